@@ -1,0 +1,111 @@
+#pragma once
+// The only way the program reaches its databases: a table of open database files (connections),
+// each with one current result, and a current connection that record operations act on.
+#include "data/engine_error.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+namespace platform {
+class Dialogs;
+}
+
+namespace data {
+
+class Result; // a dynaset or snapshot; defined in the implementation
+
+class ConnectionRegistry {
+public:
+    explicit ConnectionRegistry(platform::Dialogs &dialogs);
+    ~ConnectionRegistry();
+    ConnectionRegistry(const ConnectionRegistry &) = delete;
+    ConnectionRegistry &operator=(const ConnectionRegistry &) = delete;
+
+    // Folder that BD_Open resolves file names against: full path = base folder + separator + file name.
+    void setBaseFolder(const QString &folder);
+    QString baseFolder() const { return m_baseFolder; }
+    // Table that BD_BaseName reads (setting Table_Bl_Bases).
+    void setCatalogueTable(const QString &table) { m_catalogueTable = table; }
+
+    void BD_Init();
+    // Record source: a table name or an SQL text (SQLite dialect, '?' placeholders bound from params).
+    void BD_Open(const QString &fileName, const QString &recordSource);
+    void BD_Select(const QString &index);
+    void BD_Query(const QString &recordSource, const QVariantList &params = {});
+
+    // Field of the current record; name matched without regard to letter case. A null field gives a
+    // null QVariant. No current record: EngineError 3021. Unknown field: EngineError.
+    QVariant BD_Field(const QString &name);
+    void BD_SetField(const QString &name, const QVariant &value);
+    void BD_AddNew();
+    void BD_Edit();
+    void BD_Update();
+    void BD_Delete();
+    void BD_MoveFirst();
+    void BD_MoveNext();
+    void BD_MovePrevious();
+    void BD_MoveLast();
+    void BD_GoTo(int position, int mode);
+    // Criterion: an SQL condition over the result's fields, '?' placeholders bound from params.
+    void BD_FindFirst(const QString &criterion, const QVariantList &params = {});
+    int BD_Count();
+    int BD_Position();
+    void BD_Error(const QString &message);
+    void BD_AlterField(const QString &fieldName, const QString &tableName, int typeCode, bool allowZeroLength);
+    bool flExist(const QString &fieldName);
+    QString BD_BaseName(const QString &tableName);
+
+    // Field names of the current result, in order.
+    QStringList fieldNames();
+    // Whether the current result is past its end / before its start.
+    bool BD_EOF();
+    bool BD_BOF();
+
+    int lastPosition() const { return m_lastPosition; }
+    QString currentPath() const { return m_current; }
+    int connectionCount() const;
+    // Qt SQL connection name of a slot (1-based), for transactions and schema work.
+    QString sqlConnectionName(int index) const;
+    // Index of the current connection, 0 when none.
+    int currentIndex() const;
+
+    // Runs a statement that returns no rows (INSERT, UPDATE, DELETE, CREATE) on the current
+    // connection with bound values. Engine errors go to the caller.
+    void BD_Execute(const QString &sql, const QVariantList &params = {});
+
+private:
+    struct Entry;
+    Entry *currentEntry();
+    Result *currentResult();
+
+    platform::Dialogs &m_dialogs;
+    QString m_baseFolder;
+    QString m_catalogueTable = QStringLiteral("Base_ID");
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    QString m_current;
+    int m_lastPosition = 0;
+};
+
+// Quotes an identifier (table or column name) for SQLite: "name" with inner quotes doubled.
+// Throws EngineError for an empty name or one holding a NUL character.
+QString quoteName(const QString &name);
+
+// Runs a block of writes on one connection atomically: commit() makes them stick; leaving the
+// scope without commit() rolls them back.
+class Transaction {
+public:
+    Transaction(ConnectionRegistry &registry, int connectionIndex);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    QString m_connection;
+    bool m_active = false;
+};
+
+} // namespace data

@@ -1,0 +1,53 @@
+#pragma once
+// The three database files and their tables, created from the SQL text in data/schema.
+#include <QString>
+#include <QStringList>
+
+namespace data {
+
+// Table names as the settings give them (defaults here).
+struct TableNames {
+    QString tbProd = QStringLiteral("dt010");        // products (product file)
+    QString tbProdCalc = QStringLiteral("dt102");    // prices and markup rules
+    QString tbReal = QStringLiteral("dt103");        // points of sale
+    QString tbNakl = QStringLiteral("dt104");        // invoices
+    QString tbMenu = QStringLiteral("Menu");         // stored menus
+    QString tbEDI = QStringLiteral("dt105");         // units
+    QString tableClient = QStringLiteral("dt101");   // suppliers
+    QString tableBlBases = QStringLiteral("Base_ID"); // dish-base catalogue
+};
+
+// File names of the three databases (settings NameBase, dbProd, NameBlBase).
+struct FileNames {
+    QString calc = QStringLiteral("db101.mdb");
+    QString prod = QStringLiteral("db011.MDB");
+    QString bl = QStringLiteral("bl_base.mdb");
+};
+
+enum class DataFile { Calc, Prod, Bl };
+
+// The schema script of a file with the table names substituted (quoted).
+QString schemaSql(DataFile file, const TableNames &names);
+// The script that creates one dish-base table.
+QString dishBaseSql(const QString &tableName);
+
+// Splits a script into statements at ';' that ends a line; "--" comment lines are dropped.
+QStringList splitSqlScript(const QString &script);
+// Runs every statement of a script on an open Qt SQL connection inside one transaction.
+// Throws EngineError with the failing statement's error.
+void runSqlScript(const QString &connectionName, const QString &script);
+
+// Creates (or completes) a database file with the schema of the given kind.
+void createDatabaseFile(const QString &path, DataFile file, const TableNames &names);
+
+// Creates a data folder for a new kitchen: baseSubfolder with the three files holding the schema and
+// no rows, and an empty templates subfolder. Throws EngineError when a file cannot be written.
+void createDataFolder(const QString &dataFolder, const QString &baseSubfolder, const QString &templatesSubfolder,
+                      const FileNames &files, const TableNames &names);
+
+// Whether a file starts with the SQLite header (as opposed to a Jet file or anything else).
+bool isSqliteFile(const QString &path);
+// Whether a file starts with the Jet (Access) header.
+bool isJetFile(const QString &path);
+
+} // namespace data

@@ -1,0 +1,71 @@
+#pragma once
+// What the running program shares, created by the start-up sequence and passed by reference to every
+// window and procedure. Tests build their own.
+#include "data/connection_registry.h"
+#include "data/schema.h"
+#include "model/menu_model.h"
+#include "startup/settings_store.h"
+
+#include <QDate>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace platform {
+class Dialogs;
+class SettingsBackend;
+namespace xlsx {
+class Spreadsheet;
+}
+} // namespace platform
+
+namespace startup {
+
+// Layout of the menu workbook (section "ШаблонМеню").
+struct MenuTemplate {
+    int firstRow = 10;
+    int firstColumn = 1;
+    int nameColumn = 2;
+    int outColumn = 9;
+    int priceColumn = 10;
+    bool highlightGroups = true;
+};
+
+// Values start-up resolves once; nothing else re-reads the paths.
+struct StartupValues {
+    QString programFolder;
+    QString dataFolder;
+    QString baseSubfolder = QStringLiteral("DB");
+    QString templatesSubfolder = QStringLiteral("Шаблоны");
+    data::FileNames files;
+    data::TableNames tables;
+    MenuTemplate menuTemplate;
+    int build = 1033;
+
+    // Folders in the platform's own form: "\" between parts of a Windows-form path, "/" otherwise.
+    QString baseFolder() const;
+    QString templatesFolder() const;
+    QString fullPath(const QString &fileName) const;
+};
+
+// Joins a folder and a name with the separator the folder's form uses.
+QString joinPath(const QString &folder, const QString &name);
+
+class AppContext {
+public:
+    AppContext(platform::Dialogs &dialogs, platform::SettingsBackend &settingsBackend);
+    ~AppContext();
+    AppContext(const AppContext &) = delete;
+    AppContext &operator=(const AppContext &) = delete;
+
+    platform::Dialogs &dialogs;
+    SettingsStore settings;
+    data::ConnectionRegistry registry;
+    StartupValues paths;
+    QStringList menuVariants;   // the menu-variant list, variant k is menuVariants[k-1]
+    model::MenuModel menu;
+    std::unique_ptr<platform::xlsx::Spreadsheet> excel; // empty until the first export
+    std::function<QDate()> today = [] { return QDate::currentDate(); }; // injectable for tests
+};
+
+} // namespace startup

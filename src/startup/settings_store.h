@@ -1,0 +1,73 @@
+#pragma once
+// The settings store wrappers (module Реестр): sections chosen by a small index, window sections
+// by caption, and typed readers in the user's number format.
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <stdexcept>
+
+namespace platform {
+class SettingsBackend;
+}
+
+namespace startup {
+
+// A stored value that does not convert to what its reader needs.
+class SettingTypeError : public std::runtime_error {
+public:
+    SettingTypeError(const QString &section, const QString &key, const QString &value);
+    QString section, key, value;
+    // "Неверное значение настройки <section>\<key>: "<value>""
+    QString message() const;
+};
+
+class SettingsStore {
+public:
+    explicit SettingsStore(platform::SettingsBackend &backend) : m_backend(backend) {}
+
+    // Section of Reg_Get / Reg_Save for an index, or an empty text when the index is not in the table.
+    static QString sectionForGet(int index);
+    static QString sectionForDelete(int index);
+
+    QString Reg_Get(int index, const QString &key, const QString &defaultValue);
+    void Reg_Save(int index, const QString &key, const QString &value);
+    void Reg_Save(int index, const QString &key, const char *value) { Reg_Save(index, key, QString::fromUtf8(value)); }
+    void Reg_Save(int index, const QString &key, bool value);
+    void Reg_Save(int index, const QString &key, int value);
+    void Reg_Save(int index, const QString &key, double value);
+    void Reg_Delete(int index, const QString &key);
+
+    // Sections named directly (window captions, literal section names).
+    QString get(const QString &section, const QString &key, const QString &defaultValue) const;
+    void save(const QString &section, const QString &key, const QString &value);
+    void save(const QString &section, const QString &key, int value);
+    bool remove(const QString &section, const QString &key);
+
+    // Typed readers: throw SettingTypeError when the stored text does not convert.
+    int getInt(const QString &section, const QString &key, const QString &defaultValue) const;
+    double getDouble(const QString &section, const QString &key, const QString &defaultValue) const;
+    bool getFlag(const QString &section, const QString &key, const QString &defaultValue) const;
+
+    // Conversions in the user's number format (QLocale()).
+    static QString numberText(double value);
+    static QString numberText(int value) { return QString::number(value); }
+    static QString flagText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+    static std::optional<double> toDouble(const QString &text);
+    static std::optional<int> toInt(const QString &text);
+    static std::optional<bool> toFlag(const QString &text);
+
+    // The section resolved by the last Reg_ call (empty at first).
+    QString lastSection() const { return m_lastSection; }
+    platform::SettingsBackend &backend() { return m_backend; }
+
+private:
+    platform::SettingsBackend &m_backend;
+    QString m_lastSection;
+};
+
+// Section indexes used by callers.
+namespace section {
+constexpr int Data = 0, Documents = 1, Bl = 2, Prod = 3, User = 9, UserInterface = 10, Calc = 15, MenuTemplate = 16;
+}
+
+} // namespace startup

@@ -64,7 +64,7 @@ public:
     StartupValues paths;
     QStringList menuVariants;   // the menu-variant list, variant k is menuVariants[k-1]
     model::MenuModel menu;
-    std::unique_ptr<platform::xlsx::Spreadsheet> excel; // empty until the first export
+    std::shared_ptr<platform::xlsx::Spreadsheet> excel; // empty until the first export
     std::function<QDate()> today = [] { return QDate::currentDate(); }; // injectable for tests
 };
 

@@ -1,0 +1,106 @@
+// The program's entry point: command-line commands, then the start-up sequence and the main window.
+#include "data/schema.h"
+#include "platform/dialogs.h"
+#include "platform/settings_backend.h"
+#include "platform/single_copy_lock.h"
+#include "startup/app_context.h"
+#include "startup/main_window.h"
+#include "startup/startup_sequence.h"
+#include "windows.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTextStream>
+#include <QTranslator>
+#include <cstdio>
+
+namespace {
+
+QString helpText()
+{
+    return QStringLiteral(
+        "Калькуляция %1: калькуляция блюд и составление меню.\n"
+        "\n"
+        "Запуск:\n"
+        "  norvena [--dir=ПАПКА | /DIR:ПАПКА]   открыть данные из ПАПКИ (по умолчанию: папка программы/NV_Bases\n"
+        "                                       или настройка Data\\Dir_book)\n"
+        "Команды:\n"
+        "  norvena --create-data ПАПКА          создать пустую папку данных для новой кухни (три базы, папка шаблонов)\n"
+        "  norvena --help                       эта справка\n"
+        "  norvena --version                    версия и сборка\n")
+        .arg(QStringLiteral(PROJECT_VERSION));
+}
+
+int createData(const QString &folder, QTextStream &out, QTextStream &err)
+{
+    try {
+        const startup::StartupValues defaults;
+        data::createDataFolder(folder, defaults.baseSubfolder, defaults.templatesSubfolder, defaults.files,
+                               defaults.tables);
+    } catch (const data::EngineError &e) {
+        err << e.description() << Qt::endl;
+        return 1;
+    }
+    out << QStringLiteral("Создана папка данных: ") << folder << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    // Commands that print and end need no windows.
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("--version")) ||
+        args.contains(QStringLiteral("--create-data"))) {
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout), err(stderr);
+        if (args.contains(QStringLiteral("--help"))) {
+            out << helpText();
+            return 0;
+        }
+        if (args.contains(QStringLiteral("--version"))) {
+            out << QStringLiteral("Калькуляция, версия %1, сборка 1033").arg(QStringLiteral(PROJECT_VERSION)) << Qt::endl;
+            return 0;
+        }
+        const int at = args.indexOf(QStringLiteral("--create-data"));
+        if (at + 1 >= args.size()) {
+            err << QStringLiteral("Укажите папку: norvena --create-data ПАПКА") << Qt::endl;
+            return 2;
+        }
+        return createData(args.at(at + 1), out, err);
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Норвена"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Калькуляция"));
+
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    platform::QtDialogs dialogs;
+    platform::QSettingsBackend settings;
+    startup::AppContext ctx(dialogs, settings);
+
+    platform::SingleCopyLock lock(QCoreApplication::applicationFilePath());
+    startup::ProcessFacts facts;
+    facts.programFolder = QCoreApplication::applicationDirPath();
+    facts.arguments = args;
+    facts.anotherCopyRunning = !lock.acquired();
+
+    const startup::StartupDecision decision = startup::Main(ctx, facts);
+    if (decision.kind == startup::StartupDecision::Exit)
+        return decision.exitCode;
+
+    startup::MainWindow mainWindow(ctx);
+    dialogs.setParent(&mainWindow);
+    registerWindows(mainWindow);
+    mainWindow.showMaximized();
+    return app.exec();
+}

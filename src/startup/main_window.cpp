@@ -1,0 +1,263 @@
+#include "startup/main_window.h"
+
+#include "platform/twips.h"
+#include "startup/app_context.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace startup {
+
+namespace {
+struct MenuItem {
+    const char *menu;
+    const char *text;
+    const char *name;   // object name of the action
+    const char *window; // window it shows; nullptr for none
+    QKeySequence shortcut;
+    bool visible;
+};
+
+QString captionOf(const QString &window)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("frmProdNew"), QStringLiteral("Продукты")},
+        {QStringLiteral("frmPostavshiki"), QStringLiteral("Поставщики")},
+        {QStringLiteral("frmMenu"), QStringLiteral("Меню")},
+        {QStringLiteral("frmFeat"), QStringLiteral("Настройки")},
+        {QStringLiteral("frmRenameMenu"), QStringLiteral("Варианты меню")},
+        {QStringLiteral("fReal"), QStringLiteral("Точки реализации")},
+    };
+    return captions.value(window, window);
+}
+
+// Draws the pictures of the image lists; the numbers are the ones the windows ask for.
+QIcon drawImage(int number)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    switch (number) {
+    case 22: { // a dish base: a closed book
+        p.setBrush(QColor(0x2e, 0x6d, 0xb4));
+        p.setPen(QColor(0x1b, 0x3f, 0x6b));
+        p.drawRoundedRect(QRectF(3, 1.5, 10, 13), 1.5, 1.5);
+        p.setPen(QPen(Qt::white, 1));
+        p.drawLine(QPointF(5.5, 4.5), QPointF(10.5, 4.5));
+        p.drawLine(QPointF(5.5, 7), QPointF(10.5, 7));
+        break;
+    }
+    case 23: { // a dish: a plate
+        p.setBrush(QColor(0xf4, 0xf4, 0xf0));
+        p.setPen(QColor(0x70, 0x70, 0x70));
+        p.drawEllipse(QRectF(1.5, 3.5, 13, 9));
+        p.setBrush(QColor(0xe0, 0x8a, 0x2c));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(5, 5.5, 6, 4.5));
+        break;
+    }
+    case 24: { // a product / a menu variant: a leaf
+        QPainterPath leaf;
+        leaf.moveTo(2, 14);
+        leaf.cubicTo(2, 5, 8, 2, 14, 2);
+        leaf.cubicTo(14, 9, 9, 14, 2, 14);
+        p.setBrush(QColor(0x4c, 0xa3, 0x3b));
+        p.setPen(QColor(0x2f, 0x6b, 0x24));
+        p.drawPath(leaf);
+        break;
+    }
+    case 27: { // the root of the recipe tree: a database
+        p.setBrush(QColor(0x8a, 0x5a, 0x2b));
+        p.setPen(QColor(0x5a, 0x39, 0x1a));
+        p.drawRect(QRectF(3, 4, 10, 9));
+        p.drawEllipse(QRectF(3, 1.5, 10, 5));
+        p.drawEllipse(QRectF(3, 10.5, 10, 5));
+        break;
+    }
+    case 28: { // a dish-base group of a variant: a folder
+        p.setBrush(QColor(0xf2, 0xc1, 0x4e));
+        p.setPen(QColor(0xa8, 0x7d, 0x1a));
+        p.drawRect(QRectF(1.5, 4.5, 13, 9));
+        p.drawRect(QRectF(1.5, 2.5, 5, 2));
+        break;
+    }
+    default: { // any other picture number: a small numbered badge
+        p.setBrush(QColor(0x60, 0x7d, 0x8b));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+        p.setPen(Qt::white);
+        QFont f = p.font();
+        f.setPixelSize(8);
+        p.setFont(f);
+        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::number(number));
+        break;
+    }
+    }
+    return QIcon(pm);
+}
+} // namespace
+
+MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_ctx(ctx), m_mdi(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("mdiMain"));
+    setWindowTitle(QStringLiteral("Калькуляция"));
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    m_mdi->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
+    setCentralWidget(m_mdi);
+
+    const MenuItem items[] = {
+        {"&Базы", "&Продукты", "mnuProd", "frmProdNew", QKeySequence(Qt::Key_F2), true},
+        {"&Базы", "&Клиенты", "mnuClient", nullptr, {}, false},
+        {"&Базы", "&Накладные", "mnuNakl", nullptr, {}, false},
+        {"&Базы", "Постав&щики", "mnuPostav", "frmPostavshiki", QKeySequence(Qt::Key_F3), true},
+        {"&Действия", "&Поставка", "mnuPostavka", nullptr, {}, false},
+        {"&Действия", "&Меню", "mnuMenu", "frmMenu", QKeySequence(Qt::Key_F5), true},
+        {"&Настройки", "&Настройки", "mnuFeat", "frmFeat", QKeySequence(Qt::Key_F6), true},
+        {"&Настройки", "&Варианты меню", "mnuRenameMenu", "frmRenameMenu", {}, true},
+        {"&Настройки", "&Точки реализации", "mnuReal", "fReal", {}, true},
+        {"С&правка", "&О программе", "mnuAbout", nullptr, {}, true},
+    };
+    QHash<QString, QMenu *> menus;
+    for (const MenuItem &item : items) {
+        const QString menuText = QString::fromUtf8(item.menu);
+        QMenu *menu = menus.value(menuText);
+        if (!menu) {
+            menu = menuBar()->addMenu(menuText);
+            menus.insert(menuText, menu);
+        }
+        QAction *action = menu->addAction(QString::fromUtf8(item.text));
+        action->setObjectName(QString::fromUtf8(item.name));
+        action->setShortcut(item.shortcut);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        action->setVisible(item.visible);
+        action->setEnabled(item.visible);
+        m_actions.insert(action->objectName(), action);
+        if (item.window) {
+            const QString window = QString::fromUtf8(item.window);
+            connect(action, &QAction::triggered, this, [this, window] { showWindow(window); });
+        } else if (item.visible) {
+            connect(action, &QAction::triggered, this, &MainWindow::showAbout);
+        }
+    }
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setMinimumHeight(platform::twipsToPixelsY(255, this));
+    statusBar()->setSizeGripEnabled(false);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::registerWindow(const QString &name, Factory factory) { m_factories.insert(name, std::move(factory)); }
+
+QMdiSubWindow *MainWindow::loadedWindow(const QString &name) const { return m_windows.value(name).data(); }
+
+QAction *MainWindow::menuAction(const QString &name) const { return m_actions.value(name); }
+
+QMdiSubWindow *MainWindow::showWindow(const QString &name)
+{
+    if (QMdiSubWindow *sub = loadedWindow(name)) {
+        if (sub->isMinimized())
+            sub->showNormal();
+        m_mdi->setActiveSubWindow(sub);
+        sub->raise();
+        return sub;
+    }
+    QWidget *widget = nullptr;
+    if (auto it = m_factories.constFind(name); it != m_factories.constEnd())
+        widget = (*it)(m_ctx, *this);
+    if (!widget) {
+        widget = new QWidget;
+        widget->setWindowTitle(captionOf(name));
+        widget->resize(480, 320);
+    }
+    widget->setObjectName(name);
+    if (widget->windowTitle().isEmpty())
+        widget->setWindowTitle(captionOf(name));
+    QMdiSubWindow *sub = m_mdi->addSubWindow(widget);
+    sub->setObjectName(name + QStringLiteral("Window"));
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    m_windows.insert(name, sub);
+    widget->show();
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+    return sub;
+}
+
+QIcon MainWindow::image(int number)
+{
+    static QHash<int, QIcon> cache;
+    auto it = cache.find(number);
+    if (it == cache.end())
+        it = cache.insert(number, drawImage(number));
+    return *it;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // The about box is a window of its own; it goes with the frame, and so do the child windows.
+    if (m_about)
+        m_about->close();
+    m_mdi->closeAllSubWindows();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::showAbout()
+{
+    if (m_about) {
+        m_about->raise();
+        m_about->activateWindow();
+        return;
+    }
+    auto *box = new QDialog(this, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    box->setObjectName(QStringLiteral("frmAbout"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(QStringLiteral("О программе"));
+    auto *layout = new QVBoxLayout(box);
+    auto *title = new QLabel(QStringLiteral("Калькуляция"), box);
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    title->setFont(f);
+    auto *version = new QLabel(QStringLiteral("Версия %1.%2.%3")
+                                   .arg(PROJECT_VERSION_MAJOR)
+                                   .arg(PROJECT_VERSION_MINOR)
+                                   .arg(PROJECT_VERSION_PATCH),
+                               box);
+    version->setObjectName(QStringLiteral("lblVersion"));
+    auto *build = new QLabel(QStringLiteral("Сборка ") + QString::number(m_ctx.paths.build), box);
+    build->setObjectName(QStringLiteral("lblBuild"));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box);
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setText(QStringLiteral("OK"));
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
+    layout->addWidget(title);
+    layout->addWidget(version);
+    layout->addWidget(build);
+    layout->addWidget(buttons);
+    box->setModal(false);
+    box->adjustSize();
+    box->setFixedSize(box->sizeHint().expandedTo(QSize(280, 0)));
+    if (QScreen *s = screen())
+        box->move(s->availableGeometry().center() - box->rect().center());
+    m_about = box;
+    box->show();
+}
+
+} // namespace startup

@@ -1,0 +1,178 @@
+#include "startup/settings_store.h"
+
+#include "platform/settings_backend.h"
+
+#include <QLocale>
+
+#include <climits>
+
+namespace startup {
+
+SettingTypeError::SettingTypeError(const QString &section_, const QString &key_, const QString &value_)
+    : std::runtime_error(QStringLiteral("Неверное значение настройки %1\\%2: \"%3\"")
+                             .arg(section_, key_, value_)
+                             .toStdString()),
+      section(section_), key(key_), value(value_)
+{
+}
+
+QString SettingTypeError::message() const { return QString::fromStdString(what()); }
+
+QString SettingsStore::sectionForGet(int index)
+{
+    switch (index) {
+    case 0: return QStringLiteral("Data");
+    case 1: return QStringLiteral("Documents");
+    case 2: return QStringLiteral("Bl");
+    case 3: return QStringLiteral("Prod");
+    case 5: return QStringLiteral("MB");
+    case 6: return QStringLiteral("Language");
+    case 7: return QStringLiteral("Losses");
+    case 8: return QStringLiteral("HelpSystem");
+    case 9: return QStringLiteral("User");
+    case 10: return QStringLiteral("UserInterface");
+    case 15: return QStringLiteral("Calc");
+    case 16: return QStringLiteral("ШаблонМеню");
+    default: return {};
+    }
+}
+
+QString SettingsStore::sectionForDelete(int index)
+{
+    switch (index) {
+    case 0: return QStringLiteral("Data");
+    case 1: return QStringLiteral("Documents");
+    case 2: return QStringLiteral("Bl");
+    case 3: return QStringLiteral("Prod");
+    case 4: return QStringLiteral("MB");
+    case 6: return QStringLiteral("Language");
+    case 7: return QStringLiteral("Losses");
+    case 8: return QStringLiteral("HelpSystem");
+    case 9: return QStringLiteral("User");
+    case 10: return QStringLiteral("UserInterface");
+    case 11: return QStringLiteral("Documents\\TTK");
+    case 12: return QStringLiteral("Documents\\TTKk");
+    case 13: return QStringLiteral("Documents\\TK");
+    case 14: return QStringLiteral("Documents\\TTKk_prom");
+    default: return {};
+    }
+}
+
+QString SettingsStore::Reg_Get(int index, const QString &key, const QString &defaultValue)
+{
+    const QString s = sectionForGet(index);
+    if (!s.isEmpty())
+        m_lastSection = s;
+    return get(m_lastSection, key, defaultValue);
+}
+
+void SettingsStore::Reg_Save(int index, const QString &key, const QString &value)
+{
+    const QString s = sectionForGet(index);
+    if (!s.isEmpty())
+        m_lastSection = s;
+    save(m_lastSection, key, value);
+}
+
+void SettingsStore::Reg_Save(int index, const QString &key, bool value) { Reg_Save(index, key, flagText(value)); }
+void SettingsStore::Reg_Save(int index, const QString &key, int value) { Reg_Save(index, key, numberText(value)); }
+void SettingsStore::Reg_Save(int index, const QString &key, double value) { Reg_Save(index, key, numberText(value)); }
+
+void SettingsStore::Reg_Delete(int index, const QString &key)
+{
+    const QString s = sectionForDelete(index);
+    if (!s.isEmpty())
+        m_lastSection = s;
+    remove(m_lastSection, key);
+}
+
+QString SettingsStore::get(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    return m_backend.value(section, key).value_or(defaultValue);
+}
+
+void SettingsStore::save(const QString &section, const QString &key, const QString &value)
+{
+    m_backend.setValue(section, key, value);
+}
+
+void SettingsStore::save(const QString &section, const QString &key, int value)
+{
+    save(section, key, numberText(value));
+}
+
+bool SettingsStore::remove(const QString &section, const QString &key) { return m_backend.remove(section, key); }
+
+int SettingsStore::getInt(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const QString text = get(section, key, defaultValue);
+    if (auto v = toInt(text))
+        return *v;
+    throw SettingTypeError(section, key, text);
+}
+
+double SettingsStore::getDouble(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const QString text = get(section, key, defaultValue);
+    if (auto v = toDouble(text))
+        return *v;
+    throw SettingTypeError(section, key, text);
+}
+
+bool SettingsStore::getFlag(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const QString text = get(section, key, defaultValue);
+    if (auto v = toFlag(text))
+        return *v;
+    throw SettingTypeError(section, key, text);
+}
+
+QString SettingsStore::numberText(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+std::optional<double> SettingsStore::toDouble(const QString &text)
+{
+    QLocale locale;
+    bool ok = false;
+    const QString t = text.trimmed();
+    double v = locale.toDouble(t, &ok);
+    if (!ok) // a number in the C form (written by another tool) is accepted as well
+        v = QLocale::c().toDouble(t, &ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<int> SettingsStore::toInt(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    int v = QLocale().toInt(t, &ok);
+    if (!ok)
+        v = t.toInt(&ok);
+    if (ok)
+        return v;
+    // A whole number written with a decimal part ("10,0") still reads as that integer, rounded.
+    if (auto d = toDouble(t); d && *d >= INT_MIN && *d <= INT_MAX)
+        return int(qRound64(*d));
+    return std::nullopt;
+}
+
+std::optional<bool> SettingsStore::toFlag(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    // Numbers convert as the platform's boolean conversion does: 0 is false, anything else true.
+    if (auto d = toDouble(t))
+        return *d != 0;
+    return std::nullopt;
+}
+
+} // namespace startup

@@ -1,0 +1,212 @@
+#include "startup/startup_sequence.h"
+
+#include "data/schema.h"
+#include "platform/dialogs.h"
+#include "startup/app_context.h"
+
+#include <QFileInfo>
+
+namespace startup {
+
+namespace {
+const QString kModule = QStringLiteral("Start_UP");
+
+bool isWindowsForm(const QString &path) { return path.contains(QLatin1Char('\\')) && !path.contains(QLatin1Char('/')); }
+
+// Resolves one path given on the command line against the program folder.
+QString resolveDataPath(const QString &given, const QString &programFolder)
+{
+    QString path = given;
+    if (path.mid(1, 2) == QLatin1String(":\\")) {
+        // absolute with a drive letter
+    } else if (path.startsWith(QLatin1String("\\\\"))) {
+        // network path
+    } else if (path.startsWith(QLatin1Char('\\'))) {
+        path = programFolder.left(2) + path;
+    } else if (path.startsWith(QLatin1Char('/'))) {
+        // absolute on this platform
+    } else {
+        path = joinPath(programFolder, path);
+    }
+    if (path.endsWith(QLatin1Char('\\')))
+        path.chop(1);
+    else if (path.endsWith(QLatin1Char('/')) && path.size() > 1 && !isWindowsForm(programFolder))
+        path.chop(1);
+    return path;
+}
+
+void showEngineError(AppContext &ctx, const QString &text)
+{
+    ctx.dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+}
+} // namespace
+
+QString defaultDataFolder(const QString &programFolder)
+{
+    if (programFolder.endsWith(QLatin1Char('\\')) || programFolder.endsWith(QLatin1Char('/')))
+        return programFolder + QStringLiteral("NV_Bases");
+    return joinPath(programFolder, QStringLiteral("NV_Bases"));
+}
+
+QString Parse_Command_Line(const QStringList &arguments, const QString &programFolder, const QString &dataFolder)
+{
+    QString result = dataFolder;
+    // The command line is one text split at single spaces: a "/DIR:" path with a space is cut there.
+    const QStringList words = arguments.join(QLatin1Char(' ')).split(QLatin1Char(' '));
+    for (const QString &word : words) {
+        if (word.toUpper().startsWith(QLatin1String("/DIR:")) && word.size() > 5)
+            result = resolveDataPath(word.mid(5), programFolder);
+    }
+    // The Linux spelling takes its argument whole, spaces included.
+    for (const QString &arg : arguments) {
+        if (arg.startsWith(QLatin1String("--dir=")) && arg.size() > 6)
+            result = resolveDataPath(arg.mid(6), programFolder);
+    }
+    return result;
+}
+
+void Read_Paths(AppContext &ctx)
+{
+    SettingsStore &s = ctx.settings;
+    StartupValues &p = ctx.paths;
+    p.dataFolder = s.Reg_Get(section::Data, QStringLiteral("Dir_book"), defaultDataFolder(p.programFolder));
+    p.baseSubfolder = s.Reg_Get(section::Data, QStringLiteral("Dir_of_Base"), QStringLiteral("DB"));
+    p.files.bl = s.Reg_Get(section::Bl, QStringLiteral("NameBlBase"), QStringLiteral("bl_base.mdb"));
+    p.templatesSubfolder = s.Reg_Get(section::Documents, QStringLiteral("Shablon_Folder"), QStringLiteral("Шаблоны"));
+    p.tables.tableBlBases = s.Reg_Get(section::Bl, QStringLiteral("Table_Bl_Bases"), QStringLiteral("Base_ID"));
+    p.files.calc = s.Reg_Get(section::Calc, QStringLiteral("NameBase"), QStringLiteral("db101.mdb"));
+    p.tables.tableClient = s.Reg_Get(section::Calc, QStringLiteral("Table_Client"), QStringLiteral("dt101"));
+    p.files.prod = s.Reg_Get(section::Prod, QStringLiteral("dbProd"), QStringLiteral("db011.MDB"));
+    p.tables.tbProd = s.Reg_Get(section::Prod, QStringLiteral("tbProd"), QStringLiteral("dt010"));
+    p.tables.tbProdCalc = s.Reg_Get(section::Prod, QStringLiteral("tbProdCalc"), QStringLiteral("dt102"));
+    // The points of sale have a key of their own; one key for both tables would merge them.
+    p.tables.tbReal = s.Reg_Get(section::Prod, QStringLiteral("tbReal"), QStringLiteral("dt103"));
+    p.tables.tbNakl = s.Reg_Get(section::Prod, QStringLiteral("tbNakl"), QStringLiteral("dt104"));
+    p.tables.tbMenu = s.Reg_Get(section::Prod, QStringLiteral("tbMenu"), QStringLiteral("Menu"));
+    p.tables.tbEDI = s.Reg_Get(section::Prod, QStringLiteral("tbEDI"), QStringLiteral("dt105"));
+}
+
+bool Bases_Present(const AppContext &ctx)
+{
+    const StartupValues &p = ctx.paths;
+    for (const QString &file : {p.files.calc, p.files.prod, p.files.bl}) {
+        const QFileInfo info(p.fullPath(file));
+        if (!info.exists() || !info.isFile())
+            return false;
+    }
+    return true;
+}
+
+void Read_Menu_Template(AppContext &ctx)
+{
+    const QString sec = SettingsStore::sectionForGet(section::MenuTemplate);
+    MenuTemplate &t = ctx.paths.menuTemplate;
+    t.firstRow = ctx.settings.getInt(sec, QStringLiteral("ПерваяСтрока"), QStringLiteral("10"));
+    t.firstColumn = ctx.settings.getInt(sec, QStringLiteral("ПерваяКолонка"), QStringLiteral("1"));
+    t.nameColumn = ctx.settings.getInt(sec, QStringLiteral("КолонкаИмя"), QStringLiteral("2"));
+    t.outColumn = ctx.settings.getInt(sec, QStringLiteral("КолонкаВыход"), QStringLiteral("9"));
+    t.priceColumn = ctx.settings.getInt(sec, QStringLiteral("КолонкаЦена"), QStringLiteral("10"));
+    t.highlightGroups = ctx.settings.getFlag(sec, QStringLiteral("ВыделятьЖГруппы"), QStringLiteral("True"));
+}
+
+void Check_Menu_Table(AppContext &ctx)
+{
+    data::ConnectionRegistry &r = ctx.registry;
+    r.BD_Select(QStringLiteral("1"));
+    r.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbMenu));
+    if (r.flExist(QStringLiteral("Code_Dish")))
+        return;
+    // No open result may hold the menu table while its structure changes.
+    r.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbNakl));
+    r.BD_AlterField(QStringLiteral("Code_Dish"), ctx.paths.tables.tbMenu, 10, true);
+}
+
+void Load_Menu_Variants(AppContext &ctx)
+{
+    static const QStringList defaults = {QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"),
+                                         QStringLiteral("Банкетное меню")};
+    QStringList list;
+    for (int i = 1; i <= 100; ++i) {
+        const QString name = ctx.settings.Reg_Get(section::Calc, QStringLiteral("Menu") + QString::number(i), QString());
+        if (!name.isEmpty()) {
+            list << name;
+        } else if (i == 1) {
+            for (int k = 0; k < defaults.size(); ++k)
+                ctx.settings.Reg_Save(section::Calc, QStringLiteral("Menu") + QString::number(k + 1), defaults[k]);
+            list.clear();
+            i = 0; // start again at 1
+        }
+    }
+    ctx.menuVariants = list;
+}
+
+QString jetStartupMessage(const QString &path)
+{
+    return QStringLiteral("Файл базы данных \"%1\" записан в формате Jet (Access) и не может быть открыт "
+                          "напрямую.\rПеренесите данные старой программы командой:\r"
+                          "norvena --import <папка старых данных> <новая папка данных>\r"
+                          "и запустите программу с ключом --dir=<новая папка данных>.")
+        .arg(path);
+}
+
+StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
+{
+    const StartupDecision exitWith{StartupDecision::Exit, 1};
+    // 1. single copy
+    if (facts.anotherCopyRunning) {
+        const auto answer = ctx.dialogs.message(
+            QStringLiteral("Программа уже запущена! ") + QStringLiteral("Продолжить загрузку дополнительнй копии?"),
+            QStringLiteral("Ошибка"), platform::Icon::Critical, platform::Buttons::YesNo);
+        if (answer != platform::Button::Yes)
+            return {StartupDecision::Exit, 0};
+    }
+    // 2. build number
+    ctx.paths.build = 1033;
+    ctx.paths.programFolder = facts.programFolder;
+    try {
+        // 3, 4
+        Read_Paths(ctx);
+        ctx.paths.dataFolder = Parse_Command_Line(facts.arguments, facts.programFolder, ctx.paths.dataFolder);
+        // 5
+        if (!Bases_Present(ctx)) {
+            platform::Err_Report(ctx.dialogs, QStringLiteral("Нет полного комплекта баз"), kModule,
+                                 QStringLiteral("Main"), 0);
+            return exitWith;
+        }
+        // 6
+        Read_Menu_Template(ctx);
+        // 7
+        const StartupValues &p = ctx.paths;
+        for (const QString &file : {p.files.calc, p.files.prod, p.files.bl}) {
+            if (data::isJetFile(p.fullPath(file))) {
+                showEngineError(ctx, jetStartupMessage(p.fullPath(file)));
+                return exitWith;
+            }
+        }
+        data::ConnectionRegistry &r = ctx.registry;
+        r.setBaseFolder(p.baseFolder());
+        r.setCatalogueTable(p.tables.tableBlBases);
+        r.BD_Init();
+        r.BD_Open(p.files.calc, p.tables.tbNakl);
+        r.BD_Open(p.files.prod, p.tables.tbProd);
+        r.BD_Open(p.files.bl, p.tables.tableBlBases);
+        if (r.connectionCount() != 3)
+            return exitWith; // the registry has shown why
+        // 8
+        Check_Menu_Table(ctx);
+        // 9
+        Load_Menu_Variants(ctx);
+    } catch (const SettingTypeError &e) {
+        showEngineError(ctx, e.message());
+        return exitWith;
+    } catch (const data::EngineError &e) {
+        showEngineError(ctx, e.description());
+        return exitWith;
+    } catch (const std::exception &e) {
+        showEngineError(ctx, QString::fromLocal8Bit(e.what()));
+        return exitWith;
+    }
+    return {};
+}
+
+} // namespace startup

@@ -1,0 +1,39 @@
+#pragma once
+// The start-up sequence (module Start_UP): resolves paths and names from the settings and the command
+// line, checks and opens the three databases, brings the menu table up to date, loads the menu variants.
+#include <QString>
+#include <QStringList>
+
+namespace startup {
+
+class AppContext;
+
+// What main() does after the sequence.
+struct StartupDecision {
+    enum Kind { ShowMainWindow, Exit } kind = ShowMainWindow;
+    int exitCode = 0;
+};
+
+// Facts about the process that the sequence asks for; tests give their own.
+struct ProcessFacts {
+    QString programFolder;      // the program's own folder
+    QStringList arguments;      // command-line words after the program name
+    bool anotherCopyRunning = false;
+};
+
+// Default data folder: program folder + "\NV_Bases" (no second separator after a drive root).
+QString defaultDataFolder(const QString &programFolder);
+// Applies the "/DIR:" (and "--dir=") switches of the command line to the data folder.
+QString Parse_Command_Line(const QStringList &arguments, const QString &programFolder, const QString &dataFolder);
+void Read_Paths(AppContext &ctx);
+bool Bases_Present(const AppContext &ctx);
+void Read_Menu_Template(AppContext &ctx); // throws SettingTypeError
+void Check_Menu_Table(AppContext &ctx);   // throws data::EngineError
+void Load_Menu_Variants(AppContext &ctx);
+// The start-up error for a configured database file that is a Jet (Access) file.
+QString jetStartupMessage(const QString &path);
+
+// Runs steps 1 to 9; the caller creates and shows the main window when told so.
+StartupDecision Main(AppContext &ctx, const ProcessFacts &facts);
+
+} // namespace startup

@@ -1,0 +1,57 @@
+#include "fixtures.h"
+
+#include "data/schema.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace testing {
+
+TestContext::TestContext() : ctx(dialogs, settings)
+{
+    ctx.paths.programFolder = dir.path();
+    ctx.paths.dataFolder = dir.path() + QStringLiteral("/NV_Bases");
+}
+
+TestContext::~TestContext() = default;
+
+void TestContext::openDatabases()
+{
+    data::createDataFolder(ctx.paths.dataFolder, ctx.paths.baseSubfolder, ctx.paths.templatesSubfolder,
+                           ctx.paths.files, ctx.paths.tables);
+    ctx.registry.setBaseFolder(ctx.paths.baseFolder());
+    ctx.registry.setCatalogueTable(ctx.paths.tables.tableBlBases);
+    ctx.registry.BD_Init();
+    ctx.registry.BD_Open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
+    ctx.registry.BD_Open(ctx.paths.files.prod, ctx.paths.tables.tbProd);
+    ctx.registry.BD_Open(ctx.paths.files.bl, ctx.paths.tables.tableBlBases);
+}
+
+void TestContext::exec(int connection, const QString &sql, const QVariantList &params)
+{
+    QSqlDatabase db = QSqlDatabase::database(ctx.registry.sqlConnectionName(connection), false);
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        QFAIL(qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    if (!q.exec())
+        QFAIL(qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
+}
+
+void TestContext::script(int connection, const QString &sql)
+{
+    data::runSqlScript(ctx.registry.sqlConnectionName(connection), sql);
+}
+
+void TestContext::addDishBase(const QString &name, const QString &table)
+{
+    script(3, data::dishBaseSql(table));
+    exec(3, QStringLiteral("INSERT INTO %1 (BD_Name, BD_Table) VALUES (?, ?)").arg(data::quoteName(ctx.paths.tables.tableBlBases)),
+         {name, table});
+}
+
+} // namespace testing

@@ -1,0 +1,269 @@
+#include "data/schema.h"
+#include "fixtures.h"
+#include "startup/startup_sequence.h"
+#include "test_runner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+using platform::Icon;
+using startup::StartupDecision;
+
+namespace {
+// A program folder holding NV_Bases/DB with the three files, as a fresh installation has it.
+startup::ProcessFacts installed(testing::TestContext &t)
+{
+    data::createDataFolder(t.dir.path() + QStringLiteral("/NV_Bases"), QStringLiteral("DB"),
+                           QStringLiteral("Шаблоны"), {}, {});
+    startup::ProcessFacts f;
+    f.programFolder = t.dir.path();
+    return f;
+}
+
+QStringList menuColumns(const QString &file)
+{
+    QStringList cols;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(file);
+        db.open();
+        QSqlRecord r = db.record(QStringLiteral("Menu"));
+        for (int i = 0; i < r.count(); ++i)
+            cols << r.fieldName(i);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    return cols;
+}
+} // namespace
+
+class StartupSequenceTest : public QObject {
+    Q_OBJECT
+private slots:
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("expected");
+        const QString prog = QStringLiteral("E:\\Prog");
+        const QString def = QStringLiteral("E:\\Prog\\NV_Bases");
+        QTest::newRow("absolute with trailing backslash") << prog << QStringList{"/DIR:C:\\Data\\"} << "C:\\Data";
+        QTest::newRow("drive of the program") << prog << QStringList{"/dir:\\Data"} << "E:\\Data";
+        QTest::newRow("relative") << prog << QStringList{"/DIR:Data"} << "E:\\Prog\\Data";
+        QTest::newRow("network") << prog << QStringList{"/DIR:\\\\srv\\share"} << "\\\\srv\\share";
+        QTest::newRow("switch alone") << prog << QStringList{"/DIR:"} << def;
+        QTest::newRow("cut at space") << prog << QStringList{"/DIR:C:\\My", "Data"} << "C:\\My";
+        QTest::newRow("space inside one word") << prog << QStringList{"/DIR:C:\\My Data"} << "C:\\My";
+        QTest::newRow("last wins") << prog << QStringList{"/DIR:A", "/DIR:C:\\B"} << "C:\\B";
+        QTest::newRow("other words ignored") << prog << QStringList{"-x", "hello"} << def;
+        QTest::newRow("root program folder") << QStringLiteral("D:\\") << QStringList{"/DIR:Data"} << "D:\\Data";
+        QTest::newRow("posix absolute") << "/opt/norvena" << QStringList{"/DIR:/srv/kitchen/"} << "/srv/kitchen";
+        QTest::newRow("posix relative") << "/opt/norvena" << QStringList{"/DIR:data"} << "/opt/norvena/data";
+        QTest::newRow("linux spelling keeps spaces") << "/opt/norvena" << QStringList{"--dir=/home/cook/Мои данные/"}
+                                                     << "/home/cook/Мои данные";
+        QTest::newRow("linux spelling relative") << "/opt/norvena" << QStringList{"--dir=NV"} << "/opt/norvena/NV";
+    }
+    void commandLine()
+    {
+        QFETCH(QString, programFolder);
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        const QString def = startup::defaultDataFolder(programFolder);
+        QCOMPARE(startup::Parse_Command_Line(args, programFolder, def), expected);
+    }
+
+    void defaultFolder_data()
+    {
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("windows") << "E:\\Prog" << "E:\\Prog\\NV_Bases";
+        QTest::newRow("drive root") << "D:\\" << "D:\\NV_Bases";
+        QTest::newRow("posix") << "/opt/norvena" << "/opt/norvena/NV_Bases";
+    }
+    void defaultFolder()
+    {
+        QFETCH(QString, programFolder);
+        QFETCH(QString, expected);
+        QCOMPARE(startup::defaultDataFolder(programFolder), expected);
+    }
+
+    void noSettingsFindsBasesBelowProgramFolder()
+    {
+        testing::TestContext t;
+        t.ctx.paths.programFolder = QStringLiteral("E:\\Prog");
+        startup::Read_Paths(t.ctx);
+        QCOMPARE(t.ctx.paths.dataFolder, QStringLiteral("E:\\Prog\\NV_Bases"));
+        QCOMPARE(t.ctx.paths.fullPath(t.ctx.paths.files.calc), QStringLiteral("E:\\Prog\\NV_Bases\\DB\\db101.mdb"));
+        QCOMPARE(t.ctx.paths.fullPath(t.ctx.paths.files.prod), QStringLiteral("E:\\Prog\\NV_Bases\\DB\\db011.MDB"));
+        QCOMPARE(t.ctx.paths.fullPath(t.ctx.paths.files.bl), QStringLiteral("E:\\Prog\\NV_Bases\\DB\\bl_base.mdb"));
+        QCOMPARE(t.ctx.paths.templatesFolder(), QStringLiteral("E:\\Prog\\NV_Bases\\Шаблоны"));
+        QCOMPARE(t.ctx.paths.tables.tbReal, QStringLiteral("dt103"));
+        QCOMPARE(t.ctx.paths.tables.tbProdCalc, QStringLiteral("dt102"));
+    }
+
+    // A stored price-table name no longer renames the points of sale: they have their own key.
+    void pointsOfSaleHaveTheirOwnKey()
+    {
+        testing::TestContext t;
+        t.settings.setValue(QStringLiteral("Prod"), QStringLiteral("tbProdCalc"), QStringLiteral("prices"));
+        startup::Read_Paths(t.ctx);
+        QCOMPARE(t.ctx.paths.tables.tbProdCalc, QStringLiteral("prices"));
+        QCOMPARE(t.ctx.paths.tables.tbReal, QStringLiteral("dt103"));
+        t.settings.setValue(QStringLiteral("Prod"), QStringLiteral("tbReal"), QStringLiteral("points"));
+        startup::Read_Paths(t.ctx);
+        QCOMPARE(t.ctx.paths.tables.tbReal, QStringLiteral("points"));
+    }
+
+    void menuVariants_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // "Menu<i>=<name>"
+        QTest::addColumn<QStringList>("expected");
+        const QStringList defaults{"Основное меню", "Диетическое меню", "Банкетное меню"};
+        QTest::newRow("nothing stored") << QStringList{} << defaults;
+        QTest::newRow("Menu1 empty, Menu2 set") << QStringList{"Menu1=", "Menu2=X"} << defaults;
+        QTest::newRow("gap skipped") << QStringList{"Menu1=A", "Menu2=", "Menu3=B"} << QStringList{"A", "B"};
+        QTest::newRow("key 100 read, 101 not") << QStringList{"Menu1=A", "Menu100=Z", "Menu101=Y"} << QStringList{"A", "Z"};
+    }
+    void menuVariants()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, expected);
+        testing::TestContext t;
+        for (const QString &kv : stored) {
+            const auto parts = kv.split(QLatin1Char('='));
+            t.settings.setValue(QStringLiteral("Calc"), parts[0], parts[1]);
+        }
+        startup::Load_Menu_Variants(t.ctx);
+        QCOMPARE(t.ctx.menuVariants, expected);
+        if (stored.isEmpty() || stored.first() == QLatin1String("Menu1=")) {
+            QCOMPARE(*t.settings.value(QStringLiteral("Calc"), QStringLiteral("Menu1")), QStringLiteral("Основное меню"));
+            QCOMPARE(*t.settings.value(QStringLiteral("Calc"), QStringLiteral("Menu2")), QStringLiteral("Диетическое меню"));
+            QCOMPARE(*t.settings.value(QStringLiteral("Calc"), QStringLiteral("Menu3")), QStringLiteral("Банкетное меню"));
+        }
+    }
+
+    void errorReportText()
+    {
+        platform::RecordingDialogs d;
+        platform::Err_Report(d, QStringLiteral("Нет полного комплекта баз"), QStringLiteral("Start_UP"),
+                             QStringLiteral("Main"), 0);
+        QCOMPARE(d.boxes.size(), 1);
+        QCOMPARE(d.last().text, QStringLiteral("Нет полного комплекта баз\rStart_UP\rMain\rКод: 0"));
+        QCOMPARE(d.last().title, QStringLiteral("Норвена"));
+        QCOMPARE(d.last().icon, Icon::Critical);
+        QCOMPARE(d.last().buttons, platform::Buttons::Ok);
+    }
+
+    void missingBaseStops()
+    {
+        testing::TestContext t;
+        startup::ProcessFacts f = installed(t);
+        QFile::remove(t.dir.path() + QStringLiteral("/NV_Bases/DB/db011.MDB"));
+        const StartupDecision d = startup::Main(t.ctx, f);
+        QCOMPARE(d.kind, StartupDecision::Exit);
+        QVERIFY(d.exitCode != 0);
+        QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("Нет полного комплекта баз\rStart_UP\rMain\rКод: 0")});
+        QCOMPARE(t.ctx.registry.connectionCount(), 0);
+    }
+
+    void damagedBaseShowsEngineText()
+    {
+        testing::TestContext t;
+        startup::ProcessFacts f = installed(t);
+        QFile file(t.dir.path() + QStringLiteral("/NV_Bases/DB/bl_base.mdb"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        const StartupDecision d = startup::Main(t.ctx, f);
+        QCOMPARE(d.kind, StartupDecision::Exit);
+        QVERIFY(d.exitCode != 0);
+        QCOMPARE(t.dialogs.boxes.size(), 1);
+        QVERIFY2(t.dialogs.last().text.contains(QStringLiteral("not a database")), qPrintable(t.dialogs.last().text));
+    }
+
+    void jetBaseNamesTheImport()
+    {
+        testing::TestContext t;
+        startup::ProcessFacts f = installed(t);
+        const QString calc = t.dir.path() + QStringLiteral("/NV_Bases/DB/db101.mdb");
+        QFile::remove(calc);
+        QVERIFY(QFile::copy(QStringLiteral(NORVENA_SHARED_DIR "/fixtures/jet/nwind.mdb"), calc));
+        const StartupDecision d = startup::Main(t.ctx, f);
+        QCOMPARE(d.kind, StartupDecision::Exit);
+        QCOMPARE(t.dialogs.boxes.size(), 1);
+        QVERIFY(t.dialogs.last().text.contains(calc));
+        QVERIFY(t.dialogs.last().text.contains(QStringLiteral("norvena --import")));
+    }
+
+    void badMenuTemplateSettingNamesKey()
+    {
+        testing::TestContext t;
+        startup::ProcessFacts f = installed(t);
+        t.settings.setValue(QStringLiteral("ШаблонМеню"), QStringLiteral("ПерваяСтрока"), QStringLiteral("1о"));
+        const StartupDecision d = startup::Main(t.ctx, f);
+        QCOMPARE(d.kind, StartupDecision::Exit);
+        QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("Неверное значение настройки ШаблонМеню\\ПерваяСтрока: \"1о\"")});
+    }
+
+    void secondCopyAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("no") << int(platform::Button::No) << false;
+        QTest::newRow("yes") << int(platform::Button::Yes) << true;
+    }
+    void secondCopyAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, goesOn);
+        testing::TestContext t;
+        startup::ProcessFacts f = installed(t);
+        f.anotherCopyRunning = true;
+        t.dialogs.answers.enqueue(platform::Button(answer));
+        const StartupDecision d = startup::Main(t.ctx, f);
+        QCOMPARE(t.dialogs.boxes.first().text,
+                 QStringLiteral("Программа уже запущена! Продолжить загрузку дополнительнй копии?"));
+        QCOMPARE(t.dialogs.boxes.first().title, QStringLiteral("Ошибка"));
+        QCOMPARE(t.dialogs.boxes.first().icon, Icon::Critical);
+        QCOMPARE(t.dialogs.boxes.first().buttons, platform::Buttons::YesNo);
+        QCOMPARE(d.kind == StartupDecision::ShowMainWindow, goesOn);
+        if (!goesOn)
+            QCOMPARE(d.exitCode, 0);
+    }
+
+    void fullStartAddsCodeDishOnce()
+    {
+        testing::TestContext t;
+        startup::ProcessFacts f = installed(t);
+        const QString calc = t.dir.path() + QStringLiteral("/NV_Bases/DB/db101.mdb");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            db.setDatabaseName(calc);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("ALTER TABLE Menu DROP COLUMN Code_Dish")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        QVERIFY(!menuColumns(calc).contains(QStringLiteral("Code_Dish")));
+
+        const StartupDecision d = startup::Main(t.ctx, f);
+        QCOMPARE(d.kind, StartupDecision::ShowMainWindow);
+        QVERIFY2(t.dialogs.boxes.isEmpty(), qPrintable(t.dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(t.ctx.registry.connectionCount(), 3);
+        QCOMPARE(menuColumns(calc).count(QStringLiteral("Code_Dish")), 1);
+        QCOMPARE(t.ctx.menuVariants.size(), 3);
+
+        // A second start leaves the table as it is.
+        testing::TestContext t2;
+        startup::ProcessFacts f2 = f;
+        f2.arguments = {QStringLiteral("--dir=") + t.dir.path() + QStringLiteral("/NV_Bases")};
+        QCOMPARE(startup::Main(t2.ctx, f2).kind, StartupDecision::ShowMainWindow);
+        QCOMPARE(menuColumns(calc).count(QStringLiteral("Code_Dish")), 1);
+    }
+};
+
+NORVENA_TEST(StartupSequenceTest)
+#include "test_startup_sequence.moc"

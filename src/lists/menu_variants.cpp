@@ -1,0 +1,34 @@
+#include "lists/menu_variants.h"
+
+#include "startup/app_context.h"
+#include "startup/settings_store.h"
+#include "startup/startup_sequence.h"
+
+#include <stdexcept>
+
+namespace lists {
+
+QString menuKey(int number) { return QStringLiteral("Menu") + QString::number(number); }
+
+QStringList readMenuVariants(startup::AppContext &ctx)
+{
+    startup::Load_Menu_Variants(ctx);
+    return ctx.menuVariants;
+}
+
+void Save_Params(startup::AppContext &ctx, const QStringList &names)
+{
+    if (names.size() > kMaxMenuVariants)
+        throw std::invalid_argument(kTooManyVariants.toStdString());
+    startup::SettingsStore &s = ctx.settings;
+    for (int i = 1; i <= kMaxMenuVariants; ++i) {
+        // Reg_Delete with this index relies on the section the Reg_Get just before it resolved ("Calc").
+        if (!s.Reg_Get(startup::section::Calc, menuKey(i), QString()).isEmpty())
+            s.Reg_Delete(startup::section::Calc, menuKey(i));
+    }
+    for (int i = 0; i < names.size(); ++i)
+        s.Reg_Save(startup::section::Calc, menuKey(i + 1), names[i]);
+    startup::Load_Menu_Variants(ctx);
+}
+
+} // namespace lists

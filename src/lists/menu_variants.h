@@ -1,0 +1,35 @@
+#pragma once
+// The menu variants: names under "Menu1" .. "Menu100" of section "Calc", renumbered without gaps after
+// every change.
+#include <QString>
+#include <QStringList>
+
+namespace startup {
+class AppContext;
+}
+
+namespace lists {
+
+// Keys above this number are never read back, so no more variants can be kept.
+constexpr int kMaxMenuVariants = 100;
+
+inline const QString kDefaultVariantName = QStringLiteral("(наименование меню)");
+inline const QString kTooManyVariants =
+    QStringLiteral("Больше 100 вариантов меню сохранить нельзя.\rУдалите ненужный вариант перед добавлением нового.");
+
+// "Menu" + number, without leading zeros.
+QString menuKey(int number);
+
+// The variants as the window shows them: the rule of Load_Menu_Variants (defaults written when none is
+// configured); also refreshes the program's menu-variant list.
+QStringList readMenuVariants(startup::AppContext &ctx);
+
+// Deletes every non-empty key "Menu1" .. "Menu100", writes the names under "Menu1", "Menu2", ... in
+// order and re-reads the program's variant list. More than kMaxMenuVariants names throw
+// std::invalid_argument and change nothing.
+void Save_Params(startup::AppContext &ctx, const QStringList &names);
+
+// Whether one more variant can be added to a list of that size.
+inline bool canAddVariant(int count) { return count < kMaxMenuVariants; }
+
+} // namespace lists

@@ -1,0 +1,89 @@
+#include "startup/helpers.h"
+
+#include "startup/settings_store.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+#include <cmath>
+
+namespace startup {
+
+double Sum_Parts(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    double sum = 0;
+    for (const QString &part : text.split(separators)) {
+        const auto v = SettingsStore::toDouble(part);
+        if (part.trimmed().isEmpty() || !v || !std::isfinite(*v))
+            throw ConversionError(QStringLiteral("Неверное число \"%1\" в тексте \"%2\"").arg(part, text));
+        sum += *v;
+    }
+    return sum;
+}
+
+QString Month_Name(const QVariant &month, bool capitalise, bool genitive)
+{
+    static const char *const nominative[] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
+                                             "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
+    static const char *const genitiveForms[] = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
+                                                "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
+    double value = 0;
+    if (month.typeId() == QMetaType::QString) {
+        const auto v = SettingsStore::toDouble(month.toString());
+        if (!v)
+            return QString();
+        value = *v;
+    } else {
+        bool ok = false;
+        value = month.toDouble(&ok);
+        if (!ok)
+            return QString();
+    }
+    if (value != std::floor(value) || value < 1 || value > 12)
+        return QString();
+    const int m = int(value);
+    QString name = QString::fromUtf8(genitive ? genitiveForms[m - 1] : nominative[m - 1]);
+    if (capitalise)
+        name[0] = name[0].toUpper();
+    return name;
+}
+
+void Select_All_Text()
+{
+    QWidget *w = QApplication::focusWidget();
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        line->setSelection(0, int(line->text().size()));
+    else if (auto *edit = qobject_cast<QTextEdit *>(w))
+        edit->selectAll();
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+        plain->selectAll();
+}
+
+bool Digit_Key(int keyCode)
+{
+    if (keyCode < 27)
+        return true;
+    if (keyCode > 0xFFFF)
+        return false;
+    return QStringLiteral("0123456789,").contains(QChar(keyCode));
+}
+
+double Global_Markup(const SettingsStore &settings)
+{
+    const QString section = QStringLiteral("Calc"), key = QStringLiteral("GlobalNac");
+    const QString text = settings.get(section, key, QStringLiteral("0"));
+    if (text.isEmpty())
+        return 0;
+    const auto v = SettingsStore::toDouble(text);
+    if (!v || !std::isfinite(*v))
+        throw SettingTypeError(section, key, text);
+    return *v;
+}
+
+} // namespace startup

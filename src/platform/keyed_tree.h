@@ -16,8 +16,7 @@ namespace platform {
 // Adding a node whose key is empty or already present.
 class TreeKeyError : public std::runtime_error {
 public:
-  explicit TreeKeyError(const QString &message)
-      : std::runtime_error(message.toStdString()) {}
+    explicit TreeKeyError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
 class KeyedTree;
@@ -26,119 +25,116 @@ class KeyedTree;
 // until the node is removed or the tree is cleared.
 class TreeNode {
 public:
-  TreeNode() = default;
-  explicit TreeNode(QTreeWidgetItem *item) : m_item(item) {}
+    TreeNode() = default;
+    explicit TreeNode(QTreeWidgetItem *item) : m_item(item) {}
 
-  bool isNull() const { return m_item == nullptr; }
-  explicit operator bool() const { return m_item != nullptr; }
-  bool operator==(const TreeNode &o) const { return m_item == o.m_item; }
-  bool operator!=(const TreeNode &o) const { return m_item != o.m_item; }
+    bool isNull() const { return m_item == nullptr; }
+    explicit operator bool() const { return m_item != nullptr; }
+    bool operator==(const TreeNode &o) const { return m_item == o.m_item; }
+    bool operator!=(const TreeNode &o) const { return m_item != o.m_item; }
 
-  QString key() const;
-  QString text() const;
-  void setText(const QString &text);
-  // The image number; -1 for none.
-  int image() const;
+    QString key() const;
+    QString text() const;
+    void setText(const QString &text);
+    // The image number; -1 for none.
+    int image() const;
 
-  TreeNode parent() const;
-  int childCount() const;
-  bool hasChildren() const { return childCount() > 0; }
-  // Children from 0.
-  TreeNode child(int index) const;
-  TreeNode firstChild() const { return child(0); }
-  // Position among its siblings from 0 (top-level nodes are siblings of each
-  // other).
-  int siblingIndex() const;
-  int siblingCount() const;
-  TreeNode sibling(int index) const;
-  TreeNode nextSibling() const { return sibling(siblingIndex() + 1); }
-  TreeNode previousSibling() const { return sibling(siblingIndex() - 1); }
+    TreeNode parent() const;
+    int childCount() const;
+    bool hasChildren() const { return childCount() > 0; }
+    // Children from 0.
+    TreeNode child(int index) const;
+    TreeNode firstChild() const { return child(0); }
+    // Position among its siblings from 0 (top-level nodes are siblings of each
+    // other).
+    int siblingIndex() const;
+    int siblingCount() const;
+    TreeNode sibling(int index) const;
+    TreeNode nextSibling() const { return sibling(siblingIndex() + 1); }
+    TreeNode previousSibling() const { return sibling(siblingIndex() - 1); }
 
-  bool isExpanded() const;
-  void setExpanded(bool expanded);
+    bool isExpanded() const;
+    void setExpanded(bool expanded);
 
-  QTreeWidgetItem *item() const { return m_item; }
+    QTreeWidgetItem *item() const { return m_item; }
 
 private:
-  QTreeWidgetItem *m_item = nullptr;
+    QTreeWidgetItem *m_item = nullptr;
 };
 
 class KeyedTree : public QTreeWidget {
-  Q_OBJECT
+    Q_OBJECT
 public:
-  explicit KeyedTree(QWidget *parent = nullptr);
+    explicit KeyedTree(QWidget *parent = nullptr);
 
-  // The pictures behind the image numbers; nodes show none until a provider is
-  // given. Giving one updates the nodes already present.
-  using ImageProvider = std::function<QIcon(int)>;
-  void setImageList(ImageProvider provider);
-  bool hasImageList() const { return bool(m_images); }
+    // The pictures behind the image numbers; nodes show none until a provider is
+    // given. Giving one updates the nodes already present.
+    using ImageProvider = std::function<QIcon(int)>;
+    void setImageList(ImageProvider provider);
+    bool hasImageList() const { return bool(m_images); }
 
-  // Adds a node at the end of the top level, or at the end of the parent's
-  // children. Throws TreeKeyError for an empty or duplicate key.
-  TreeNode add(const QString &key, const QString &text, int image = -1);
-  TreeNode add(TreeNode parent, const QString &key, const QString &text,
-               int image = -1);
-  // Removes the node with its descendants.
-  void remove(TreeNode node);
-  // Removes every node.
-  void clearNodes();
+    // Adds a node at the end of the top level, or at the end of the parent's
+    // children. Throws TreeKeyError for an empty or duplicate key.
+    TreeNode add(const QString &key, const QString &text, int image = -1);
+    TreeNode add(TreeNode parent, const QString &key, const QString &text, int image = -1);
+    // Removes the node with its descendants.
+    void remove(TreeNode node);
+    // Removes every node.
+    void clearNodes();
 
-  // Lookup by key (exact), null when absent.
-  TreeNode node(const QString &key) const;
-  // 1-based position of the node with that key in the order nodes were added;
-  // -1 when absent.
-  int GetIndexByKey(const QString &key) const;
-  // Node at a 1-based position of that order; null outside 1 .. nodeCount().
-  TreeNode nodeAt(int position) const;
-  int nodeCount() const { return int(m_order.size()); }
-  // The first top-level node, or null.
-  TreeNode firstNode() const;
+    // Lookup by key (exact), null when absent.
+    TreeNode node(const QString &key) const;
+    // 1-based position of the node with that key in the order nodes were added;
+    // -1 when absent.
+    int GetIndexByKey(const QString &key) const;
+    // Node at a 1-based position of that order; null outside 1 .. nodeCount().
+    TreeNode nodeAt(int position) const;
+    int nodeCount() const { return int(m_order.size()); }
+    // The first top-level node, or null.
+    TreeNode firstNode() const;
 
-  TreeNode selectedNode() const;
-  // Makes the node the selected (current) node; nodeSelected is emitted when it
-  // changes. It does not expand collapsed ancestors. A null node clears the
-  // selection.
-  void setSelectedNode(TreeNode node);
+    TreeNode selectedNode() const;
+    // Makes the node the selected (current) node; nodeSelected is emitted when it
+    // changes. It does not expand collapsed ancestors. A null node clears the
+    // selection.
+    void setSelectedNode(TreeNode node);
 
-  // Called before the tree handles a key press; return true to consume the key.
-  using KeyHook = std::function<bool(QKeyEvent *)>;
-  void setKeyDownHook(KeyHook hook) { m_keyDown = std::move(hook); }
+    // Called before the tree handles a key press; return true to consume the key.
+    using KeyHook = std::function<bool(QKeyEvent *)>;
+    void setKeyDownHook(KeyHook hook) { m_keyDown = std::move(hook); }
 
 signals:
-  void nodeSelected(platform::TreeNode node);
-  void nodeExpanded(platform::TreeNode node);
-  void nodeCollapsed(platform::TreeNode node);
-  void nodeDoubleClicked(platform::TreeNode node);
-  void keyUp(int key);
-  void mouseDown(Qt::MouseButton button, QPoint pos);
-  void mouseUp(Qt::MouseButton button, QPoint pos);
-  void focusEntered();
+    void nodeSelected(platform::TreeNode node);
+    void nodeExpanded(platform::TreeNode node);
+    void nodeCollapsed(platform::TreeNode node);
+    void nodeDoubleClicked(platform::TreeNode node);
+    void keyUp(int key);
+    void mouseDown(Qt::MouseButton button, QPoint pos);
+    void mouseUp(Qt::MouseButton button, QPoint pos);
+    void focusEntered();
 
 protected:
-  void keyPressEvent(QKeyEvent *event) override;
-  void keyReleaseEvent(QKeyEvent *event) override;
-  void mousePressEvent(QMouseEvent *event) override;
-  void mouseReleaseEvent(QMouseEvent *event) override;
-  void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 public:
-  // Scrolls to the node only when it is visible already: selecting a node never
-  // expands its parents.
-  void scrollTo(const QModelIndex &index,
-                ScrollHint hint = EnsureVisible) override;
+    // Scrolls to the node only when it is visible already: selecting a node never
+    // expands its parents.
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 private:
-  TreeNode addItem(QTreeWidgetItem *parent, const QString &key,
-                   const QString &text, int image);
-  void applyImage(QTreeWidgetItem *item) const;
-  void forget(QTreeWidgetItem *item);
+    TreeNode addItem(QTreeWidgetItem *parent, const QString &key, const QString &text, int image);
+    void applyImage(QTreeWidgetItem *item) const;
+    void forget(QTreeWidgetItem *item);
 
-  ImageProvider m_images;
-  KeyHook m_keyDown;
-  QHash<QString, QTreeWidgetItem *> m_byKey;
-  std::vector<QTreeWidgetItem *> m_order;   // order of adding
-  QHash<QTreeWidgetItem *, int> m_position; // 0-based index into m_order
+    ImageProvider m_images;
+    KeyHook m_keyDown;
+    QHash<QString, QTreeWidgetItem *> m_byKey;
+    std::vector<QTreeWidgetItem *> m_order;   // order of adding
+    QHash<QTreeWidgetItem *, int> m_position; // 0-based index into m_order
 };
 
 } // namespace platform

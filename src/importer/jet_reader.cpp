@@ -1,0 +1,308 @@
+#include "importer/jet_reader.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+// glib must come first: mdbtools.h includes it inside extern "C", which C++ templates reject.
+#include <glib.h>
+#include <mdbtools.h>
+
+namespace importer {
+
+namespace {
+
+// libmdb keeps the row offset flags in the top bits of a row pointer.
+constexpr int kOffsetMask = 0x1fff;
+
+void rc4(const unsigned char *key, int keyLen, unsigned char *data, int len)
+{
+    unsigned char s[256];
+    for (int i = 0; i < 256; ++i)
+        s[i] = static_cast<unsigned char>(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + s[i] + key[i % keyLen]) & 0xff;
+        std::swap(s[i], s[j]);
+    }
+    for (int n = 0, i = 0, j = 0; n < len; ++n) {
+        i = (i + 1) & 0xff;
+        j = (j + s[i]) & 0xff;
+        std::swap(s[i], s[j]);
+        data[n] ^= s[(s[i] + s[j]) & 0xff];
+    }
+}
+
+QString versionName(int v)
+{
+    switch (v) {
+    case MDB_VER_JET3:
+        return QStringLiteral("JET3");
+    case MDB_VER_JET4:
+        return QStringLiteral("JET4");
+    case MDB_VER_ACCDB_2007:
+        return QStringLiteral("ACE12");
+    case MDB_VER_ACCDB_2010:
+        return QStringLiteral("ACE14");
+    case MDB_VER_ACCDB_2013:
+        return QStringLiteral("ACE15");
+    case MDB_VER_ACCDB_2016:
+        return QStringLiteral("ACE16");
+    case MDB_VER_ACCDB_2019:
+        return QStringLiteral("ACE17");
+    }
+    return QStringLiteral("Jet ") + QString::number(v);
+}
+
+QString fromMdb(char *s)
+{
+    if (!s)
+        return QString();
+    QString out = QString::fromUtf8(s);
+    g_free(s);
+    return out;
+}
+
+double singleToDouble(const unsigned char *p)
+{
+    float f;
+    std::memcpy(&f, p, sizeof f);
+    f = qFromLittleEndian(f);
+    // The shortest decimal that reads back as this single: 0.15f becomes 0.15, not 0.1500000059604645.
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, f);
+    *r.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
+
+} // namespace
+
+int jet3CodePage(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    QByteArray h = f.read(0x18 + 126);
+    if (h.size() < 0x18 + 126 || qFromLittleEndian<quint32>(h.constData() + 0x14) != MDB_VER_JET3)
+        return 0;
+    static const unsigned char key[4] = {0xc7, 0xda, 0x39, 0x6b};
+    rc4(key, 4, reinterpret_cast<unsigned char *>(h.data()) + 0x18, 126);
+    const int codePage = qFromLittleEndian<quint16>(h.constData() + 0x3c);
+    if (codePage != 0)
+        return codePage;
+    // No code page: the sort order's language tells Cyrillic files from western ones.
+    const int lang = qFromLittleEndian<quint16>(h.constData() + 0x3a) & 0x3ff;
+    if (lang == 0x19 || lang == 0x22 || lang == 0x23 || lang == 0x02)
+        return 1251;
+    return 0;
+}
+
+struct JetDatabase::Impl {
+    MdbHandle *mdb = nullptr;
+    QList<JetTable> tables;
+    ~Impl()
+    {
+        if (mdb)
+            mdb_close(mdb);
+    }
+};
+
+JetDatabase::JetDatabase() : d(std::make_unique<Impl>()) {}
+JetDatabase::~JetDatabase() = default;
+
+bool JetDatabase::open(const QString &path, QString *error)
+{
+    if (!QFile::exists(path)) {
+        *error = QStringLiteral("файл не найден");
+        return false;
+    }
+    // libmdb takes the Jet 3 code page from the environment when the file is opened.
+    const QByteArray oldCharset = qgetenv("MDB_JET3_CHARSET");
+    const bool hadCharset = qEnvironmentVariableIsSet("MDB_JET3_CHARSET");
+    const int codePage = jet3CodePage(path);
+    qputenv("MDB_JET3_CHARSET", "CP" + QByteArray::number(codePage ? codePage : 1252));
+    d->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    if (hadCharset)
+        qputenv("MDB_JET3_CHARSET", oldCharset);
+    else
+        qunsetenv("MDB_JET3_CHARSET");
+    if (!d->mdb) {
+        *error = QStringLiteral("формат файла не распознан");
+        return false;
+    }
+    if (!mdb_read_catalog(d->mdb, MDB_TABLE)) {
+        *error = QStringLiteral("не читается список таблиц");
+        return false;
+    }
+    for (unsigned i = 0; i < d->mdb->num_catalog; ++i) {
+        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(d->mdb->catalog, i));
+        if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry))
+            continue;
+        const QString name = QString::fromUtf8(entry->object_name);
+        if (name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
+            continue;
+        MdbTableDef *t = mdb_read_table(entry);
+        if (!t) {
+            *error = QStringLiteral("не читается описание таблицы «") + name + QStringLiteral("»");
+            return false;
+        }
+        if (!mdb_read_columns(t)) {
+            mdb_free_tabledef(t);
+            *error = QStringLiteral("не читаются столбцы таблицы «") + name + QStringLiteral("»");
+            return false;
+        }
+        JetTable table;
+        table.name = name;
+        table.rowCount = t->num_rows;
+        for (unsigned c = 0; c < t->num_cols; ++c) {
+            auto *col = static_cast<MdbColumn *>(g_ptr_array_index(t->columns, c));
+            JetColumn jc;
+            jc.name = QString::fromUtf8(col->name);
+            jc.type = static_cast<JetType>(col->col_type);
+            jc.size = col->col_size;
+            jc.autoNumber = col->is_long_auto;
+            jc.shortDate = col->col_type == MDB_DATETIME && mdb_col_is_shortdate(col);
+            table.columns << jc;
+        }
+        mdb_free_tabledef(t);
+        d->tables << table;
+    }
+    return true;
+}
+
+QString JetDatabase::version() const { return d->mdb ? versionName(d->mdb->f->jet_version) : QString(); }
+
+const QList<JetTable> &JetDatabase::tables() const { return d->tables; }
+
+bool JetDatabase::readRows(const QString &tableName, const std::function<bool(const QVariantList &)> &onRow,
+                           QString *error)
+{
+    MdbHandle *mdb = d->mdb;
+    QByteArray name = tableName.toUtf8();
+    MdbTableDef *t = mdb_read_table_by_name(mdb, name.data(), MDB_TABLE);
+    if (!t) {
+        *error = QStringLiteral("не читается описание таблицы «") + tableName + QStringLiteral("»");
+        return false;
+    }
+    struct TableGuard {
+        MdbTableDef *t;
+        ~TableGuard() { mdb_free_tabledef(t); }
+    } guard{t};
+    if (!mdb_read_columns(t) || !mdb_rewind_table(t)) {
+        *error = QStringLiteral("не читаются столбцы таблицы «") + tableName + QStringLiteral("»");
+        return false;
+    }
+    const unsigned numCols = t->num_cols;
+    std::vector<MdbField> fields(numCols ? numCols : 1);
+    std::vector<MdbColumn *> cols(numCols);
+    for (unsigned c = 0; c < numCols; ++c)
+        cols[c] = static_cast<MdbColumn *>(g_ptr_array_index(t->columns, c));
+    // OLE reading copies each chunk into the column's bind buffer; one buffer larger than a page serves.
+    std::vector<char> oleBuffer(std::max<size_t>(MDB_BIND_SIZE, 2 * mdb->fmt->pg_size) + MDB_MEMO_OVERHEAD);
+
+    QVariantList row;
+    row.resize(numCols);
+    // mdb_fetch_row only tells that a row was found; the row is then the one before cur_row on the
+    // current page, cracked here again to see nulls apart from empty texts.
+    while (mdb_fetch_row(t)) {
+        int start = 0;
+        size_t len = 0;
+        if (mdb_find_row(mdb, int(t->cur_row) - 1, &start, &len) != 0) {
+            *error = QStringLiteral("повреждена страница данных таблицы «") + tableName + QStringLiteral("»");
+            return false;
+        }
+        const int n = mdb_crack_row(t, start & kOffsetMask, len, fields.data());
+        if (n < 0) {
+            *error = QStringLiteral("повреждена строка таблицы «") + tableName + QStringLiteral("»");
+            return false;
+        }
+        for (unsigned c = 0; c < numCols; ++c)
+            row[c] = QVariant();
+        for (int k = 0; k < n && k < int(numCols); ++k) {
+            const MdbField &f = fields[k];
+            if (f.colnum < 0 || f.colnum >= int(numCols))
+                continue;
+            MdbColumn *col = cols[f.colnum];
+            QVariant &out = row[f.colnum];
+            if (col->col_type == MDB_BOOL) {
+                // A boolean lives in the null mask: a set bit (not null) is true.
+                out = !f.is_null;
+                continue;
+            }
+            if (f.is_null)
+                continue;
+            const auto *p = reinterpret_cast<const unsigned char *>(mdb->pg_buf) + f.start;
+            const int siz = f.siz;
+            if (f.start < 0 || f.start + (col->is_fixed ? siz : 0) > int(mdb->fmt->pg_size)) {
+                *error = QStringLiteral("повреждена строка таблицы «") + tableName + QStringLiteral("»");
+                return false;
+            }
+            switch (col->col_type) {
+            case MDB_BYTE:
+                if (siz >= 1)
+                    out = qlonglong(p[0]);
+                break;
+            case MDB_INT:
+                if (siz >= 2)
+                    out = qlonglong(qFromLittleEndian<qint16>(p));
+                break;
+            case MDB_LONGINT:
+                if (siz >= 4)
+                    out = qlonglong(qFromLittleEndian<qint32>(p));
+                break;
+            case MDB_MONEY:
+                // Currency is a 64-bit count of ten-thousandths; one division keeps 12.3456 as 12.3456.
+                if (siz >= 8)
+                    out = double(qFromLittleEndian<qint64>(p)) / 10000.0;
+                break;
+            case MDB_FLOAT:
+                if (siz >= 4)
+                    out = singleToDouble(p);
+                break;
+            case MDB_DOUBLE:
+            case MDB_DATETIME:
+                if (siz >= 8)
+                    out = qFromLittleEndian<double>(p);
+                break;
+            case MDB_BINARY:
+                out = QByteArray(reinterpret_cast<const char *>(p), siz);
+                break;
+            case MDB_TEXT:
+            case MDB_MEMO:
+            case MDB_REPID:
+                out = siz == 0 ? QString(QLatin1String(""))
+                               : fromMdb(mdb_col_to_string(mdb, mdb->pg_buf, f.start, col->col_type, siz));
+                break;
+            case MDB_NUMERIC:
+                out = fromMdb(mdb_numeric_to_string(mdb, f.start, col->col_scale, col->col_prec));
+                break;
+            case MDB_OLE: {
+                if (siz < MDB_MEMO_OVERHEAD) {
+                    out = QByteArray();
+                    break;
+                }
+                col->cur_value_start = f.start;
+                col->cur_value_len = siz;
+                std::memcpy(oleBuffer.data(), p, MDB_MEMO_OVERHEAD);
+                col->bind_ptr = oleBuffer.data();
+                size_t size = 0;
+                void *data = mdb_ole_read_full(mdb, col, &size);
+                col->bind_ptr = nullptr;
+                out = QByteArray(static_cast<const char *>(data), data ? qsizetype(size) : 0);
+                std::free(data);
+                break;
+            }
+            default:
+                break; // complex (attachment) columns and unknown types: no value libmdb can give
+            }
+        }
+        if (!onRow(row))
+            break;
+    }
+    return true;
+}
+
+} // namespace importer

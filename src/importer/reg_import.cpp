@@ -1,0 +1,258 @@
+#include "importer/importer.h"
+#include "platform/settings_backend.h"
+
+#include <QFile>
+#include <QMap>
+#include <QSet>
+#include <QStringDecoder>
+
+namespace importer {
+
+namespace {
+
+QString q(const QString &s) { return QStringLiteral("«") + s + QStringLiteral("»"); }
+
+const QString kHeader5 = QStringLiteral("Windows Registry Editor Version 5.00");
+const QString kHeader4 = QStringLiteral("REGEDIT4");
+
+// Texts of a registry export: UTF-16 (regedit's own form), UTF-8, or the ANSI code page of a
+// Russian Windows for old REGEDIT4 files.
+std::optional<QString> decode(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xff\xfe"))
+        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+    if (bytes.startsWith("\xfe\xff"))
+        return QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
+    if (bytes.startsWith("\xef\xbb\xbf"))
+        return QStringDecoder(QStringDecoder::Utf8)(bytes.mid(3));
+    if (bytes.size() >= 2 && bytes[1] == '\0' && bytes[0] != '\0')
+        return QStringDecoder(QStringDecoder::Utf16LE)(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder ansi("windows-1251");
+    if (!ansi.isValid())
+        return std::nullopt;
+    text = ansi(bytes);
+    if (ansi.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// Reads a quoted string starting at `pos` (at the opening quote) with regedit's escapes \\ and \".
+// Returns the position after the closing quote, or -1 when the string does not end.
+qsizetype readQuoted(const QString &line, qsizetype pos, QString &out)
+{
+    out.clear();
+    for (qsizetype i = pos + 1; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == QLatin1Char('\\') && i + 1 < line.size() &&
+            (line[i + 1] == QLatin1Char('\\') || line[i + 1] == QLatin1Char('"'))) {
+            out += line[++i];
+        } else if (c == QLatin1Char('"')) {
+            return i + 1;
+        } else {
+            out += c;
+        }
+    }
+    return -1;
+}
+
+std::optional<QByteArray> hexBytes(const QString &text)
+{
+    QByteArray out;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const QString t = part.trimmed();
+        const uint v = t.toUInt(&ok, 16);
+        if (!ok || t.size() > 2)
+            return std::nullopt;
+        out.append(char(v));
+    }
+    return out;
+}
+
+// The few non-text values that have an obvious text form: a dword as its decimal number, and texts
+// regedit wrote as hex (UTF-16 in version 5 exports, the ANSI code page in REGEDIT4 ones).
+std::optional<QString> convertibleValue(const QString &data, bool unicode, QString *how)
+{
+    if (data.startsWith(QLatin1String("dword:"), Qt::CaseInsensitive)) {
+        bool ok = false;
+        const QString digits = data.mid(6).trimmed();
+        const uint v = digits.toUInt(&ok, 16);
+        if (!ok || digits.size() > 8)
+            return std::nullopt;
+        *how = QStringLiteral(" (dword) записано числом ") + QString::number(v);
+        return QString::number(v);
+    }
+    if (data.startsWith(QLatin1String("hex(1):"), Qt::CaseInsensitive) ||
+        data.startsWith(QLatin1String("hex(2):"), Qt::CaseInsensitive)) {
+        const std::optional<QByteArray> bytes = hexBytes(data.mid(7));
+        if (!bytes)
+            return std::nullopt;
+        QString t;
+        if (unicode) {
+            t = QStringDecoder(QStringDecoder::Utf16LE)(*bytes);
+        } else {
+            QStringDecoder ansi("windows-1251");
+            if (!ansi.isValid())
+                return std::nullopt;
+            t = ansi(*bytes);
+        }
+        while (t.endsWith(QChar(0)))
+            t.chop(1);
+        *how = QStringLiteral(" (текст в шестнадцатеричной записи) записано как текст");
+        return t;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool importSettings(const QString &regFile, platform::SettingsBackend &settings, ImportReport &report)
+{
+    QFile file(regFile);
+    if (!file.exists()) {
+        report.error = QStringLiteral("файл ") + q(regFile) + QStringLiteral(" не найден");
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        report.error = QStringLiteral("файл ") + q(regFile) + QStringLiteral(" не читается: ") + file.errorString();
+        return false;
+    }
+    const std::optional<QString> text = decode(file.readAll());
+    if (!text) {
+        report.error = QStringLiteral("файл ") + q(regFile) +
+                       QStringLiteral(" не в кодировке UTF-16 или UTF-8: сохраните экспорт реестра заново");
+        return false;
+    }
+    QStringList lines = text->split(QLatin1Char('\n'));
+    for (QString &l : lines)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+
+    qsizetype at = 0;
+    while (at < lines.size() && lines[at].trimmed().isEmpty())
+        ++at;
+    const QString header = at < lines.size() ? lines[at].trimmed() : QString();
+    if (header != kHeader5 && header != kHeader4) {
+        report.error = QStringLiteral("файл ") + q(regFile) + QStringLiteral(" не является экспортом реестра: нет заголовка ") +
+                       q(kHeader5) + QStringLiteral(" или ") + q(kHeader4);
+        return false;
+    }
+    const bool unicode = header == kHeader5;
+    ++at;
+
+    const QString marker = QStringLiteral("\\Норвена");
+    std::optional<QString> section; // nullopt: outside the program's key
+    QString sectionPath;
+    QMap<QString, int> written;
+    QSet<QString> skipped;
+    QStringList order;
+    int total = 0;
+
+    for (; at < lines.size(); ++at) {
+        QString line = lines[at].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.startsWith(QLatin1Char('['))) {
+            sectionPath = line.mid(1, line.endsWith(QLatin1Char(']')) ? line.size() - 2 : line.size() - 1);
+            section.reset();
+            if (sectionPath.startsWith(QLatin1Char('-'))) {
+                report.notImported << QStringLiteral("удаление раздела ") + q(sectionPath.mid(1)) +
+                                          QStringLiteral(" не переносится");
+                continue;
+            }
+            const qsizetype m = sectionPath.indexOf(marker, 0, Qt::CaseInsensitive);
+            const qsizetype after = m + marker.size();
+            if (m >= 0 && after < sectionPath.size() && sectionPath[after] == QLatin1Char('\\'))
+                section = sectionPath.mid(after + 1);
+            else if (m >= 0 && after == sectionPath.size())
+                section = QString(); // the program's key itself: values there belong to no section
+            continue;
+        }
+        QString key;
+        qsizetype pos = 0;
+        if (line.startsWith(QLatin1Char('@'))) {
+            key = QStringLiteral("@");
+            pos = 1;
+        } else if (line.startsWith(QLatin1Char('"'))) {
+            pos = readQuoted(line, 0, key);
+        } else {
+            pos = -1;
+        }
+        while (pos >= 0 && pos < line.size() && line[pos].isSpace())
+            ++pos;
+        if (pos < 0 || pos >= line.size() || line[pos] != QLatin1Char('=')) {
+            report.notImported << QStringLiteral("строка ") + q(line.left(60)) + QStringLiteral(" не разобрана");
+            continue;
+        }
+        QString data = line.mid(pos + 1).trimmed();
+        std::optional<QString> text; // a string value
+        if (data.startsWith(QLatin1Char('"'))) {
+            // A text with line breaks inside stays open until its closing quote.
+            QString value;
+            qsizetype end = readQuoted(data, 0, value);
+            while (end < 0 && at + 1 < lines.size()) {
+                data += QLatin1Char('\n') + lines[++at];
+                end = readQuoted(data, 0, value);
+            }
+            if (end < 0) {
+                report.notImported << QStringLiteral("значение ") + q(key) +
+                                          QStringLiteral(" не разобрано: нет закрывающей кавычки");
+                continue;
+            }
+            text = value;
+        } else {
+            // Hex data goes on over lines that end with "\".
+            while (data.endsWith(QLatin1Char('\\')) && at + 1 < lines.size())
+                data = data.chopped(1) + lines[++at].trimmed();
+        }
+
+        const QString where = QStringLiteral("значение ") + q(key) + QStringLiteral(" раздела ") + q(sectionPath);
+        if (!section) {
+            if (!skipped.contains(sectionPath)) {
+                skipped.insert(sectionPath);
+                report.notImported << QStringLiteral("раздел ") + q(sectionPath) +
+                                          QStringLiteral(" не относится к настройкам программы: не перенесён");
+            }
+            continue;
+        }
+        if (section->isEmpty() || key == QLatin1String("@")) {
+            report.notImported << where + QStringLiteral(" не относится ни к одному разделу настроек: не перенесено");
+            continue;
+        }
+        if (!text && data == QLatin1String("-")) {
+            report.notImported << QStringLiteral("удаление ") + where.mid(9) + QStringLiteral(" не переносится");
+            continue;
+        }
+        QString how;
+        const std::optional<QString> value = text ? text : convertibleValue(data, unicode, &how);
+        if (!value) {
+            report.notImported << where + QStringLiteral(" не текст (") + data.left(20) +
+                                      QStringLiteral("…): не перенесено, задайте его в программе заново");
+            continue;
+        }
+        if (!how.isEmpty())
+            report.settings << where + how;
+        settings.setValue(*section, key, *value);
+        if (!written.contains(*section))
+            order << *section;
+        ++written[*section];
+        ++total;
+    }
+
+    for (const QString &s : order)
+        if (written.contains(s))
+            report.settings << QStringLiteral("раздел ") + q(s) + QStringLiteral(": перенесено значений ") +
+                                   QString::number(written.value(s));
+    if (total == 0) {
+        report.error = QStringLiteral("в файле ") + q(regFile) +
+                       QStringLiteral(" нет настроек программы (разделов …\\Норвена\\…)");
+        return false;
+    }
+    return true;
+}
+
+} // namespace importer

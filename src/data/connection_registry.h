@@ -66,6 +66,7 @@ public:
 
     int lastPosition() const { return m_lastPosition; }
     QString currentPath() const { return m_current; }
+    // Number of open connections (the free entry BD_Init leaves does not count).
     int connectionCount() const;
     // Qt SQL connection name of a slot (1-based), for transactions and schema work.
     QString sqlConnectionName(int index) const;
@@ -79,7 +80,10 @@ public:
 private:
     struct Entry;
     Entry *currentEntry();
+    // The current connection's result; shows "Нет такого подключения к базе" and gives nullptr when none.
     Result *currentResult();
+    // BD_Query; false when the result could not be opened (the message has been shown).
+    bool runQuery(const QString &recordSource, const QVariantList &params);
 
     platform::Dialogs &m_dialogs;
     QString m_baseFolder;
@@ -87,6 +91,7 @@ private:
     std::vector<std::unique_ptr<Entry>> m_entries;
     QString m_current;
     int m_lastPosition = 0;
+    int m_serial = 0; // distinguishes this registry's Qt SQL connection names from another's
 };
 
 // Quotes an identifier (table or column name) for SQLite: "name" with inner quotes doubled.

@@ -6,6 +6,17 @@ namespace data {
 
 // Engine number for "no current record"; callers test for it.
 constexpr int kNoCurrentRecord = 3021;
+// Engine numbers the registry raises itself (the Jet numbers callers know).
+constexpr int kInvalidArgument = 3001;
+constexpr int kUpdateWithoutEdit = 3020;
+constexpr int kFieldTooSmall = 3163;
+constexpr int kReadOnly = 3027;
+constexpr int kTableInUse = 3211;
+constexpr int kInvalidFieldType = 3259;
+constexpr int kItemNotFound = 3265;
+constexpr int kNumericOverflow = 3349;
+constexpr int kConversionError = 3421;
+constexpr int kNoTransaction = 3034;
 
 // An error of the database engine that reaches the caller, carrying the engine's number and description.
 class EngineError : public std::runtime_error {

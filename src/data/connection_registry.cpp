@@ -1,0 +1,533 @@
+#include "data/connection_registry.h"
+
+#include "data/result.h"
+#include "platform/dialogs.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <dlfcn.h>
+
+namespace data {
+
+namespace {
+
+const QString kNoConnection = QStringLiteral("Нет такого подключения к базе");
+const QString kNoRecords = QStringLiteral("Текущая база (результат выполнения запроса) не содержит записей");
+
+QAtomicInt g_registrySerial;
+
+// SQLite reads a double-quoted name that matches no column as a text literal, which would turn a
+// misspelt column into a silently wrong value. Switching that off makes it a "no such column" error.
+// The driver links the system library; its entry point is looked up there so that no SQLite headers
+// are needed at build time.
+struct sqlite3;
+using DbConfig = int (*)(sqlite3 *, int, ...);
+constexpr int kDbConfigDqsDml = 1013;
+constexpr int kDbConfigDqsDdl = 1014;
+
+bool disableDoubleQuotedStrings(const QSqlDatabase &db)
+{
+    static const DbConfig config = [] {
+        void *lib = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        return lib ? reinterpret_cast<DbConfig>(dlsym(lib, "sqlite3_db_config")) : nullptr;
+    }();
+    const QVariant handle = db.driver()->handle();
+    if (!config || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *h = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!h)
+        return false;
+    int state = 1;
+    config(h, kDbConfigDqsDml, 0, &state);
+    const bool dml = state == 0;
+    config(h, kDbConfigDqsDdl, 0, &state);
+    return dml && state == 0;
+}
+
+void closeConnection(const QString &name)
+{
+    if (name.isEmpty() || !QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The SQL type an engine type code stands for (the codes callers pass: 10 text, 0 the default).
+bool sqlTypeFor(int code, QString &type)
+{
+    switch (code) {
+    case 0: type.clear(); return true;
+    case 1: type = QStringLiteral("BOOLEAN"); return true;
+    case 2: type = QStringLiteral("TINYINT"); return true;
+    case 3: type = QStringLiteral("SMALLINT"); return true;
+    case 4: type = QStringLiteral("INTEGER"); return true;
+    case 5: type = QStringLiteral("DECIMAL"); return true;
+    case 6: type = QStringLiteral("REAL"); return true;
+    case 7: type = QStringLiteral("DOUBLE"); return true;
+    case 8: type = QStringLiteral("DATE"); return true;
+    case 10: type = QStringLiteral("TEXT"); return true;
+    case 11: type = QStringLiteral("BLOB"); return true;
+    case 12: type = QStringLiteral("TEXT"); return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+struct ConnectionRegistry::Entry {
+    QString path;       // full path of the database file; empty for the entry BD_Init leaves
+    QString slot;       // decimal text of the entry's own number; empty likewise
+    QString connection; // Qt SQL connection name
+    std::unique_ptr<Result> result;
+};
+
+ConnectionRegistry::ConnectionRegistry(platform::Dialogs &dialogs) : m_dialogs(dialogs)
+{
+    m_entries.push_back(std::make_unique<Entry>());
+}
+
+ConnectionRegistry::~ConnectionRegistry()
+{
+    for (auto &e : m_entries) {
+        e->result.reset();
+        closeConnection(e->connection);
+    }
+}
+
+void ConnectionRegistry::setBaseFolder(const QString &folder) { m_baseFolder = folder; }
+
+void ConnectionRegistry::BD_Init()
+{
+    for (auto &e : m_entries) {
+        e->result.reset();
+        closeConnection(e->connection);
+    }
+    m_entries.clear();
+    m_entries.push_back(std::make_unique<Entry>());
+    m_current.clear();
+}
+
+ConnectionRegistry::Entry *ConnectionRegistry::currentEntry()
+{
+    for (auto &e : m_entries)
+        if (e->path == m_current)
+            return e.get();
+    return nullptr;
+}
+
+Result *ConnectionRegistry::currentResult()
+{
+    Entry *e = currentEntry();
+    if (!e || e->slot.isEmpty() || !e->result) {
+        BD_Error(kNoConnection);
+        return nullptr;
+    }
+    return e->result.get();
+}
+
+void ConnectionRegistry::BD_Error(const QString &message)
+{
+    m_dialogs.message(message, platform::kAppTitle, platform::Icon::None, platform::Buttons::Ok);
+}
+
+void ConnectionRegistry::BD_Open(const QString &fileName, const QString &recordSource)
+{
+    // Windows-form folders keep their own separator; real folders here are POSIX.
+    QString base = m_baseFolder;
+    const QChar sep =
+        base.contains(QLatin1Char('\\')) && !base.contains(QLatin1Char('/')) ? QLatin1Char('\\') : QLatin1Char('/');
+    while (base.size() > 1 && base.endsWith(sep))
+        base.chop(1);
+    const QString path = base.isEmpty() ? fileName : base + sep + fileName;
+
+    if (!QFileInfo(path).isFile()) {
+        BD_Error(QStringLiteral("Файл базы отсутствует в списке"));
+        return;
+    }
+    const bool firstFree = m_entries.front()->path.isEmpty();
+    if (!firstFree) {
+        for (const auto &e : m_entries) {
+            if (e->path == path) {
+                BD_Error(QStringLiteral("К этой базе уже подключены"));
+                return;
+            }
+        }
+    }
+    const int index = firstFree ? 1 : int(m_entries.size()) + 1;
+    if (m_serial == 0)
+        m_serial = g_registrySerial.fetchAndAddRelaxed(1) + 1;
+    const QString name = QStringLiteral("norvena-%1-%2").arg(m_serial).arg(index);
+
+    std::unique_ptr<Result> result;
+    try {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        // mode=rw: never create a file that is not there.
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open())
+            throw engineError(db.lastError());
+        {
+            // The driver opens lazily: a damaged file shows itself only at the first read.
+            QSqlQuery probe(db);
+            if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+                throw engineError(probe.lastError());
+        }
+        if (!disableDoubleQuotedStrings(db))
+            qWarning("SQLite: double-quoted texts could not be switched off for %s", qPrintable(path));
+        result = openRecordSource(name, recordSource, {});
+    } catch (...) {
+        result.reset();
+        closeConnection(name);
+        throw;
+    }
+
+    Entry *e;
+    if (firstFree) {
+        e = m_entries.front().get();
+    } else {
+        m_entries.push_back(std::make_unique<Entry>());
+        e = m_entries.back().get();
+    }
+    e->path = path;
+    e->slot = QString::number(index);
+    e->connection = name;
+    e->result = std::move(result);
+    m_current = path;
+
+    Result *r = e->result.get();
+    if (r->count() > 0) {
+        r->moveFirst();
+        r->moveLast();
+        r->moveFirst();
+    }
+    m_lastPosition = r->absolutePosition();
+}
+
+void ConnectionRegistry::BD_Select(const QString &index)
+{
+    bool ok = false;
+    const int n = index.trimmed().toInt(&ok);
+    if (ok && n >= 1 && n <= int(m_entries.size()))
+        m_current = m_entries[size_t(n - 1)]->path;
+    else
+        m_current = QString(QChar(0)) + index; // no path holds a NUL: operations report no connection
+}
+
+void ConnectionRegistry::BD_Query(const QString &recordSource, const QVariantList &params)
+{
+    runQuery(recordSource, params);
+}
+
+bool ConnectionRegistry::runQuery(const QString &recordSource, const QVariantList &params)
+{
+    Entry *e = currentEntry();
+    if (!e || e->slot.isEmpty()) {
+        BD_Error(kNoConnection);
+        return false;
+    }
+    try {
+        std::unique_ptr<Result> r = openRecordSource(e->connection, recordSource, params);
+        e->result = std::move(r);
+        Result *res = e->result.get();
+        if (res->count() == 0) {
+            m_lastPosition = -1;
+            return true;
+        }
+        res->moveLast();
+        res->moveFirst();
+        m_lastPosition = res->absolutePosition();
+        return true;
+    } catch (const EngineError &err) {
+        if (err.number() == kNoCurrentRecord)
+            m_dialogs.message(kNoRecords, platform::kAppTitle, platform::Icon::None, platform::Buttons::Ok);
+        else
+            BD_Error(err.description());
+        return false;
+    }
+}
+
+QVariant ConnectionRegistry::BD_Field(const QString &name)
+{
+    Result *r = currentResult();
+    if (!r)
+        return {};
+    return r->field(name);
+}
+
+void ConnectionRegistry::BD_SetField(const QString &name, const QVariant &value)
+{
+    if (Result *r = currentResult())
+        r->setField(name, value);
+}
+
+void ConnectionRegistry::BD_AddNew()
+{
+    if (Result *r = currentResult())
+        r->addNew();
+}
+
+void ConnectionRegistry::BD_Edit()
+{
+    if (Result *r = currentResult())
+        r->edit();
+}
+
+void ConnectionRegistry::BD_Update()
+{
+    if (Result *r = currentResult())
+        r->update();
+}
+
+void ConnectionRegistry::BD_Delete()
+{
+    if (Result *r = currentResult())
+        r->remove();
+}
+
+void ConnectionRegistry::BD_MoveFirst()
+{
+    Result *r = currentResult();
+    if (!r)
+        return;
+    try {
+        r->moveFirst();
+    } catch (const EngineError &) {
+        // an empty result simply has no current record
+    }
+    m_lastPosition = r->absolutePosition();
+}
+
+void ConnectionRegistry::BD_MoveNext()
+{
+    if (Result *r = currentResult()) {
+        r->moveNext();
+        m_lastPosition = r->absolutePosition();
+    }
+}
+
+void ConnectionRegistry::BD_MovePrevious()
+{
+    if (Result *r = currentResult()) {
+        r->movePrevious();
+        m_lastPosition = r->absolutePosition();
+    }
+}
+
+void ConnectionRegistry::BD_MoveLast()
+{
+    if (Result *r = currentResult()) {
+        r->moveLast();
+        m_lastPosition = r->absolutePosition();
+    }
+}
+
+void ConnectionRegistry::BD_GoTo(int position, int mode)
+{
+    Result *r = currentResult();
+    if (!r)
+        return;
+    if (mode == 1)
+        r->setAbsolutePosition(position - 1);
+    else
+        r->move(position - 1);
+}
+
+void ConnectionRegistry::BD_FindFirst(const QString &criterion, const QVariantList &params)
+{
+    if (Result *r = currentResult())
+        r->findFirst(criterion, params);
+}
+
+int ConnectionRegistry::BD_Count()
+{
+    if (m_lastPosition == -1)
+        return 0;
+    Result *r = currentResult();
+    if (!r)
+        return 0;
+    try {
+        m_lastPosition = r->absolutePosition();
+        return r->count();
+    } catch (const EngineError &err) {
+        if (err.number() == kNoCurrentRecord) {
+            m_dialogs.message(kNoRecords, platform::kAppTitle, platform::Icon::None, platform::Buttons::Ok);
+            return -1;
+        }
+        BD_Error(err.description());
+        return 0;
+    }
+}
+
+int ConnectionRegistry::BD_Position()
+{
+    Result *r = currentResult();
+    if (!r)
+        return -1;
+    try {
+        m_lastPosition = r->absolutePosition();
+        return m_lastPosition + 1;
+    } catch (const EngineError &err) {
+        if (err.number() != kNoCurrentRecord)
+            BD_Error(err.description());
+        return -1;
+    }
+}
+
+void ConnectionRegistry::BD_AlterField(const QString &fieldName, const QString &tableName, int typeCode,
+                                       bool allowZeroLength)
+{
+    QString type;
+    if (!sqlTypeFor(typeCode, type))
+        throw EngineError(kInvalidFieldType, QStringLiteral("Недопустимый тип данных поля."));
+    Entry *e = currentEntry();
+    if (!e || e->slot.isEmpty()) {
+        BD_Error(kNoConnection);
+        return;
+    }
+    // The engine refuses to change a table that a result holds open.
+    if (e->result && e->result->baseTable().compare(tableName, Qt::CaseInsensitive) == 0)
+        throw EngineError(kTableInUse, QStringLiteral("Таблица «") + tableName +
+                                           QStringLiteral("» используется: она открыта текущим результатом."));
+    QString sql =
+        QStringLiteral("ALTER TABLE ") + quoteName(tableName) + QStringLiteral(" ADD COLUMN ") + quoteName(fieldName);
+    if (!type.isEmpty())
+        sql += QLatin1Char(' ') + type;
+    if (!allowZeroLength && type == QLatin1String("TEXT"))
+        sql += QStringLiteral(" CHECK (") + quoteName(fieldName) + QStringLiteral(" <> '')");
+    QSqlQuery q(QSqlDatabase::database(e->connection, false));
+    if (!q.exec(sql))
+        throw engineError(q.lastError());
+}
+
+bool ConnectionRegistry::flExist(const QString &fieldName)
+{
+    Entry *e = currentEntry();
+    if (!e) {
+        BD_Error(kNoConnection);
+        return false;
+    }
+    if (e->slot.isEmpty()) {
+        platform::Err_Report(m_dialogs, QStringLiteral("Ошибочная ссылка на базу!"),
+                             QStringLiteral("Работа_с_ДБ_новая"), QStringLiteral("flExist"), 0);
+        return false;
+    }
+    if (!e->result)
+        return false;
+    return e->result->fieldNames().contains(fieldName, Qt::CaseSensitive);
+}
+
+QString ConnectionRegistry::BD_BaseName(const QString &tableName)
+{
+    BD_Select(QStringLiteral("3"));
+    if (!runQuery(QStringLiteral("SELECT * FROM ") + quoteName(m_catalogueTable), {}))
+        return {};
+    BD_MoveFirst();
+    const int n = BD_Count();
+    for (int i = 0; i < n; ++i) {
+        const QVariant table = BD_Field(QStringLiteral("BD_Table"));
+        if (!table.isNull() && table.toString() == tableName)
+            return BD_Field(QStringLiteral("BD_Name")).toString();
+        BD_MoveNext();
+    }
+    return {};
+}
+
+QStringList ConnectionRegistry::fieldNames()
+{
+    Result *r = currentResult();
+    return r ? r->fieldNames() : QStringList();
+}
+
+bool ConnectionRegistry::BD_EOF()
+{
+    Result *r = currentResult();
+    return r ? r->eof() : true;
+}
+
+bool ConnectionRegistry::BD_BOF()
+{
+    Result *r = currentResult();
+    return r ? r->bof() : true;
+}
+
+int ConnectionRegistry::connectionCount() const
+{
+    int n = 0;
+    for (const auto &e : m_entries)
+        if (!e->slot.isEmpty())
+            ++n;
+    return n;
+}
+
+QString ConnectionRegistry::sqlConnectionName(int index) const
+{
+    if (index < 1 || index > int(m_entries.size()))
+        return {};
+    return m_entries[size_t(index - 1)]->connection;
+}
+
+int ConnectionRegistry::currentIndex() const
+{
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i]->path == m_current)
+            return m_entries[i]->slot.isEmpty() ? 0 : int(i) + 1;
+    return 0;
+}
+
+void ConnectionRegistry::BD_Execute(const QString &sql, const QVariantList &params)
+{
+    Entry *e = currentEntry();
+    if (!e || e->slot.isEmpty()) {
+        BD_Error(kNoConnection);
+        return;
+    }
+    QSqlQuery q(QSqlDatabase::database(e->connection, false));
+    if (!q.prepare(sql))
+        throw engineError(q.lastError());
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    if (!q.exec())
+        throw engineError(q.lastError());
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+Transaction::Transaction(ConnectionRegistry &registry, int connectionIndex)
+    : m_connection(registry.sqlConnectionName(connectionIndex))
+{
+    if (m_connection.isEmpty())
+        throw EngineError(0, kNoConnection);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        throw engineError(db.lastError());
+    m_active = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_active) {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        db.rollback();
+    }
+}
+
+void Transaction::commit()
+{
+    if (!m_active)
+        throw EngineError(kNoTransaction, QStringLiteral("Транзакция не начата."));
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.commit())
+        throw engineError(db.lastError());
+    m_active = false;
+}
+
+} // namespace data

@@ -1,0 +1,858 @@
+#include "data/result.h"
+
+#include "data/connection_registry.h"
+#include "data/sql_shape.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <cmath>
+#include <limits>
+
+namespace data {
+
+EngineError noCurrentRecord() { return EngineError(kNoCurrentRecord, QStringLiteral("Нет текущей записи.")); }
+
+EngineError engineError(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return EngineError(error.nativeErrorCode().toInt(), text);
+}
+
+namespace {
+
+EngineError readOnly()
+{
+    return EngineError(kReadOnly,
+                       QStringLiteral("Обновление невозможно: результат запроса доступен только для чтения."));
+}
+
+EngineError unknownField(const QString &name)
+{
+    return EngineError(kItemNotFound,
+                       QStringLiteral("Элемент не найден в этой коллекции: поле «") + name + QStringLiteral("»."));
+}
+
+void bindAll(QSqlQuery &q, const QVariantList &params, int first = 0)
+{
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(first + i, params[i]);
+}
+
+void prepareOrThrow(QSqlQuery &q, const QString &sql)
+{
+    if (!q.prepare(sql))
+        throw engineError(q.lastError());
+}
+
+void execOrThrow(QSqlQuery &q)
+{
+    if (!q.exec())
+        throw engineError(q.lastError());
+}
+
+// SQL NULL comes back from the driver as a typed null; callers expect a plain null.
+inline QVariant plain(QVariant v) { return v.isNull() ? QVariant() : v; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// RowIdList
+
+void RowIdList::push_back(qint64 id)
+{
+    const size_t s = m_head + size_t(m_size);
+    if ((s >> kShift) >= m_blocks.size())
+        m_blocks.push_back(std::make_unique<qint64[]>(kBlock));
+    m_blocks[s >> kShift][s & kMask] = id;
+    ++m_size;
+}
+
+void RowIdList::erase(int i)
+{
+    if (i < m_size / 2) {
+        for (int k = i; k > 0; --k)
+            set(k, at(k - 1));
+        ++m_head;
+        if (m_head >= kBlock) {
+            m_blocks.erase(m_blocks.begin());
+            m_head -= kBlock;
+        }
+    } else {
+        for (int k = i; k + 1 < m_size; ++k)
+            set(k, at(k + 1));
+    }
+    --m_size;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Result: DAO positioning. m_pos is a row index, kBof or kEof.
+
+int Result::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i] == name)
+            return i;
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool Result::bof() const
+{
+    if (m_deletedPending)
+        return false;
+    return count() == 0 || m_pos == kBof;
+}
+
+bool Result::eof() const
+{
+    if (m_deletedPending)
+        return false;
+    return count() == 0 || m_pos == kEof;
+}
+
+void Result::cancelEdit()
+{
+    m_mode = Mode::None;
+    m_buffer.clear();
+}
+
+void Result::settlePendingDelete()
+{
+    if (!m_deletedPending)
+        return;
+    m_deletedPending = false;
+    eraseRow(m_pos);
+}
+
+void Result::placeAt(qint64 target)
+{
+    if (target < 0)
+        m_pos = kBof;
+    else if (target >= rows())
+        m_pos = kEof;
+    else
+        m_pos = int(target);
+}
+
+void Result::moveFirst()
+{
+    cancelEdit();
+    settlePendingDelete();
+    if (rows() == 0) {
+        m_pos = kBof;
+        throw noCurrentRecord();
+    }
+    m_pos = 0;
+}
+
+void Result::moveLast()
+{
+    cancelEdit();
+    settlePendingDelete();
+    if (rows() == 0) {
+        m_pos = kEof;
+        throw noCurrentRecord();
+    }
+    m_pos = rows() - 1;
+}
+
+void Result::moveNext()
+{
+    cancelEdit();
+    if (m_deletedPending) {
+        // The row after the deleted one slides into its place.
+        settlePendingDelete();
+        placeAt(m_pos);
+        return;
+    }
+    if (m_pos == kEof || rows() == 0)
+        throw noCurrentRecord();
+    placeAt(m_pos == kBof ? 0 : qint64(m_pos) + 1);
+}
+
+void Result::movePrevious()
+{
+    cancelEdit();
+    if (m_deletedPending) {
+        const int p = m_pos;
+        settlePendingDelete();
+        placeAt(qint64(p) - 1);
+        return;
+    }
+    if (m_pos == kBof || rows() == 0)
+        throw noCurrentRecord();
+    placeAt(m_pos == kEof ? qint64(rows()) - 1 : qint64(m_pos) - 1);
+}
+
+void Result::move(int n)
+{
+    cancelEdit();
+    if (n == 0) {
+        if (!hasCurrent())
+            throw noCurrentRecord();
+        return;
+    }
+    qint64 target;
+    if (m_deletedPending) {
+        const int p = m_pos;
+        settlePendingDelete();
+        target = n > 0 ? qint64(p) + n - 1 : qint64(p) + n;
+    } else if (rows() == 0) {
+        throw noCurrentRecord();
+    } else if (m_pos == kBof) {
+        if (n < 0)
+            throw noCurrentRecord();
+        target = qint64(n) - 1;
+    } else if (m_pos == kEof) {
+        if (n > 0)
+            throw noCurrentRecord();
+        target = qint64(rows()) + n;
+    } else {
+        target = qint64(m_pos) + n;
+    }
+    placeAt(target);
+}
+
+void Result::setAbsolutePosition(int position)
+{
+    cancelEdit();
+    settlePendingDelete();
+    if (position < 0 || position >= rows())
+        throw EngineError(kInvalidArgument, QStringLiteral("Недопустимый аргумент."));
+    m_pos = position;
+}
+
+QVariant Result::field(const QString &name)
+{
+    const int idx = fieldIndex(name);
+    if (idx < 0)
+        throw unknownField(name);
+    if (m_mode != Mode::None) {
+        const auto it = m_buffer.constFind(idx);
+        if (it != m_buffer.constEnd())
+            return it.value();
+        if (m_mode == Mode::Adding)
+            return QVariant();
+    }
+    if (!hasCurrent())
+        throw noCurrentRecord();
+    const QVariant *row = rowValues(m_pos);
+    if (!row)
+        throw noCurrentRecord();
+    return row[idx];
+}
+
+void Result::addNew() { throw readOnly(); }
+void Result::edit() { throw readOnly(); }
+void Result::setField(const QString &, const QVariant &) { throw readOnly(); }
+void Result::update() { throw readOnly(); }
+void Result::remove() { throw readOnly(); }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Dynaset
+
+namespace {
+
+struct ColumnInfo {
+    enum Affinity { None, Text, Integer, Real, Numeric } affinity = None;
+    bool date = false;
+    qint64 minInt = std::numeric_limits<qint64>::min();
+    qint64 maxInt = std::numeric_limits<qint64>::max();
+    int maxLength = -1;
+};
+
+// SQLite's affinity rules applied to a declared type, plus the limits a Jet type carried.
+ColumnInfo columnInfo(const QString &declared)
+{
+    ColumnInfo c;
+    const QString t = declared.toUpper();
+    if (t.isEmpty())
+        return c;
+    if (t.contains(QLatin1String("INT"))) {
+        c.affinity = ColumnInfo::Integer;
+        if (t.startsWith(QLatin1String("SMALLINT"))) {
+            c.minInt = -32768;
+            c.maxInt = 32767;
+        } else if (t.startsWith(QLatin1String("TINYINT"))) {
+            c.minInt = 0;
+            c.maxInt = 255;
+        }
+    } else if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
+               t.contains(QLatin1String("TEXT"))) {
+        c.affinity = ColumnInfo::Text;
+        static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+        const auto m = size.match(t);
+        if (m.hasMatch())
+            c.maxLength = m.captured(1).toInt();
+    } else if (t.contains(QLatin1String("BLOB"))) {
+        c.affinity = ColumnInfo::None;
+    } else if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
+               t.contains(QLatin1String("DOUB"))) {
+        c.affinity = ColumnInfo::Real;
+    } else {
+        c.affinity = ColumnInfo::Numeric;
+        c.date = t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME"));
+    }
+    return c;
+}
+
+bool isNumberType(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Double:
+    case QMetaType::Float: return true;
+    default: return false;
+    }
+}
+
+bool isIntegerType(const QVariant &v)
+{
+    return isNumberType(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+}
+
+// A value as the column will hold it, or EngineError when it cannot hold it.
+QVariant convertForColumn(const QString &field, const ColumnInfo &c, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    auto mismatch = [&] {
+        return EngineError(kConversionError, QStringLiteral("Ошибка преобразования типа данных: поле «") + field +
+                                                 QStringLiteral("», значение «") + value.toString() +
+                                                 QStringLiteral("»."));
+    };
+    if (c.affinity == ColumnInfo::None)
+        return value;
+    if (c.affinity == ColumnInfo::Text) {
+        QString s;
+        if (value.typeId() == QMetaType::QDate)
+            s = value.toDate().toString(Qt::ISODate);
+        else if (value.typeId() == QMetaType::QDateTime)
+            s = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        else if (isNumberType(value) || value.typeId() == QMetaType::QString || value.canConvert<QString>())
+            s = value.toString();
+        else
+            throw mismatch();
+        if (c.maxLength >= 0 && s.size() > c.maxLength)
+            throw EngineError(kFieldTooSmall, QStringLiteral("Поле «") + field +
+                                                  QStringLiteral("» слишком мало для принятия такого объема данных."));
+        return isNumberType(value) ? value : QVariant(s);
+    }
+    if (c.date) {
+        if (value.typeId() == QMetaType::QDate)
+            return value.toDate().toString(Qt::ISODate);
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed();
+            for (const QString &format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd.MM.yyyy")}) {
+                const QDate d = QDate::fromString(s, format);
+                if (d.isValid())
+                    return d.toString(Qt::ISODate);
+            }
+            const QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+            if (dt.isValid())
+                return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            throw mismatch();
+        }
+        if (isNumberType(value))
+            return value;
+        throw mismatch();
+    }
+
+    // Numeric, integer and real columns take numbers, and texts that read as numbers.
+    QVariant number;
+    if (isNumberType(value)) {
+        number = value.typeId() == QMetaType::Bool ? QVariant(value.toBool() ? 1 : 0) : value;
+    } else if (value.typeId() == QMetaType::QString) {
+        const QString s = value.toString().trimmed();
+        bool ok = false;
+        const qlonglong ll = s.toLongLong(&ok);
+        if (ok) {
+            number = ll;
+        } else {
+            double d = s.toDouble(&ok);
+            if (!ok)
+                d = QLocale().toDouble(s, &ok);
+            if (!ok || !std::isfinite(d))
+                throw mismatch();
+            number = d;
+        }
+    } else {
+        throw mismatch();
+    }
+    if (c.affinity == ColumnInfo::Real)
+        return number.toDouble();
+    if (c.affinity == ColumnInfo::Integer) {
+        qint64 n;
+        if (isIntegerType(number)) {
+            n = number.toLongLong();
+        } else {
+            const double d = std::round(number.toDouble());
+            if (!(d >= -9.2e18 && d <= 9.2e18))
+                throw EngineError(kNumericOverflow,
+                                  QStringLiteral("Переполнение числового поля «") + field + QStringLiteral("»."));
+            n = qint64(d);
+        }
+        if (n < c.minInt || n > c.maxInt)
+            throw EngineError(kNumericOverflow,
+                              QStringLiteral("Переполнение числового поля «") + field + QStringLiteral("»."));
+        return qlonglong(n);
+    }
+    return number;
+}
+
+class Dynaset final : public Result {
+public:
+    static std::unique_ptr<Dynaset> open(const QString &connection, const SelectShape &shape,
+                                         const QVariantList &params);
+    QString baseTable() const override { return m_table; }
+    void addNew() override;
+    void edit() override;
+    void setField(const QString &name, const QVariant &value) override;
+    void update() override;
+    void remove() override;
+    void findFirst(const QString &criterion, const QVariantList &params) override;
+
+protected:
+    int rows() const override { return m_ids.size(); }
+    void eraseRow(int index) override
+    {
+        m_ids.erase(index);
+        for (Page &p : m_pages)
+            p.start = -1;
+    }
+    const QVariant *rowValues(int index) override;
+
+private:
+    explicit Dynaset(const QSqlDatabase &db) : m_db(db), m_fetchRange(db), m_fetchIn(db), m_fetchOne(db) {}
+
+    // A walk reads rows a page at a time with one query; only the last pages read are kept.
+    static constexpr int kPageRows = 256;
+    struct Page {
+        int start = -1;
+        int count = 0;
+        quint64 used = 0;
+        std::vector<QVariant> values;
+        std::vector<char> present;
+    };
+    void loadPage(Page &page, int start);
+    void refreshCachedRow(qint64 id);
+    QString selectFrom() const
+    {
+        return QStringLiteral("SELECT rowid, ") + m_selectList + QStringLiteral(" FROM ") + m_from;
+    }
+
+    QSqlDatabase m_db;
+    QString m_table;
+    QString m_selectList;
+    QString m_from;
+    RowIdList m_ids;
+    std::vector<ColumnInfo> m_columns;
+    Page m_pages[2];
+    quint64 m_clock = 0;
+    QSqlQuery m_fetchRange;
+    QSqlQuery m_fetchIn;
+    QSqlQuery m_fetchOne;
+    bool m_fetchInPrepared = false;
+    qint64 m_editId = 0;
+};
+
+std::unique_ptr<Dynaset> Dynaset::open(const QString &connection, const SelectShape &shape, const QVariantList &params)
+{
+    const QSqlDatabase db = QSqlDatabase::database(connection, false);
+    std::unique_ptr<Dynaset> d(new Dynaset(db));
+    d->m_table = shape.table;
+    d->m_selectList = shape.selectList;
+    d->m_from = shape.from;
+
+    // Row identities in the order the text asks for; without ORDER BY, the stored order.
+    QString tail;
+    if (!shape.where.isEmpty())
+        tail += QStringLiteral(" WHERE ") + shape.where;
+    tail += QStringLiteral(" ORDER BY ") + (shape.orderBy.isEmpty() ? QStringLiteral("rowid") : shape.orderBy);
+    if (!shape.limit.isEmpty())
+        tail += QLatin1Char(' ') + shape.limit;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        bool ok = q.prepare(QStringLiteral("SELECT rowid FROM ") + shape.from + tail);
+        if (!ok && !shape.orderBy.isEmpty()) {
+            // ORDER BY may name an alias or a position of the select list: keep the list.
+            ok = q.prepare(d->selectFrom() + tail);
+        }
+        if (!ok)
+            throw engineError(q.lastError());
+        bindAll(q, params);
+        execOrThrow(q);
+        while (q.next()) {
+            const QVariant id = q.value(0);
+            if (id.isNull() || !isIntegerType(id))
+                throw EngineError(0, QStringLiteral("no row identities")); // a view: copy the rows instead
+            d->m_ids.push_back(id.toLongLong());
+        }
+    }
+
+    prepareOrThrow(d->m_fetchOne, d->selectFrom() + QStringLiteral(" WHERE rowid = ?"));
+    d->m_fetchOne.setForwardOnly(true);
+    d->m_fetchOne.bindValue(0, QVariant());
+    execOrThrow(d->m_fetchOne);
+    const QSqlRecord rec = d->m_fetchOne.record();
+    for (int i = 1; i < rec.count(); ++i)
+        d->m_fields << rec.fieldName(i);
+    d->m_fetchOne.finish();
+
+    QHash<QString, QString> declared;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        prepareOrThrow(q, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
+        q.bindValue(0, shape.table);
+        execOrThrow(q);
+        while (q.next())
+            declared.insert(q.value(0).toString().toLower(), q.value(1).toString());
+    }
+    for (const QString &f : std::as_const(d->m_fields))
+        d->m_columns.push_back(columnInfo(declared.value(f.toLower())));
+
+    prepareOrThrow(d->m_fetchRange, d->selectFrom() + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"));
+    d->m_fetchRange.setForwardOnly(true);
+    d->m_pos = d->m_ids.size() > 0 ? 0 : kBof;
+    return d;
+}
+
+const QVariant *Dynaset::rowValues(int index)
+{
+    const int nc = int(m_fields.size());
+    for (Page &p : m_pages) {
+        if (p.start >= 0 && index >= p.start && index < p.start + p.count) {
+            p.used = ++m_clock;
+            const int k = index - p.start;
+            return p.present[size_t(k)] ? &p.values[size_t(k) * size_t(nc)] : nullptr;
+        }
+    }
+    Page &victim = m_pages[0].used <= m_pages[1].used ? m_pages[0] : m_pages[1];
+    loadPage(victim, index - index % kPageRows);
+    victim.used = ++m_clock;
+    const int k = index - victim.start;
+    return victim.present[size_t(k)] ? &victim.values[size_t(k) * size_t(nc)] : nullptr;
+}
+
+void Dynaset::loadPage(Page &page, int start)
+{
+    const int nc = int(m_fields.size());
+    const int n = qMin(kPageRows, rows() - start);
+    page.start = -1;
+    page.values.assign(size_t(n) * size_t(nc), QVariant());
+    page.present.assign(size_t(n), 0);
+
+    bool ascending = true;
+    for (int k = 1; k < n && ascending; ++k)
+        ascending = m_ids.at(start + k) > m_ids.at(start + k - 1);
+    const qint64 lo = m_ids.at(start);
+    const qint64 hi = m_ids.at(start + n - 1);
+
+    auto store = [&](QSqlQuery &q, int k) {
+        for (int c = 0; c < nc; ++c)
+            page.values[size_t(k) * size_t(nc) + size_t(c)] = plain(q.value(c + 1));
+        page.present[size_t(k)] = 1;
+    };
+
+    if (ascending && hi - lo < qint64(4) * kPageRows) {
+        // A run of rows stored together: one range scan, matched in order.
+        m_fetchRange.bindValue(0, lo);
+        m_fetchRange.bindValue(1, hi);
+        execOrThrow(m_fetchRange);
+        int k = 0;
+        while (k < n && m_fetchRange.next()) {
+            const qint64 id = m_fetchRange.value(0).toLongLong();
+            while (k < n && m_ids.at(start + k) < id)
+                ++k;
+            if (k < n && m_ids.at(start + k) == id)
+                store(m_fetchRange, k++);
+        }
+        m_fetchRange.finish();
+    } else {
+        if (!m_fetchInPrepared) {
+            QString marks;
+            for (int k = 0; k < kPageRows; ++k)
+                marks += k ? QStringLiteral(",?") : QStringLiteral("?");
+            prepareOrThrow(m_fetchIn, selectFrom() + QStringLiteral(" WHERE rowid IN (") + marks + QLatin1Char(')'));
+            m_fetchIn.setForwardOnly(true);
+            m_fetchInPrepared = true;
+        }
+        QHash<qint64, int> slot;
+        slot.reserve(n);
+        for (int k = 0; k < kPageRows; ++k) {
+            if (k < n) {
+                slot.insert(m_ids.at(start + k), k);
+                m_fetchIn.bindValue(k, m_ids.at(start + k));
+            } else {
+                m_fetchIn.bindValue(k, QVariant());
+            }
+        }
+        execOrThrow(m_fetchIn);
+        while (m_fetchIn.next()) {
+            const auto it = slot.constFind(m_fetchIn.value(0).toLongLong());
+            if (it != slot.constEnd())
+                store(m_fetchIn, it.value());
+        }
+        m_fetchIn.finish();
+    }
+    page.start = start;
+    page.count = n;
+}
+
+void Dynaset::refreshCachedRow(qint64 id)
+{
+    for (Page &p : m_pages) {
+        if (p.start < 0)
+            continue;
+        for (int k = 0; k < p.count; ++k) {
+            if (m_ids.at(p.start + k) != id)
+                continue;
+            const int nc = int(m_fields.size());
+            m_fetchOne.bindValue(0, id);
+            execOrThrow(m_fetchOne);
+            if (m_fetchOne.next()) {
+                for (int c = 0; c < nc; ++c)
+                    p.values[size_t(k) * size_t(nc) + size_t(c)] = plain(m_fetchOne.value(c + 1));
+                p.present[size_t(k)] = 1;
+            } else {
+                p.present[size_t(k)] = 0;
+            }
+            m_fetchOne.finish();
+            return;
+        }
+    }
+}
+
+void Dynaset::addNew()
+{
+    cancelEdit();
+    m_mode = Mode::Adding;
+}
+
+void Dynaset::edit()
+{
+    cancelEdit();
+    if (!hasCurrent() || !rowValues(m_pos))
+        throw noCurrentRecord();
+    m_mode = Mode::Editing;
+    m_editId = m_ids.at(m_pos);
+}
+
+void Dynaset::setField(const QString &name, const QVariant &value)
+{
+    if (m_mode == Mode::None)
+        throw EngineError(kUpdateWithoutEdit,
+                          QStringLiteral("Запись не открыта для изменения: нет вызова AddNew или Edit."));
+    const int idx = fieldIndex(name);
+    if (idx < 0)
+        throw unknownField(name);
+    m_buffer.insert(idx, convertForColumn(m_fields[idx], m_columns[size_t(idx)], value));
+}
+
+void Dynaset::update()
+{
+    if (m_mode == Mode::None)
+        throw EngineError(kUpdateWithoutEdit,
+                          QStringLiteral("Запись не открыта для изменения: нет вызова AddNew или Edit."));
+    QSqlQuery q(m_db);
+    if (m_mode == Mode::Adding) {
+        QString sql = QStringLiteral("INSERT INTO ") + quoteName(m_table);
+        if (m_buffer.isEmpty()) {
+            sql += QStringLiteral(" DEFAULT VALUES");
+        } else {
+            QStringList names, marks;
+            for (auto it = m_buffer.constBegin(); it != m_buffer.constEnd(); ++it) {
+                names << quoteName(m_fields[it.key()]);
+                marks << QStringLiteral("?");
+            }
+            sql += QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                   marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        prepareOrThrow(q, sql);
+        int i = 0;
+        for (const QVariant &v : std::as_const(m_buffer))
+            q.bindValue(i++, v);
+        execOrThrow(q);
+        m_ids.push_back(q.lastInsertId().toLongLong());
+        cancelEdit(); // the record current before AddNew is current again
+        return;
+    }
+    if (m_buffer.isEmpty()) {
+        cancelEdit();
+        return;
+    }
+    QStringList sets;
+    for (auto it = m_buffer.constBegin(); it != m_buffer.constEnd(); ++it)
+        sets << quoteName(m_fields[it.key()]) + QStringLiteral(" = ?");
+    prepareOrThrow(q, QStringLiteral("UPDATE ") + quoteName(m_table) + QStringLiteral(" SET ") +
+                          sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?"));
+    int i = 0;
+    for (const QVariant &v : std::as_const(m_buffer))
+        q.bindValue(i++, v);
+    q.bindValue(i, m_editId);
+    execOrThrow(q);
+    const int affected = q.numRowsAffected();
+    const qint64 id = m_editId;
+    cancelEdit();
+    if (affected == 0)
+        throw noCurrentRecord(); // deleted meanwhile by another statement
+    refreshCachedRow(id);
+}
+
+void Dynaset::remove()
+{
+    cancelEdit();
+    if (!hasCurrent())
+        throw noCurrentRecord();
+    const qint64 id = m_ids.at(m_pos);
+    QSqlQuery q(m_db);
+    prepareOrThrow(q, QStringLiteral("DELETE FROM ") + quoteName(m_table) + QStringLiteral(" WHERE rowid = ?"));
+    q.bindValue(0, id);
+    execOrThrow(q);
+    m_deletedPending = true;
+    for (Page &p : m_pages)
+        if (p.start >= 0 && m_pos >= p.start && m_pos < p.start + p.count)
+            p.present[size_t(m_pos - p.start)] = 0;
+}
+
+void Dynaset::findFirst(const QString &criterion, const QVariantList &params)
+{
+    cancelEdit();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    const QString sql =
+        m_selectList.trimmed() == QLatin1String("*")
+            ? QStringLiteral("SELECT rowid FROM ") + m_from + QStringLiteral(" WHERE (") + criterion + QLatin1Char(')')
+            : QStringLiteral("SELECT norvena_rowid FROM (SELECT rowid AS norvena_rowid, ") + m_selectList +
+                  QStringLiteral(" FROM ") + m_from + QStringLiteral(") WHERE (") + criterion + QLatin1Char(')');
+    prepareOrThrow(q, sql);
+    bindAll(q, params);
+    execOrThrow(q);
+    QSet<qint64> matches;
+    while (q.next())
+        matches.insert(q.value(0).toLongLong());
+    settlePendingDelete();
+    for (int i = 0; i < rows(); ++i) {
+        if (matches.contains(m_ids.at(i))) {
+            m_pos = i;
+            return;
+        }
+    }
+    m_pos = kEof; // not found: no current record
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Snapshot
+
+class Snapshot final : public Result {
+public:
+    static std::unique_ptr<Snapshot> open(const QString &connection, const QString &sql, const QVariantList &params)
+    {
+        std::unique_ptr<Snapshot> s(new Snapshot(QSqlDatabase::database(connection, false)));
+        QSqlQuery q(s->m_db);
+        q.setForwardOnly(true);
+        prepareOrThrow(q, sql);
+        bindAll(q, params);
+        execOrThrow(q);
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            s->m_fields << rec.fieldName(i);
+        const int nc = int(s->m_fields.size());
+        while (q.next()) {
+            for (int c = 0; c < nc; ++c)
+                s->m_values.push_back(plain(q.value(c)));
+            ++s->m_rows;
+        }
+        s->m_pos = s->m_rows > 0 ? 0 : kBof;
+        return s;
+    }
+
+    void findFirst(const QString &criterion, const QVariantList &params) override
+    {
+        cancelEdit();
+        // The criterion is judged by the engine over each held row in turn.
+        QStringList columns;
+        for (const QString &f : std::as_const(m_fields))
+            columns << QStringLiteral("? AS ") + quoteName(f);
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        prepareOrThrow(q, QStringLiteral("SELECT 1 FROM (SELECT ") + columns.join(QStringLiteral(", ")) +
+                              QStringLiteral(") WHERE (") + criterion + QLatin1Char(')'));
+        const int nc = int(m_fields.size());
+        for (int i = 0; i < m_rows; ++i) {
+            for (int c = 0; c < nc; ++c)
+                q.bindValue(c, m_values[size_t(i) * size_t(nc) + size_t(c)]);
+            bindAll(q, params, nc);
+            execOrThrow(q);
+            const bool hit = q.next();
+            q.finish();
+            if (hit) {
+                m_pos = i;
+                return;
+            }
+        }
+        m_pos = kEof;
+    }
+
+protected:
+    int rows() const override { return m_rows; }
+    void eraseRow(int) override {}
+    const QVariant *rowValues(int index) override
+    {
+        if (m_fields.isEmpty())
+            return nullptr;
+        return &m_values[size_t(index) * size_t(m_fields.size())];
+    }
+
+private:
+    explicit Snapshot(const QSqlDatabase &db) : m_db(db) {}
+    QSqlDatabase m_db;
+    std::vector<QVariant> m_values;
+    int m_rows = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Result> openRecordSource(const QString &connection, const QString &source, const QVariantList &params)
+{
+    const QString sql =
+        isBareTableName(source) ? QStringLiteral("SELECT * FROM ") + quoteName(source.trimmed()) : source;
+    const SelectShape shape = analyseSelect(sql);
+    if (shape.singleTable) {
+        try {
+            return Dynaset::open(connection, shape, params);
+        } catch (const EngineError &) {
+            // A view, a table without row identities, or a text the engine refuses: the snapshot
+            // below either holds its rows or reports the engine's own error for the text as given.
+        }
+    }
+    return Snapshot::open(connection, sql, params);
+}
+
+} // namespace data

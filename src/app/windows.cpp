@@ -1,8 +1,15 @@
 #include "windows.h"
 
+#include "lists/freal.h"
+#include "lists/frm_rename_menu.h"
 #include "startup/main_window.h"
 
 void registerWindows(startup::MainWindow &mainWindow)
 {
-    (void)mainWindow;
+    mainWindow.registerWindow(QStringLiteral("fReal"), [](startup::AppContext &ctx, startup::MainWindow &) {
+        return new lists::fReal(ctx);
+    });
+    mainWindow.registerWindow(QStringLiteral("frmRenameMenu"), [](startup::AppContext &ctx, startup::MainWindow &) {
+        return new lists::frmRenameMenu(ctx);
+    });
 }

@@ -1,0 +1,408 @@
+#include "costing/costing_card.h"
+
+#include "costing/workbook_helpers.h"
+#include "data/engine_error.h"
+#include "model/collections.h"
+#include "platform/dialogs.h"
+#include "platform/xlsx/spreadsheet.h"
+#include "platform/xlsx/workbook.h"
+#include "products/product_tables.h"
+#include "startup/action_guard.h"
+#include "startup/app_context.h"
+#include "startup/helpers.h"
+#include "startup/keys.h"
+#include "startup/settings_store.h"
+
+#include <cmath>
+
+namespace costing {
+
+namespace xlsx = platform::xlsx;
+
+namespace {
+
+const QString kCalc = QStringLiteral("Calc");
+const QString kUser = QStringLiteral("User");
+
+SettingProblem layoutProblem(const QString &key, const QString &value, const QString &fallback)
+{
+    const startup::SettingTypeError error(kCalc, key, value);
+    return {kCalc + QLatin1Char('\\') + key,
+            error.message() + QStringLiteral("\nИспользуется значение по умолчанию: ") + fallback};
+}
+
+void readCell(const startup::SettingsStore &settings, const QString &key, const QString &fallback,
+              xlsx::CellRef &target, QList<SettingProblem> &problems)
+{
+    const QString text = settings.get(kCalc, key, fallback);
+    try {
+        target = xlsx::parseCell(text.trimmed());
+    } catch (const xlsx::XlsxError &) {
+        problems.append(layoutProblem(key, text, fallback));
+        target = xlsx::parseCell(fallback);
+    }
+}
+
+// A column given as a whole number (lNum, lName, lNorm) or, with letters allowed, as a letter (lPrice, lSumm).
+void readColumn(const startup::SettingsStore &settings, const QString &key, const QString &fallback, bool letters,
+                int &target, QList<SettingProblem> &problems)
+{
+    const QString text = settings.get(kCalc, key, fallback);
+    int column = 0;
+    if (letters) {
+        column = xlsx::columnFromText(text.trimmed());
+    } else if (const auto v = startup::SettingsStore::toInt(text)) {
+        column = *v;
+    }
+    if (column < 1 || column > xlsx::kMaxColumns) {
+        problems.append(layoutProblem(key, text, fallback));
+        column = letters ? xlsx::columnFromText(fallback) : fallback.toInt();
+    }
+    target = column;
+}
+
+void readRow(const startup::SettingsStore &settings, const QString &key, const QString &fallback, int &target,
+             QList<SettingProblem> &problems)
+{
+    const QString text = settings.get(kCalc, key, fallback);
+    const auto v = startup::SettingsStore::toInt(text);
+    // Room is left below the row for the lines, the closing rows and the signatures of any real dish.
+    if (!v || *v < 0 || *v > xlsx::kMaxRows - 10000) {
+        problems.append(layoutProblem(key, text, fallback));
+        target = fallback.toInt();
+        return;
+    }
+    target = *v;
+}
+
+// Numbers are written as numbers; a figure that is not finite leaves its cell empty.
+void setFinite(xlsx::Workbook &wb, int row, int column, double value)
+{
+    if (std::isfinite(value))
+        wb.setNumber(row, column, value);
+    else
+        wb.clearValue(row, column);
+}
+
+void setText(xlsx::Workbook &wb, const xlsx::CellRef &cell, const QString &text)
+{
+    wb.setText(cell.row, cell.column, text);
+}
+
+void boldLabelAndValue(xlsx::Workbook &wb, const CardLayout &l, int row, const QString &label, double value)
+{
+    wb.setText(row, l.lNum, label);
+    wb.setBold(row, l.lNum);
+    setFinite(wb, row, l.lSumm, value);
+    wb.setBold(row, l.lSumm);
+}
+
+void showError(platform::Dialogs &dialogs, const QString &text)
+{
+    dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+}
+
+// The ID of a dish entry as a number; 0 when it is not one.
+int entryId(const model::clsProds &entry)
+{
+    const auto v = startup::SettingsStore::toInt(entry.ID());
+    return v ? *v : 0;
+}
+
+bool startSpreadsheet(startup::AppContext &ctx)
+{
+    try {
+        Start_Excel(ctx);
+        return true;
+    } catch (const xlsx::XlsxError &e) {
+        showError(ctx.dialogs, e.message());
+        return false;
+    }
+}
+
+void notFoundInModel(platform::Dialogs &dialogs)
+{
+    platform::Err_Report(dialogs, QStringLiteral("Рецептура не обнаружена в массиве!"), QString(), QString(), 0);
+}
+
+} // namespace
+
+CardLayoutReading readCardLayout(const startup::SettingsStore &settings)
+{
+    CardLayoutReading r;
+    CardLayout &l = r.layout;
+    auto &p = r.problems;
+    readCell(settings, QStringLiteral("sNameOrg"), QStringLiteral("D1"), l.sNameOrg, p);
+    readCell(settings, QStringLiteral("sNamePOP"), QStringLiteral("D2"), l.sNamePOP, p);
+    readCell(settings, QStringLiteral("sNameCard"), QStringLiteral("F4"), l.sNameCard, p);
+    readCell(settings, QStringLiteral("sTitleCard"), QStringLiteral("A3"), l.sTitleCard, p);
+    l.sTitle = settings.get(kCalc, QStringLiteral("sTitle"), l.sTitle);
+    readCell(settings, QStringLiteral("sDay"), QStringLiteral("C5"), l.sDay, p);
+    readCell(settings, QStringLiteral("sMonth"), QStringLiteral("E5"), l.sMonth, p);
+    readCell(settings, QStringLiteral("sYear"), QStringLiteral("H5"), l.sYear, p);
+    readCell(settings, QStringLiteral("sRask"), QStringLiteral("M4"), l.sRask, p);
+    readColumn(settings, QStringLiteral("lNum"), QStringLiteral("1"), false, l.lNum, p);
+    readColumn(settings, QStringLiteral("lName"), QStringLiteral("2"), false, l.lName, p);
+    readColumn(settings, QStringLiteral("lNorm"), QStringLiteral("9"), false, l.lNorm, p);
+    readColumn(settings, QStringLiteral("lPrice"), QStringLiteral("J"), true, l.lPrice, p);
+    readColumn(settings, QStringLiteral("lSumm"), QStringLiteral("L"), true, l.lSumm, p);
+    readRow(settings, QStringLiteral("lFSTr"), QStringLiteral("7"), l.lFSTr, p);
+
+    l.summ100bl = settings.get(kCalc, QStringLiteral("summ100bl"), l.summ100bl);
+    l.Nac = settings.get(kCalc, QStringLiteral("Nac"), l.Nac);
+    l.sale1bl = settings.get(kCalc, QStringLiteral("sale1bl"), l.sale1bl);
+    l.out = settings.get(kCalc, QStringLiteral("out"), l.out);
+    l.ZavTit = settings.get(kCalc, QStringLiteral("ZavTit"), l.ZavTit);
+    l.EconTit = settings.get(kCalc, QStringLiteral("EconTit"), l.EconTit);
+    l.DirTit = settings.get(kCalc, QStringLiteral("DirTit"), l.DirTit);
+
+    l.Name_Org = settings.get(kUser, QStringLiteral("Name_Org"), QString());
+    l.Name_Pop = settings.get(kUser, QStringLiteral("Name_Pop"), QString());
+    return r;
+}
+
+void writeCostingCard(xlsx::Workbook &wb, const CostingFigures &f, const CardLayout &l)
+{
+    setText(wb, l.sNameCard, f.dishName);
+
+    if (l.sDay != l.sMonth || l.sMonth != l.sYear) {
+        setText(wb, l.sDay, f.date.toString(QStringLiteral("dd")));
+        setText(wb, l.sMonth, startup::Month_Name(f.date.month(), false, true));
+        setText(wb, l.sYear, f.date.toString(QStringLiteral("yyyy")) + QStringLiteral(" г."));
+    } else {
+        setText(wb, l.sDay, dateText(f.date));
+    }
+
+    setText(wb, l.sTitleCard, l.sTitle);
+    if (!l.Name_Pop.isEmpty())
+        setText(wb, l.sNamePOP, l.Name_Pop);
+    if (!l.Name_Org.isEmpty())
+        setText(wb, l.sNameOrg, l.Name_Org);
+    setText(wb, l.sRask, f.dishCode);
+
+    const int n = int(f.lines.size());
+    for (const CostingLine &line : f.lines) {
+        const int r = l.lFSTr + line.number;
+        wb.setNumber(r, l.lNum, line.number);
+        wb.setText(r, l.lName, line.name);
+        setFinite(wb, r, l.lNorm, line.norm);
+        if (line.unitPrice)
+            setFinite(wb, r, l.lPrice, *line.unitPrice);
+        else
+            wb.clearValue(r, l.lPrice);
+        setFinite(wb, r, l.lSumm, line.sum100);
+    }
+
+    if (n > 0) {
+        const xlsx::Range table{l.lFSTr + 1, l.lNum, l.lFSTr + n, l.lSumm};
+        Border_Outline(wb, table);
+        Border_Inside(wb, table);
+    }
+
+    int t = l.lFSTr + n + 1;
+    boldLabelAndValue(wb, l, t++, l.summ100bl, f.total100);
+    if (f.hasMarkup())
+        boldLabelAndValue(wb, l, t++, l.Nac + QStringLiteral(" (") + formatHash2(f.markupPercent) + QStringLiteral("%):"),
+                          f.markupAmount);
+    boldLabelAndValue(wb, l, t++, l.sale1bl, f.salePrice);
+
+    wb.setText(t, l.lNum, l.out);
+    wb.setBold(t, l.lNum);
+    setTextFormula(wb, t, l.lNorm, f.output);
+    wb.setBold(t, l.lNorm);
+    t += 2;
+
+    for (const QString &signature : {l.ZavTit, l.EconTit, l.DirTit}) {
+        wb.setText(t, l.lName, signature);
+        wb.setBold(t, l.lName);
+        wb.setItalic(t, l.lName);
+        ++t;
+    }
+}
+
+QString cardName(const CostingFigures &figures)
+{
+    return QStringLiteral("Калькуляция ") + figures.dishName + QLatin1Char(' ') + dateText(figures.date);
+}
+
+void CostingRun::report(const SettingProblem &problem)
+{
+    if (m_reported.contains(problem.key))
+        return;
+    m_reported.insert(problem.key);
+    ctx.dialogs.message(problem.message, platform::kAppTitle, platform::Icon::Warning, platform::Buttons::Ok);
+}
+
+bool Preview_Calc(CostingRun &run, int lngBl, const QDate &datDate, double dDopNac, const QString &sNumRaskl)
+{
+    startup::AppContext &ctx = run.ctx;
+    if (!ctx.excel && !startSpreadsheet(ctx))
+        return false;
+
+    const TemplateFile tpl = findTemplate(ctx.paths.templatesFolder(), QStringLiteral("calc"));
+    if (tpl.state == TemplateFile::State::Missing) {
+        platform::Err_Report(ctx.dialogs, QStringLiteral("Нет шаблона калькуляции"), QStringLiteral("frmMenu"),
+                             QStringLiteral("Preview_Calc"), 0);
+        return false;
+    }
+    if (tpl.state == TemplateFile::State::Legacy) {
+        showError(ctx.dialogs, legacyTemplateMessage(tpl.path, QStringLiteral("calc")));
+        return false;
+    }
+
+    if (lngBl < 1 || lngBl > ctx.menu.compositionCount() || ctx.menu.Composition(lngBl).isEmpty()) {
+        notFoundInModel(ctx.dialogs);
+        return false;
+    }
+    const model::colBludo &lines = ctx.menu.Composition(lngBl);
+
+    const CostingParamsReading params = readCostingParams(ctx.settings);
+    for (const SettingProblem &p : params.problems)
+        run.report(p);
+    UnitRecalc unit;
+    try {
+        unit = lookupUnitRecalc(ctx, params.params);
+    } catch (const data::EngineError &e) {
+        showError(ctx.dialogs, startup::errorText(e));
+        return false;
+    }
+    if (unit.kind == UnitRecalc::Kind::Unusable)
+        run.report({QStringLiteral("unit:%1").arg(params.params.recalcUnit),
+                    unusableUnitMessage(params.params.recalcUnit, products::unitsTable(ctx))});
+    const CardLayoutReading layout = readCardLayout(ctx.settings);
+    for (const SettingProblem &p : layout.problems)
+        run.report(p);
+
+    const CostingFigures figures = computeCostingFigures(lines, params.params, unit, datDate, dDopNac, sNumRaskl);
+    const QString name = cardName(figures);
+
+    QList<xlsx::WriteFailure> failures;
+    const int writtenBefore = int(ctx.excel->writtenFiles().size());
+    try {
+        xlsx::Workbook wb = xlsx::Workbook::open(tpl.path);
+        writeCostingCard(wb, figures, layout.layout);
+        failures = ctx.excel->add(std::move(wb), name);
+        failures += ctx.excel->setVisible(true);
+    } catch (const xlsx::XlsxError &e) {
+        showError(ctx.dialogs, e.message());
+        return false;
+    }
+    for (const xlsx::WriteFailure &f : std::as_const(failures))
+        showError(ctx.dialogs, f.message);
+    const bool written = int(ctx.excel->writtenFiles().size()) > writtenBefore;
+    if (written)
+        ++run.cardsWritten;
+    return written;
+}
+
+bool Preview_Calc(startup::AppContext &ctx, int lngBl, const QDate &datDate, double dDopNac, const QString &sNumRaskl)
+{
+    CostingRun run(ctx);
+    return Preview_Calc(run, lngBl, datDate, dDopNac, sNumRaskl);
+}
+
+int Calc_Prev(startup::AppContext &ctx, const QString &selectedKey, const QDate &menuDate)
+{
+    const QString prefix = selectedKey.left(3);
+    if (prefix == QLatin1String("smn")) {
+        ctx.dialogs.info(QStringLiteral("Просмотр группы недоступен"));
+        return 0;
+    }
+    if (prefix != QLatin1String("blu") && prefix != QLatin1String("mmn"))
+        return 0;
+
+    int variant = 0;
+    int dish = 0;
+    try {
+        variant = startup::Key_First4(selectedKey);
+        if (prefix == QLatin1String("blu"))
+            dish = startup::Key_Last4(selectedKey);
+    } catch (const startup::ConversionError &) {
+        return 0; // not a key of the menu tree
+    }
+
+    if (!startSpreadsheet(ctx))
+        return 0;
+    CostingRun run(ctx);
+    const bool knownVariant = variant >= 1 && variant <= ctx.menu.rationCount();
+
+    if (prefix == QLatin1String("blu")) {
+        if (knownVariant) {
+            for (const model::clsBludo &entry : ctx.menu.Rations(variant).colBludo()) {
+                const model::clsProds &p = entry.clsProds();
+                if (entryId(p) == dish) {
+                    Preview_Calc(run, dish, menuDate, p.SV(), p.ID_Price());
+                    return run.cardsWritten;
+                }
+            }
+        }
+        notFoundInModel(ctx.dialogs);
+        return 0;
+    }
+
+    if (!knownVariant)
+        return 0;
+    // The entries are copied first: a card never changes the ration, but the walk must not depend on it.
+    struct Job {
+        int id;
+        double sv;
+        QString code;
+    };
+    std::vector<Job> jobs;
+    for (const model::clsBludo &entry : ctx.menu.Rations(variant).colBludo())
+        jobs.push_back({entryId(entry.clsProds()), entry.clsProds().SV(), entry.clsProds().ID_Price()});
+    for (const Job &job : jobs)
+        Preview_Calc(run, job.id, menuDate, job.sv, job.code);
+    return run.cardsWritten;
+}
+
+QStringList dishNodeKeys(startup::AppContext &ctx)
+{
+    QStringList keys;
+    for (int v = 1; v <= ctx.menu.rationCount(); ++v) {
+        const QString variantPart = startup::Key_Pad4(ctx.dialogs, v);
+        for (const model::clsBludo &entry : ctx.menu.Rations(v).colBludo())
+            keys.append(QStringLiteral("blu") + variantPart + startup::Key_Pad4(ctx.dialogs, entryId(entry.clsProds())));
+    }
+    return keys;
+}
+
+int Calc_Prev_All(startup::AppContext &ctx, const QStringList &nodeKeys, const QDate &menuDate)
+{
+    if (!startSpreadsheet(ctx))
+        return 0;
+    CostingRun run(ctx);
+    for (const QString &key : nodeKeys) {
+        if (!key.startsWith(QLatin1String("blu")))
+            continue;
+        int variant = 0;
+        try {
+            variant = startup::Key_First4(key);
+        } catch (const startup::ConversionError &) {
+            continue;
+        }
+        if (variant < 1 || variant > ctx.menu.rationCount())
+            continue;
+        const QString variantPart = startup::Key_Pad4(ctx.dialogs, variant);
+        struct Job {
+            int id;
+            double sv;
+        };
+        std::vector<Job> jobs;
+        for (const model::clsBludo &entry : ctx.menu.Rations(variant).colBludo()) {
+            const int id = entryId(entry.clsProds());
+            if (QStringLiteral("blu") + variantPart + startup::Key_Pad4(ctx.dialogs, id) == key)
+                jobs.push_back({id, entry.clsProds().SV()});
+        }
+        for (const Job &job : jobs)
+            Preview_Calc(run, job.id, menuDate, job.sv, QString());
+    }
+    return run.cardsWritten;
+}
+
+int Calc_Prev_All(startup::AppContext &ctx, const QDate &menuDate)
+{
+    return Calc_Prev_All(ctx, dishNodeKeys(ctx), menuDate);
+}
+
+} // namespace costing

@@ -1,0 +1,101 @@
+#pragma once
+// The costing card: its figures written into a workbook made from the costing template, at the cells the
+// card settings of section "Calc" name, and the costing commands of the menu tree that make the cards.
+#include "costing/costing_figures.h"
+#include "platform/xlsx/cell_ref.h"
+
+#include <QDate>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace platform::xlsx {
+class Workbook;
+}
+
+namespace startup {
+class AppContext;
+class SettingsStore;
+} // namespace startup
+
+namespace costing {
+
+// Where the card's figures go and the texts of its closing rows; every field has the default of its key.
+struct CardLayout {
+    platform::xlsx::CellRef sNameOrg{1, 4};   // D1
+    platform::xlsx::CellRef sNamePOP{2, 4};   // D2
+    platform::xlsx::CellRef sNameCard{4, 6};  // F4
+    platform::xlsx::CellRef sTitleCard{3, 1}; // A3
+    platform::xlsx::CellRef sDay{5, 3};       // C5
+    platform::xlsx::CellRef sMonth{5, 5};     // E5
+    platform::xlsx::CellRef sYear{5, 8};      // H5
+    platform::xlsx::CellRef sRask{4, 13};     // M4
+    QString sTitle = QStringLiteral("КАЛЬКУЛЯЦИОННАЯ КАРТОЧКА № ");
+    int lNum = 1;
+    int lName = 2;
+    int lNorm = 9;
+    int lPrice = 10; // J
+    int lSumm = 12;  // L
+    int lFSTr = 7;   // line i stands on row lFSTr + i
+
+    QString summ100bl = QStringLiteral("Общая стоимость сырьевого набора на 100 блюд");
+    QString Nac = QStringLiteral("Наценка");
+    QString sale1bl = QStringLiteral("Продажная цена одного блюда");
+    QString out = QStringLiteral("Выход в готовом виде");
+    QString ZavTit = QStringLiteral("Зав. производством");
+    QString EconTit = QStringLiteral("Экономист по ценам");
+    QString DirTit = QStringLiteral("УТВЕРЖДАЮ: Директор");
+
+    QString Name_Org; // section "User"; empty leaves the template's cell as it is
+    QString Name_Pop;
+};
+
+struct CardLayoutReading {
+    CardLayout layout;
+    QList<SettingProblem> problems; // a reference or column that cannot be used: its default is
+};
+
+// Reads the card settings anew (sections "Calc" and "User").
+CardLayoutReading readCardLayout(const startup::SettingsStore &settings);
+
+// Writes the card into a workbook opened from the costing template. Cells whose figure is not a finite
+// number are left empty. Throws XlsxError only when the engine fails.
+void writeCostingCard(platform::xlsx::Workbook &workbook, const CostingFigures &figures, const CardLayout &layout);
+
+// "Калькуляция Борщ 22.12.2026": what the card's file is named after.
+QString cardName(const CostingFigures &figures);
+
+// One costing command: a setting that cannot be used is reported once per command, not once per card.
+class CostingRun {
+public:
+    explicit CostingRun(startup::AppContext &ctx) : ctx(ctx) {}
+    startup::AppContext &ctx;
+    void report(const SettingProblem &problem);
+    int cardsWritten = 0;
+
+private:
+    QSet<QString> m_reported;
+};
+
+// Makes one card (template, figures, workbook) and hands it to the spreadsheet stand-in, which writes it to
+// the output folder. Every failure is shown and ends only this card. Returns whether the card was written.
+bool Preview_Calc(CostingRun &run, int lngBl, const QDate &datDate, double dDopNac, const QString &sNumRaskl);
+bool Preview_Calc(startup::AppContext &ctx, int lngBl, const QDate &datDate, double dDopNac,
+                  const QString &sNumRaskl);
+
+// The command "&Excel" under "&Экспорт калькуляции": the cards of the selected dish node, or of every dish of
+// the selected variant node. A group node: "Просмотр группы недоступен". Any other node: nothing.
+// Returns the number of cards written.
+int Calc_Prev(startup::AppContext &ctx, const QString &selectedKey, const QDate &menuDate);
+
+// The command "&Excel" under "Экспорт &всей калькуляции": one card for every dish node of the menu tree, in
+// node order, all without the dish code. nodeKeys are the tree's keys in node order.
+int Calc_Prev_All(startup::AppContext &ctx, const QStringList &nodeKeys, const QDate &menuDate);
+// The same over the keys of the menu tree built from the model: variants in order, dishes in ration order.
+int Calc_Prev_All(startup::AppContext &ctx, const QDate &menuDate);
+
+// The dish-node keys of the menu tree built from the model, in node order.
+QStringList dishNodeKeys(startup::AppContext &ctx);
+
+} // namespace costing

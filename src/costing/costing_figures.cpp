@@ -1,0 +1,141 @@
+#include "costing/costing_figures.h"
+
+#include "data/connection_registry.h"
+#include "model/collections.h"
+#include "products/product_tables.h"
+#include "startup/app_context.h"
+#include "startup/settings_store.h"
+
+#include <cmath>
+
+namespace costing {
+
+namespace {
+
+const QString kCalc = QStringLiteral("Calc");
+
+SettingProblem problem(const QString &key, const QString &value, const QString &fallback)
+{
+    const startup::SettingTypeError error(kCalc, key, value);
+    return {kCalc + QLatin1Char('\\') + key,
+            error.message() + QStringLiteral("\nИспользуется значение по умолчанию: ") + fallback};
+}
+
+// A coefficient: 1 when absent or empty; a value that is not a usable factor is a problem.
+double readCoefficient(const startup::SettingsStore &settings, const QString &key, QList<SettingProblem> &problems)
+{
+    const QString text = settings.get(kCalc, key, QString());
+    if (text.trimmed().isEmpty())
+        return 1;
+    const auto value = startup::SettingsStore::toDouble(text);
+    if (!value || !std::isfinite(*value) || *value == 0) {
+        problems.append(problem(key, text, QStringLiteral("1")));
+        return 1;
+    }
+    return *value;
+}
+
+int readWhole(const startup::SettingsStore &settings, const QString &key, QList<SettingProblem> &problems)
+{
+    const QString text = settings.get(kCalc, key, QStringLiteral("0"));
+    if (text.trimmed().isEmpty())
+        return 0;
+    const auto value = startup::SettingsStore::toInt(text);
+    if (!value) {
+        problems.append(problem(key, text, QStringLiteral("0")));
+        return 0;
+    }
+    return *value;
+}
+
+} // namespace
+
+CostingParamsReading readCostingParams(const startup::SettingsStore &settings)
+{
+    CostingParamsReading r;
+    r.params.priceCoefficient = readCoefficient(settings, QStringLiteral("dKoefPrice"), r.problems);
+    r.params.normCoefficient = readCoefficient(settings, QStringLiteral("dKoefNorm"), r.problems);
+    r.params.startSum = readWhole(settings, QStringLiteral("dSumm"), r.problems);
+    r.params.recalcSwitch = settings.get(kCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("0")) != QLatin1String("0");
+    const QString unitText = settings.get(kCalc, QStringLiteral("lCodeReCalc"), QStringLiteral("0"));
+    // "0" means no unit chosen; only a switched-on recalculation needs the number.
+    if (unitText != QLatin1String("0"))
+        r.params.recalcUnit = readWhole(settings, QStringLiteral("lCodeReCalc"), r.problems);
+    return r;
+}
+
+UnitRecalc lookupUnitRecalc(startup::AppContext &ctx, const CostingParams &params)
+{
+    if (!params.recalcWanted())
+        return {};
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(products::kCalcConnection);
+    reg.BD_Query(QStringLiteral("SELECT * FROM %1 WHERE %2=?")
+                     .arg(data::quoteName(products::unitsTable(ctx)), products::unit::ID),
+                 {params.recalcUnit});
+    if (reg.BD_Count() != 1)
+        return {};
+    std::optional<double> koef;
+    try {
+        koef = products::numberField(products::unit::Koef, reg.BD_Field(products::unit::Koef));
+    } catch (const products::BadValueError &) {
+        koef.reset();
+    }
+    if (!koef || !std::isfinite(*koef) || *koef == 0)
+        return {UnitRecalc::Kind::Unusable, 0};
+    return {UnitRecalc::Kind::Apply, *koef};
+}
+
+QString unusableUnitMessage(int unitId, const QString &unitsTable)
+{
+    return QStringLiteral("Коэффициент единицы измерения с кодом %1 (таблица %2) не задан или равен нулю.\n"
+                          "Цены за единицу на карточке не указаны.")
+        .arg(unitId)
+        .arg(unitsTable);
+}
+
+CostingFigures computeCostingFigures(const model::colBludo &lines, const CostingParams &params,
+                                     const UnitRecalc &unit, const QDate &date, double dDopNac,
+                                     const QString &sNumRaskl)
+{
+    CostingFigures f;
+    f.date = date;
+    f.dishCode = sNumRaskl;
+    const double kP = params.priceCoefficient;
+    const double kN = params.normCoefficient;
+    double sum = params.startSum;
+    if (!lines.isEmpty())
+        f.dishName = lines.Item(1).clsProds().NameND();
+
+    int i = 0;
+    for (const model::clsBludo &entry : lines) {
+        const model::clsProds &p = entry.clsProds();
+        CostingLine line;
+        line.number = ++i;
+        line.name = p.FullName();
+        line.norm = p.Brutto() * 100.0 / kN;
+        // Without a gross mass, or in a unit that has no coefficient, the line has no price per unit.
+        if (p.Brutto() != 0 && unit.kind != UnitRecalc::Kind::Unusable) {
+            double price = p.En() / p.Brutto() * kP;
+            if (unit.kind == UnitRecalc::Kind::Apply)
+                price = price / unit.coefficient * kP;
+            if (std::isfinite(price))
+                line.unitPrice = price;
+        }
+        line.sum100 = p.En() * 100.0;
+        sum += p.En();
+        f.lines.push_back(std::move(line));
+    }
+
+    f.rawSum = sum;
+    f.total100 = sum * 100.0;
+    f.markupPercent = dDopNac;
+    if (dDopNac != 0)
+        f.markupAmount = sum * 100.0 * dDopNac / 100.0;
+    f.salePrice = (dDopNac + 100.0) * sum / 100.0;
+    if (!lines.isEmpty())
+        f.output = lines.Item(1).clsProds().out();
+    return f;
+}
+
+} // namespace costing

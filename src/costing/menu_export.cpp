@@ -1,0 +1,159 @@
+#include "costing/menu_export.h"
+
+#include "costing/workbook_helpers.h"
+#include "model/menu_model.h"
+#include "platform/dialogs.h"
+#include "platform/xlsx/spreadsheet.h"
+#include "platform/xlsx/workbook.h"
+#include "startup/app_context.h"
+#include "startup/settings_store.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+namespace costing {
+
+namespace xlsx = platform::xlsx;
+
+namespace {
+
+int entryId(const model::clsProds &entry)
+{
+    const auto v = startup::SettingsStore::toInt(entry.ID());
+    return v ? *v : 0;
+}
+
+// The group of a dish: the dish base named in its first product line.
+QString groupOf(model::MenuModel &menu, int id)
+{
+    if (id < 1 || id > menu.compositionCount())
+        return QString();
+    const model::colBludo &lines = menu.Composition(id);
+    return lines.isEmpty() ? QString() : lines.Item(1).clsProds().ID();
+}
+
+void showError(platform::Dialogs &dialogs, const QString &text)
+{
+    dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+}
+
+class WaitCursor {
+public:
+    WaitCursor()
+    {
+        if (qGuiApp)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor()
+    {
+        if (qGuiApp)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+} // namespace
+
+QList<MenuGroup> menuGroups(model::MenuModel &menu, int variant)
+{
+    QList<MenuGroup> groups;
+    for (const model::clsBludo &entry : menu.Rations(variant).colBludo()) {
+        const QString name = groupOf(menu, entryId(entry.clsProds()));
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const MenuGroup &g) { return g.name == name; });
+        if (it != groups.end())
+            ++it->count;
+        else
+            groups.append({name, 1});
+    }
+    return groups;
+}
+
+void writeMenuWorkbook(xlsx::Workbook &wb, model::MenuModel &menu, int variant, const startup::MenuTemplate &layout)
+{
+    const QList<MenuGroup> groups = menuGroups(menu, variant);
+    const model::colBludo &ration = menu.Rations(variant).colBludo();
+    int r = layout.firstRow;
+    for (const MenuGroup &group : groups) {
+        wb.setText(r, layout.nameColumn, group.name);
+        wb.setBold(r, layout.nameColumn, layout.highlightGroups);
+        ++r;
+        int k = 0;
+        for (const model::clsBludo &entry : ration) {
+            ++k;
+            const model::clsProds &dish = entry.clsProds();
+            const int id = entryId(dish);
+            if (groupOf(menu, id) != group.name)
+                continue;
+            wb.setFormula(r, layout.firstColumn, textFormula(QStringLiteral("%1/%2").arg(group.count).arg(k)));
+            wb.setText(r, layout.nameColumn, dish.FullName());
+            wb.setText(r, layout.outColumn, dish.out());
+            wb.setText(r, layout.priceColumn, formatFixed2(model::MenuModel::salePrice(dish.SV(), menu.Dish_Cost(id))));
+            ++r;
+        }
+    }
+}
+
+QString menuWorkbookName(const QString &variantName, const QDate &date)
+{
+    return QStringLiteral("Меню ") + variantName + QLatin1Char(' ') + dateText(date);
+}
+
+int Preview_Menu(startup::AppContext &ctx, const QDate &menuDate)
+{
+    WaitCursor wait;
+    try {
+        Start_Excel(ctx);
+    } catch (const xlsx::XlsxError &e) {
+        showError(ctx.dialogs, e.message());
+        return 0;
+    }
+
+    int written = 0;
+    TemplateFile tpl;
+    bool templateChecked = false;
+    for (int v = 1; v <= ctx.menu.rationCount(); ++v) {
+        if (ctx.menu.Rations(v).colBludo().isEmpty())
+            continue;
+        if (!templateChecked) {
+            templateChecked = true;
+            tpl = findTemplate(ctx.paths.templatesFolder(), QStringLiteral("menucalc"));
+            if (tpl.state == TemplateFile::State::Missing) {
+                platform::Err_Report(ctx.dialogs, QStringLiteral("Нет шаблона меню"), QStringLiteral("frmMenu"),
+                                     QStringLiteral("Preview_Menu"), 0);
+                break;
+            }
+            if (tpl.state == TemplateFile::State::Legacy) {
+                showError(ctx.dialogs, legacyTemplateMessage(tpl.path, QStringLiteral("menucalc")));
+                break;
+            }
+        }
+        const QString variantName = v <= ctx.menu.MenuNames.size() ? ctx.menu.MenuNames.at(v - 1) : QString();
+        QList<xlsx::WriteFailure> failures;
+        const int before = int(ctx.excel->writtenFiles().size());
+        try {
+            xlsx::Workbook wb = xlsx::Workbook::open(tpl.path);
+            writeMenuWorkbook(wb, ctx.menu, v, ctx.paths.menuTemplate);
+            failures = ctx.excel->add(std::move(wb), menuWorkbookName(variantName, menuDate));
+            failures += ctx.excel->setVisible(true);
+        } catch (const xlsx::XlsxError &e) {
+            showError(ctx.dialogs, e.message());
+            // A template that cannot be opened fails every variant alike.
+            if (e.kind() != xlsx::XlsxError::Kind::BadReference && e.kind() != xlsx::XlsxError::Kind::BadValue)
+                break;
+            continue;
+        }
+        for (const xlsx::WriteFailure &f : std::as_const(failures))
+            showError(ctx.dialogs, f.message);
+        if (int(ctx.excel->writtenFiles().size()) > before)
+            ++written;
+    }
+    // With no variant to export the stand-in is still made visible, as the command promises.
+    for (const xlsx::WriteFailure &f : ctx.excel->setVisible(true))
+        showError(ctx.dialogs, f.message);
+    return written;
+}
+
+} // namespace costing

@@ -1,0 +1,43 @@
+#pragma once
+// The menu export: one workbook per menu variant that has dishes, made from the menu template, the dishes
+// grouped by the dish base they come from, each with its number in the group, output and sale price.
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace model {
+class MenuModel;
+}
+
+namespace platform::xlsx {
+class Workbook;
+}
+
+namespace startup {
+class AppContext;
+struct MenuTemplate;
+} // namespace startup
+
+namespace costing {
+
+// A dish base and how many of the variant's dishes come from it, in order of first appearance.
+struct MenuGroup {
+    QString name;
+    int count = 0;
+};
+QList<MenuGroup> menuGroups(model::MenuModel &menu, int variant);
+
+// Writes variant v of the menu into a workbook opened from the menu template, from the layout's first row.
+// Throws XlsxError when the engine fails (a column outside the sheet, for one).
+void writeMenuWorkbook(platform::xlsx::Workbook &workbook, model::MenuModel &menu, int variant,
+                       const startup::MenuTemplate &layout);
+
+// "Меню Основное меню 22.12.2026".
+QString menuWorkbookName(const QString &variantName, const QDate &date);
+
+// The command "&Excel" under "&Экспорт меню": every variant with dishes gets its workbook, written to the
+// output folder in variant order. A missing template is reported once and ends the command; a workbook that
+// cannot be written is reported naming the file and the next variant goes on. Returns the workbooks written.
+int Preview_Menu(startup::AppContext &ctx, const QDate &menuDate);
+
+} // namespace costing

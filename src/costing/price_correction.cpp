@@ -1,0 +1,91 @@
+#include "costing/price_correction.h"
+
+#include "costing/workbook_helpers.h"
+#include "model/menu_model.h"
+#include "platform/dialogs.h"
+#include "startup/app_context.h"
+#include "startup/keys.h"
+#include "startup/settings_store.h"
+
+#include <cmath>
+
+namespace costing {
+
+namespace {
+
+bool usableCost(double cost) { return std::isfinite(cost) && cost != 0; }
+
+void zeroCostMessage(platform::Dialogs &dialogs)
+{
+    dialogs.message(QStringLiteral("Стоимость сырьевого набора блюда равна нулю.\n"
+                                   "Цену нельзя получить наценкой, она не изменена."),
+                    kCorrectionTitle, platform::Icon::Information, platform::Buttons::Ok);
+}
+
+} // namespace
+
+std::optional<double> markupForPrice(double price, double cost)
+{
+    if (!usableCost(cost) || !std::isfinite(price))
+        return std::nullopt;
+    const double sv = price / cost * 100.0 - 100.0;
+    if (!std::isfinite(sv))
+        return std::nullopt;
+    return sv;
+}
+
+CorrectionResult applyTypedPrice(platform::Dialogs &dialogs, model::clsProds &dish, double cost, const QString &typed)
+{
+    if (typed.trimmed().isEmpty())
+        return CorrectionResult::Cancelled;
+    const auto price = startup::SettingsStore::toDouble(typed);
+    if (!price || !std::isfinite(*price)) {
+        platform::Err_Report(dialogs, QStringLiteral("Цена может быть указана только числом!"), QString(), QString(),
+                             0);
+        return CorrectionResult::NotANumber;
+    }
+    const auto sv = markupForPrice(*price, cost);
+    if (!sv) {
+        zeroCostMessage(dialogs);
+        return CorrectionResult::ZeroCost;
+    }
+    dish.setSV(*sv);
+    return CorrectionResult::Changed;
+}
+
+CorrectionResult CorPrice(startup::AppContext &ctx, const QString &selectedKey)
+{
+    if (!selectedKey.startsWith(QLatin1String("blu")))
+        return CorrectionResult::NotADish;
+    int variant = 0;
+    try {
+        variant = startup::Key_First4(selectedKey);
+    } catch (const startup::ConversionError &) {
+        return CorrectionResult::NotADish;
+    }
+
+    if (variant >= 1 && variant <= ctx.menu.rationCount()) {
+        const QString variantPart = startup::Key_Pad4(ctx.dialogs, variant);
+        for (model::clsBludo &entry : ctx.menu.Rations(variant).colBludo()) {
+            model::clsProds &dish = entry.clsProds();
+            const auto id = startup::SettingsStore::toInt(dish.ID());
+            if (!id || QStringLiteral("blu") + variantPart + startup::Key_Pad4(ctx.dialogs, *id) != selectedKey)
+                continue;
+            const double cost = ctx.menu.Dish_Cost(*id);
+            if (!usableCost(cost)) {
+                zeroCostMessage(ctx.dialogs);
+                return CorrectionResult::ZeroCost;
+            }
+            const double current = model::MenuModel::salePrice(dish.SV(), cost);
+            const std::optional<QString> answer = ctx.dialogs.input(
+                QStringLiteral("Введите стоимость готового изделия:"), kCorrectionTitle, formatFixed2(current));
+            if (!answer)
+                return CorrectionResult::Cancelled;
+            return applyTypedPrice(ctx.dialogs, dish, cost, *answer);
+        }
+    }
+    platform::Err_Report(ctx.dialogs, QStringLiteral("Рецептура не обнаружена в массиве!"), QString(), QString(), 0);
+    return CorrectionResult::NotFound;
+}
+
+} // namespace costing

@@ -1,0 +1,44 @@
+#pragma once
+// The price correction of a dish in the composed menu: the user types the sale price of one portion and the
+// dish's extra markup is set so that its raw-material cost raised by it gives that price. No product price
+// changes; the menu window rebuilds its tree afterwards.
+#include <QString>
+#include <optional>
+
+namespace model {
+class clsProds;
+}
+
+namespace platform {
+class Dialogs;
+}
+
+namespace startup {
+class AppContext;
+}
+
+namespace costing {
+
+enum class CorrectionResult {
+    NotADish,   // the node is not a dish node: nothing happens
+    NotFound,   // no dish entry for the node: "Рецептура не обнаружена в массиве!"
+    ZeroCost,   // the dish costs nothing, so no markup reaches a price: told so, nothing changes
+    Cancelled,  // empty answer or Cancel
+    NotANumber, // "Цена может быть указана только числом!"
+    Changed,    // SV set; the caller rebuilds the menu tree and selects the node again
+};
+
+inline const QString kCorrectionTitle = QStringLiteral("Корректировка цены");
+
+// The markup that turns cost into price: price / cost * 100 - 100, unrounded; none when the cost is 0.
+std::optional<double> markupForPrice(double price, double cost);
+
+// Applies a typed sale price to the dish entry whose cost of one portion is cost.
+CorrectionResult applyTypedPrice(platform::Dialogs &dialogs, model::clsProds &dish, double cost,
+                                 const QString &typed);
+
+// CorPrice: the correction of the dish whose menu-tree node is selectedKey; asks for the price through
+// ctx.dialogs, the current price with two decimals as the default answer.
+CorrectionResult CorPrice(startup::AppContext &ctx, const QString &selectedKey);
+
+} // namespace costing

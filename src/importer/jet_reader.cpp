@@ -191,10 +191,11 @@ bool JetDatabase::readRows(const QString &tableName, const std::function<bool(co
         MdbTableDef *t;
         ~TableGuard() { mdb_free_tabledef(t); }
     } guard{t};
-    if (!mdb_read_columns(t) || !mdb_rewind_table(t)) {
+    if (!mdb_read_columns(t)) {
         *error = QStringLiteral("не читаются столбцы таблицы «") + tableName + QStringLiteral("»");
         return false;
     }
+    mdb_rewind_table(t);
     const unsigned numCols = t->num_cols;
     std::vector<MdbField> fields(numCols ? numCols : 1);
     std::vector<MdbColumn *> cols(numCols);

@@ -130,7 +130,7 @@ std::optional<JetDateTime> jetDateTime(double days)
 
 double moneyValue(qint64 tenThousandths) { return double(tenThousandths) / 10000.0; }
 
-QString numberText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+QString numberText(double value) { return QString::number(value, 'f', QLocale::FloatingPointShortest); }
 
 Converted convertValue(const QVariant &value, JetType from, TargetKind to)
 {

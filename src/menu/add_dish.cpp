@@ -1,0 +1,242 @@
+#include "menu/add_dish.h"
+
+#include "data/connection_registry.h"
+#include "menu/recipe_tree.h"
+#include "model/menu_model.h"
+#include "platform/dialogs.h"
+#include "products/price_lookup.h"
+#include "products/product_tables.h"
+#include "startup/app_context.h"
+#include "startup/helpers.h"
+#include "startup/settings_store.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace menu {
+
+namespace {
+
+QString textField(data::ConnectionRegistry &reg, const QString &name)
+{
+    const QVariant v = reg.BD_Field(name);
+    return v.isNull() ? QString() : v.toString();
+}
+
+void box(startup::AppContext &ctx, const QString &text, platform::Icon icon = platform::Icon::None)
+{
+    ctx.dialogs.message(text, platform::kAppTitle, icon, platform::Buttons::Ok);
+}
+
+// One product row of the dish base, read and checked before anything is reported or recorded.
+struct ProductRow {
+    QString kodText;
+    qint32 kod = 0;
+    QString fullName;
+    QString shortName;
+    double gross = 0;
+    double net = 0;
+};
+
+std::optional<qint32> productCode(const QString &text)
+{
+    bool ok = false;
+    const qint32 v = text.trimmed().toInt(&ok);
+    if (ok)
+        return v;
+    const auto d = massValue(text);
+    if (d && *d == std::floor(*d) && *d >= std::numeric_limits<qint32>::min() &&
+        *d <= std::numeric_limits<qint32>::max())
+        return qint32(*d);
+    return std::nullopt;
+}
+
+// "Ошибка в блюде "Борщ", продукт 3 "Картофель":" + the fault on the next line.
+QString rowFault(const QString &dish, int line, const QString &product, const QString &fault)
+{
+    return QStringLiteral("Ошибка в блюде \"%1\", продукт %2 \"%3\":").arg(dish).arg(line).arg(product) +
+           QLatin1Char('\n') + fault + QLatin1Char('\n') + QStringLiteral("Добавление невозможно");
+}
+
+QString notANumber(const QString &what, const QString &value)
+{
+    return what + QStringLiteral(" \"") + value + QStringLiteral("\" не является числом");
+}
+
+} // namespace
+
+qint32 ShowKodReal(startup::AppContext &ctx, int lngNumber)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(products::kCalcConnection);
+    reg.BD_Query(products::selectAllSql(products::pointsOfSaleTable(ctx)));
+    if (lngNumber < 1 || lngNumber > reg.BD_Count()) {
+        box(ctx, QStringLiteral("Ошибка, точка реализации отсутствует в списке"));
+        return -1;
+    }
+    reg.BD_GoTo(lngNumber, 1);
+    const auto id = products::numberField(products::real::ID, reg.BD_Field(products::real::ID));
+    return id ? qint32(qRound64(*id)) : -1;
+}
+
+int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const QString &strNameBase, double dblNewOut,
+                      int lngNumMenu, qint32 lngKodReal, const QString &selectedNodeText)
+{
+    model::MenuModel &menuModel = ctx.menu;
+    menuModel.Rations(lngNumMenu); // a variant that does not exist fails before anything is read
+    data::ConnectionRegistry &reg = ctx.registry;
+    const QString table = data::quoteName(strNameBase);
+
+    // Base output.
+    reg.BD_Select(kBlConnection);
+    reg.BD_Query(QStringLiteral("SELECT l1, l3, l2 FROM ") + table +
+                     QStringLiteral(" WHERE l1 = ? AND l2 <> '' AND l13 = '0'"),
+                 {strNameBl});
+    if (reg.BD_Count() < 1) {
+        box(ctx, QStringLiteral("Ошибка в блюде.") + QLatin1Char('\n') +
+                     QStringLiteral("Возможно для данной рецептуры не указан выход"));
+        return 0;
+    }
+    const QString headerOut = textField(reg, QStringLiteral("l2"));
+    const QVariant dishCode = reg.BD_Field(QStringLiteral("l3"));
+    double baseOut = 0;
+    try {
+        baseOut = startup::Sum_Parts(headerOut);
+    } catch (const startup::ConversionError &) {
+        box(ctx, QStringLiteral("Ошибка в блюде \"%1\":").arg(strNameBl) + QLatin1Char('\n') +
+                     notANumber(QStringLiteral("выход"), headerOut) + QLatin1Char('\n') +
+                     QStringLiteral("Добавление невозможно"));
+        return 0;
+    }
+    if (baseOut == 0) {
+        try {
+            baseOut = startup::Sum_Parts(outputOfText(selectedNodeText));
+        } catch (const startup::ConversionError &) {
+            baseOut = 0; // the tree shows no usable output either
+        }
+    }
+    if (baseOut == 0) {
+        platform::Err_Report(ctx.dialogs, QStringLiteral("Невозможно определить выход данной рецептуры"),
+                             QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0);
+        return 0;
+    }
+    const double newOut = dblNewOut == 0 ? baseOut : dblNewOut;
+    const QString outText = startup::SettingsStore::numberText(newOut);
+
+    // Product rows, all checked before the first report.
+    reg.BD_Select(kBlConnection);
+    reg.BD_Query(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM ") + table +
+                     QStringLiteral(" WHERE l1 = ? AND l15 LIKE 'pro%'"),
+                 {strNameBl});
+    const int n = reg.BD_Count();
+    if (n < 1) {
+        box(ctx,
+            QStringLiteral("В блюде нет продуктов!") + QLatin1Char('\n') + QStringLiteral("Добавление невозможно"));
+        return 0;
+    }
+    std::vector<ProductRow> rows;
+    rows.reserve(size_t(n));
+    for (int i = 1; i <= n; ++i) {
+        ProductRow row;
+        row.kodText = textField(reg, QStringLiteral("l14"));
+        row.fullName = textField(reg, QStringLiteral("l21"));
+        row.shortName = textField(reg, QStringLiteral("l20"));
+        const QString grossText = textField(reg, QStringLiteral("l17"));
+        const QString netText = textField(reg, QStringLiteral("l18"));
+        const auto kod = productCode(row.kodText);
+        const auto gross = massValue(grossText);
+        const auto net = massValue(netText);
+        QString fault;
+        if (!kod)
+            fault = notANumber(QStringLiteral("код продукта"), row.kodText);
+        else if (!gross)
+            fault = notANumber(QStringLiteral("масса брутто"), grossText);
+        else if (!net)
+            fault = notANumber(QStringLiteral("масса нетто"), netText);
+        if (!fault.isEmpty()) {
+            box(ctx, rowFault(strNameBl, i, row.fullName, fault), platform::Icon::Critical);
+            return 0;
+        }
+        row.kod = *kod;
+        row.gross = *gross * newOut / baseOut;
+        row.net = *net * newOut / baseOut;
+        rows.push_back(row);
+        reg.BD_MoveNext();
+    }
+
+    for (ProductRow &row : rows) {
+        if (row.gross != 0)
+            continue;
+        platform::Err_Report(ctx.dialogs,
+                             QStringLiteral("Для компонента:") + row.fullName + QLatin1Char('\n') +
+                                 QStringLiteral("закладка по брутто равна нулю, калькуляция невозможна!"),
+                             QString(), QString(), 0);
+        if (row.net != 0) {
+            row.gross = row.net;
+            box(ctx, QStringLiteral("Масса брутто приравнена к массе нетто!"), platform::Icon::Information);
+        }
+    }
+
+    // Costs from the recipe's gross mass, before the seasonal correction.
+    std::vector<double> costs;
+    costs.reserve(rows.size());
+    for (const ProductRow &row : rows)
+        costs.push_back(products::Prod_Price(ctx, 0, row.kod, true, lngKodReal, true) * row.gross);
+
+    const QString baseName = reg.BD_BaseName(strNameBase);
+
+    // Seasonal correction by the current month's retention.
+    const int month = ctx.today().month();
+    const QString retentionColumn = products::poteriColumn(month);
+    const QString productsSql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                                    .arg(products::prod::Seasonal, retentionColumn,
+                                         data::quoteName(products::productsTable(ctx)), products::prod::Kod);
+    std::vector<double> grossShown;
+    grossShown.reserve(rows.size());
+    for (const ProductRow &row : rows) {
+        double gross = row.gross;
+        reg.BD_Select(products::kProdConnection);
+        reg.BD_Query(productsSql, {row.kod});
+        if (reg.BD_Count() >= 1 && products::isSeasonal(reg.BD_Field(products::prod::Seasonal))) {
+            const auto retention =
+                products::monthRetention([&reg](const QString &column) { return reg.BD_Field(column); }, month);
+            if (!retention)
+                platform::Err_Report(ctx.dialogs,
+                                     QStringLiteral("Для продукта: ") + row.fullName + QLatin1Char('\n') +
+                                         QStringLiteral("Имеется нулевое значение выхода"),
+                                     QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0);
+            else
+                gross = row.net / (*retention / 100.0);
+        }
+        grossShown.push_back(gross);
+    }
+
+    // Everything is known: record the dish.
+    model::colBludo lines;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        model::clsProds &line = lines.Add().clsProds();
+        line.setKod(rows[i].kodText);
+        line.setFullName(rows[i].fullName);
+        line.setShortName(rows[i].shortName);
+        line.setBrutto(grossShown[i]);
+        line.setNetto(rows[i].net);
+        line.setNameND(strNameBl);
+        line.setout(outText);
+        line.setID(baseName);
+        line.setEn(costs[i]);
+    }
+    const int k = menuModel.compositionIsSingleEmpty() ? 1 : menuModel.appendComposition();
+    menuModel.Composition(k) = std::move(lines);
+    model::clsProds &entry = menuModel.Rations(lngNumMenu).colBludo().Add().clsProds();
+    entry.setFullName(strNameBl);
+    entry.setShortName(strNameBl);
+    entry.setout(outText);
+    entry.setID(QString::number(k));
+    if (!dishCode.isNull())
+        entry.setID_Price(dishCode.toString());
+    entry.setSV(0);
+    return k;
+}
+
+} // namespace menu

@@ -1,0 +1,454 @@
+#include "menu/frm_menu.h"
+
+#include "lists/points_of_sale.h"
+#include "menu/add_dish.h"
+#include "menu/recipe_tree.h"
+#include "model/menu_model.h"
+#include "platform/dialogs.h"
+#include "startup/action_guard.h"
+#include "startup/app_context.h"
+#include "startup/keys.h"
+#include "startup/main_window.h"
+#include "startup/settings_store.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace menu {
+
+namespace {
+const QString kMenuTitle = QStringLiteral("Меню");
+} // namespace
+
+frmMenu::frmMenu(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("frmMenu"));
+    setWindowTitle(kMenuTitle);
+    buildControls();
+    Form_Load();
+}
+
+void frmMenu::guard(const std::function<void()> &action) { startup::guarded(m_ctx.dialogs, action); }
+
+void frmMenu::buildControls()
+{
+    auto label = [this](const QString &name, const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setObjectName(name);
+        return l;
+    };
+
+    lblReal = label(QStringLiteral("lblReal"), QStringLiteral("д&ля"));
+    cboReal = new QComboBox(this);
+    cboReal->setObjectName(QStringLiteral("cboReal"));
+    cboReal->setEditable(false);
+    cboReal->setToolTip(QStringLiteral("Для кого составляется меню"));
+    cboReal->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cboReal->setMinimumContentsLength(16);
+    lblReal->setBuddy(cboReal);
+
+    lblBl = label(QStringLiteral("lblBl"), QStringLiteral("&Блюда"));
+    trvBl = new platform::KeyedTree(this);
+    trvBl->setObjectName(QStringLiteral("trvBl"));
+    trvBl->setToolTip(QStringLiteral("Доступ к рецептурам системы"));
+    lblBl->setBuddy(trvBl);
+
+    cmdAdd = new QPushButton(QStringLiteral(">"), this);
+    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
+    cmdAdd->setToolTip(QStringLiteral("добавить рецептуру в меню"));
+    cmdAdd->setAccessibleName(QStringLiteral("добавить рецептуру в меню"));
+    cmdAdd->setAutoDefault(false);
+    cmdDel = new QPushButton(QStringLiteral("<"), this);
+    cmdDel->setObjectName(QStringLiteral("cmdDel"));
+    cmdDel->setToolTip(QStringLiteral("удалить рецептуру из меню"));
+    cmdDel->setAccessibleName(QStringLiteral("удалить рецептуру из меню"));
+    cmdDel->setAutoDefault(false);
+    for (QPushButton *b : {cmdAdd, cmdDel})
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("MMM")) + 16);
+
+    lblMenu = label(QStringLiteral("lblMenu"), QStringLiteral("&Меню"));
+    trvMenu = new platform::KeyedTree(this);
+    trvMenu->setObjectName(QStringLiteral("trvMenu"));
+    trvMenu->setToolTip(QStringLiteral("структура меню"));
+    lblMenu->setBuddy(trvMenu);
+
+    LblBuff = label(QStringLiteral("LblBuff"), QString());
+    LblBuff->setEnabled(false);
+
+    lblOut = label(QStringLiteral("lblOut"), QStringLiteral("Пересчет на в&ыход"));
+    txtOut = new QLineEdit(this);
+    txtOut->setObjectName(QStringLiteral("txtOut"));
+    txtOut->setToolTip(
+        QStringLiteral("на какой выход пересчитать рецептуру (если не заполняется, то выход не пересчитывается)"));
+    lblOut->setBuddy(txtOut);
+
+    auto *grid = new QGridLayout(this);
+    m_topRow = new QHBoxLayout;
+    m_topRow->addWidget(lblReal);
+    m_topRow->addWidget(cboReal);
+    m_topRow->addStretch(1);
+    grid->addLayout(m_topRow, 0, 0, 1, 3);
+    grid->addWidget(lblBl, 1, 0);
+    grid->addWidget(lblMenu, 1, 2);
+    grid->addWidget(trvBl, 2, 0);
+    auto *buttons = new QVBoxLayout;
+    buttons->addSpacing(20);
+    buttons->addWidget(cmdAdd);
+    buttons->addWidget(cmdDel);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 2, 1);
+    grid->addWidget(trvMenu, 2, 2);
+    grid->addWidget(LblBuff, 3, 0);
+    auto *outRow = new QHBoxLayout;
+    outRow->addWidget(lblOut);
+    outRow->addWidget(txtOut, 1);
+    grid->addLayout(outRow, 4, 0);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(2, 1);
+    setTabOrder(cboReal, trvBl);
+    setTabOrder(trvBl, txtOut);
+    setTabOrder(txtOut, cmdAdd);
+    setTabOrder(cmdAdd, cmdDel);
+    setTabOrder(cmdDel, trvMenu);
+
+    connect(trvBl, &platform::KeyedTree::nodeSelected, this,
+            [this](platform::TreeNode node) { guard([&] { recipeSelectionChanged(node); }); });
+    trvBl->setKeyDownHook([this](QKeyEvent *e) {
+        bool consumed = false;
+        guard([&] { consumed = recipeKeyDown(e); });
+        return consumed;
+    });
+    connect(trvBl, &platform::KeyedTree::focusEntered, this, [this] { clearSearch(); });
+
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+    connect(txtOut, &QLineEdit::returnPressed, this, [this] { txtOutEnter(); });
+
+    connect(trvMenu, &platform::KeyedTree::nodeExpanded, this,
+            [this](platform::TreeNode node) { menuExpandChanged(node, true); });
+    connect(trvMenu, &platform::KeyedTree::nodeCollapsed, this,
+            [this](platform::TreeNode node) { menuExpandChanged(node, false); });
+    connect(trvMenu, &platform::KeyedTree::mouseUp, this,
+            [this](Qt::MouseButton button, QPoint pos) { menuMouseUpDown(button, pos); });
+    connect(trvMenu, &platform::KeyedTree::keyUp, this, [this](int key) { menuKey(key); });
+    connect(trvMenu, &platform::KeyedTree::nodeDoubleClicked, this, [this](platform::TreeNode) {
+        if (m_priceCorrection)
+            guard(m_priceCorrection);
+    });
+}
+
+// Opening: the placement, the popup menu and the stored-menu dates are set up by the menu storage.
+void frmMenu::Form_Load()
+{
+    m_generating = false;
+    m_ctx.menu.reset(m_ctx.menuVariants);
+    guard([this] { ShowSel(cboReal); });
+    guard([this] { Prepare_Tree_Bl(); });
+    guard([this] { Clear_Menu(false); });
+    guard([this] { Prepare_Tree_Menu(); });
+    m_expand.reset();
+}
+
+void frmMenu::ShowSel(QComboBox *conTo)
+{
+    lists::PointsOfSale points(m_ctx);
+    const QStringList names = points.names();
+    conTo->clear();
+    if (names.isEmpty()) {
+        m_ctx.dialogs.message(QStringLiteral("Нет точек реализации") + QLatin1Char('\n') +
+                                  QStringLiteral("Перед работой необходимо их добавить"),
+                              QStringLiteral("Точки реализации"), platform::Icon::Critical, platform::Buttons::Ok);
+        return;
+    }
+    conTo->addItems(names);
+    conTo->setCurrentIndex(0);
+}
+
+// --- Recipe tree ---
+
+void frmMenu::Prepare_Tree_Bl()
+{
+    const QList<TreeItem> bases = baseItems(m_ctx);
+    trvBl->setImageList(&startup::MainWindow::image);
+    trvBl->clearNodes();
+    const TreeItem root = rootItem(m_ctx.dialogs);
+    platform::TreeNode rootNode = trvBl->add(root.key, root.text, root.image);
+    for (const TreeItem &item : bases)
+        trvBl->add(rootNode, item.key, item.text, item.image);
+    if (rootNode.hasChildren()) {
+        trvBl->setSelectedNode(rootNode);
+        rootNode.setExpanded(true);
+    }
+}
+
+void frmMenu::recipeSelectionChanged(platform::TreeNode node)
+{
+    if (node.isNull())
+        return;
+    if (isBB(node.key())) {
+        if (node.hasChildren())
+            return;
+        const QList<TreeItem> dishes = dishItems(m_ctx, node.key());
+        for (const TreeItem &item : dishes)
+            trvBl->add(node, item.key, item.text, item.image);
+        return;
+    }
+    Show_Spis_Prod(node);
+}
+
+void frmMenu::Show_Spis_Prod(platform::TreeNode node)
+{
+    // Only a dish has products to show; its parent is then its dish base.
+    if (node.isNull() || node.hasChildren() || !isBl(node.key()))
+        return;
+    const platform::TreeNode base = node.parent();
+    if (base.isNull())
+        return;
+    const QList<TreeItem> products = productItems(m_ctx, base.key(), base.text(), node.key(), node.text());
+    for (const TreeItem &item : products)
+        trvBl->add(node, item.key, item.text, item.image);
+}
+
+void frmMenu::clearSearch()
+{
+    m_searchText.clear();
+    LblBuff->clear();
+}
+
+bool frmMenu::recipeKeyDown(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: txtOut->setFocus(Qt::OtherFocusReason); return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right: clearSearch(); return false;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const platform::TreeNode s = trvBl->selectedNode();
+        if (m_searchText.isEmpty() || s.isNull())
+            return false;
+        QStringList texts;
+        for (int i = 0; i < s.siblingCount(); ++i)
+            texts << s.sibling(i).text();
+        const int found = findNearest(texts, s.siblingIndex(), event->key() == Qt::Key_Up ? -1 : 1, m_searchText);
+        if (found < 0)
+            return false;
+        trvBl->setSelectedNode(s.sibling(found));
+        return true;
+    }
+    case Qt::Key_Backspace: typeAheadSearch(QChar(8)); return true;
+    case Qt::Key_Escape: typeAheadSearch(QChar(27)); return true;
+    default: break;
+    }
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event->text();
+    if (text.size() != 1 || !text[0].isPrint())
+        return false;
+    typeAheadSearch(text[0]);
+    return true;
+}
+
+void frmMenu::typeAheadSearch(QChar typed)
+{
+    typeAhead(m_searchText, typed);
+    LblBuff->setText(m_searchText);
+    const platform::TreeNode s = trvBl->selectedNode();
+    if (s.isNull())
+        return;
+    const SearchScope scope = searchScope(s.key(), s.hasChildren(), s.isExpanded(), s.siblingIndex());
+    QList<platform::TreeNode> nodes;
+    if (scope.inChildren)
+        for (int i = 0; i < s.childCount(); ++i)
+            nodes << s.child(i);
+    else
+        for (int i = 0; i < s.siblingCount(); ++i)
+            nodes << s.sibling(i);
+    QStringList texts;
+    for (const platform::TreeNode &n : nodes)
+        texts << n.text();
+    const int found = findForward(texts, scope.start, m_searchText);
+    if (found < 0)
+        return;
+    platform::TreeNode match = nodes[found];
+    trvBl->setSelectedNode(match);
+    match.setExpanded(false);
+}
+
+// --- Menu tree ---
+
+void frmMenu::Prepare_Tree_Menu()
+{
+    trvMenu->clearNodes();
+    for (const MenuTreeItem &item : variantItems(m_ctx.dialogs, m_ctx.menu.MenuNames))
+        trvMenu->add(item.key, item.text, item.image);
+    if (trvMenu->nodeCount() > 0)
+        trvMenu->setSelectedNode(trvMenu->firstNode());
+    trvMenu->setImageList(&startup::MainWindow::image);
+}
+
+void frmMenu::Generate_Tree_Menu()
+{
+    m_generating = true;
+    trvMenu->clearNodes();
+    m_newestDishKey.clear();
+    try {
+        const MenuTreeItems built = menuTreeItems(m_ctx.dialogs, m_ctx.menu);
+        for (const MenuTreeItem &item : built.items)
+            trvMenu->add(trvMenu->node(item.parentKey), item.key, item.text, item.image);
+        m_newestDishKey = built.newestDishKey;
+    } catch (...) {
+        m_generating = false;
+        throw;
+    }
+    m_generating = false;
+    for (int i = 1; i <= trvMenu->nodeCount(); ++i) {
+        platform::TreeNode n = trvMenu->nodeAt(i);
+        if (n.hasChildren())
+            n.setExpanded(m_expand.ShowExpandByKey(n.key()));
+    }
+}
+
+void frmMenu::menuExpandChanged(platform::TreeNode node, bool expanded)
+{
+    if (!m_generating && !node.isNull())
+        m_expand.record(node.key(), expanded);
+}
+
+void frmMenu::Button()
+{
+    const platform::TreeNode first = trvMenu->firstNode();
+    cboReal->setEnabled(first.isNull() || !first.hasChildren());
+}
+
+void frmMenu::Clear_Menu(bool bAsk)
+{
+    if (bAsk && m_ctx.dialogs.message(QStringLiteral("Активное меню удалится,") + QLatin1Char('\n') +
+                                          QStringLiteral("продолжить?"),
+                                      QStringLiteral("Разработка меню"), platform::Icon::Information,
+                                      platform::Buttons::YesNo) != platform::Button::Yes)
+        return;
+    m_ctx.menu.reset(m_ctx.menuVariants);
+    Generate_Tree_Menu();
+    if (trvMenu->nodeCount() > 0)
+        trvMenu->setSelectedNode(trvMenu->firstNode());
+    Button();
+}
+
+void frmMenu::cmdAdd_Click()
+{
+    guard([this] {
+        const platform::TreeNode target = trvMenu->selectedNode();
+        if (target.isNull()) {
+            m_ctx.dialogs.message(QStringLiteral("Необходимо выделить область вставки"), kMenuTitle,
+                                  platform::Icon::Information, platform::Buttons::Ok);
+            Button();
+            return;
+        }
+        platform::TreeNode dish = trvBl->selectedNode();
+        if (!dish.isNull() && isPro(dish.key())) {
+            dish = dish.parent();
+            trvBl->setSelectedNode(dish);
+        }
+        if (dish.isNull() || !isBl(dish.key())) {
+            m_ctx.dialogs.message(QStringLiteral("Добавлять можно только отдельные рецептуры"), platform::kAppTitle,
+                                  platform::Icon::None, platform::Buttons::Ok);
+            Button();
+            return;
+        }
+        const int variant = targetVariant(target.key(), target.parent().key(), target.parent().parent().key());
+        const QString name = dishNameOfText(dish.text());
+        const std::optional<QString> table = baseTableByName(m_ctx, dish.parent().text());
+        if (!table)
+            return;
+
+        double newOut = 0;
+        const QString outText = txtOut->text().trimmed();
+        if (!outText.isEmpty()) {
+            const auto v = startup::SettingsStore::toDouble(outText);
+            if (!v || !std::isfinite(*v) || *v < 0) {
+                m_ctx.dialogs.message(QStringLiteral("Выход \"") + outText + QStringLiteral("\" не является числом") +
+                                          QLatin1Char('\n') +
+                                          QStringLiteral("Введите выход числом, например 200 или 150,5"),
+                                      kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
+                return;
+            }
+            newOut = *v;
+        }
+        const qint32 kodReal = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
+
+        int added = 0;
+        guard([&] { added = Add_Bludo_To_Menu(m_ctx, name, *table, newOut, variant, kodReal, dish.text()); });
+
+        Generate_Tree_Menu();
+        if (const platform::TreeNode newest = trvMenu->node(m_newestDishKey); !newest.isNull())
+            trvMenu->setSelectedNode(newest);
+        // A dish priced for this point of sale locks the list; a refused one changes nothing.
+        if (added > 0)
+            cboReal->setEnabled(false);
+        else
+            Button();
+    });
+}
+
+void frmMenu::cmdDel_Click()
+{
+    guard([this] {
+        const platform::TreeNode dish = trvMenu->selectedNode();
+        if (dish.isNull() || !isBl(dish.key())) {
+            m_ctx.dialogs.message(QStringLiteral("Удалить можно только блюдо"), kMenuTitle, platform::Icon::Critical,
+                                  platform::Buttons::Ok);
+            Button();
+            return;
+        }
+        const int variant = GetIDMenuGromName(m_ctx.menu.MenuNames, dish.parent().parent().text());
+        const int id = startup::Key_Last4(dish.key());
+        if (variant < 1 || variant > m_ctx.menu.rationCount() || !removeDish(m_ctx.menu, variant, id)) {
+            m_ctx.dialogs.message(QStringLiteral("Не удалось идентифицировать рецептуру"), kMenuTitle,
+                                  platform::Icon::Critical, platform::Buttons::Ok);
+            Button();
+            return;
+        }
+        Generate_Tree_Menu();
+        Button();
+    });
+}
+
+void frmMenu::txtOutEnter()
+{
+    cmdAdd_Click();
+    trvBl->setFocus(Qt::OtherFocusReason);
+}
+
+void frmMenu::openPopup(QPoint pos)
+{
+    if (!m_popup)
+        return;
+    const platform::TreeNode s = trvMenu->selectedNode();
+    const bool dishSelected = !s.isNull() && isBl(s.key());
+    guard([&] { m_popup(pos, dishSelected); });
+}
+
+void frmMenu::menuMouseUpDown(Qt::MouseButton button, QPoint pos)
+{
+    if (button == Qt::RightButton)
+        openPopup(pos);
+}
+
+void frmMenu::menuKey(int key)
+{
+    if (key == Qt::Key_Menu)
+        openPopup(QPoint(0, 0));
+    else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_priceCorrection)
+        guard(m_priceCorrection);
+}
+
+} // namespace menu

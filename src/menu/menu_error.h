@@ -1,0 +1,14 @@
+#pragma once
+// A dish base or an entry that the menu cannot use; its text is shown to the user as it is.
+#include <QString>
+#include <stdexcept>
+
+namespace menu {
+
+class MenuError : public std::runtime_error {
+public:
+    explicit MenuError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+} // namespace menu

@@ -73,9 +73,8 @@ private slots:
                               << QStringLiteral("Калькуляция Борщ 22.12.2026");
         QTest::newRow("menu") << QStringLiteral("Меню Основное меню 22.12.2026")
                               << QStringLiteral("Меню Основное меню 22.12.2026");
-        QTest::newRow("forbidden characters")
-            << QStringLiteral("Калькуляция Салат \"Цезарь\" 1/2 порции: соус*?<>|\\")
-            << QStringLiteral("Калькуляция Салат _Цезарь_ 1_2 порции_ соус______");
+        QTest::newRow("forbidden characters") << QStringLiteral("Калькуляция Салат \"Цезарь\" 1/2 порции: соус*?<>|\\")
+                                              << QStringLiteral("Калькуляция Салат _Цезарь_ 1_2 порции_ соус______");
         QTest::newRow("control characters") << QStringLiteral("Меню\tобед\n") << QStringLiteral("Меню_обед_");
         QTest::newRow("dots and spaces at the ends") << QStringLiteral("  Меню...  ") << QStringLiteral("Меню");
         QTest::newRow("nothing left") << QStringLiteral(" ... ") << QStringLiteral("Книга");
@@ -123,9 +122,10 @@ private slots:
             excel.add(card(QStringLiteral("Борщ %1").arg(i)), QStringLiteral("Калькуляция Борщ 22.12.2026"));
         QVERIFY(excel.setVisible(true).isEmpty());
         const QDir d(out());
-        QCOMPARE(excel.writtenFiles(), (QStringList{d.filePath(QStringLiteral("Калькуляция Борщ 22.12.2026 (2).xlsx")),
-                                                    d.filePath(QStringLiteral("Калькуляция Борщ 22.12.2026 (3).xlsx")),
-                                                    d.filePath(QStringLiteral("Калькуляция Борщ 22.12.2026 (4).xlsx"))}));
+        QCOMPARE(excel.writtenFiles(),
+                 (QStringList{d.filePath(QStringLiteral("Калькуляция Борщ 22.12.2026 (2).xlsx")),
+                              d.filePath(QStringLiteral("Калькуляция Борщ 22.12.2026 (3).xlsx")),
+                              d.filePath(QStringLiteral("Калькуляция Борщ 22.12.2026 (4).xlsx"))}));
         QVERIFY(mine.open(QIODevice::ReadOnly));
         QCOMPARE(mine.readAll(), QByteArray("мой файл"));
         QCOMPARE(Workbook::open(excel.writtenFiles().at(2)).cell("F4").text, QStringLiteral("Борщ 2"));
@@ -239,9 +239,10 @@ private slots:
         QCOMPARE(calls, 2);
 
         calls = 0;
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, platform::xlsx::startSpreadsheet(out(), [&]() -> std::unique_ptr<Spreadsheet> {
-            throw std::runtime_error(std::to_string(++calls));
-        }));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 platform::xlsx::startSpreadsheet(out(), [&]() -> std::unique_ptr<Spreadsheet> {
+                                     throw std::runtime_error(std::to_string(++calls));
+                                 }));
         QCOMPARE(calls, 2);
     }
 

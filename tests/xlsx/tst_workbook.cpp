@@ -112,9 +112,8 @@ private slots:
                                             << QVariant(QStringLiteral("a\x01b\rc")) << QString();
         QTest::newRow("escape look-alike") << text << QVariant(QStringLiteral("код _x0041_")) << CellType::Text
                                            << QVariant(QStringLiteral("код _x0041_")) << QString();
-        QTest::newRow("text that looks like a formula")
-            << text << QVariant(QStringLiteral("=1+1")) << CellType::Text << QVariant(QStringLiteral("=1+1"))
-            << QString();
+        QTest::newRow("text that looks like a formula") << text << QVariant(QStringLiteral("=1+1")) << CellType::Text
+                                                        << QVariant(QStringLiteral("=1+1")) << QString();
         QTest::newRow("digits as text") << text << QVariant(QStringLiteral("05")) << CellType::Text
                                         << QVariant(QStringLiteral("05")) << QString();
         QTest::newRow("formula") << formula << QVariant(QStringLiteral("=2*3")) << CellType::Empty << QVariant()
@@ -402,17 +401,18 @@ private slots:
                                    << QStringLiteral("Шаблон повреждён: %1 — это не книга .xlsx или .xltx");
         QTest::newRow("empty file") << QStringLiteral("empty.xltx") << QByteArray("") << XlsxError::Kind::NotZip
                                     << QStringLiteral("Шаблон повреждён: %1 — это не книга .xlsx или .xltx");
-        QTest::newRow("legacy binary")
-            << QStringLiteral("calc.xlt") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 old", 12)
-            << XlsxError::Kind::LegacyFormat
-            << QStringLiteral("Шаблон %1 сохранён в старом формате Excel 97–2003. "
-                              "Откройте его в табличном редакторе и сохраните как шаблон .xltx");
-        QTest::newRow("zip without worksheet") << QStringLiteral("noworksheet.xltx") << QByteArray("zip:plain")
-                                               << XlsxError::Kind::NoWorksheet
-                                               << QStringLiteral("В шаблоне нет листа: %1");
-        QTest::newRow("workbook without sheets") << QStringLiteral("nosheets.xltx") << QByteArray("zip:nosheets")
-                                                 << XlsxError::Kind::NoWorksheet
-                                                 << QStringLiteral("В шаблоне нет листа: %1");
+        QTest::newRow("legacy binary") << QStringLiteral("calc.xlt")
+                                       << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 old", 12)
+                                       << XlsxError::Kind::LegacyFormat
+                                       << QStringLiteral(
+                                              "Шаблон %1 сохранён в старом формате Excel 97–2003. "
+                                              "Откройте его в табличном редакторе и сохраните как шаблон .xltx");
+        QTest::newRow("zip without worksheet")
+            << QStringLiteral("noworksheet.xltx") << QByteArray("zip:plain") << XlsxError::Kind::NoWorksheet
+            << QStringLiteral("В шаблоне нет листа: %1");
+        QTest::newRow("workbook without sheets")
+            << QStringLiteral("nosheets.xltx") << QByteArray("zip:nosheets") << XlsxError::Kind::NoWorksheet
+            << QStringLiteral("В шаблоне нет листа: %1");
         QTest::newRow("broken sheet xml")
             << QStringLiteral("broken.xltx") << QByteArray("zip:broken") << XlsxError::Kind::Damaged
             << QStringLiteral("Шаблон повреждён: %1 — испорчена часть xl/worksheets/sheet1.xml");
@@ -460,8 +460,8 @@ private slots:
                                       << QStringLiteral("Неверная ссылка на ячейку: «1A»");
         QTest::newRow("empty") << QString() << 1.0 << QStringLiteral("Неверная ссылка на ячейку: «»");
         QTest::newRow("row zero") << QStringLiteral("A0") << 1.0 << QStringLiteral("Неверная ссылка на ячейку: «A0»");
-        QTest::newRow("past last column") << QStringLiteral("XFE1") << 1.0
-                                          << QStringLiteral("Неверная ссылка на ячейку: «XFE1»");
+        QTest::newRow("past last column")
+            << QStringLiteral("XFE1") << 1.0 << QStringLiteral("Неверная ссылка на ячейку: «XFE1»");
         QTest::newRow("cyrillic letter") << QStringLiteral("А1") << 1.0
                                          << QStringLiteral("Неверная ссылка на ячейку: «А1»");
         QTest::newRow("not a number") << QStringLiteral("B8") << std::numeric_limits<double>::quiet_NaN()
@@ -536,8 +536,8 @@ private slots:
         QTest::newRow("cell") << QStringLiteral("F4") << 4 << 6 << 4 << 6 << QStringLiteral("$F$4");
         QTest::newRow("absolute range") << QStringLiteral("$A$8:$L$10") << 8 << 1 << 10 << 12
                                         << QStringLiteral("$A$8:$L$10");
-        QTest::newRow("reversed corners") << QStringLiteral("L10:A8") << 8 << 1 << 10 << 12
-                                          << QStringLiteral("$A$8:$L$10");
+        QTest::newRow("reversed corners")
+            << QStringLiteral("L10:A8") << 8 << 1 << 10 << 12 << QStringLiteral("$A$8:$L$10");
         QTest::newRow("lower case") << QStringLiteral("aa12") << 12 << 27 << 12 << 27 << QStringLiteral("$AA$12");
         QTest::newRow("last cell") << QStringLiteral("XFD1048576") << 1048576 << 16384 << 1048576 << 16384
                                    << QStringLiteral("$XFD$1048576");

@@ -82,11 +82,10 @@ inline const char *kRootRels =
     R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
     R"(</Relationships>)";
 
-inline const char *kWorkbook =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-    R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-    R"(<sheets><sheet name="Лист1" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+inline const char *kWorkbook = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                               R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                               R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+                               R"(<sheets><sheet name="Лист1" sheetId="1" r:id="rId1"/></sheets></workbook>)";
 
 inline const char *kStyles =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
@@ -102,23 +101,34 @@ inline QByteArray sheetXml(const QByteArray &sheetData)
 {
     return QByteArray(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
                       R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-                      R"(<sheetData>)")
-        + sheetData + QByteArray("</sheetData></worksheet>");
+                      R"(<sheetData>)") +
+           sheetData + QByteArray("</sheetData></worksheet>");
 }
 
 // A template of the simplest form: one sheet, optional styles and calculation chain.
 inline Parts minimalTemplate(const QByteArray &sheetData = {}, bool withStyles = true, bool withCalcChain = false)
 {
     QByteArray types(kContentTypes);
-    types.replace("%STYLES%", withStyles ? R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)" : "");
-    types.replace("%CALC%", withCalcChain ? R"(<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/>)" : "");
-    QByteArray rels(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)");
+    types.replace(
+        "%STYLES%",
+        withStyles
+            ? R"(<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>)"
+            : "");
+    types.replace(
+        "%CALC%",
+        withCalcChain
+            ? R"(<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/>)"
+            : "");
+    QByteArray rels(
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)");
     if (withStyles)
-        rels += R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)";
+        rels +=
+            R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)";
     if (withCalcChain)
-        rels += R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/>)";
+        rels +=
+            R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/>)";
     rels += "</Relationships>";
     Parts parts = {{QStringLiteral("[Content_Types].xml"), types},
                    {QStringLiteral("_rels/.rels"), kRootRels},
@@ -128,9 +138,10 @@ inline Parts minimalTemplate(const QByteArray &sheetData = {}, bool withStyles =
     if (withStyles)
         parts.append({QStringLiteral("xl/styles.xml"), kStyles});
     if (withCalcChain)
-        parts.append({QStringLiteral("xl/calcChain.xml"),
-                      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                      R"(<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="A1" i="1"/></calcChain>)"});
+        parts.append(
+            {QStringLiteral("xl/calcChain.xml"),
+             R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+             R"(<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="A1" i="1"/></calcChain>)"});
     return parts;
 }
 

@@ -76,8 +76,7 @@ bool parseCellPart(QStringView text, CellRef &out)
 
 [[noreturn]] void badReference(const QString &reference)
 {
-    throw XlsxError(XlsxError::Kind::BadReference,
-                    QStringLiteral("Неверная ссылка на ячейку: «%1»").arg(reference));
+    throw XlsxError(XlsxError::Kind::BadReference, QStringLiteral("Неверная ссылка на ячейку: «%1»").arg(reference));
 }
 
 } // namespace
@@ -102,8 +101,7 @@ Range parseRange(const QString &reference)
     } else if (!parseCellPart(text.left(colon), a) || !parseCellPart(text.mid(colon + 1), b)) {
         badReference(reference);
     }
-    return {std::min(a.row, b.row), std::min(a.column, b.column), std::max(a.row, b.row),
-            std::max(a.column, b.column)};
+    return {std::min(a.row, b.row), std::min(a.column, b.column), std::max(a.row, b.row), std::max(a.column, b.column)};
 }
 
 QString cellName(int row, int column) { return columnName(column) + QString::number(row); }

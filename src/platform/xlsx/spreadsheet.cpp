@@ -20,6 +20,11 @@ constexpr qsizetype kMaxNameBytes = 200;
 
 QString native(const QString &path) { return QDir::toNativeSeparators(path); }
 
+QString numberedPath(const QDir &dir, const QString &base, int n)
+{
+    return dir.filePath(n == 1 ? base + QStringLiteral(".xlsx") : QStringLiteral("%1 (%2).xlsx").arg(base).arg(n));
+}
+
 } // namespace
 
 QString safeFileName(const QString &name)
@@ -46,9 +51,9 @@ QString safeFileName(const QString &name)
     static const QStringList reserved = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
                                          QStringLiteral("NUL")};
     const QString upper = out.toUpper();
-    if (reserved.contains(upper)
-        || ((upper.startsWith(QLatin1String("COM")) || upper.startsWith(QLatin1String("LPT"))) && upper.size() == 4
-            && upper[3].isDigit()))
+    if (reserved.contains(upper) ||
+        ((upper.startsWith(QLatin1String("COM")) || upper.startsWith(QLatin1String("LPT"))) && upper.size() == 4 &&
+         upper[3].isDigit()))
         out += u'_';
     return out;
 }
@@ -58,8 +63,7 @@ QString freeFilePath(const QString &folder, const QString &name)
     const QDir dir(folder);
     const QString base = safeFileName(name);
     for (int n = 1;; ++n) {
-        const QString candidate =
-            dir.filePath(n == 1 ? base + QStringLiteral(".xlsx") : QStringLiteral("%1 (%2).xlsx").arg(base).arg(n));
+        const QString candidate = numberedPath(dir, base, n);
         if (!QFileInfo::exists(candidate))
             return candidate;
     }
@@ -127,13 +131,22 @@ QList<WriteFailure> Spreadsheet::flush()
             failure(QStringLiteral("ошибка записи (возможно, диск заполнен)"));
             continue;
         }
+        // Numbering goes on from the last number given to this name, so a long run does not test every
+        // earlier name again.
+        const QDir dir(folder_);
+        const QString base = safeFileName(p.name);
+        int &next = nextNumber_[dir.absoluteFilePath(base)];
+        next = std::max(next, 1);
         QString path;
-        for (int attempt = 0; attempt < 100 && path.isEmpty(); ++attempt) {
-            const QString candidate = freeFilePath(folder_, p.name);
+        for (;; ++next) {
+            const QString candidate = numberedPath(dir, base, next);
+            if (QFileInfo::exists(candidate))
+                continue;
             if (tmp.rename(candidate))
                 path = candidate;
-            else if (!QFileInfo::exists(candidate))
-                break; // not a name clash: the folder refuses the rename
+            else if (QFileInfo::exists(candidate))
+                continue; // taken meanwhile
+            break;        // written, or the folder refuses the rename
         }
         if (path.isEmpty()) {
             failure(QStringLiteral("не удалось дать файлу имя в папке %1").arg(native(folder_)));
@@ -146,7 +159,8 @@ QList<WriteFailure> Spreadsheet::flush()
     if (!openingDisabled()) {
         for (const QString &path : std::as_const(fresh)) {
             const bool opened =
-                opener_ ? opener_(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+                opener_ ? opener_(path)
+                        : QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
             if (!opened)
                 failed.append({path, QStringLiteral("Файл %1 сохранён, но открыть его не удалось").arg(native(path))});
         }

@@ -3,6 +3,7 @@
 // them to the output folder and asks the desktop to open them.
 #include "platform/xlsx/workbook.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -61,6 +62,7 @@ private:
     std::vector<Pending> pending_;
     QStringList written_;
     QList<WriteFailure> failures_;
+    QHash<QString, int> nextNumber_; // per folder and name: the number to try first
     Opener opener_;
 };
 

@@ -332,13 +332,13 @@ constexpr const char *kDefaultStyles =
     R"(</styleSheet>)";
 
 // Order of the children of <styleSheet>; a table that is missing is inserted at its place.
-const char *const kStyleSheetOrder[] = {"numFmts", "fonts",  "fills",  "borders", "cellStyleXfs", "cellXfs",
-                                        "cellStyles", "dxfs", "tableStyles", "colors", "extLst"};
+const char *const kStyleSheetOrder[] = {"numFmts",    "fonts", "fills",       "borders", "cellStyleXfs", "cellXfs",
+                                        "cellStyles", "dxfs",  "tableStyles", "colors",  "extLst"};
 
 // Children of <workbook> that must precede <calcPr>.
-const char *const kBeforeCalcPr[] = {"fileVersion",      "fileSharing",   "workbookPr",        "workbookProtection",
-                                     "bookViews",        "sheets",        "functionGroups",    "externalReferences",
-                                     "definedNames"};
+const char *const kBeforeCalcPr[] = {"fileVersion",        "fileSharing",        "workbookPr",
+                                     "workbookProtection", "bookViews",          "sheets",
+                                     "functionGroups",     "externalReferences", "definedNames"};
 
 // Children of <worksheet> that may precede <dimension>.
 const char *const kBeforeDimension[] = {"sheetPr"};
@@ -463,8 +463,8 @@ struct Workbook::Impl {
         Entry *e = entry(name);
         if (!e)
             return false;
-        if (!doc.load_buffer(e->data.constData(), size_t(e->data.size()), kParseFlags, pugi::encoding_auto)
-            || !doc.document_element())
+        if (!doc.load_buffer(e->data.constData(), size_t(e->data.size()), kParseFlags, pugi::encoding_auto) ||
+            !doc.document_element())
             damaged(name);
         return true;
     }
@@ -521,8 +521,8 @@ struct Workbook::Impl {
     pugi::xml_node relationship(pugi::xml_document &rels, const char *typeSuffix)
     {
         for (pugi::xml_node r = rels.document_element().first_child(); r; r = r.next_sibling())
-            if (isLocal(r, "Relationship") && endsWith(r.attribute("Type").value(), typeSuffix)
-                && std::strcmp(r.attribute("TargetMode").value(), "External") != 0)
+            if (isLocal(r, "Relationship") && endsWith(r.attribute("Type").value(), typeSuffix) &&
+                std::strcmp(r.attribute("TargetMode").value(), "External") != 0)
                 return r;
         return {};
     }
@@ -566,8 +566,8 @@ struct Workbook::Impl {
             if (!rid)
                 continue;
             for (pugi::xml_node r = wbRelsDoc.document_element().first_child(); r; r = r.next_sibling()) {
-                if (isLocal(r, "Relationship") && std::strcmp(r.attribute("Id").value(), rid) == 0
-                    && endsWith(r.attribute("Type").value(), "/worksheet")) {
+                if (isLocal(r, "Relationship") && std::strcmp(r.attribute("Id").value(), rid) == 0 &&
+                    endsWith(r.attribute("Type").value(), "/worksheet")) {
                     const std::string target = resolveTarget(baseDir, r.attribute("Target").value());
                     if (entry(target)) {
                         sheetPart = entry(target)->name;
@@ -868,9 +868,11 @@ struct Workbook::Impl {
         fontsNode = table("fonts");
         if (!childLocal(root, "fills")) {
             pugi::xml_node fills = table("fills");
-            fills.append_child((stp + "fill").c_str()).append_child((stp + "patternFill").c_str())
+            fills.append_child((stp + "fill").c_str())
+                .append_child((stp + "patternFill").c_str())
                 .append_attribute("patternType") = "none";
-            fills.append_child((stp + "fill").c_str()).append_child((stp + "patternFill").c_str())
+            fills.append_child((stp + "fill").c_str())
+                .append_child((stp + "patternFill").c_str())
                 .append_attribute("patternType") = "gray125";
             setAttr(fills, "count", 2);
         }
@@ -1111,8 +1113,8 @@ struct Workbook::Impl {
         const QString ref = used.firstRow == 0 ? QStringLiteral("A1")
                             : (used.firstRow == used.lastRow && used.firstColumn == used.lastColumn)
                                 ? cellName(used.firstRow, used.firstColumn)
-                                : cellName(used.firstRow, used.firstColumn) + QLatin1Char(':')
-                                      + cellName(used.lastRow, used.lastColumn);
+                                : cellName(used.firstRow, used.firstColumn) + QLatin1Char(':') +
+                                      cellName(used.lastRow, used.lastColumn);
         if (!dim)
             dim = insertInOrder(ws, sp, "dimension", kBeforeDimension, std::size(kBeforeDimension));
         setAttr(dim, "ref", ref.toLatin1().constData());
@@ -1159,9 +1161,8 @@ struct Workbook::Impl {
         }
 
         auto zipFailed = [&](const char *what) -> XlsxError {
-            return XlsxError(XlsxError::Kind::WriteFailed,
-                             QStringLiteral("Не удалось собрать книгу из шаблона %1: %2")
-                                 .arg(nativePath(path), QString::fromUtf8(what)));
+            return XlsxError(XlsxError::Kind::WriteFailed, QStringLiteral("Не удалось собрать книгу из шаблона %1: %2")
+                                                               .arg(nativePath(path), QString::fromUtf8(what)));
         };
         zip_error_t error;
         zip_error_init(&error);
@@ -1180,8 +1181,8 @@ struct Workbook::Impl {
         }
         static const char empty[1] = {0};
         for (const auto &[name, data] : parts) {
-            zip_source_t *s = zip_source_buffer(za, data.isEmpty() ? empty : data.constData(),
-                                                zip_uint64_t(data.size()), 0);
+            zip_source_t *s =
+                zip_source_buffer(za, data.isEmpty() ? empty : data.constData(), zip_uint64_t(data.size()), 0);
             const zip_int64_t idx = s ? zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
             if (idx < 0) {
                 if (s)
@@ -1229,8 +1230,7 @@ Workbook Workbook::open(const QString &path)
         fail(XlsxError::Kind::TemplateMissing, QStringLiteral("Шаблон не найден: %1").arg(nativePath(path)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(XlsxError::Kind::TemplateMissing,
-             QStringLiteral("Не удалось прочитать шаблон: %1").arg(nativePath(path)));
+        fail(XlsxError::Kind::TemplateMissing, QStringLiteral("Не удалось прочитать шаблон: %1").arg(nativePath(path)));
     const QByteArray bytes = file.readAll();
     file.close();
     static const char oleMagic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";

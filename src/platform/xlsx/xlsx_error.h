@@ -19,7 +19,10 @@ public:
         StartFailed,     // the spreadsheet stand-in could not be created
     };
 
-    XlsxError(Kind kind, const QString &message) : std::runtime_error(message.toStdString()), kind_(kind), message_(message) {}
+    XlsxError(Kind kind, const QString &message)
+        : std::runtime_error(message.toStdString()), kind_(kind), message_(message)
+    {
+    }
 
     Kind kind() const { return kind_; }
     const QString &message() const { return message_; }

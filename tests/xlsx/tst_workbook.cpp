@@ -372,6 +372,25 @@ private slots:
         QCOMPARE(back.cell("B2").text, QStringLiteral("Привет"));
     }
 
+    void overwritingASharedFormulaKeepsTheOthersAsValues()
+    {
+        const QString tpl = makeTemplate(
+            QStringLiteral("shared.xltx"),
+            minimalTemplate(R"(<row r="1"><c r="A1"><f t="shared" ref="A1:A3" si="0">B1*2</f><v>2</v></c>)"
+                            R"(<c r="B1"><v>1</v></c></row>)"
+                            R"(<row r="2"><c r="A2"><f t="shared" si="0"/><v>4</v></c><c r="B2"><v>2</v></c></row>)"
+                            R"(<row r="3"><c r="A3"><f t="shared" si="0"/><v>6</v></c><c r="B3"><v>3</v></c></row>)"));
+        Workbook wb = Workbook::open(tpl);
+        wb.setNumber("A1", 5);
+        const QByteArray sheet = readPart(wb.toBytes(), QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY(!sheet.contains("<f"));
+        const Workbook back = reopen(wb, path(QStringLiteral("shared.xlsx")));
+        QCOMPARE(back.cell("A1").number, 5.0);
+        QCOMPARE(back.cell("A2").number, 4.0);
+        QCOMPARE(back.cell("A3").number, 6.0);
+        QVERIFY(back.cell("A3").formula.isEmpty());
+    }
+
     void cellsStayInOrder()
     {
         Workbook wb = Workbook::open(makeTemplate(QStringLiteral("order.xltx"), minimalTemplate()));

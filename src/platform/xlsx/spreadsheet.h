@@ -23,6 +23,7 @@ public:
     using Opener = std::function<bool(const QString &path)>;
 
     explicit Spreadsheet(const QString &outputFolder);
+    // Workbooks still pending (never made visible or flushed) are dropped with the stand-in.
     Spreadsheet(const Spreadsheet &) = delete;
     Spreadsheet &operator=(const Spreadsheet &) = delete;
     ~Spreadsheet();

@@ -759,8 +759,25 @@ struct Workbook::Impl {
         return c;
     }
 
+    // The cells that share a formula hold only a reference to the one that carries its text. When that cell
+    // is overwritten the others would point at nothing and the file would need repair: they keep their last
+    // results as plain values instead.
+    void unshareFormula(const char *si)
+    {
+        const std::string group = si;
+        for (auto &[rowNo, re] : rows)
+            for (auto &[col, cell] : re.cells) {
+                pugi::xml_node f = childLocal(cell, "f");
+                if (f && std::strcmp(f.attribute("t").value(), "shared") == 0 && group == f.attribute("si").value())
+                    cell.remove_child(f);
+            }
+    }
+
     void clearContent(pugi::xml_node c)
     {
+        if (pugi::xml_node f = childLocal(c, "f");
+            f && std::strcmp(f.attribute("t").value(), "shared") == 0 && f.attribute("ref"))
+            unshareFormula(f.attribute("si").value());
         for (pugi::xml_node n = c.first_child(); n;) {
             pugi::xml_node next = n.next_sibling();
             if (isLocal(n, "f") || isLocal(n, "v") || isLocal(n, "is"))

@@ -13,7 +13,10 @@ namespace {
 
 QString nwind() { return QStringLiteral(NORVENA_SHARED_DIR "/fixtures/jet/nwind.mdb"); }
 
-QString quoteId(QString s) { return QLatin1Char('"') + s.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+QString quoteId(QString s)
+{
+    return QLatin1Char('"') + s.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
 
 void BM_ImportNwind(benchmark::State &state)
 {

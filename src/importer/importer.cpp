@@ -60,8 +60,8 @@ bool copyTemplates(const QString &source, const QString &target, const ImportOpt
                                   q(target);
         return true;
     }
-    const QString soffice = options.sofficeProgram ? *options.sofficeProgram
-                                                   : QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString soffice =
+        options.sofficeProgram ? *options.sofficeProgram : QStandardPaths::findExecutable(QStringLiteral("soffice"));
     const QFileInfoList entries =
         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo &fi : entries) {
@@ -100,20 +100,28 @@ bool copyTemplates(const QString &source, const QString &target, const ImportOpt
                                  q(options.templatesSubfolder) + QStringLiteral(" новой папки данных");
         if (soffice.isEmpty()) {
             report.notImported << QStringLiteral("шаблон ") + q(name) +
-                                      QStringLiteral(" в старом формате не преобразован (LibreOffice не установлен): ") +
+                                      QStringLiteral(
+                                          " в старом формате не преобразован (LibreOffice не установлен): ") +
                                       whatToDo;
             continue;
         }
         QTemporaryDir profile;
         QTemporaryDir outDir;
+        // LibreOffice may leave a lock file beside what it opens: it gets a copy, never the old folder.
+        QTemporaryDir inDir;
+        const QString input = inDir.path() + QLatin1Char('/') + name;
+        if (!QFile::copy(fi.filePath(), input)) {
+            report.error = QStringLiteral("Не удалось скопировать шаблон ") + q(fi.filePath());
+            return false;
+        }
         const QString filter = legacyTemplate ? QStringLiteral("xltx:Calc MS Excel 2007 XML Template")
                                               : QStringLiteral("xlsx:Calc MS Excel 2007 XML");
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-                                QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outDir.path(),
-                                fi.absoluteFilePath()});
+        process.start(soffice,
+                      {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                       QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                       filter, QStringLiteral("--outdir"), outDir.path(), input});
         const bool finished = process.waitForStarted(30000) && process.waitForFinished(180000);
         if (!finished && process.state() != QProcess::NotRunning) {
             process.kill();
@@ -127,7 +135,8 @@ bool copyTemplates(const QString &source, const QString &target, const ImportOpt
         }
         const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
         report.notImported << QStringLiteral("шаблон ") + q(name) + QStringLiteral(" не удалось преобразовать") +
-                                  (output.isEmpty() ? QString() : QStringLiteral(" (") + output.left(200) + QLatin1Char(')')) +
+                                  (output.isEmpty() ? QString()
+                                                    : QStringLiteral(" (") + output.left(200) + QLatin1Char(')')) +
                                   QStringLiteral(": ") + whatToDo;
     }
     return true;
@@ -135,7 +144,8 @@ bool copyTemplates(const QString &source, const QString &target, const ImportOpt
 
 void renderFile(const FileReport &f, QStringList &lines)
 {
-    lines << QStringLiteral("Файл ") + q(f.source) + (f.format.isEmpty() ? QString() : QStringLiteral(" (") + f.format + QLatin1Char(')')) +
+    lines << QStringLiteral("Файл ") + q(f.source) +
+                 (f.format.isEmpty() ? QString() : QStringLiteral(" (") + f.format + QLatin1Char(')')) +
                  QStringLiteral(" -> ") + q(f.target);
     for (const TableReport &t : f.tables) {
         QString head = QStringLiteral("  Таблица ") + q(t.sourceTable);
@@ -215,7 +225,8 @@ bool importDataFolder(const QString &from, const QString &to, ImportReport &repo
     const QString fromPath = fromInfo.canonicalFilePath();
     const QString baseFolder = fromPath + QLatin1Char('/') + options.baseSubfolder;
     if (!QFileInfo(baseFolder).isDir())
-        return fail(QStringLiteral("в папке ") + q(from) + QStringLiteral(" нет папки баз ") + q(options.baseSubfolder));
+        return fail(QStringLiteral("в папке ") + q(from) + QStringLiteral(" нет папки баз ") +
+                    q(options.baseSubfolder));
 
     const QFileInfo toInfo(to);
     const QString toPath = QDir::cleanPath(toInfo.absoluteFilePath());
@@ -238,8 +249,9 @@ bool importDataFolder(const QString &from, const QString &to, ImportReport &repo
 
     // The three files, found by name without regard to letter case.
     QHash<QString, QFileInfo> sources;
-    const QFileInfoList baseEntries = QDir(baseFolder).entryInfoList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    const QFileInfoList baseEntries =
+        QDir(baseFolder)
+            .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo &fi : baseEntries)
         sources.insert(fi.fileName().toCaseFolded(), fi);
     struct Wanted {
@@ -403,13 +415,12 @@ std::optional<int> commandLine(const QStringList &args, QTextStream &out, QTextS
 
 QString helpText()
 {
-    return QStringLiteral(
-        "  --import СТАРАЯ_ПАПКА НОВАЯ_ПАПКА\n"
-        "                 перенести данные старой программы: базы Jet/Access из подпапки баз (DB)\n"
-        "                 и шаблоны из подпапки «Шаблоны» в новую папку данных, которая не должна\n"
-        "                 существовать или должна быть пустой; старая папка не изменяется\n"
-        "  --import-settings ФАЙЛ.reg\n"
-        "                 перенести настройки старой программы из экспорта реестра (.reg)\n");
+    return QStringLiteral("  --import СТАРАЯ_ПАПКА НОВАЯ_ПАПКА\n"
+                          "                 перенести данные старой программы: базы Jet/Access из подпапки баз (DB)\n"
+                          "                 и шаблоны из подпапки «Шаблоны» в новую папку данных, которая не должна\n"
+                          "                 существовать или должна быть пустой; старая папка не изменяется\n"
+                          "  --import-settings ФАЙЛ.reg\n"
+                          "                 перенести настройки старой программы из экспорта реестра (.reg)\n");
 }
 
 QString jetStartupMessage(const QString &file)

@@ -38,13 +38,13 @@ struct TableReport {
     qint64 rowsRead = 0;
     qint64 rowsWritten = 0;
     QList<std::pair<QString, QString>> renamedColumns; // stored name, designed name
-    QStringList notes;                                  // values not converted as they were, order
+    QStringList notes;                                 // values not converted as they were, order
 };
 
 struct FileReport {
-    QString source;  // path of the old file
-    QString target;  // file name of the new one
-    QString format;  // "JET3", "JET4", "SQLite"
+    QString source; // path of the old file
+    QString target; // file name of the new one
+    QString format; // "JET3", "JET4", "SQLite"
     QList<TableReport> tables;
     QStringList notes;
 };
@@ -74,8 +74,7 @@ bool importJetFile(const QString &jetPath, const QString &sqlitePath, std::optio
 // and writes a new data folder `to`. `from` is only read. `to` must not exist or be empty. Writes
 // into a temporary folder beside `to` and moves it into place at the end, so a failure leaves no
 // half-written target.
-bool importDataFolder(const QString &from, const QString &to, ImportReport &report,
-                      const ImportOptions &options = {});
+bool importDataFolder(const QString &from, const QString &to, ImportReport &report, const ImportOptions &options = {});
 
 // Reads a registry export (.reg, UTF-16LE with BOM or UTF-8; "Windows Registry Editor Version 5.00"
 // or "REGEDIT4") and writes the values under "...\Норвена\<Section>" into the settings store, keys

@@ -76,7 +76,8 @@ QList<TargetColumn> tableInfo(QSqlDatabase db, const QString &table)
         TargetColumn c;
         c.name = query.value(1).toString();
         c.declaredType = query.value(2).toString();
-        c.integerKey = query.value(5).toInt() == 1 && c.declaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+        c.integerKey =
+            query.value(5).toInt() == 1 && c.declaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
         if (query.value(5).toInt() > 0)
             ++keyColumns;
         out << c;
@@ -160,8 +161,8 @@ void copyTable(QSqlDatabase db, JetDatabase &jet, const JetTable &jt, const Desi
         QStringList matched;
         for (const JetColumn &jc : jt.columns) {
             const QString name = designedColumnName(designedNames, jc.name);
-            const auto it = std::find_if(existing.begin(), existing.end(),
-                                         [&](const TargetColumn &c) { return c.name == name; });
+            const auto it =
+                std::find_if(existing.begin(), existing.end(), [&](const TargetColumn &c) { return c.name == name; });
             if (it != existing.end()) {
                 targets << *it;
                 matched << name;
@@ -212,10 +213,9 @@ void copyTable(QSqlDatabase db, JetDatabase &jet, const JetTable &jt, const Desi
             keyColumn = i;
     }
     QSqlQuery insert(db);
-    if (!targets.isEmpty() &&
-        !insert.prepare(QStringLiteral("INSERT INTO ") + quotedTarget + QStringLiteral(" (") +
-                        names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                        marks.join(QStringLiteral(", ")) + QLatin1Char(')')))
+    if (!targets.isEmpty() && !insert.prepare(QStringLiteral("INSERT INTO ") + quotedTarget + QStringLiteral(" (") +
+                                              names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                              marks.join(QStringLiteral(", ")) + QLatin1Char(')')))
         throw Failure{insert.lastError().text()};
 
     bool ordered = true;
@@ -231,8 +231,9 @@ void copyTable(QSqlDatabase db, JetDatabase &jet, const JetTable &jt, const Desi
             for (int i = 0; i < targets.size(); ++i) {
                 Converted c = convertValue(row[i], jt.columns[i].type, kinds[i]);
                 if (!c.problem.isEmpty())
-                    tr.notes << QStringLiteral("строка ") + QString::number(tr.rowsRead) + QStringLiteral(", столбец ") +
-                                    q(targets[i].name) + QStringLiteral(": ") + c.problem;
+                    tr.notes << QStringLiteral("строка ") + QString::number(tr.rowsRead) +
+                                    QStringLiteral(", столбец ") + q(targets[i].name) + QStringLiteral(": ") +
+                                    c.problem;
                 values[i] = c.value;
                 insert.bindValue(i, c.value);
             }
@@ -255,8 +256,8 @@ void copyTable(QSqlDatabase db, JetDatabase &jet, const JetTable &jt, const Desi
                     return false;
                 }
                 tr.notes << QStringLiteral("строка ") + QString::number(tr.rowsRead) + QStringLiteral(", столбец ") +
-                                q(targets[keyColumn].name) + QStringLiteral(": номер ") +
-                                values[keyColumn].toString() + QStringLiteral(" не принят (") + e.databaseText() +
+                                q(targets[keyColumn].name) + QStringLiteral(": номер ") + values[keyColumn].toString() +
+                                QStringLiteral(" не принят (") + e.databaseText() +
                                 QStringLiteral("); строке дан номер ") + insert.lastInsertId().toString();
             } else if (keyColumn >= 0 && values[keyColumn].isNull()) {
                 tr.notes << QStringLiteral("строка ") + QString::number(tr.rowsRead) + QStringLiteral(", столбец ") +
@@ -297,8 +298,8 @@ bool importJetFile(const QString &jetPath, const QString &sqlitePath, std::optio
     JetDatabase jet;
     QString why;
     if (!jet.open(jetPath, &why)) {
-        *error = QStringLiteral("Файл ") + q(jetPath) + QStringLiteral(" повреждён или не является базой Jet/Access (") +
-                 why + QStringLiteral(")");
+        *error = QStringLiteral("Файл ") + q(jetPath) +
+                 QStringLiteral(" повреждён или не является базой Jet/Access (") + why + QStringLiteral(")");
         return false;
     }
     report.format = jet.version();

@@ -11,8 +11,7 @@ namespace {
 QString quoted(const QString &s)
 {
     constexpr int kShown = 60;
-    return QStringLiteral("«") + (s.size() > kShown ? s.left(kShown) + QStringLiteral("…") : s) +
-           QStringLiteral("»");
+    return QStringLiteral("«") + (s.size() > kShown ? s.left(kShown) + QStringLiteral("…") : s) + QStringLiteral("»");
 }
 
 QString isoText(const JetDateTime &dt, bool dateOnly)
@@ -38,8 +37,8 @@ std::optional<double> parseNumber(const QString &text)
 std::optional<JetDateTime> parseDateText(const QString &text)
 {
     const QString t = text.trimmed();
-    static const char *const formats[] = {"dd.MM.yyyy", "d.M.yyyy", "dd.MM.yyyy HH:mm:ss", "d.M.yyyy H:mm:ss",
-                                          "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss"};
+    static const char *const formats[] = {"dd.MM.yyyy",       "d.M.yyyy",   "dd.MM.yyyy HH:mm:ss",
+                                          "d.M.yyyy H:mm:ss", "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss"};
     for (const char *f : formats) {
         const QDateTime dt = QDateTime::fromString(t, QString::fromLatin1(f));
         if (dt.isValid())
@@ -153,7 +152,8 @@ Converted convertValue(const QVariant &value, JetType from, TargetKind to)
             return {QString::number(v), {}};
         case TargetKind::Date:
         case TargetKind::DateTime:
-            return {v, QStringLiteral("число ") + QString::number(v) + QStringLiteral(" в столбце дат; записано как есть")};
+            return {v, QStringLiteral("число ") + QString::number(v) +
+                           QStringLiteral(" в столбце дат; записано как есть")};
         case TargetKind::Real:
             return {double(v), {}};
         default:
@@ -255,7 +255,8 @@ Converted convertValue(const QVariant &value, JetType from, TargetKind to)
     case JetType::Ole:
         if (to == TargetKind::Blob)
             return {value.toByteArray(), {}};
-        return {value.toByteArray(), QStringLiteral("двоичное значение (") + QString::number(value.toByteArray().size()) +
+        return {value.toByteArray(), QStringLiteral("двоичное значение (") +
+                                         QString::number(value.toByteArray().size()) +
                                          QStringLiteral(" байт) в столбце другого типа; записано как есть")};
     default:
         return {QVariant(), QStringLiteral("значение этого типа не переносится")};

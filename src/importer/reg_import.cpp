@@ -137,8 +137,9 @@ bool importSettings(const QString &regFile, platform::SettingsBackend &settings,
         ++at;
     const QString header = at < lines.size() ? lines[at].trimmed() : QString();
     if (header != kHeader5 && header != kHeader4) {
-        report.error = QStringLiteral("файл ") + q(regFile) + QStringLiteral(" не является экспортом реестра: нет заголовка ") +
-                       q(kHeader5) + QStringLiteral(" или ") + q(kHeader4);
+        report.error = QStringLiteral("файл ") + q(regFile) +
+                       QStringLiteral(" не является экспортом реестра: нет заголовка ") + q(kHeader5) +
+                       QStringLiteral(" или ") + q(kHeader4);
         return false;
     }
     const bool unicode = header == kHeader5;

@@ -43,9 +43,9 @@ inline QStringList mdbTables(const QString &file)
 inline QList<QStringList> mdbExport(const QString &file, const QString &table)
 {
     const QString text = QString::fromUtf8(
-        run(QStringLiteral("mdb-export"), {QStringLiteral("-D"), QStringLiteral("%Y-%m-%d %H:%M:%S"), QStringLiteral("-T"),
-                                           QStringLiteral("%Y-%m-%d %H:%M:%S"), QStringLiteral("-b"), QStringLiteral("hex"),
-                                           file, table}));
+        run(QStringLiteral("mdb-export"),
+            {QStringLiteral("-D"), QStringLiteral("%Y-%m-%d %H:%M:%S"), QStringLiteral("-T"),
+             QStringLiteral("%Y-%m-%d %H:%M:%S"), QStringLiteral("-b"), QStringLiteral("hex"), file, table}));
     QList<QStringList> rows;
     QStringList row;
     QString field;
@@ -124,8 +124,8 @@ public:
     QStringList tables() const
     {
         QStringList out;
-        for (const QVariantList &r :
-             rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY rowid")))
+        for (const QVariantList &r : rows(QStringLiteral(
+                 "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY rowid")))
             out << r[0].toString();
         return out;
     }

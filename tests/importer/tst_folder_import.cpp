@@ -102,7 +102,8 @@ private slots:
         QFile converted(m_new + "/Шаблоны/menucalc.xltx");
         QVERIFY(converted.open(QIODevice::ReadOnly));
         QCOMPARE(converted.readAll(), kZip);
-        QVERIFY(report.templates.contains("«menucalc.xlt» уже в формате Office Open XML: скопирован как «menucalc.xltx»"));
+        QVERIFY(
+            report.templates.contains("«menucalc.xlt» уже в формате Office Open XML: скопирован как «menucalc.xltx»"));
         QVERIFY(report.templates.contains("«свой.xltx» скопирован"));
 
         const QString text = report.text();
@@ -132,11 +133,13 @@ private slots:
     void legacyTemplateConverted()
     {
         const QString fake = m_dir->filePath("bin/soffice");
-        writeFile(fake, "#!/bin/sh\n"
-                        "printf '%s\\n' \"$@\" > \"$0.args\"\n"
-                        "prev=''; for a in \"$@\"; do [ \"$prev\" = '--outdir' ] && out=\"$a\"; prev=\"$a\"; last=\"$a\"; done\n"
-                        "name=$(basename \"$last\"); name=${name%.*}\n"
-                        "printf 'PK\\003\\004converted' > \"$out/$name.xltx\"\n");
+        writeFile(
+            fake,
+            "#!/bin/sh\n"
+            "printf '%s\\n' \"$@\" > \"$0.args\"\n"
+            "prev=''; for a in \"$@\"; do [ \"$prev\" = '--outdir' ] && out=\"$a\"; prev=\"$a\"; last=\"$a\"; done\n"
+            "name=$(basename \"$last\"); name=${name%.*}\n"
+            "printf 'PK\\003\\004converted' > \"$out/$name.xltx\"\n");
         QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         importer::ImportOptions options;
         options.sofficeProgram = fake;
@@ -144,14 +147,16 @@ private slots:
         QVERIFY2(importer::importDataFolder(m_old, m_new, report, options), qPrintable(report.text()));
         QFile converted(m_new + "/Шаблоны/calc.xltx");
         QVERIFY(converted.open(QIODevice::ReadOnly));
-        QCOMPARE(converted.readAll(), QByteArray("PK\x03\x04" "converted"));
+        QCOMPARE(converted.readAll(), QByteArray("PK\x03\x04"
+                                                 "converted"));
         QVERIFY(report.templates.contains("«calc.xlt» преобразован LibreOffice в «calc.xltx»"));
         QFile argsFile(fake + ".args");
         QVERIFY(argsFile.open(QIODevice::ReadOnly));
         const QStringList args = QString::fromUtf8(argsFile.readAll()).split('\n', Qt::SkipEmptyParts);
         QVERIFY(args.contains("--headless"));
         QCOMPARE(args.value(args.indexOf("--convert-to") + 1), QString("xltx:Calc MS Excel 2007 XML Template"));
-        QCOMPARE(args.last(), QFileInfo(m_old).canonicalFilePath() + "/Шаблоны/calc.xlt");
+        QVERIFY(args.last().endsWith("/calc.xlt"));
+        QVERIFY(!args.last().startsWith(m_old));
         for (const QString &line : report.notImported)
             QVERIFY2(!line.contains("calc.xlt"), qPrintable(line));
     }
@@ -160,8 +165,10 @@ private slots:
     {
         QTest::addColumn<QString>("existing");
         QTest::addColumn<QString>("message");
-        QTest::newRow("holds bases") << "DB/db101.mdb" << "уже содержит базы";
-        QTest::newRow("not empty") << "notes.txt" << "не пуста";
+        QTest::newRow("holds bases") << "DB/db101.mdb"
+                                     << "уже содержит базы";
+        QTest::newRow("not empty") << "notes.txt"
+                                   << "не пуста";
     }
     void refusesTarget()
     {
@@ -224,8 +231,9 @@ private slots:
         options.sofficeProgram = QString();
         importer::ImportReport report;
         QVERIFY(!importer::importDataFolder(m_old, m_new, report, options));
-        QVERIFY2(report.error.startsWith("Файл «" + QFileInfo(m_old).canonicalFilePath() + "/DB/BL_BASE.mdb»: в таблице «"),
-                 qPrintable(report.error));
+        QVERIFY2(
+            report.error.startsWith("Файл «" + QFileInfo(m_old).canonicalFilePath() + "/DB/BL_BASE.mdb»: в таблице «"),
+            qPrintable(report.error));
         QVERIFY2(report.error.endsWith(", файл повреждён. Восстановите его (сжатие и восстановление базы) и повторите "
                                        "перенос. Новая папка не создана"),
                  qPrintable(report.error));

@@ -34,7 +34,10 @@ bool sameValue(const QVariant &ours, const QString &theirs, const QString &decla
     return ours.toString() == theirs;
 }
 
-QString quoteId(QString s) { return QLatin1Char('"') + s.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+QString quoteId(QString s)
+{
+    return QLatin1Char('"') + s.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
 
 // Compares a table of the SQLite file with mdb-export of the Jet table, row by row and value by value.
 // Tables whose key is an INTEGER PRIMARY KEY come out in key order, others in stored order.
@@ -59,11 +62,12 @@ void compareTable(const QString &jet, const SqliteLook &db, const QString &table
             key = r[1].toString();
     if (!key.isEmpty()) {
         const int k = header.indexOf(key);
-        std::stable_sort(exported.begin(), exported.end(),
-                         [k](const QStringList &a, const QStringList &b) { return a[k].toLongLong() < b[k].toLongLong(); });
+        std::stable_sort(exported.begin(), exported.end(), [k](const QStringList &a, const QStringList &b) {
+            return a[k].toLongLong() < b[k].toLongLong();
+        });
     }
-    const QList<QVariantList> ours =
-        db.rows(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoteId(table));
+    const QList<QVariantList> ours = db.rows(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                                             QStringLiteral(" FROM ") + quoteId(table));
     QCOMPARE(ours.size(), exported.size());
     if (rowCount)
         *rowCount = ours.size();
@@ -111,7 +115,7 @@ class JetImportTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    QString m_nwind;  // nwind.mdb converted once, shared by the read-only tests
+    QString m_nwind; // nwind.mdb converted once, shared by the read-only tests
     importer::FileReport m_nwindReport;
 
 private slots:
@@ -164,16 +168,18 @@ private slots:
         QCOMPARE(db.value("SELECT count(*) FROM \"Order Details\"").toInt(), 2155);
         QCOMPARE(db.value("SELECT count(*) FROM \"Umsätze\"").toInt(), 830);
         // Non-ASCII text, dates, currency and a null in one order.
-        const QList<QVariantList> order =
-            db.rows("SELECT ShipAddress, OrderDate, Freight, ShipRegion, CustomerID FROM Orders WHERE OrderID=?", {10330});
+        const QList<QVariantList> order = db.rows(
+            "SELECT ShipAddress, OrderDate, Freight, ShipRegion, CustomerID FROM Orders WHERE OrderID=?", {10330});
         QCOMPARE(order.size(), 1);
         QCOMPARE(order[0][0].toString(), QString("Carrera 52 con Ave. Bolívar #65-98 Llano Largo"));
         QCOMPARE(order[0][1].toString(), QString("1994-11-16 00:00:00"));
         QCOMPARE(order[0][2].toDouble(), 12.75);
         QCOMPARE(db.value("SELECT ShipRegion FROM Orders WHERE OrderID=?", {10331}).isNull(), true);
-        QCOMPARE(db.value("SELECT typeof(ShipRegion) FROM Orders WHERE OrderID=?", {10331}).toString(), QString("null"));
+        QCOMPARE(db.value("SELECT typeof(ShipRegion) FROM Orders WHERE OrderID=?", {10331}).toString(),
+                 QString("null"));
         QCOMPARE(db.value("SELECT typeof(Freight) FROM Orders WHERE OrderID=?", {10330}).toString(), QString("real"));
-        QCOMPARE(db.value("SELECT UnitPrice FROM \"Order Details\" WHERE OrderID=10248 AND ProductID=42").toDouble(), 9.8);
+        QCOMPARE(db.value("SELECT UnitPrice FROM \"Order Details\" WHERE OrderID=10248 AND ProductID=42").toDouble(),
+                 9.8);
         QCOMPARE(db.value("SELECT UnitPrice FROM Products WHERE ProductName=?", {"Chai"}).toDouble(), 18.0);
         // Booleans are 1 and 0.
         QCOMPARE(db.value("SELECT Discontinued FROM Products WHERE ProductID=5").toInt(), 1);
@@ -260,7 +266,8 @@ private slots:
         QCOMPARE(rows[3][0].toString(), QString("0632-01-01 00:00:00"));
         QCOMPARE(rows[3][1].toString(), QString("0633-01-01 00:00:00"));
         QCOMPARE(rows[3][2].toString(), QString("0634-01-01 00:00:00"));
-        QCOMPARE(db.value("SELECT LongTextCol FROM DateTest WHERE IDCol=6").toString(), QString("New line\r\nin field"));
+        QCOMPARE(db.value("SELECT LongTextCol FROM DateTest WHERE IDCol=6").toString(),
+                 QString("New line\r\nin field"));
     }
 
     // A table the design knows gets the designed table and column names; a date going into a text
@@ -272,7 +279,7 @@ private slots:
         const QString jet = m_dir.filePath("products.mdb");
         QFile out(jet);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(renameJet4Columns(in.readAll(), {{"DateCol", "СПИСОК1"}, {"TimeCol", "список2"}}));
+        out.write(renameJet4Columns(in.readAll(), {{"DateCol", "СПИСОК1"}, {"TimeCol", "потери1"}}));
         out.close();
 
         data::TableNames names;
@@ -287,9 +294,13 @@ private slots:
         QCOMPARE(t.targetTable, QString("DATETEST"));
         QCOMPARE(t.rowsRead, 6);
         QCOMPARE(t.rowsWritten, 6);
-        const QList<std::pair<QString, QString>> renamed = {{"СПИСОК1", "Список1"}, {"список2", "Список2"}};
+        const QList<std::pair<QString, QString>> renamed = {{"СПИСОК1", "Список1"}, {"потери1", "Потери1"}};
         QCOMPARE(t.renamedColumns, renamed);
         QVERIFY(t.notes.contains("столбца «Код» в старой таблице нет: в новой он пуст"));
+        // A date in a number column cannot be a number: kept as text and reported with its row.
+        QVERIFY2(t.notes.contains("строка 3, столбец «Потери1»: дата 1900-01-01 00:00:00 в числовом столбце; записана "
+                                  "текстом"),
+                 qPrintable(t.notes.join('\n')));
 
         const SqliteLook db(sqlite);
         QCOMPARE(db.tables(), QStringList{"DATETEST"});
@@ -298,12 +309,13 @@ private slots:
         QVERIFY(columns.contains(std::pair<QString, QString>{"Список1", "TEXT"}));
         QVERIFY(columns.contains(std::pair<QString, QString>{"IDCol", "INTEGER"}));
         QVERIFY(columns.contains(std::pair<QString, QString>{"DateTimeCol", "DATETIME"}));
-        QVERIFY(!db.value("SELECT name FROM sqlite_master WHERE type='index' AND name=?", {"ix_DATETEST_Код"}).isNull());
-        const QList<QVariantList> rows = db.rows("SELECT IDCol, Список1, Список2, DateTimeCol, Код FROM DATETEST");
+        QVERIFY(
+            !db.value("SELECT name FROM sqlite_master WHERE type='index' AND name=?", {"ix_DATETEST_Код"}).isNull());
+        const QList<QVariantList> rows = db.rows("SELECT IDCol, Список1, Потери1, DateTimeCol, Код FROM DATETEST");
         QCOMPARE(rows.size(), 6);
         QCOMPARE(rows[0][1].toString(), QString("02.12.2021"));
         QCOMPARE(rows[2][1].toString(), QString("01.01.1899"));
-        QCOMPARE(rows[2][2].toString(), QString("01.01.1900"));
+        QCOMPARE(rows[2][2].toString(), QString("1900-01-01 00:00:00"));
         QCOMPARE(rows[0][3].toString(), QString("2021-12-02 00:00:00"));
         QVERIFY(rows[0][4].isNull());
 
@@ -314,7 +326,7 @@ private slots:
         }();
         QVERIFY2(text.contains("  Таблица «DateTest» -> «DATETEST»: прочитано строк 6, записано 6\n"
                                "    столбец «СПИСОК1» переименован в «Список1»\n"
-                               "    столбец «список2» переименован в «Список2»\n"),
+                               "    столбец «потери1» переименован в «Потери1»\n"),
                  qPrintable(text));
     }
 

@@ -17,27 +17,41 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("cyrillic lower") << "имя2" << "Имя2";
-        QTest::newRow("cyrillic upper") << "ИМЯ2" << "Имя2";
-        QTest::newRow("cyrillic exact") << "Имя2" << "Имя2";
-        QTest::newRow("cyrillic short name") << "имя" << "Имя";
-        QTest::newRow("cyrillic code") << "КОД" << "Код";
-        QTest::newRow("slot twelve") << "потери12" << "Потери12";
-        QTest::newRow("slot one is not slot ten") << "список1" << "Список1";
-        QTest::newRow("latin") << "l72" << "l72";
-        QTest::newRow("latin upper") << "L72" << "l72";
-        QTest::newRow("mixed case id") << "id" << "ID";
-        QTest::newRow("underscore") << "code_dish" << "Code_Dish";
-        QTest::newRow("unknown kept") << "Примечание" << "Примечание";
-        QTest::newRow("unknown latin kept") << "Extra_Field" << "Extra_Field";
-        QTest::newRow("near miss kept") << "Имя 2" << "Имя 2";
+        QTest::newRow("cyrillic lower") << "имя2"
+                                        << "Имя2";
+        QTest::newRow("cyrillic upper") << "ИМЯ2"
+                                        << "Имя2";
+        QTest::newRow("cyrillic exact") << "Имя2"
+                                        << "Имя2";
+        QTest::newRow("cyrillic short name") << "имя"
+                                             << "Имя";
+        QTest::newRow("cyrillic code") << "КОД"
+                                       << "Код";
+        QTest::newRow("slot twelve") << "потери12"
+                                     << "Потери12";
+        QTest::newRow("slot one is not slot ten") << "список1"
+                                                  << "Список1";
+        QTest::newRow("latin") << "l72"
+                               << "l72";
+        QTest::newRow("latin upper") << "L72"
+                                     << "l72";
+        QTest::newRow("mixed case id") << "id"
+                                       << "ID";
+        QTest::newRow("underscore") << "code_dish"
+                                    << "Code_Dish";
+        QTest::newRow("unknown kept") << "Примечание"
+                                      << "Примечание";
+        QTest::newRow("unknown latin kept") << "Extra_Field"
+                                            << "Extra_Field";
+        QTest::newRow("near miss kept") << "Имя 2"
+                                        << "Имя 2";
     }
     void designedColumnName()
     {
         QFETCH(QString, stored);
         QFETCH(QString, expected);
-        const QStringList designed = {"ID",      "Код",      "Имя",      "Имя2",     "l72",      "Out",
-                                      "Список1", "Список10", "Потери1",  "Потери12", "Code_Dish"};
+        const QStringList designed = {"ID",      "Код",      "Имя",     "Имя2",     "l72",      "Out",
+                                      "Список1", "Список10", "Потери1", "Потери12", "Code_Dish"};
         QCOMPARE(importer::designedColumnName(designed, stored), expected);
     }
 
@@ -76,7 +90,8 @@ private slots:
         QCOMPARE(moneyValue(123456), 12.3456);
         QCOMPARE(numberText(moneyValue(123456)), QString("12.3456"));
         for (qint64 units = 0; units <= 1000000; units += 7) {
-            QString exact = QString::number(units / 10000) + '.' + QString::number(units % 10000).rightJustified(4, '0');
+            QString exact =
+                QString::number(units / 10000) + '.' + QString::number(units % 10000).rightJustified(4, '0');
             while (exact.endsWith('0'))
                 exact.chop(1);
             if (exact.endsWith('.'))
@@ -99,8 +114,8 @@ private slots:
         QTest::newRow("false is 0") << QVariant(false) << JetType::Bool << TargetKind::Integer << QVariant(0) << "";
         QTest::newRow("currency") << QVariant(moneyValue(123456)) << JetType::Money << TargetKind::Real
                                   << QVariant(12.3456) << "";
-        QTest::newRow("currency as text") << QVariant(moneyValue(123456)) << JetType::Money << TargetKind::Text
-                                          << QVariant("12.3456") << "";
+        QTest::newRow("currency as text")
+            << QVariant(moneyValue(123456)) << JetType::Money << TargetKind::Text << QVariant("12.3456") << "";
         QTest::newRow("whole double in integer column")
             << QVariant(3.0) << JetType::Double << TargetKind::Integer << QVariant(qlonglong(3)) << "";
         QTest::newRow("fraction in integer column")
@@ -113,15 +128,15 @@ private slots:
         QTest::newRow("date with time into text column")
             << QVariant(day + 0.5) << JetType::DateTime << TargetKind::Text << QVariant("05.03.2008 12:00:00")
             << "дата со временем суток 05.03.2008 12:00:00; записано со временем, поиск по дате её не найдёт";
-        QTest::newRow("date into DATE column") << QVariant(day) << JetType::DateTime << TargetKind::Date
-                                               << QVariant("2008-03-05") << "";
-        QTest::newRow("date with time into DATE column") << QVariant(day + 0.25) << JetType::DateTime
-                                                         << TargetKind::Date << QVariant("2008-03-05 06:00:00") << "";
-        QTest::newRow("date into DATETIME column") << QVariant(day) << JetType::DateTime << TargetKind::DateTime
-                                                   << QVariant("2008-03-05 00:00:00") << "";
-        QTest::newRow("date out of range") << QVariant(9.0e6) << JetType::DateTime << TargetKind::DateTime
-                                           << QVariant(9.0e6)
-                                           << "дата вне допустимого диапазона (число дней 9000000); записано число";
+        QTest::newRow("date into DATE column")
+            << QVariant(day) << JetType::DateTime << TargetKind::Date << QVariant("2008-03-05") << "";
+        QTest::newRow("date with time into DATE column")
+            << QVariant(day + 0.25) << JetType::DateTime << TargetKind::Date << QVariant("2008-03-05 06:00:00") << "";
+        QTest::newRow("date into DATETIME column")
+            << QVariant(day) << JetType::DateTime << TargetKind::DateTime << QVariant("2008-03-05 00:00:00") << "";
+        QTest::newRow("date out of range")
+            << QVariant(9.0e6) << JetType::DateTime << TargetKind::DateTime << QVariant(9.0e6)
+            << "дата вне допустимого диапазона (число дней 9000000); записано число";
         QTest::newRow("text with comma into number column")
             << QVariant("12,5") << JetType::Text << TargetKind::Real << QVariant(12.5) << "";
         QTest::newRow("text with point into number column")
@@ -131,16 +146,16 @@ private slots:
         QTest::newRow("empty text into number column")
             << QVariant("") << JetType::Text << TargetKind::Integer << QVariant()
             << "пустой текст вместо числа; записано пустое значение";
-        QTest::newRow("empty text stays empty") << QVariant("") << JetType::Text << TargetKind::Text << QVariant("")
-                                                << "";
-        QTest::newRow("text date into DATE column") << QVariant("05.03.2008") << JetType::Text << TargetKind::Date
-                                                    << QVariant("2008-03-05") << "";
+        QTest::newRow("empty text stays empty")
+            << QVariant("") << JetType::Text << TargetKind::Text << QVariant("") << "";
+        QTest::newRow("text date into DATE column")
+            << QVariant("05.03.2008") << JetType::Text << TargetKind::Date << QVariant("2008-03-05") << "";
         QTest::newRow("memo") << QVariant("Щи\r\nсуточные") << JetType::Memo << TargetKind::Text
                               << QVariant("Щи\r\nсуточные") << "";
         QTest::newRow("binary") << QVariant(QByteArray("\x00\x01\xff", 3)) << JetType::Ole << TargetKind::Blob
                                 << QVariant(QByteArray("\x00\x01\xff", 3)) << "";
-        QTest::newRow("decimal") << QVariant("1234.5678") << JetType::Numeric << TargetKind::Real
-                                 << QVariant(1234.5678) << "";
+        QTest::newRow("decimal") << QVariant("1234.5678") << JetType::Numeric << TargetKind::Real << QVariant(1234.5678)
+                                 << "";
         QTest::newRow("decimal too long")
             << QVariant("1234567890.1234567890") << JetType::Numeric << TargetKind::Real
             << QVariant(1234567890.1234567890) << "число 1234567890.1234567890 округлено до 1234567890.1234567";

@@ -12,34 +12,33 @@ namespace {
 
 // The sort of export regedit writes of the old settings, with a foreign section and values the
 // settings store has no use for.
-const char *const kExport =
-    "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Норвена]\n"
-    "\n"
-    "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Норвена\\Calc]\n"
-    "\"Menu1\"=\"Основное меню\"\n"
-    "\"Menu2\"=\"Диетическое меню\"\n"
-    "\"GlobalNac\"=\"12,5\"\n"
-    "\"summ100bl\"=\"Общая стоимость сырьевого набора на 100 блюд\"\n"
-    "\"NameBase\"=\"db101.mdb\"\n"
-    "\"Path\"=\"C:\\\\Program Files\\\\Норвена\\\\\"\n"
-    "\"Quoted\"=\"Столовая \\\"Ромашка\\\"\"\n"
-    "\"Empty\"=\"\"\n"
-    "\"lCount\"=dword:0000000a\n"
-    "\"Blob\"=hex:01,02,03\n"
-    "\n"
-    "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Норвена\\ШаблонМеню]\n"
-    "\"ПерваяСтрока\"=\"10\"\n"
-    "\"ВыделятьЖГруппы\"=\"True\"\n"
-    "\n"
-    "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Норвена\\Documents\\TTK]\n"
-    "\"Shablon\"=\"ttk.xlt\"\n"
-    "\n"
-    "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Норвена\\Продукты]\n"
-    "\"Height\"=\"4755\"\n"
-    "\"col1\"=\"200\"\n"
-    "\n"
-    "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Другая программа\\Main]\n"
-    "\"Key\"=\"value\"\n";
+const char *const kExport = "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Норвена]\n"
+                            "\n"
+                            "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Норвена\\Calc]\n"
+                            "\"Menu1\"=\"Основное меню\"\n"
+                            "\"Menu2\"=\"Диетическое меню\"\n"
+                            "\"GlobalNac\"=\"12,5\"\n"
+                            "\"summ100bl\"=\"Общая стоимость сырьевого набора на 100 блюд\"\n"
+                            "\"NameBase\"=\"db101.mdb\"\n"
+                            "\"Path\"=\"C:\\\\Program Files\\\\Норвена\\\\\"\n"
+                            "\"Quoted\"=\"Столовая \\\"Ромашка\\\"\"\n"
+                            "\"Empty\"=\"\"\n"
+                            "\"lCount\"=dword:0000000a\n"
+                            "\"Blob\"=hex:01,02,03\n"
+                            "\n"
+                            "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Норвена\\ШаблонМеню]\n"
+                            "\"ПерваяСтрока\"=\"10\"\n"
+                            "\"ВыделятьЖГруппы\"=\"True\"\n"
+                            "\n"
+                            "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Норвена\\Documents\\TTK]\n"
+                            "\"Shablon\"=\"ttk.xlt\"\n"
+                            "\n"
+                            "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Норвена\\Продукты]\n"
+                            "\"Height\"=\"4755\"\n"
+                            "\"col1\"=\"200\"\n"
+                            "\n"
+                            "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Другая программа\\Main]\n"
+                            "\"Key\"=\"value\"\n";
 
 QByteArray encoded(const QString &text, const QString &encoding)
 {
@@ -77,12 +76,17 @@ private slots:
     {
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("encoding");
-        QTest::newRow("version 5, UTF-16LE with BOM") << "Windows Registry Editor Version 5.00" << "utf16";
-        QTest::newRow("version 5, UTF-8") << "Windows Registry Editor Version 5.00" << "utf8";
-        QTest::newRow("version 5, UTF-8 with BOM") << "Windows Registry Editor Version 5.00" << "utf8bom";
-        QTest::newRow("REGEDIT4, UTF-8") << "REGEDIT4" << "utf8";
+        QTest::newRow("version 5, UTF-16LE with BOM") << "Windows Registry Editor Version 5.00"
+                                                      << "utf16";
+        QTest::newRow("version 5, UTF-8") << "Windows Registry Editor Version 5.00"
+                                          << "utf8";
+        QTest::newRow("version 5, UTF-8 with BOM") << "Windows Registry Editor Version 5.00"
+                                                   << "utf8bom";
+        QTest::newRow("REGEDIT4, UTF-8") << "REGEDIT4"
+                                         << "utf8";
         if (QStringEncoder("windows-1251").isValid())
-            QTest::newRow("REGEDIT4, Windows-1251") << "REGEDIT4" << "cp1251";
+            QTest::newRow("REGEDIT4, Windows-1251") << "REGEDIT4"
+                                                    << "cp1251";
     }
     void importSettings()
     {
@@ -125,7 +129,8 @@ private slots:
             "Не перенесено:",
             "  значение «Blob» раздела «HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Норвена\\Calc» не "
             "текст (hex:01,02,03…): не перенесено, задайте его в программе заново",
-            "  раздел «HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Другая программа\\Main» не относится к "
+            "  раздел «HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Другая программа\\Main» не относится "
+            "к "
             "настройкам программы: не перенесён",
         };
         for (const QString &l : lines)
@@ -148,10 +153,11 @@ private slots:
     void hexTextAndLineContinuation()
     {
         // "Ёж" as UTF-16LE with its terminating zero, over two lines as regedit wraps them.
-        const QString path = writeReg(encoded("Windows Registry Editor Version 5.00\n\n"
-                                              "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Норвена\\User]\n"
-                                              "\"Name_Org\"=hex(1):01,04,\\\n  36,04,00,00\n",
-                                              "utf8"));
+        const QString path =
+            writeReg(encoded("Windows Registry Editor Version 5.00\n\n"
+                             "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Норвена\\User]\n"
+                             "\"Name_Org\"=hex(1):01,04,\\\n  36,04,00,00\n",
+                             "utf8"));
         platform::MemorySettingsBackend settings;
         importer::ImportReport report;
         QVERIFY2(importer::importSettings(path, settings, report), qPrintable(report.text()));
@@ -213,8 +219,9 @@ private slots:
         QTest::newRow("import with one folder")
             << QStringList{"norvena", "--import", "/old"}
             << "Укажите старую и новую папку данных: norvena --import <старая папка> <новая папка>\n";
-        QTest::newRow("settings without file") << QStringList{"norvena", "--import-settings"}
-                                               << "Укажите файл экспорта реестра: norvena --import-settings <файл.reg>\n";
+        QTest::newRow("settings without file")
+            << QStringList{"norvena", "--import-settings"}
+            << "Укажите файл экспорта реестра: norvena --import-settings <файл.reg>\n";
     }
     void commandLineUsage()
     {
@@ -234,7 +241,8 @@ private slots:
         QString o, e;
         QTextStream out(&o), err(&e);
         platform::MemorySettingsBackend settings;
-        QCOMPARE(importer::commandLine({"norvena", "--import-settings", path}, out, err, settings), std::optional<int>(0));
+        QCOMPARE(importer::commandLine({"norvena", "--import-settings", path}, out, err, settings),
+                 std::optional<int>(0));
         QCOMPARE(settings.value("Calc", "Menu1"), std::optional<QString>("Основное меню"));
         QVERIFY(o.contains("  раздел «Calc»: перенесено значений 9\n"));
         QVERIFY(e.isEmpty());

@@ -8,9 +8,7 @@ namespace lists {
 
 void PointsOfSale::Activate_Base()
 {
-    data::ConnectionRegistry &reg = m_ctx.registry;
-    reg.BD_Select(products::kCalcConnection);
-    reg.BD_Query(products::selectAllSql(products::pointsOfSaleTable(m_ctx)));
+    products::openWholeTable(m_ctx, products::kCalcConnection, products::pointsOfSaleTable(m_ctx));
 }
 
 QStringList PointsOfSale::names()

@@ -27,6 +27,22 @@ QString invoicesTable(const startup::AppContext &ctx) { return ctx.paths.tables.
 
 QString selectAllSql(const QString &table) { return QStringLiteral("SELECT * FROM ") + data::quoteName(table); }
 
+void openWholeTable(startup::AppContext &ctx, const QString &connection, const QString &table)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(connection);
+    // A failed query keeps the connection's previous result; this one has a column no designed table has,
+    // so reading it proves the check ran, and a missing table is reported before anything is touched.
+    const QString probe = QStringLiteral("norvena_tables");
+    reg.BD_Query(QStringLiteral("SELECT COUNT(*) AS %1 FROM sqlite_master WHERE type IN ('table', 'view') "
+                                "AND name = ? COLLATE NOCASE")
+                     .arg(probe),
+                 {table});
+    if (reg.BD_Field(probe).toInt() == 0)
+        throw data::EngineError(0, QStringLiteral("В базе нет таблицы \"%1\"").arg(table));
+    reg.BD_Query(selectAllSql(table));
+}
+
 BadValueError::BadValueError(const QString &column, const QVariant &value)
     : std::runtime_error(
           QStringLiteral("Неверное значение в поле %1: \"%2\"").arg(column, value.toString()).toStdString())

@@ -78,6 +78,11 @@ QString invoicesTable(const startup::AppContext &ctx);
 // "SELECT * FROM " + the quoted table name: the whole table in its stored order.
 QString selectAllSql(const QString &table);
 
+// Selects the connection and opens the whole table on it. A table missing from the file throws
+// data::EngineError naming it. Should the open fail all the same, the connection is left on a result
+// without the table's columns, so that no later read or write can reach the rows of another table.
+void openWholeTable(startup::AppContext &ctx, const QString &connection, const QString &table);
+
 // A stored value that should be a number but is a text that does not read as one.
 class BadValueError : public std::runtime_error {
 public:

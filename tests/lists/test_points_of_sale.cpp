@@ -104,6 +104,33 @@ private slots:
         QCOMPARE(markupRules(t), 1);
     }
 
+    // A damaged file without the table: nothing is read from or written to another table instead.
+    void missingTableTouchesNoOtherTable()
+    {
+        testing::TestContext t;
+        t.openDatabases();
+        const QString suppliers = data::quoteName(t.ctx.paths.tables.tableClient);
+        t.exec(1, QStringLiteral("INSERT INTO %1 (l1) VALUES ('Поставщик')").arg(suppliers));
+        t.exec(1, QStringLiteral("DROP TABLE %1").arg(data::quoteName(t.ctx.paths.tables.tbReal)));
+        auto &reg = t.ctx.registry;
+        reg.BD_Select(QStringLiteral("1"));
+        reg.BD_Query(QStringLiteral("SELECT * FROM ") + suppliers);
+        lists::PointsOfSale p(t.ctx);
+        try {
+            p.rename(0, QStringLiteral("Кафе"));
+            QFAIL("no error");
+        } catch (const data::EngineError &e) {
+            QCOMPARE(e.description(), QStringLiteral("В базе нет таблицы \"dt103\""));
+        }
+        QVERIFY_THROWS_EXCEPTION(data::EngineError, p.names());
+        QVERIFY_THROWS_EXCEPTION(data::EngineError, p.add(QStringLiteral("Кафе")));
+        QSqlQuery q(QSqlDatabase::database(reg.sqlConnectionName(1), false));
+        q.exec(QStringLiteral("SELECT l1 FROM %1").arg(suppliers));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Поставщик"));
+        QVERIFY(!q.next());
+    }
+
     void staleRowIsRefused()
     {
         testing::TestContext t;
@@ -321,6 +348,16 @@ private slots:
         QCOMPARE(f.t.dialogs.last().icon, platform::Icon::Critical);
         QCOMPARE(f.list->item(2)->text(), QStringLiteral("Буфет"));
         QCOMPARE(rows(f.t), (QList<Row>{{10, "Столовая"}, {20, QVariant()}}));
+    }
+
+    void missingTableOpensAnEmptyList()
+    {
+        testing::TestContext t;
+        t.openDatabases();
+        t.exec(1, QStringLiteral("DROP TABLE %1").arg(data::quoteName(t.ctx.paths.tables.tbReal)));
+        lists::fReal w(t.ctx);
+        QCOMPARE(w.list()->count(), 0);
+        QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("В базе нет таблицы \"dt103\"")});
     }
 
     void listFollowsTheWindowSize()

@@ -393,6 +393,8 @@ void ConnectionRegistry::BD_AlterField(const QString &fieldName, const QString &
         BD_Error(kNoConnection);
         return;
     }
+    if (e->result)
+        e->result->finishReading();
     // The engine refuses to change a table that a result holds open.
     if (e->result && e->result->baseTable().compare(tableName, Qt::CaseInsensitive) == 0)
         throw EngineError(kTableInUse, QStringLiteral("Таблица «") + tableName +
@@ -490,6 +492,8 @@ void ConnectionRegistry::BD_Execute(const QString &sql, const QVariantList &para
         BD_Error(kNoConnection);
         return;
     }
+    if (e->result)
+        e->result->finishReading();
     QSqlQuery q(QSqlDatabase::database(e->connection, false));
     if (!q.prepare(sql))
         throw engineError(q.lastError());
@@ -499,13 +503,20 @@ void ConnectionRegistry::BD_Execute(const QString &sql, const QVariantList &para
         throw engineError(q.lastError());
 }
 
+void ConnectionRegistry::finishReading(int index)
+{
+    if (index >= 1 && index <= int(m_entries.size()) && m_entries[size_t(index - 1)]->result)
+        m_entries[size_t(index - 1)]->result->finishReading();
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 
 Transaction::Transaction(ConnectionRegistry &registry, int connectionIndex)
-    : m_connection(registry.sqlConnectionName(connectionIndex))
+    : m_registry(registry), m_index(connectionIndex), m_connection(registry.sqlConnectionName(connectionIndex))
 {
     if (m_connection.isEmpty())
         throw EngineError(0, kNoConnection);
+    m_registry.finishReading(m_index);
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.transaction())
         throw engineError(db.lastError());
@@ -515,6 +526,7 @@ Transaction::Transaction(ConnectionRegistry &registry, int connectionIndex)
 Transaction::~Transaction()
 {
     if (m_active) {
+        m_registry.finishReading(m_index);
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         db.rollback();
     }
@@ -524,6 +536,7 @@ void Transaction::commit()
 {
     if (!m_active)
         throw EngineError(kNoTransaction, QStringLiteral("Транзакция не начата."));
+    m_registry.finishReading(m_index);
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!db.commit())
         throw engineError(db.lastError());

@@ -77,6 +77,10 @@ public:
     // connection with bound values. Engine errors go to the caller.
     void BD_Execute(const QString &sql, const QVariantList &params = {});
 
+    // Ends any read a connection's result keeps open (a walk streams its rows through one open
+    // statement); the result stays usable. Transactions call it when they begin and end.
+    void finishReading(int index);
+
 private:
     struct Entry;
     Entry *currentEntry();
@@ -109,6 +113,8 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 
 private:
+    ConnectionRegistry &m_registry;
+    int m_index;
     QString m_connection;
     bool m_active = false;
 };

@@ -143,6 +143,7 @@ void Result::placeAt(qint64 target)
         m_pos = kEof;
     else
         m_pos = int(target);
+    positionChanged();
 }
 
 void Result::moveFirst()
@@ -150,10 +151,10 @@ void Result::moveFirst()
     cancelEdit();
     settlePendingDelete();
     if (rows() == 0) {
-        m_pos = kBof;
+        placeAt(kBof);
         throw noCurrentRecord();
     }
-    m_pos = 0;
+    placeAt(0);
 }
 
 void Result::moveLast()
@@ -161,10 +162,10 @@ void Result::moveLast()
     cancelEdit();
     settlePendingDelete();
     if (rows() == 0) {
-        m_pos = kEof;
+        placeAt(rows());
         throw noCurrentRecord();
     }
-    m_pos = rows() - 1;
+    placeAt(qint64(rows()) - 1);
 }
 
 void Result::moveNext()
@@ -230,7 +231,7 @@ void Result::setAbsolutePosition(int position)
     settlePendingDelete();
     if (position < 0 || position >= rows())
         throw EngineError(kInvalidArgument, QStringLiteral("Недопустимый аргумент."));
-    m_pos = position;
+    placeAt(position);
 }
 
 QVariant Result::field(const QString &name)
@@ -247,10 +248,10 @@ QVariant Result::field(const QString &name)
     }
     if (!hasCurrent())
         throw noCurrentRecord();
-    const QVariant *row = rowValues(m_pos);
-    if (!row)
+    QVariant v;
+    if (!readValue(m_pos, idx, v))
         throw noCurrentRecord();
-    return row[idx];
+    return v;
 }
 
 void Result::addNew() { throw readOnly(); }
@@ -429,6 +430,7 @@ public:
     static std::unique_ptr<Dynaset> open(const QString &connection, const SelectShape &shape,
                                          const QVariantList &params);
     QString baseTable() const override { return m_table; }
+    void finishReading() override { stopStream(); }
     void addNew() override;
     void edit() override;
     void setField(const QString &name, const QVariant &value) override;
@@ -443,14 +445,27 @@ protected:
         m_ids.erase(index);
         for (Page &p : m_pages)
             p.start = -1;
+        if (m_streaming && index <= m_streamIndex)
+            --m_streamIndex; // the stream now stands just before the row that took the erased one's place
     }
-    const QVariant *rowValues(int index) override;
+    bool readValue(int row, int column, QVariant &out) override;
+    void positionChanged() override
+    {
+        if (m_pos < 0)
+            stopStream(); // a walk that ran off the end releases its statement
+    }
 
 private:
-    explicit Dynaset(const QSqlDatabase &db) : m_db(db), m_fetchRange(db), m_fetchIn(db), m_fetchOne(db) {}
+    explicit Dynaset(const QSqlDatabase &db) : m_db(db), m_stream(db), m_fetchRange(db), m_fetchIn(db), m_fetchOne(db)
+    {
+    }
 
-    // A walk reads rows a page at a time with one query; only the last pages read are kept.
+    // A walk from the first record streams the rows through one forward-only statement, checked
+    // row by row against the held identities. Anything else (a jump, a walk from the middle, a row
+    // that changed under the stream) reads pages of rows with one query each; only the last two
+    // pages are kept.
     static constexpr int kPageRows = 256;
+    static constexpr int kStreamSkip = 16;
     struct Page {
         int start = -1;
         int count = 0;
@@ -458,6 +473,16 @@ private:
         std::vector<QVariant> values;
         std::vector<char> present;
     };
+    bool startStream();
+    bool advanceStream(int row);
+    void stopStream()
+    {
+        if (m_streaming) {
+            m_stream.finish();
+            m_streaming = false;
+        }
+        m_streamIndex = -1;
+    }
     void loadPage(Page &page, int start);
     void refreshCachedRow(qint64 id);
     QString selectFrom() const
@@ -469,10 +494,16 @@ private:
     QString m_table;
     QString m_selectList;
     QString m_from;
+    QString m_tail; // WHERE, ORDER BY and LIMIT of the record source
+    QVariantList m_params;
     RowIdList m_ids;
     std::vector<ColumnInfo> m_columns;
     Page m_pages[2];
     quint64 m_clock = 0;
+    QSqlQuery m_stream;
+    bool m_streamPrepared = false;
+    bool m_streaming = false;
+    int m_streamIndex = -1;
     QSqlQuery m_fetchRange;
     QSqlQuery m_fetchIn;
     QSqlQuery m_fetchOne;
@@ -492,9 +523,13 @@ std::unique_ptr<Dynaset> Dynaset::open(const QString &connection, const SelectSh
     QString tail;
     if (!shape.where.isEmpty())
         tail += QStringLiteral(" WHERE ") + shape.where;
-    tail += QStringLiteral(" ORDER BY ") + (shape.orderBy.isEmpty() ? QStringLiteral("rowid") : shape.orderBy);
+    // rowid breaks ties, so that the identities and a stream of the rows come in one order.
+    tail += QStringLiteral(" ORDER BY ") +
+            (shape.orderBy.isEmpty() ? QStringLiteral("rowid") : shape.orderBy + QStringLiteral(", rowid"));
     if (!shape.limit.isEmpty())
         tail += QLatin1Char(' ') + shape.limit;
+    d->m_tail = tail;
+    d->m_params = params;
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -543,21 +578,67 @@ std::unique_ptr<Dynaset> Dynaset::open(const QString &connection, const SelectSh
     return d;
 }
 
-const QVariant *Dynaset::rowValues(int index)
+bool Dynaset::startStream()
 {
-    const int nc = int(m_fields.size());
-    for (Page &p : m_pages) {
-        if (p.start >= 0 && index >= p.start && index < p.start + p.count) {
-            p.used = ++m_clock;
-            const int k = index - p.start;
-            return p.present[size_t(k)] ? &p.values[size_t(k) * size_t(nc)] : nullptr;
+    stopStream();
+    if (!m_streamPrepared) {
+        m_stream.setForwardOnly(true);
+        if (!m_stream.prepare(selectFrom() + m_tail))
+            return false;
+        m_streamPrepared = true;
+    }
+    bindAll(m_stream, m_params);
+    if (!m_stream.exec())
+        return false;
+    m_streaming = true;
+    m_streamIndex = -1;
+    return advanceStream(0);
+}
+
+bool Dynaset::advanceStream(int row)
+{
+    while (m_streamIndex < row) {
+        if (!m_stream.next()) {
+            stopStream();
+            return false;
+        }
+        ++m_streamIndex;
+        if (m_stream.value(0).toLongLong() != m_ids.at(m_streamIndex)) {
+            stopStream();
+            return false;
         }
     }
+    return true;
+}
+
+bool Dynaset::readValue(int row, int column, QVariant &out)
+{
+    if (m_streaming) {
+        if (row == m_streamIndex || (row > m_streamIndex && row - m_streamIndex <= kStreamSkip && advanceStream(row))) {
+            out = plain(m_stream.value(column + 1));
+            return true;
+        }
+        stopStream();
+    }
+    const int nc = int(m_fields.size());
+    auto fromPage = [&](Page &p) {
+        p.used = ++m_clock;
+        const size_t k = size_t(row - p.start);
+        if (!p.present[k])
+            return false;
+        out = p.values[k * size_t(nc) + size_t(column)];
+        return true;
+    };
+    for (Page &p : m_pages)
+        if (p.start >= 0 && row >= p.start && row < p.start + p.count)
+            return fromPage(p);
+    if (row == 0 && startStream()) {
+        out = plain(m_stream.value(column + 1));
+        return true;
+    }
     Page &victim = m_pages[0].used <= m_pages[1].used ? m_pages[0] : m_pages[1];
-    loadPage(victim, index - index % kPageRows);
-    victim.used = ++m_clock;
-    const int k = index - victim.start;
-    return victim.present[size_t(k)] ? &victim.values[size_t(k) * size_t(nc)] : nullptr;
+    loadPage(victim, row - row % kPageRows);
+    return fromPage(victim);
 }
 
 void Dynaset::loadPage(Page &page, int start)
@@ -658,7 +739,8 @@ void Dynaset::addNew()
 void Dynaset::edit()
 {
     cancelEdit();
-    if (!hasCurrent() || !rowValues(m_pos))
+    QVariant probe;
+    if (!hasCurrent() || m_fields.isEmpty() || !readValue(m_pos, 0, probe))
         throw noCurrentRecord();
     m_mode = Mode::Editing;
     m_editId = m_ids.at(m_pos);
@@ -720,6 +802,8 @@ void Dynaset::update()
     const int affected = q.numRowsAffected();
     const qint64 id = m_editId;
     cancelEdit();
+    if (m_streaming && m_streamIndex >= 0 && m_ids.at(m_streamIndex) == id)
+        stopStream(); // the streamed copy of this row is stale now
     if (affected == 0)
         throw noCurrentRecord(); // deleted meanwhile by another statement
     refreshCachedRow(id);
@@ -760,11 +844,11 @@ void Dynaset::findFirst(const QString &criterion, const QVariantList &params)
     settlePendingDelete();
     for (int i = 0; i < rows(); ++i) {
         if (matches.contains(m_ids.at(i))) {
-            m_pos = i;
+            placeAt(i);
             return;
         }
     }
-    m_pos = kEof; // not found: no current record
+    placeAt(rows()); // not found: no current record
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -823,11 +907,10 @@ public:
 protected:
     int rows() const override { return m_rows; }
     void eraseRow(int) override {}
-    const QVariant *rowValues(int index) override
+    bool readValue(int row, int column, QVariant &out) override
     {
-        if (m_fields.isEmpty())
-            return nullptr;
-        return &m_values[size_t(index) * size_t(m_fields.size())];
+        out = m_values[size_t(row) * size_t(m_fields.size()) + size_t(column)];
+        return true;
     }
 
 private:

@@ -72,6 +72,9 @@ public:
     QVariant field(const QString &name);
 
     virtual QString baseTable() const { return {}; }
+    // Ends any read the result keeps open on its connection (a walk streams its rows through one
+    // open statement); reading later goes on from pages. Called before transactions and schema changes.
+    virtual void finishReading() {}
     virtual void addNew();
     virtual void edit();
     virtual void setField(const QString &name, const QVariant &value);
@@ -86,8 +89,10 @@ protected:
 
     virtual int rows() const = 0;
     virtual void eraseRow(int index) = 0;
-    // The values of a stored row, one per field; nullptr when the row no longer exists.
-    virtual const QVariant *rowValues(int index) = 0;
+    // One field of a stored row; false when the row no longer exists.
+    virtual bool readValue(int row, int column, QVariant &out) = 0;
+    // Called after every move.
+    virtual void positionChanged() {}
 
     void cancelEdit();
     void settlePendingDelete();

@@ -500,15 +500,22 @@ private slots:
         QVERIFY(Preview_Calc(f.ctx, id, kDate, 12.5, QStringLiteral("17")));
         QTemporaryDir profile;
         QTemporaryDir outDir;
+        // An ASCII name and a UTF-8 locale the machine surely has: the converter is picky about both.
+        const QString card = outDir.path() + QStringLiteral("/card.xlsx");
+        QVERIFY(QFile::copy(f.written()[0], card));
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        p.setProcessEnvironment(env);
         p.setProgram(soffice);
         p.setArguments({QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
                         QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76"),
-                        QStringLiteral("--outdir"), outDir.path(), f.written()[0]});
+                        QStringLiteral("--outdir"), outDir.path(), card});
         p.start();
         QVERIFY(p.waitForFinished(180000));
         QCOMPARE(p.exitCode(), 0);
-        QFile csv(outDir.path() + QStringLiteral("/Калькуляция Борщ 22.12.2026.csv"));
+        QFile csv(outDir.path() + QStringLiteral("/card.csv"));
         QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(QString::fromUtf8(p.readAllStandardError())));
         const QStringList rows = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'));
         auto cellOf = [&](int row, int column) {

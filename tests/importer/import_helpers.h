@@ -24,6 +24,11 @@ inline bool haveMdbTools() { return !QStandardPaths::findExecutable(QStringLiter
 inline QByteArray run(const QString &program, const QStringList &args)
 {
     QProcess p;
+    // mdbtools read their arguments in the locale's encoding; a locale that is not installed
+    // (LANG=ru_RU.UTF-8 on a bare machine) would make them refuse a table name such as "Umsätze".
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    p.setProcessEnvironment(env);
     p.start(program, args);
     p.waitForFinished(120000);
     return p.readAllStandardOutput();

@@ -52,7 +52,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        m_old = m_dir->filePath("old");
+        m_old = m_dir->filePath("старые данные"); // a path with Cyrillic letters and a space
         m_new = m_dir->filePath("new");
         makeOldFolder();
     }
@@ -68,7 +68,7 @@ private slots:
 
         // The old folder is untouched and no temporary folder is left beside the new one.
         QCOMPARE(folderFingerprint(m_old), before);
-        QCOMPARE(entries(m_dir->path()), (QStringList{"new", "old"}));
+        QCOMPARE(entries(m_dir->path()), (QStringList{"new", "старые данные"}));
 
         // The designed file names, SQLite content.
         QCOMPARE(entries(m_new), (QStringList{"DB", "Шаблоны"}));
@@ -183,7 +183,7 @@ private slots:
                                    "папку");
         QVERIFY(report.text().endsWith("Перенос не выполнен: " + report.error + "\n"));
         QCOMPARE(folderFingerprint(m_new), before);
-        QCOMPARE(entries(m_dir->path()), (QStringList{"new", "old"}));
+        QCOMPARE(entries(m_dir->path()), (QStringList{"new", "старые данные"}));
     }
 
     void acceptsEmptyTarget()
@@ -238,7 +238,7 @@ private slots:
                                        "перенос. Новая папка не создана"),
                  qPrintable(report.error));
         QVERIFY(!QFileInfo::exists(m_new));
-        QCOMPARE(entries(m_dir->path()), QStringList{"old"});
+        QCOMPARE(entries(m_dir->path()), QStringList{"старые данные"});
     }
 
     void notAJetFile()
@@ -248,7 +248,7 @@ private slots:
         QVERIFY(!importer::importDataFolder(m_old, m_new, report));
         QCOMPARE(report.error, "файл «" + QFileInfo(m_old).canonicalFilePath() +
                                    "/DB/db101.mdb» не является базой Jet/Access. Новая папка не создана");
-        QCOMPARE(entries(m_dir->path()), QStringList{"old"});
+        QCOMPARE(entries(m_dir->path()), QStringList{"старые данные"});
     }
 
     // Folder, file and table names come from the settings, with the program's defaults.

@@ -22,6 +22,12 @@ class TestOfficeOpen : public QObject {
         const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
         QProcess p;
         p.setWorkingDirectory(workDir);
+        // A locale that every system has: with one that is not installed LibreOffice misreads Cyrillic paths.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(env);
         const QString profile = QUrl::fromLocalFile(workDir + QStringLiteral("/profile")).toString();
         p.start(soffice, {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
                           QStringLiteral("--norestore"), QStringLiteral("--convert-to"),

@@ -1,5 +1,6 @@
 // The program's entry point: command-line commands, then the start-up sequence and the main window.
 #include "data/schema.h"
+#include "importer/importer.h"
 #include "platform/dialogs.h"
 #include "platform/settings_backend.h"
 #include "platform/single_copy_lock.h"
@@ -27,9 +28,10 @@ QString helpText()
         "                                       или настройка Data\\Dir_book)\n"
         "Команды:\n"
         "  norvena --create-data ПАПКА          создать пустую папку данных для новой кухни (три базы, папка шаблонов)\n"
+        "%2"
         "  norvena --help                       эта справка\n"
         "  norvena --version                    версия и сборка\n")
-        .arg(QStringLiteral(PROJECT_VERSION));
+        .arg(QStringLiteral(PROJECT_VERSION), importer::helpText());
 }
 
 int createData(const QString &folder, QTextStream &out, QTextStream &err)
@@ -56,7 +58,8 @@ int main(int argc, char **argv)
 
     // Commands that print and end need no windows.
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("--version")) ||
-        args.contains(QStringLiteral("--create-data"))) {
+        args.contains(QStringLiteral("--create-data")) || args.contains(QStringLiteral("--import")) ||
+        args.contains(QStringLiteral("--import-settings"))) {
         QCoreApplication app(argc, argv);
         QTextStream out(stdout), err(stderr);
         if (args.contains(QStringLiteral("--help"))) {
@@ -67,6 +70,8 @@ int main(int argc, char **argv)
             out << QStringLiteral("Калькуляция, версия %1, сборка 1033").arg(QStringLiteral(PROJECT_VERSION)) << Qt::endl;
             return 0;
         }
+        if (const std::optional<int> code = importer::commandLine(args, out, err))
+            return *code;
         const int at = args.indexOf(QStringLiteral("--create-data"));
         if (at + 1 >= args.size()) {
             err << QStringLiteral("Укажите папку: norvena --create-data ПАПКА") << Qt::endl;

@@ -187,12 +187,17 @@ QMdiSubWindow *MainWindow::showWindow(const QString &name)
     widget->setObjectName(name);
     if (widget->windowTitle().isEmpty())
         widget->setWindowTitle(captionOf(name));
+    // A window that sized itself keeps that size as its client area; the frame is added around it.
+    const bool sized = widget->testAttribute(Qt::WA_Resized);
+    const QSize clientSize = widget->size();
     QMdiSubWindow *sub = m_mdi->addSubWindow(widget);
     sub->setObjectName(name + QStringLiteral("Window"));
     sub->setAttribute(Qt::WA_DeleteOnClose);
     m_windows.insert(name, sub);
     widget->show();
     sub->show();
+    if (sized)
+        sub->resize(clientSize + (sub->size() - widget->size()));
     m_mdi->setActiveSubWindow(sub);
     return sub;
 }

@@ -18,7 +18,7 @@ QString TreeNode::key() const { return m_item ? m_item->data(0, kKeyRole).toStri
 
 QString TreeNode::text() const { return m_item ? m_item->text(0) : QString(); }
 
-void TreeNode::setText(const QString &text)
+void TreeNode::setText(const QString &text) const
 {
     if (m_item)
         m_item->setText(0, text);
@@ -68,7 +68,7 @@ TreeNode TreeNode::sibling(int index) const
 
 bool TreeNode::isExpanded() const { return m_item && m_item->isExpanded(); }
 
-void TreeNode::setExpanded(bool expanded)
+void TreeNode::setExpanded(bool expanded) const
 {
     if (m_item)
         m_item->setExpanded(expanded);

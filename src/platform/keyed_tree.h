@@ -35,7 +35,7 @@ public:
 
     QString key() const;
     QString text() const;
-    void setText(const QString &text);
+    void setText(const QString &text) const;
     // The image number; -1 for none.
     int image() const;
 
@@ -54,7 +54,7 @@ public:
     TreeNode previousSibling() const { return sibling(siblingIndex() - 1); }
 
     bool isExpanded() const;
-    void setExpanded(bool expanded);
+    void setExpanded(bool expanded) const;
 
     QTreeWidgetItem *item() const { return m_item; }
 

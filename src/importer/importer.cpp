@@ -423,11 +423,4 @@ QString helpText()
                           "                 перенести настройки старой программы из экспорта реестра (.reg)\n");
 }
 
-QString jetStartupMessage(const QString &file)
-{
-    return QStringLiteral("Файл ") + file +
-           QStringLiteral(" — база старого формата (Jet/Access). Перенесите данные командой: norvena --import "
-                          "<старая папка> <новая папка>\nЗатем запустите программу с ключом --dir=<новая папка>");
-}
-
 } // namespace importer

@@ -90,7 +90,4 @@ std::optional<int> commandLine(const QStringList &args, QTextStream &out, QTextS
 // The lines --help prints for the two switches.
 QString helpText();
 
-// The start-up error for a configured database file that is a Jet file.
-QString jetStartupMessage(const QString &file);
-
 } // namespace importer

@@ -142,11 +142,9 @@ void Load_Menu_Variants(AppContext &ctx)
 
 QString jetStartupMessage(const QString &path)
 {
-    return QStringLiteral("Файл базы данных \"%1\" записан в формате Jet (Access) и не может быть открыт "
-                          "напрямую.\rПеренесите данные старой программы командой:\r"
-                          "norvena --import <папка старых данных> <новая папка данных>\r"
-                          "и запустите программу с ключом --dir=<новая папка данных>.")
-        .arg(path);
+    return QStringLiteral("Файл ") + path +
+           QStringLiteral(" — база старого формата (Jet/Access). Перенесите данные командой: norvena --import "
+                          "<старая папка> <новая папка>\rЗатем запустите программу с ключом --dir=<новая папка>");
 }
 
 StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)

@@ -264,10 +264,6 @@ private slots:
     {
         QVERIFY(importer::helpText().contains("  --import СТАРАЯ_ПАПКА НОВАЯ_ПАПКА\n"));
         QVERIFY(importer::helpText().contains("  --import-settings ФАЙЛ.reg\n"));
-        QCOMPARE(importer::jetStartupMessage("/data/DB/db101.mdb"),
-                 QString("Файл /data/DB/db101.mdb — база старого формата (Jet/Access). Перенесите данные командой: "
-                         "norvena --import <старая папка> <новая папка>\n"
-                         "Затем запустите программу с ключом --dir=<новая папка>"));
     }
 };
 

@@ -194,8 +194,12 @@ private slots:
         const StartupDecision d = startup::Main(t.ctx, f);
         QCOMPARE(d.kind, StartupDecision::Exit);
         QCOMPARE(t.dialogs.boxes.size(), 1);
-        QVERIFY(t.dialogs.last().text.contains(calc));
-        QVERIFY(t.dialogs.last().text.contains(QStringLiteral("norvena --import")));
+        QCOMPARE(t.dialogs.last().text,
+                 QStringLiteral("Файл ") + calc +
+                     QStringLiteral(" — база старого формата (Jet/Access). Перенесите данные командой: "
+                                    "norvena --import <старая папка> <новая папка>\r"
+                                    "Затем запустите программу с ключом --dir=<новая папка>"));
+        QCOMPARE(t.ctx.registry.connectionCount(), 0);
     }
 
     void badMenuTemplateSettingNamesKey()

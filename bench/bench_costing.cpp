@@ -54,9 +54,11 @@ struct Program {
         ctx->paths.dataFolder = dir.path();
         const QString templates = ctx->paths.templatesFolder();
         QDir().mkpath(templates);
-        if (!QFile::copy(builtTemplatesFolder() + QStringLiteral("/calc.xltx"), templates + QStringLiteral("/calc.xltx")))
+        if (!QFile::copy(builtTemplatesFolder() + QStringLiteral("/calc.xltx"),
+                         templates + QStringLiteral("/calc.xltx")))
             qFatal("no built costing template in %s", qPrintable(builtTemplatesFolder()));
-        settings.setValue(QStringLiteral("Documents"), QStringLiteral("Dir_Output"), dir.path() + QStringLiteral("/out"));
+        settings.setValue(QStringLiteral("Documents"), QStringLiteral("Dir_Output"),
+                          dir.path() + QStringLiteral("/out"));
         settings.setValue(QStringLiteral("User"), QStringLiteral("Name_Org"), QStringLiteral("ООО \"Ромашка\""));
 
         const QStringList variants{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"),

@@ -202,7 +202,8 @@ void writeCostingCard(xlsx::Workbook &wb, const CostingFigures &f, const CardLay
     int t = l.lFSTr + n + 1;
     boldLabelAndValue(wb, l, t++, l.summ100bl, f.total100);
     if (f.hasMarkup())
-        boldLabelAndValue(wb, l, t++, l.Nac + QStringLiteral(" (") + formatHash2(f.markupPercent) + QStringLiteral("%):"),
+        boldLabelAndValue(wb, l, t++,
+                          l.Nac + QStringLiteral(" (") + formatHash2(f.markupPercent) + QStringLiteral("%):"),
                           f.markupAmount);
     boldLabelAndValue(wb, l, t++, l.sale1bl, f.salePrice);
 
@@ -362,7 +363,8 @@ QStringList dishNodeKeys(startup::AppContext &ctx)
     for (int v = 1; v <= ctx.menu.rationCount(); ++v) {
         const QString variantPart = startup::Key_Pad4(ctx.dialogs, v);
         for (const model::clsBludo &entry : ctx.menu.Rations(v).colBludo())
-            keys.append(QStringLiteral("blu") + variantPart + startup::Key_Pad4(ctx.dialogs, entryId(entry.clsProds())));
+            keys.append(QStringLiteral("blu") + variantPart +
+                        startup::Key_Pad4(ctx.dialogs, entryId(entry.clsProds())));
     }
     return keys;
 }

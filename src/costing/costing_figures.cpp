@@ -56,7 +56,8 @@ CostingParamsReading readCostingParams(const startup::SettingsStore &settings)
     r.params.priceCoefficient = readCoefficient(settings, QStringLiteral("dKoefPrice"), r.problems);
     r.params.normCoefficient = readCoefficient(settings, QStringLiteral("dKoefNorm"), r.problems);
     r.params.startSum = readWhole(settings, QStringLiteral("dSumm"), r.problems);
-    r.params.recalcSwitch = settings.get(kCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("0")) != QLatin1String("0");
+    r.params.recalcSwitch =
+        settings.get(kCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("0")) != QLatin1String("0");
     const QString unitText = settings.get(kCalc, QStringLiteral("lCodeReCalc"), QStringLiteral("0"));
     // "0" means no unit chosen; only a switched-on recalculation needs the number.
     if (unitText != QLatin1String("0"))
@@ -94,9 +95,8 @@ QString unusableUnitMessage(int unitId, const QString &unitsTable)
         .arg(unitsTable);
 }
 
-CostingFigures computeCostingFigures(const model::colBludo &lines, const CostingParams &params,
-                                     const UnitRecalc &unit, const QDate &date, double dDopNac,
-                                     const QString &sNumRaskl)
+CostingFigures computeCostingFigures(const model::colBludo &lines, const CostingParams &params, const UnitRecalc &unit,
+                                     const QDate &date, double dDopNac, const QString &sNumRaskl)
 {
     CostingFigures f;
     f.date = date;

@@ -65,18 +65,18 @@ QString unusableUnitMessage(int unitId, const QString &unitsTable);
 struct CostingLine {
     int number = 0;
     QString name;
-    double norm = 0;                    // gross mass * 100 / kN: the quantity for 100 portions
-    std::optional<double> unitPrice;    // empty when the line has no gross mass or its unit is unusable
-    double sum100 = 0;                  // line cost * 100
+    double norm = 0;                 // gross mass * 100 / kN: the quantity for 100 portions
+    std::optional<double> unitPrice; // empty when the line has no gross mass or its unit is unusable
+    double sum100 = 0;               // line cost * 100
 };
 
 struct CostingFigures {
-    QString dishName;  // NameND of the first line
-    QDate date;        // the menu date
-    QString dishCode;  // sNumRaskl; empty in the all-dishes command
+    QString dishName; // NameND of the first line
+    QDate date;       // the menu date
+    QString dishCode; // sNumRaskl; empty in the all-dishes command
     std::vector<CostingLine> lines;
-    double rawSum = 0;     // S: dSumm + the line costs of one portion
-    double total100 = 0;   // S * 100
+    double rawSum = 0;   // S: dSumm + the line costs of one portion
+    double total100 = 0; // S * 100
     double markupPercent = 0;
     double markupAmount = 0; // S * 100 * markup / 100
     double salePrice = 0;    // (markup + 100) * S / 100, one portion
@@ -87,8 +87,7 @@ struct CostingFigures {
 
 // The card figures of a dish from its product lines (at least one). Nothing is rounded; no figure comes from
 // a division by zero.
-CostingFigures computeCostingFigures(const model::colBludo &lines, const CostingParams &params,
-                                     const UnitRecalc &unit, const QDate &date, double dDopNac,
-                                     const QString &sNumRaskl);
+CostingFigures computeCostingFigures(const model::colBludo &lines, const CostingParams &params, const UnitRecalc &unit,
+                                     const QDate &date, double dDopNac, const QString &sNumRaskl);
 
 } // namespace costing

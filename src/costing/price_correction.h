@@ -34,8 +34,7 @@ inline const QString kCorrectionTitle = QStringLiteral("Корректировк
 std::optional<double> markupForPrice(double price, double cost);
 
 // Applies a typed sale price to the dish entry whose cost of one portion is cost.
-CorrectionResult applyTypedPrice(platform::Dialogs &dialogs, model::clsProds &dish, double cost,
-                                 const QString &typed);
+CorrectionResult applyTypedPrice(platform::Dialogs &dialogs, model::clsProds &dish, double cost, const QString &typed);
 
 // CorPrice: the correction of the dish whose menu-tree node is selectedKey; asks for the price through
 // ctx.dialogs, the current price with two decimals as the default answer.

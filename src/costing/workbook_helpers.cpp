@@ -29,15 +29,11 @@ QLocale plainLocale()
 
 QString outputFolder(const startup::SettingsStore &settings)
 {
-    const QString stored =
-        settings.get(QStringLiteral("Documents"), QStringLiteral("Dir_Output"), QString()).trimmed();
+    const QString stored = settings.get(QStringLiteral("Documents"), QStringLiteral("Dir_Output"), QString()).trimmed();
     return stored.isEmpty() ? platform::xlsx::defaultOutputFolder() : stored;
 }
 
-void Start_Excel(startup::AppContext &ctx)
-{
-    ctx.excel = platform::xlsx::startSpreadsheet(outputFolder(ctx.settings));
-}
+void Start_Excel(startup::AppContext &ctx) { ctx.excel = platform::xlsx::startSpreadsheet(outputFolder(ctx.settings)); }
 
 void Border_Outline(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range)
 {

@@ -28,7 +28,8 @@ inline const QString kDiet = QStringLiteral("Диетические блюда")
 
 class Fixture : public testing::TestContext {
 public:
-    explicit Fixture(const QStringList &variants = {QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню")})
+    explicit Fixture(const QStringList &variants = {QStringLiteral("Основное меню"),
+                                                    QStringLiteral("Диетическое меню")})
     {
         openDatabases();
         QDir().mkpath(templatesFolder());
@@ -59,7 +60,8 @@ public:
 
     // Adds a dish to variant v with its product lines; returns its identifier.
     int addDish(int variant, const QString &name, const QList<Line> &lines, double sv = 0,
-                const QString &code = QString(), const QString &base = kSbornik, const QString &out = QStringLiteral("250"))
+                const QString &code = QString(), const QString &base = kSbornik,
+                const QString &out = QStringLiteral("250"))
     {
         model::MenuModel &m = ctx.menu;
         const int id = m.compositionIsSingleEmpty() ? 1 : m.appendComposition();
@@ -89,7 +91,8 @@ public:
     int addBorsch(int variant = 1, double sv = 0, const QString &code = QStringLiteral("17"))
     {
         return addDish(variant, QStringLiteral("Борщ"),
-                       {{QStringLiteral("Свекла"), 0.05, 10}, {QStringLiteral("Капуста"), 0.04, 8},
+                       {{QStringLiteral("Свекла"), 0.05, 10},
+                        {QStringLiteral("Капуста"), 0.04, 8},
                         {QStringLiteral("Говядина"), 0.08, 22}},
                        sv, code);
     }
@@ -110,7 +113,8 @@ public:
 
 inline const QDate kDate(2026, 12, 22);
 
-inline QString errReport(const QString &message, const QString &module = QString(), const QString &procedure = QString())
+inline QString errReport(const QString &message, const QString &module = QString(),
+                         const QString &procedure = QString())
 {
     return message + QLatin1Char('\r') + module + QLatin1Char('\r') + procedure + QStringLiteral("\rКод: 0");
 }

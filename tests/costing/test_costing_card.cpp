@@ -226,9 +226,12 @@ private slots:
     {
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("formula");
-        QTest::newRow("masses") << "150/50" << "=\"150/50\"";
-        QTest::newRow("double quote") << "200\"порц\"" << "=\"200\"\"порц\"\"\"";
-        QTest::newRow("injection") << "1\"&HYPERLINK(\"x" << "=\"1\"\"&HYPERLINK(\"\"x\"";
+        QTest::newRow("masses") << "150/50"
+                                << "=\"150/50\"";
+        QTest::newRow("double quote") << "200\"порц\""
+                                      << "=\"200\"\"порц\"\"\"";
+        QTest::newRow("injection") << "1\"&HYPERLINK(\"x"
+                                   << "=\"1\"\"&HYPERLINK(\"\"x\"";
     }
     void outputFormula()
     {
@@ -434,11 +437,16 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("message");
-        QTest::newRow("group") << "smn00010001" << "Просмотр группы недоступен";
-        QTest::newRow("product") << "pro00010001" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("broken dish key") << "bluxx" << "";
-        QTest::newRow("unknown dish") << "blu00010009" << errReport(QStringLiteral("Рецептура не обнаружена в массиве!"));
+        QTest::newRow("group") << "smn00010001"
+                               << "Просмотр группы недоступен";
+        QTest::newRow("product") << "pro00010001"
+                                 << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("broken dish key") << "bluxx"
+                                         << "";
+        QTest::newRow("unknown dish") << "blu00010009"
+                                      << errReport(QStringLiteral("Рецептура не обнаружена в массиве!"));
     }
     void groupAndOtherNodes()
     {
@@ -468,8 +476,8 @@ private slots:
         f.addDish(1, QStringLiteral("Каша"), {{QStringLiteral("Крупа"), 0.06, 3}}, 0, QStringLiteral("22"));
         f.addDish(1, QStringLiteral("Чай"), {{QStringLiteral("Чай"), 0.002, 1}}, 0, QStringLiteral("33"),
                   costingtest::kDiet);
-        QCOMPARE(dishNodeKeys(f.ctx),
-                 (QStringList{QStringLiteral("blu00010002"), QStringLiteral("blu00010003"), QStringLiteral("blu00020001")}));
+        QCOMPARE(dishNodeKeys(f.ctx), (QStringList{QStringLiteral("blu00010002"), QStringLiteral("blu00010003"),
+                                                   QStringLiteral("blu00020001")}));
         QCOMPARE(Calc_Prev_All(f.ctx, kDate), 3);
         const QStringList names{QStringLiteral("Каша"), QStringLiteral("Чай"), QStringLiteral("Борщ")};
         for (int i = 0; i < 3; ++i) {
@@ -479,9 +487,9 @@ private slots:
         }
         // Keys handed over by the tree: only dish nodes make cards.
         f.dialogs.clear();
-        QCOMPARE(Calc_Prev_All(f.ctx,
-                               {QStringLiteral("mmn0001"), QStringLiteral("smn00010001"), QStringLiteral("blu00010003")},
-                               kDate),
+        QCOMPARE(Calc_Prev_All(
+                     f.ctx, {QStringLiteral("mmn0001"), QStringLiteral("smn00010001"), QStringLiteral("blu00010003")},
+                     kDate),
                  1);
         QCOMPARE(text(f.writtenWorkbook(0), "F4"), QStringLiteral("Чай"));
     }
@@ -494,7 +502,8 @@ private slots:
             QSKIP("LibreOffice is not installed");
         Fixture f;
         const int id = f.addDish(1, QStringLiteral("Борщ"),
-                                 {{QStringLiteral("Свекла"), 0.05, 10}, {QStringLiteral("Капуста"), 0.04, 8},
+                                 {{QStringLiteral("Свекла"), 0.05, 10},
+                                  {QStringLiteral("Капуста"), 0.04, 8},
                                   {QStringLiteral("Говядина"), 0.08, 22}},
                                  12.5, QStringLiteral("17"), costingtest::kSbornik, QStringLiteral("150/50\"x\""));
         QVERIFY(Preview_Calc(f.ctx, id, kDate, 12.5, QStringLiteral("17")));

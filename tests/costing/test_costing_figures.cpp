@@ -78,19 +78,20 @@ private slots:
         QTest::addColumn<double>("rawSum");
         QTest::addColumn<QStringList>("problemKeys");
 
-        QTest::newRow("empty dKoefPrice counts as 1") << QStringList{"dKoefPrice", ""} << 5.0 << 200.0 << 40.0 << QStringList();
+        QTest::newRow("empty dKoefPrice counts as 1")
+            << QStringList{"dKoefPrice", ""} << 5.0 << 200.0 << 40.0 << QStringList();
         QTest::newRow("dKoefPrice 1,5") << QStringList{"dKoefPrice", "1,5"} << 5.0 << 300.0 << 40.0 << QStringList();
         QTest::newRow("dKoefNorm 2") << QStringList{"dKoefNorm", "2"} << 2.5 << 200.0 << 40.0 << QStringList();
         QTest::newRow("dSumm 5") << QStringList{"dSumm", "5"} << 5.0 << 200.0 << 45.0 << QStringList();
         QTest::newRow("dSumm 4,6 rounds to 5") << QStringList{"dSumm", "4,6"} << 5.0 << 200.0 << 45.0 << QStringList();
-        QTest::newRow("recalculation with unit 0") << QStringList{"bReCalcPrice", "1", "lCodeReCalc", "0"} << 5.0 << 200.0
-                                                   << 40.0 << QStringList();
+        QTest::newRow("recalculation with unit 0")
+            << QStringList{"bReCalcPrice", "1", "lCodeReCalc", "0"} << 5.0 << 200.0 << 40.0 << QStringList();
         QTest::newRow("dKoefNorm 0") << QStringList{"dKoefNorm", "0"} << 5.0 << 200.0 << 40.0
                                      << QStringList{"Calc\\dKoefNorm"};
         QTest::newRow("dKoefPrice 0") << QStringList{"dKoefPrice", "0"} << 5.0 << 200.0 << 40.0
                                       << QStringList{"Calc\\dKoefPrice"};
-        QTest::newRow("dKoefPrice letters") << QStringList{"dKoefPrice", "abc"} << 5.0 << 200.0 << 40.0
-                                            << QStringList{"Calc\\dKoefPrice"};
+        QTest::newRow("dKoefPrice letters")
+            << QStringList{"dKoefPrice", "abc"} << 5.0 << 200.0 << 40.0 << QStringList{"Calc\\dKoefPrice"};
         QTest::newRow("dKoefNorm inf") << QStringList{"dKoefNorm", "inf"} << 5.0 << 200.0 << 40.0
                                        << QStringList{"Calc\\dKoefNorm"};
         QTest::newRow("dSumm letters") << QStringList{"dSumm", "много"} << 5.0 << 200.0 << 40.0
@@ -136,9 +137,8 @@ private slots:
         f.setCalc(QStringLiteral("dKoefNorm"), QStringLiteral("abc"));
         const CostingParamsReading params = readCostingParams(f.ctx.settings);
         QCOMPARE(params.problems.size(), 1);
-        QCOMPARE(params.problems[0].message,
-                 QStringLiteral("Неверное значение настройки Calc\\dKoefNorm: \"abc\"\n"
-                                "Используется значение по умолчанию: 1"));
+        QCOMPARE(params.problems[0].message, QStringLiteral("Неверное значение настройки Calc\\dKoefNorm: \"abc\"\n"
+                                                            "Используется значение по умолчанию: 1"));
     }
 
     // A line without gross mass has no unit price; nothing else about the card suffers.
@@ -166,12 +166,24 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<double>("price"); // of line 1; -1: no price
 
-        QTest::newRow("Koef 1000") << "3" << "1" << "" << int(UnitRecalc::Kind::Apply) << 0.2;
-        QTest::newRow("kP applied twice") << "3" << "1" << "2" << int(UnitRecalc::Kind::Apply) << 0.8;
-        QTest::newRow("switch off") << "3" << "0" << "" << int(UnitRecalc::Kind::Off) << 200.0;
-        QTest::newRow("no such unit") << "9" << "1" << "" << int(UnitRecalc::Kind::Off) << 200.0;
-        QTest::newRow("Koef 0") << "4" << "1" << "" << int(UnitRecalc::Kind::Unusable) << -1.0;
-        QTest::newRow("Koef empty") << "5" << "1" << "" << int(UnitRecalc::Kind::Unusable) << -1.0;
+        QTest::newRow("Koef 1000") << "3"
+                                   << "1"
+                                   << "" << int(UnitRecalc::Kind::Apply) << 0.2;
+        QTest::newRow("kP applied twice") << "3"
+                                          << "1"
+                                          << "2" << int(UnitRecalc::Kind::Apply) << 0.8;
+        QTest::newRow("switch off") << "3"
+                                    << "0"
+                                    << "" << int(UnitRecalc::Kind::Off) << 200.0;
+        QTest::newRow("no such unit") << "9"
+                                      << "1"
+                                      << "" << int(UnitRecalc::Kind::Off) << 200.0;
+        QTest::newRow("Koef 0") << "4"
+                                << "1"
+                                << "" << int(UnitRecalc::Kind::Unusable) << -1.0;
+        QTest::newRow("Koef empty") << "5"
+                                    << "1"
+                                    << "" << int(UnitRecalc::Kind::Unusable) << -1.0;
     }
     void unitRecalculation()
     {
@@ -193,8 +205,8 @@ private slots:
         const CostingParamsReading params = readCostingParams(f.ctx.settings);
         const UnitRecalc unit = lookupUnitRecalc(f.ctx, params.params);
         QCOMPARE(int(unit.kind), kind);
-        const CostingFigures c = computeCostingFigures(f.ctx.menu.Composition(id), params.params, unit,
-                                                       costingtest::kDate, 0, QString());
+        const CostingFigures c =
+            computeCostingFigures(f.ctx.menu.Composition(id), params.params, unit, costingtest::kDate, 0, QString());
         for (const CostingLine &line : c.lines) {
             QVERIFY(std::isfinite(line.norm));
             QVERIFY(std::isfinite(line.sum100));

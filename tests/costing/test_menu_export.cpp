@@ -25,8 +25,9 @@ class MenuExportTest : public QObject {
                   QStringLiteral("150/50"));
         f.addDish(variant, QStringLiteral("Блюдо Ц"), {{QStringLiteral("п2"), 0.1, 20}}, 10, QString(), kDiet,
                   QStringLiteral("200"));
-        f.addDish(variant, QStringLiteral("Блюдо Б"), {{QStringLiteral("п3"), 0.1, 12.3}, {QStringLiteral("п4"), 0.1, 7.7}},
-                  10, QString(), kSbornik, QStringLiteral("300"));
+        f.addDish(variant, QStringLiteral("Блюдо Б"),
+                  {{QStringLiteral("п3"), 0.1, 12.3}, {QStringLiteral("п4"), 0.1, 7.7}}, 10, QString(), kSbornik,
+                  QStringLiteral("300"));
     }
 
 private slots:
@@ -107,7 +108,8 @@ private slots:
     // Two variants with dishes: two workbooks, each from the first row; a variant without dishes: none.
     void oneWorkbookPerVariant()
     {
-        Fixture f({QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"), QStringLiteral("Банкетное меню")});
+        Fixture f(
+            {QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"), QStringLiteral("Банкетное меню")});
         f.addDish(3, QStringLiteral("Торт"), {{QStringLiteral("Мука"), 0.1, 5}});
         addACB(f, 1);
         QCOMPARE(Preview_Menu(f.ctx, kDate), 2);
@@ -154,8 +156,8 @@ private slots:
         addACB(f, 2);
         QCOMPARE(Preview_Menu(f.ctx, kDate), 0);
         QCOMPARE(f.dialogs.boxes.size(), 1);
-        QCOMPARE(f.dialogs.boxes[0].text,
-                 errReport(QStringLiteral("Нет шаблона меню"), QStringLiteral("frmMenu"), QStringLiteral("Preview_Menu")));
+        QCOMPARE(f.dialogs.boxes[0].text, errReport(QStringLiteral("Нет шаблона меню"), QStringLiteral("frmMenu"),
+                                                    QStringLiteral("Preview_Menu")));
         QVERIFY(f.written().isEmpty());
     }
 

@@ -63,9 +63,12 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<double>("markup");
         QTest::addColumn<QString>("message");
-        QTest::newRow("45: markup -10") << QVariant(QStringLiteral("45")) << int(CorrectionResult::Changed) << -10.0 << "";
-        QTest::newRow("decimal comma") << QVariant(QStringLiteral("57,5")) << int(CorrectionResult::Changed) << 15.0 << "";
-        QTest::newRow("same price") << QVariant(QStringLiteral("55,00")) << int(CorrectionResult::Changed) << 10.0 << "";
+        QTest::newRow("45: markup -10") << QVariant(QStringLiteral("45")) << int(CorrectionResult::Changed) << -10.0
+                                        << "";
+        QTest::newRow("decimal comma") << QVariant(QStringLiteral("57,5")) << int(CorrectionResult::Changed) << 15.0
+                                       << "";
+        QTest::newRow("same price") << QVariant(QStringLiteral("55,00")) << int(CorrectionResult::Changed) << 10.0
+                                    << "";
         QTest::newRow("letters") << QVariant(QStringLiteral("сорок")) << int(CorrectionResult::NotANumber) << 10.0
                                  << errReport(QStringLiteral("Цена может быть указана только числом!"));
         QTest::newRow("infinite") << QVariant(QStringLiteral("1e999")) << int(CorrectionResult::NotANumber) << 10.0

@@ -10,6 +10,7 @@
 #include "startup/helpers.h"
 #include "startup/settings_store.h"
 
+#include <QHash>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -62,6 +63,48 @@ QString rowFault(const QString &dish, int line, const QString &product, const QS
 QString notANumber(const QString &what, const QString &value)
 {
     return what + QStringLiteral(" \"") + value + QStringLiteral("\" не является числом");
+}
+
+// The seasonal flag and the month's retention of a product, as the products table holds them.
+struct SeasonalFields {
+    QVariant l72;
+    QVariant retention;
+};
+
+// The products of the lines by code; the first row of a code in stored order counts, a code that is
+// not in the table is absent (not seasonal).
+QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::vector<ProductRow> &rows, int month)
+{
+    QList<qint32> codes;
+    for (const ProductRow &row : rows)
+        if (!codes.contains(row.kod))
+            codes.append(row.kod);
+    const QString retentionColumn = products::poteriColumn(month);
+    data::ConnectionRegistry &reg = ctx.registry;
+    QHash<qint32, SeasonalFields> found;
+    constexpr int kChunk = 500; // well inside the engine's limit on bound values
+    for (int from = 0; from < codes.size(); from += kChunk) {
+        const QList<qint32> chunk = codes.mid(from, kChunk);
+        QVariantList params;
+        QStringList marks;
+        for (qint32 kod : chunk) {
+            params.append(kod);
+            marks.append(QStringLiteral("?"));
+        }
+        reg.BD_Select(products::kProdConnection);
+        reg.BD_Query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN (%5) ORDER BY %1, rowid")
+                         .arg(products::prod::Kod, products::prod::Seasonal, retentionColumn,
+                              data::quoteName(products::productsTable(ctx)), marks.join(QLatin1Char(','))),
+                     params);
+        const int n = reg.BD_Count();
+        for (int i = 0; i < n; ++i) {
+            const auto kod = products::numberField(products::prod::Kod, reg.BD_Field(products::prod::Kod));
+            if (kod && !found.contains(qint32(*kod)))
+                found.insert(qint32(*kod), {reg.BD_Field(products::prod::Seasonal), reg.BD_Field(retentionColumn)});
+            reg.BD_MoveNext();
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -186,21 +229,17 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const 
 
     const QString baseName = reg.BD_BaseName(strNameBase);
 
-    // Seasonal correction by the current month's retention.
+    // Seasonal correction by the current month's retention, the products read once for all lines.
     const int month = ctx.today().month();
-    const QString retentionColumn = products::poteriColumn(month);
-    const QString productsSql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
-                                    .arg(products::prod::Seasonal, retentionColumn,
-                                         data::quoteName(products::productsTable(ctx)), products::prod::Kod);
+    const QHash<qint32, SeasonalFields> seasonal = readSeasonal(ctx, rows, month);
     std::vector<double> grossShown;
     grossShown.reserve(rows.size());
     for (const ProductRow &row : rows) {
         double gross = row.gross;
-        reg.BD_Select(products::kProdConnection);
-        reg.BD_Query(productsSql, {row.kod});
-        if (reg.BD_Count() >= 1 && products::isSeasonal(reg.BD_Field(products::prod::Seasonal))) {
-            const auto retention =
-                products::monthRetention([&reg](const QString &column) { return reg.BD_Field(column); }, month);
+        const auto found = seasonal.constFind(row.kod);
+        if (found != seasonal.constEnd() && products::isSeasonal(found->l72)) {
+            const QVariant value = found->retention;
+            const auto retention = products::monthRetention([&value](const QString &) { return value; }, month);
             if (!retention)
                 platform::Err_Report(ctx.dialogs,
                                      QStringLiteral("Для продукта: ") + row.fullName + QLatin1Char('\n') +

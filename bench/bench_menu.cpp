@@ -1,0 +1,361 @@
+// The menu window against large data, each measured beside its bare counterpart in the same run:
+// (a) opening the window on 50 dish bases of 1 000 and of 1 000 000 rows in all (reads the catalogue only);
+// (b) the first selection of a dish base of 5 000 dishes against a bare query plus 5 000 tree items;
+// (c) adding a dish of 20 product lines (50 000 products, 200 000 price rows) against the bare queries
+//     it needs.
+#include "bench_support.h"
+
+#include "data/connection_registry.h"
+#include "data/schema.h"
+#include "menu/add_dish.h"
+#include "menu/frm_menu.h"
+#include "model/menu_model.h"
+#include "platform/dialogs.h"
+#include "platform/keyed_tree.h"
+#include "platform/settings_backend.h"
+#include "startup/app_context.h"
+
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTreeWidget>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kBases = 50;
+constexpr int kProducts = 50000;
+constexpr int kPriceRowsPerProduct = 4; // one price row and three markup rules: 200 000 rows
+constexpr int kSelectionDishes = 5000;
+constexpr int kLines = 20;
+constexpr int kMonth = 3;
+
+// A running program of its own: the three database files in a scratch folder, opened as start-up does.
+struct Env {
+    QTemporaryDir dir;
+    platform::RecordingDialogs dialogs;
+    platform::MemorySettingsBackend settings;
+    startup::AppContext ctx{dialogs, settings};
+
+    Env()
+    {
+        ctx.paths.programFolder = dir.path();
+        ctx.paths.dataFolder = dir.path() + QStringLiteral("/NV_Bases");
+        data::createDataFolder(ctx.paths.dataFolder, ctx.paths.baseSubfolder, ctx.paths.templatesSubfolder,
+                               ctx.paths.files, ctx.paths.tables);
+        ctx.registry.setBaseFolder(ctx.paths.baseFolder());
+        ctx.registry.setCatalogueTable(ctx.paths.tables.tableBlBases);
+        ctx.registry.BD_Init();
+        ctx.registry.BD_Open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
+        ctx.registry.BD_Open(ctx.paths.files.prod, ctx.paths.tables.tbProd);
+        ctx.registry.BD_Open(ctx.paths.files.bl, ctx.paths.tables.tableBlBases);
+        ctx.menuVariants = {QStringLiteral("Основное"), QStringLiteral("Диетическое")};
+        ctx.today = [] { return QDate(2024, kMonth, 15); };
+        run(1, QStringLiteral("INSERT INTO %1 (l1) VALUES ('Столовая'), ('Кафе'), ('Буфет');")
+                   .arg(data::quoteName(ctx.paths.tables.tbReal)));
+    }
+    QSqlDatabase db(int connection) const
+    {
+        return QSqlDatabase::database(ctx.registry.sqlConnectionName(connection), false);
+    }
+    void run(int connection, const QString &script)
+    {
+        data::runSqlScript(ctx.registry.sqlConnectionName(connection), script);
+    }
+    // A dish-base table listed in the catalogue, holding `rows` rows: every fifth a dish header, the
+    // others its product lines.
+    void dishBase(const QString &name, const QString &table, int rows)
+    {
+        run(3, data::dishBaseSql(table));
+        run(3, QStringLiteral("INSERT INTO %1 (BD_Name, BD_Table) VALUES ('%2', '%3');\n"
+                              "INSERT INTO %3 (l1, l2, l13, l14, l15, l17, l18, l21) "
+                              "WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n < %4) "
+                              "SELECT 'Блюдо ' || (n / 5), CASE WHEN n % 5 = 0 THEN '200' END, "
+                              "CASE WHEN n % 5 = 0 THEN '0' ELSE n % 5 END, "
+                              "CASE WHEN n % 5 = 0 THEN NULL ELSE (n % %5) + 1 END, "
+                              "CASE WHEN n % 5 = 0 THEN 'bld' ELSE 'pro' END, '10,5', '8', 'Продукт ' || n FROM c;")
+                   .arg(data::quoteName(ctx.paths.tables.tableBlBases), name, table)
+                   .arg(rows - 1)
+                   .arg(kProducts));
+    }
+};
+
+void check(bool ok, const char *what)
+{
+    if (!ok)
+        throw std::runtime_error(what);
+}
+
+// --- (a) opening the window ---
+
+// The environments live until the application ends; their connections must close before it does.
+std::vector<std::unique_ptr<Env>> &environments()
+{
+    static std::vector<std::unique_ptr<Env>> all;
+    static const bool registered = [] {
+        qAddPostRoutine([] { environments().clear(); });
+        return true;
+    }();
+    (void)registered;
+    return all;
+}
+
+Env &newEnv()
+{
+    environments().push_back(std::make_unique<Env>());
+    return *environments().back();
+}
+
+Env &openingEnv(int totalRows)
+{
+    static std::map<int, Env *> envs;
+    Env *&e = envs[totalRows];
+    if (!e) {
+        e = &newEnv();
+        for (int b = 1; b <= kBases; ++b)
+            e->dishBase(QStringLiteral("База %1").arg(b), QStringLiteral("bl_%1").arg(b), totalRows / kBases);
+    }
+    return *e;
+}
+
+double openWindowNs(Env &e)
+{
+    QElapsedTimer t;
+    t.start();
+    auto w = std::make_unique<menu::frmMenu>(e.ctx);
+    benchmark::DoNotOptimize(w->recipeTree()->nodeCount());
+    const double ns = double(t.nsecsElapsed());
+    check(w->recipeTree()->nodeCount() == kBases + 1 && e.dialogs.boxes.isEmpty(), "window did not open cleanly");
+    return ns;
+}
+
+// Both sizes in turn within one run; "ratio" is the time on 1 000 000 rows over the time on 1 000.
+void BM_OpenWindowOnLargeBases(benchmark::State &state)
+{
+    Env &small = openingEnv(1000);
+    Env &large = openingEnv(1000000);
+    double smallNs = 0, largeNs = 0;
+    for (auto _ : state) {
+        smallNs += openWindowNs(small);
+        largeNs += openWindowNs(large);
+    }
+    const double n = double(state.iterations());
+    state.counters["rows_1000_ms"] = smallNs / n / 1e6;
+    state.counters["rows_1000000_ms"] = largeNs / n / 1e6;
+    state.counters["ratio"] = largeNs / smallNs;
+    state.counters["limit"] = 1.5;
+}
+BENCHMARK(BM_OpenWindowOnLargeBases)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// --- (b) first selection of a dish base ---
+
+Env &selectionEnv()
+{
+    static Env *e = nullptr;
+    if (!e) {
+        e = &newEnv();
+        e->dishBase(QStringLiteral("Большая база"), QStringLiteral("bl_big"), kSelectionDishes * 5);
+    }
+    return *e;
+}
+
+double bareSelectionNs(Env &e, QTreeWidget &tree)
+{
+    tree.clear();
+    auto *root = new QTreeWidgetItem(QStringList{QStringLiteral("Основная база НВ")});
+    tree.addTopLevelItem(root);
+    auto *base = new QTreeWidgetItem(QStringList{QStringLiteral("Большая база")});
+    root->addChild(base);
+    root->setExpanded(true);
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(e.db(3));
+    q.setForwardOnly(true);
+    check(q.exec(QStringLiteral("SELECT l1, l2 FROM bl_big WHERE l15 LIKE '%bld%'")), "bare dish query");
+    int added = 0;
+    while (q.next()) {
+        base->addChild(new QTreeWidgetItem(
+            QStringList{q.value(0).toString() + QStringLiteral("     [") + q.value(1).toString() + QLatin1Char(']')}));
+        ++added;
+    }
+    const double ns = double(t.nsecsElapsed());
+    check(added == kSelectionDishes, "bare dish count");
+    return ns;
+}
+
+double windowSelectionNs(menu::frmMenu &w)
+{
+    w.Prepare_Tree_Bl();
+    platform::KeyedTree *tree = w.recipeTree();
+    const platform::TreeNode base = tree->node(QStringLiteral("bbl00010001"));
+    QElapsedTimer t;
+    t.start();
+    tree->setSelectedNode(base);
+    const double ns = double(t.nsecsElapsed());
+    check(base.childCount() == kSelectionDishes, "window dish count");
+    return ns;
+}
+
+void BM_FirstSelectionOfALargeBase(benchmark::State &state)
+{
+    Env &e = selectionEnv();
+    menu::frmMenu w(e.ctx);
+    w.resize(800, 600);
+    w.show();
+    QTreeWidget bare;
+    bare.resize(400, 600);
+    bare.show();
+    double bareNs = 0, oursNs = 0;
+    for (auto _ : state) {
+        bareNs += bareSelectionNs(e, bare);
+        oursNs += windowSelectionNs(w);
+    }
+    check(e.dialogs.boxes.isEmpty(), "messages during selection");
+    const double n = double(state.iterations());
+    state.counters["bare_ms"] = bareNs / n / 1e6;
+    state.counters["window_ms"] = oursNs / n / 1e6;
+    state.counters["ratio"] = oursNs / bareNs;
+    state.counters["limit"] = 2.0;
+}
+BENCHMARK(BM_FirstSelectionOfALargeBase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// --- (c) adding a dish ---
+
+const QString kDish = QStringLiteral("Рагу овощное");
+
+Env &addingEnv()
+{
+    static Env *e = nullptr;
+    if (!e) {
+        e = &newEnv();
+        const QString products = data::quoteName(e->ctx.paths.tables.tbProd);
+        const QString prices = data::quoteName(e->ctx.paths.tables.tbProdCalc);
+        e->run(2, QStringLiteral("INSERT INTO %1 (Код, Имя, Имя2, l72, Потери%3) "
+                                 "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < %2) "
+                                 "SELECT n, 'Продукт ' || n, 'Продукт ' || n, CASE WHEN n % 10 = 0 THEN 1 ELSE 0 END, "
+                                 "80 FROM c;")
+                      .arg(products)
+                      .arg(kProducts)
+                      .arg(kMonth));
+        e->run(1, QStringLiteral("INSERT INTO %1 (KodProd, ID_Sel, ID_Real, Price, Nac) "
+                                 "WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n < %2) "
+                                 "SELECT n / %3 + 1, CASE WHEN n % %3 = 0 THEN 1 ELSE 0 END, "
+                                 "CASE WHEN n % %3 = 0 THEN NULL ELSE n % %3 END, "
+                                 "CASE WHEN n % %3 = 0 THEN 0.1 + (n % 97) / 100.0 END, "
+                                 "CASE WHEN n % %3 = 0 THEN 5 ELSE 10 + n % %3 END FROM c;")
+                      .arg(prices)
+                      .arg(kProducts * kPriceRowsPerProduct - 1)
+                      .arg(kPriceRowsPerProduct));
+        // A base of 2 000 other rows and the dish of 20 lines whose products are spread over the table.
+        e->dishBase(QStringLiteral("Сборник рецептур"), QStringLiteral("bl_main"), 2000);
+        QString lines = QStringLiteral("INSERT INTO bl_main (l1, l2, l3, l13, l15) VALUES ('%1', '150/50', '77', "
+                                       "'0', 'bld');\n")
+                            .arg(kDish);
+        for (int i = 1; i <= kLines; ++i)
+            lines += QStringLiteral("INSERT INTO bl_main (l1, l13, l14, l15, l17, l18, l20, l21) VALUES "
+                                    "('%1', '%2', '%3', 'pro%2', '%4', '%5', 'П%2', 'Продукт %3');\n")
+                         .arg(kDish)
+                         .arg(i)
+                         .arg(i * 2477 % kProducts + 1)
+                         .arg(QStringLiteral("12,5"), QStringLiteral("10"));
+        e->run(3, lines);
+    }
+    return *e;
+}
+
+// The queries adding needs, on the same connections: the header, the product rows, the catalogue for the
+// base's name, and per line the price row, the point-of-sale rule and the product's seasonal columns.
+double bareAddNs(Env &e)
+{
+    QElapsedTimer t;
+    t.start();
+    double sum = 0;
+    QSqlQuery header(e.db(3));
+    header.setForwardOnly(true);
+    header.prepare(QStringLiteral("SELECT l1, l3, l2 FROM bl_main WHERE l1 = ? AND l2 <> '' AND l13 = '0'"));
+    header.addBindValue(kDish);
+    check(header.exec() && header.next(), "bare header");
+    sum += header.value(2).toString().size();
+    QSqlQuery rows(e.db(3));
+    rows.setForwardOnly(true);
+    rows.prepare(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM bl_main WHERE l1 = ? AND l15 LIKE 'pro%'"));
+    rows.addBindValue(kDish);
+    check(rows.exec(), "bare rows");
+    QList<int> codes;
+    while (rows.next())
+        codes << rows.value(0).toInt();
+    check(codes.size() == kLines, "bare line count");
+    QSqlQuery catalogue(e.db(3));
+    catalogue.setForwardOnly(true);
+    check(catalogue.exec(QStringLiteral("SELECT * FROM Base_ID")), "bare catalogue");
+    while (catalogue.next())
+        sum += catalogue.value(1).toString().size();
+    for (int kod : codes) {
+        QSqlQuery price(e.db(1));
+        price.setForwardOnly(true);
+        price.prepare(QStringLiteral("SELECT Price, Nac, EdI FROM dt102 WHERE KodProd = ? AND ID_Sel > 0"));
+        price.addBindValue(kod);
+        check(price.exec() && price.next(), "bare price");
+        sum += price.value(0).toDouble();
+        QSqlQuery rule(e.db(1));
+        rule.setForwardOnly(true);
+        rule.prepare(QStringLiteral("SELECT Nac FROM dt102 WHERE ID_Real = ? AND KodProd = ?"));
+        rule.addBindValue(2);
+        rule.addBindValue(kod);
+        check(rule.exec() && rule.next(), "bare rule");
+        sum += rule.value(0).toDouble();
+    }
+    QStringList marks;
+    for (int i = 0; i < codes.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery product(e.db(2));
+    product.setForwardOnly(true);
+    product.prepare(QStringLiteral("SELECT Код, l72, Потери%1 FROM dt010 WHERE Код IN (%2) ORDER BY Код, rowid")
+                        .arg(kMonth)
+                        .arg(marks.join(QLatin1Char(','))));
+    for (int kod : codes)
+        product.addBindValue(kod);
+    check(product.exec(), "bare products");
+    int seen = 0;
+    while (product.next()) {
+        sum += product.value(2).toDouble();
+        ++seen;
+    }
+    check(seen == kLines, "bare product count");
+    benchmark::DoNotOptimize(sum);
+    return double(t.nsecsElapsed());
+}
+
+double addNs(Env &e)
+{
+    e.ctx.menu.reset(e.ctx.menuVariants);
+    QElapsedTimer t;
+    t.start();
+    const int k = menu::Add_Bludo_To_Menu(e.ctx, kDish, QStringLiteral("bl_main"), 0, 1, 2);
+    const double ns = double(t.nsecsElapsed());
+    check(k == 1 && e.ctx.menu.Composition(1).Count() == kLines && e.ctx.menu.Dish_Cost(1) > 0, "dish not added");
+    check(e.dialogs.boxes.isEmpty(), "messages while adding");
+    return ns;
+}
+
+void BM_AddDishOfTwentyLines(benchmark::State &state)
+{
+    Env &e = addingEnv();
+    double bareNs = 0, oursNs = 0;
+    for (auto _ : state) {
+        bareNs += bareAddNs(e);
+        oursNs += addNs(e);
+    }
+    const double n = double(state.iterations());
+    state.counters["bare_ms"] = bareNs / n / 1e6;
+    state.counters["add_ms"] = oursNs / n / 1e6;
+    state.counters["ratio"] = oursNs / bareNs;
+    state.counters["limit"] = 3.0;
+}
+BENCHMARK(BM_AddDishOfTwentyLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+NORVENA_BENCH_MAIN()

@@ -1,5 +1,6 @@
 # Writes OUT, a header with one raw string constant per SQL file of DIR named in FILES.
 set(content "#pragma once\n// Generated from data/schema; do not edit.\n")
+string(REPLACE "," ";" FILES "${FILES}")
 foreach(f ${FILES})
   file(READ ${DIR}/${f}.sql sql)
   string(APPEND content "inline constexpr const char kSql_${f}[] = R\"SQL(${sql})SQL\";\n")

@@ -1,5 +1,6 @@
 // Build-time tool: creates a data folder from the schema and, optionally, fills it from demo SQL scripts.
 //   norvena_mkdata FOLDER [DEMO_SQL_DIR]
+#include "data/engine_error.h"
 #include "data/schema.h"
 
 #include <QCoreApplication>

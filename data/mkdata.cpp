@@ -24,8 +24,9 @@ int main(int argc, char **argv)
         data::createDataFolder(folder, QStringLiteral("DB"), QStringLiteral("Шаблоны"), files, tables);
         if (args.size() > 2) {
             const QString demo = args.at(2);
-            const std::pair<QString, QString> parts[] = {
-                {files.calc, QStringLiteral("calc.sql")}, {files.prod, QStringLiteral("prod.sql")}, {files.bl, QStringLiteral("bl.sql")}};
+            const std::pair<QString, QString> parts[] = {{files.calc, QStringLiteral("calc.sql")},
+                                                         {files.prod, QStringLiteral("prod.sql")},
+                                                         {files.bl, QStringLiteral("bl.sql")}};
             for (const auto &[file, script] : parts) {
                 QFile f(demo + QLatin1Char('/') + script);
                 if (!f.open(QIODevice::ReadOnly)) {

@@ -20,19 +20,18 @@ namespace {
 
 QString helpText()
 {
-    return QStringLiteral(
-        "Калькуляция %1: калькуляция блюд и составление меню.\n"
-        "\n"
-        "norvena [ключи]\n"
-        "  --dir=ПАПКА или /DIR:ПАПКА\n"
-        "                 открыть данные из ПАПКИ (без ключа: настройка Data\\Dir_book,\n"
-        "                 иначе папка NV_Bases рядом с программой)\n"
-        "  --create-data ПАПКА\n"
-        "                 создать пустую папку данных для новой кухни: три базы со всеми\n"
-        "                 таблицами и пустая папка «Шаблоны»\n"
-        "%2"
-        "  --help         эта справка\n"
-        "  --version      версия и сборка\n")
+    return QStringLiteral("Калькуляция %1: калькуляция блюд и составление меню.\n"
+                          "\n"
+                          "norvena [ключи]\n"
+                          "  --dir=ПАПКА или /DIR:ПАПКА\n"
+                          "                 открыть данные из ПАПКИ (без ключа: настройка Data\\Dir_book,\n"
+                          "                 иначе папка NV_Bases рядом с программой)\n"
+                          "  --create-data ПАПКА\n"
+                          "                 создать пустую папку данных для новой кухни: три базы со всеми\n"
+                          "                 таблицами и пустая папка «Шаблоны»\n"
+                          "%2"
+                          "  --help         эта справка\n"
+                          "  --version      версия и сборка\n")
         .arg(QStringLiteral(PROJECT_VERSION), importer::helpText());
 }
 
@@ -69,7 +68,8 @@ int main(int argc, char **argv)
             return 0;
         }
         if (args.contains(QStringLiteral("--version"))) {
-            out << QStringLiteral("Калькуляция, версия %1, сборка 1033").arg(QStringLiteral(PROJECT_VERSION)) << Qt::endl;
+            out << QStringLiteral("Калькуляция, версия %1, сборка 1033").arg(QStringLiteral(PROJECT_VERSION))
+                << Qt::endl;
             return 0;
         }
         if (const std::optional<int> code = importer::commandLine(args, out, err))

@@ -6,9 +6,8 @@
 
 void registerWindows(startup::MainWindow &mainWindow)
 {
-    mainWindow.registerWindow(QStringLiteral("fReal"), [](startup::AppContext &ctx, startup::MainWindow &) {
-        return new lists::fReal(ctx);
-    });
+    mainWindow.registerWindow(QStringLiteral("fReal"),
+                              [](startup::AppContext &ctx, startup::MainWindow &) { return new lists::fReal(ctx); });
     mainWindow.registerWindow(QStringLiteral("frmRenameMenu"), [](startup::AppContext &ctx, startup::MainWindow &) {
         return new lists::frmRenameMenu(ctx);
     });

@@ -146,7 +146,10 @@ QByteArray head(const QString &path, int n)
 }
 } // namespace
 
-bool isSqliteFile(const QString &path) { return head(path, 16) == QByteArray("SQLite format 3\0", 16); }
+bool isSqliteFile(const QString &path)
+{
+    return head(path, 16) == QByteArray("SQLite format 3\0", 16);
+}
 
 bool isJetFile(const QString &path)
 {

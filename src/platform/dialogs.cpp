@@ -5,8 +5,7 @@
 
 namespace platform {
 
-void Err_Report(Dialogs &dialogs, const QString &message, const QString &module, const QString &procedure,
-                int number)
+void Err_Report(Dialogs &dialogs, const QString &message, const QString &module, const QString &procedure, int number)
 {
     const QString text = message + QLatin1Char('\r') + module + QLatin1Char('\r') + procedure + QLatin1Char('\r') +
                          QStringLiteral("Код: ") + QString::number(number);
@@ -17,12 +16,18 @@ namespace {
 QMessageBox::StandardButtons toQt(Buttons b)
 {
     switch (b) {
-    case Buttons::Ok: return QMessageBox::Ok;
-    case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
-    case Buttons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case Buttons::Ok:
+        return QMessageBox::Ok;
+    case Buttons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::RetryCancel:
+        return QMessageBox::Retry | QMessageBox::Cancel;
+    case Buttons::AbortRetryIgnore:
+        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
     }
     return QMessageBox::Ok;
 }
@@ -30,14 +35,22 @@ QMessageBox::StandardButtons toQt(Buttons b)
 QMessageBox::StandardButton toQt(Button b)
 {
     switch (b) {
-    case Button::Ok: return QMessageBox::Ok;
-    case Button::Cancel: return QMessageBox::Cancel;
-    case Button::Yes: return QMessageBox::Yes;
-    case Button::No: return QMessageBox::No;
-    case Button::Retry: return QMessageBox::Retry;
-    case Button::Abort: return QMessageBox::Abort;
-    case Button::Ignore: return QMessageBox::Ignore;
-    case Button::None: break;
+    case Button::Ok:
+        return QMessageBox::Ok;
+    case Button::Cancel:
+        return QMessageBox::Cancel;
+    case Button::Yes:
+        return QMessageBox::Yes;
+    case Button::No:
+        return QMessageBox::No;
+    case Button::Retry:
+        return QMessageBox::Retry;
+    case Button::Abort:
+        return QMessageBox::Abort;
+    case Button::Ignore:
+        return QMessageBox::Ignore;
+    case Button::None:
+        break;
     }
     return QMessageBox::NoButton;
 }
@@ -45,14 +58,22 @@ QMessageBox::StandardButton toQt(Button b)
 Button fromQt(int b)
 {
     switch (b) {
-    case QMessageBox::Ok: return Button::Ok;
-    case QMessageBox::Cancel: return Button::Cancel;
-    case QMessageBox::Yes: return Button::Yes;
-    case QMessageBox::No: return Button::No;
-    case QMessageBox::Retry: return Button::Retry;
-    case QMessageBox::Abort: return Button::Abort;
-    case QMessageBox::Ignore: return Button::Ignore;
-    default: return Button::Cancel;
+    case QMessageBox::Ok:
+        return Button::Ok;
+    case QMessageBox::Cancel:
+        return Button::Cancel;
+    case QMessageBox::Yes:
+        return Button::Yes;
+    case QMessageBox::No:
+        return Button::No;
+    case QMessageBox::Retry:
+        return Button::Retry;
+    case QMessageBox::Abort:
+        return Button::Abort;
+    case QMessageBox::Ignore:
+        return Button::Ignore;
+    default:
+        return Button::Cancel;
     }
 }
 
@@ -60,18 +81,21 @@ Button firstButton(Buttons b)
 {
     switch (b) {
     case Buttons::Ok:
-    case Buttons::OkCancel: return Button::Ok;
+    case Buttons::OkCancel:
+        return Button::Ok;
     case Buttons::YesNo:
-    case Buttons::YesNoCancel: return Button::Yes;
-    case Buttons::RetryCancel: return Button::Retry;
-    case Buttons::AbortRetryIgnore: return Button::Abort;
+    case Buttons::YesNoCancel:
+        return Button::Yes;
+    case Buttons::RetryCancel:
+        return Button::Retry;
+    case Buttons::AbortRetryIgnore:
+        return Button::Abort;
     }
     return Button::Ok;
 }
 } // namespace
 
-Button QtDialogs::message(const QString &text, const QString &title, Icon icon, Buttons buttons,
-                          Button defaultButton)
+Button QtDialogs::message(const QString &text, const QString &title, Icon icon, Buttons buttons, Button defaultButton)
 {
     QMessageBox box(m_parent);
     box.setWindowTitle(title);
@@ -80,11 +104,21 @@ Button QtDialogs::message(const QString &text, const QString &title, Icon icon, 
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box.setText(shown);
     switch (icon) {
-    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Question: box.setIcon(QMessageBox::Question); break;
-    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
     }
     box.setStandardButtons(toQt(buttons));
     if (defaultButton != Button::None)

@@ -35,8 +35,7 @@ public:
 
 // The one report that names where a failure happened: a critical box titled "Норвена" whose four
 // lines are the message, the module, the procedure and "Код: " + number.
-void Err_Report(Dialogs &dialogs, const QString &message, const QString &module, const QString &procedure,
-                int number);
+void Err_Report(Dialogs &dialogs, const QString &message, const QString &module, const QString &procedure, int number);
 
 // Real boxes on screen (QMessageBox / QInputDialog), parented to the given widget.
 class QtDialogs : public Dialogs {
@@ -63,8 +62,8 @@ public:
         QString defaultText;
     };
     QList<Box> boxes;
-    QQueue<Button> answers;                   // for message(); empty -> the default, else the first button
-    QQueue<std::optional<QString>> inputs;    // for input(); empty -> cancelled
+    QQueue<Button> answers;                // for message(); empty -> the default, else the first button
+    QQueue<std::optional<QString>> inputs; // for input(); empty -> cancelled
 
     Button message(const QString &text, const QString &title, Icon icon, Buttons buttons,
                    Button defaultButton) override;
@@ -73,7 +72,12 @@ public:
     // Texts of all message boxes shown so far.
     QStringList texts() const;
     const Box &last() const { return boxes.last(); }
-    void clear() { boxes.clear(); answers.clear(); inputs.clear(); }
+    void clear()
+    {
+        boxes.clear();
+        answers.clear();
+        inputs.clear();
+    }
 };
 
 } // namespace platform

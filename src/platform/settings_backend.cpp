@@ -25,7 +25,10 @@ QSettingsBackend::QSettingsBackend()
 
 QSettingsBackend::QSettingsBackend(const QString &iniFile) : m_file(iniFile) {}
 
-QString QSettingsBackend::fileName() const { return m_file; }
+QString QSettingsBackend::fileName() const
+{
+    return m_file;
+}
 
 std::optional<QString> QSettingsBackend::value(const QString &section, const QString &key) const
 {

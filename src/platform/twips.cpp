@@ -26,9 +26,21 @@ double dpiY(const QWidget *w)
 }
 } // namespace
 
-int twipsToPixelsX(int twips, const QWidget *widget) { return int(std::lround(twips * dpiX(widget) / 1440.0)); }
-int twipsToPixelsY(int twips, const QWidget *widget) { return int(std::lround(twips * dpiY(widget) / 1440.0)); }
-int pixelsToTwipsX(int pixels, const QWidget *widget) { return int(std::lround(pixels * 1440.0 / dpiX(widget))); }
-int pixelsToTwipsY(int pixels, const QWidget *widget) { return int(std::lround(pixels * 1440.0 / dpiY(widget))); }
+int twipsToPixelsX(int twips, const QWidget *widget)
+{
+    return int(std::lround(twips * dpiX(widget) / 1440.0));
+}
+int twipsToPixelsY(int twips, const QWidget *widget)
+{
+    return int(std::lround(twips * dpiY(widget) / 1440.0));
+}
+int pixelsToTwipsX(int pixels, const QWidget *widget)
+{
+    return int(std::lround(pixels * 1440.0 / dpiX(widget)));
+}
+int pixelsToTwipsY(int pixels, const QWidget *widget)
+{
+    return int(std::lround(pixels * 1440.0 / dpiY(widget)));
+}
 
 } // namespace platform

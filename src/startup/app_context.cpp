@@ -14,9 +14,18 @@ QString joinPath(const QString &folder, const QString &name)
     return folder + sep + name;
 }
 
-QString StartupValues::baseFolder() const { return joinPath(dataFolder, baseSubfolder); }
-QString StartupValues::templatesFolder() const { return joinPath(dataFolder, templatesSubfolder); }
-QString StartupValues::fullPath(const QString &fileName) const { return joinPath(baseFolder(), fileName); }
+QString StartupValues::baseFolder() const
+{
+    return joinPath(dataFolder, baseSubfolder);
+}
+QString StartupValues::templatesFolder() const
+{
+    return joinPath(dataFolder, templatesSubfolder);
+}
+QString StartupValues::fullPath(const QString &fileName) const
+{
+    return joinPath(baseFolder(), fileName);
+}
 
 AppContext::AppContext(platform::Dialogs &dialogs_, platform::SettingsBackend &settingsBackend)
     : dialogs(dialogs_), settings(settingsBackend), registry(dialogs_)

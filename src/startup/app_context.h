@@ -62,9 +62,9 @@ public:
     SettingsStore settings;
     data::ConnectionRegistry registry;
     StartupValues paths;
-    QStringList menuVariants;   // the menu-variant list, variant k is menuVariants[k-1]
+    QStringList menuVariants; // the menu-variant list, variant k is menuVariants[k-1]
     model::MenuModel menu;
-    std::shared_ptr<platform::xlsx::Spreadsheet> excel; // empty until the first export
+    std::shared_ptr<platform::xlsx::Spreadsheet> excel;                 // empty until the first export
     std::function<QDate()> today = [] { return QDate::currentDate(); }; // injectable for tests
 };
 

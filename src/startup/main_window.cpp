@@ -161,11 +161,20 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::registerWindow(const QString &name, Factory factory) { m_factories.insert(name, std::move(factory)); }
+void MainWindow::registerWindow(const QString &name, Factory factory)
+{
+    m_factories.insert(name, std::move(factory));
+}
 
-QMdiSubWindow *MainWindow::loadedWindow(const QString &name) const { return m_windows.value(name).data(); }
+QMdiSubWindow *MainWindow::loadedWindow(const QString &name) const
+{
+    return m_windows.value(name).data();
+}
 
-QAction *MainWindow::menuAction(const QString &name) const { return m_actions.value(name); }
+QAction *MainWindow::menuAction(const QString &name) const
+{
+    return m_actions.value(name);
+}
 
 QMdiSubWindow *MainWindow::showWindow(const QString &name)
 {

@@ -9,52 +9,82 @@
 namespace startup {
 
 SettingTypeError::SettingTypeError(const QString &section_, const QString &key_, const QString &value_)
-    : std::runtime_error(QStringLiteral("Неверное значение настройки %1\\%2: \"%3\"")
-                             .arg(section_, key_, value_)
-                             .toStdString()),
+    : std::runtime_error(
+          QStringLiteral("Неверное значение настройки %1\\%2: \"%3\"").arg(section_, key_, value_).toStdString()),
       section(section_), key(key_), value(value_)
 {
 }
 
-QString SettingTypeError::message() const { return QString::fromStdString(what()); }
+QString SettingTypeError::message() const
+{
+    return QString::fromStdString(what());
+}
 
 QString SettingsStore::sectionForGet(int index)
 {
     switch (index) {
-    case 0: return QStringLiteral("Data");
-    case 1: return QStringLiteral("Documents");
-    case 2: return QStringLiteral("Bl");
-    case 3: return QStringLiteral("Prod");
-    case 5: return QStringLiteral("MB");
-    case 6: return QStringLiteral("Language");
-    case 7: return QStringLiteral("Losses");
-    case 8: return QStringLiteral("HelpSystem");
-    case 9: return QStringLiteral("User");
-    case 10: return QStringLiteral("UserInterface");
-    case 15: return QStringLiteral("Calc");
-    case 16: return QStringLiteral("ШаблонМеню");
-    default: return {};
+    case 0:
+        return QStringLiteral("Data");
+    case 1:
+        return QStringLiteral("Documents");
+    case 2:
+        return QStringLiteral("Bl");
+    case 3:
+        return QStringLiteral("Prod");
+    case 5:
+        return QStringLiteral("MB");
+    case 6:
+        return QStringLiteral("Language");
+    case 7:
+        return QStringLiteral("Losses");
+    case 8:
+        return QStringLiteral("HelpSystem");
+    case 9:
+        return QStringLiteral("User");
+    case 10:
+        return QStringLiteral("UserInterface");
+    case 15:
+        return QStringLiteral("Calc");
+    case 16:
+        return QStringLiteral("ШаблонМеню");
+    default:
+        return {};
     }
 }
 
 QString SettingsStore::sectionForDelete(int index)
 {
     switch (index) {
-    case 0: return QStringLiteral("Data");
-    case 1: return QStringLiteral("Documents");
-    case 2: return QStringLiteral("Bl");
-    case 3: return QStringLiteral("Prod");
-    case 4: return QStringLiteral("MB");
-    case 6: return QStringLiteral("Language");
-    case 7: return QStringLiteral("Losses");
-    case 8: return QStringLiteral("HelpSystem");
-    case 9: return QStringLiteral("User");
-    case 10: return QStringLiteral("UserInterface");
-    case 11: return QStringLiteral("Documents\\TTK");
-    case 12: return QStringLiteral("Documents\\TTKk");
-    case 13: return QStringLiteral("Documents\\TK");
-    case 14: return QStringLiteral("Documents\\TTKk_prom");
-    default: return {};
+    case 0:
+        return QStringLiteral("Data");
+    case 1:
+        return QStringLiteral("Documents");
+    case 2:
+        return QStringLiteral("Bl");
+    case 3:
+        return QStringLiteral("Prod");
+    case 4:
+        return QStringLiteral("MB");
+    case 6:
+        return QStringLiteral("Language");
+    case 7:
+        return QStringLiteral("Losses");
+    case 8:
+        return QStringLiteral("HelpSystem");
+    case 9:
+        return QStringLiteral("User");
+    case 10:
+        return QStringLiteral("UserInterface");
+    case 11:
+        return QStringLiteral("Documents\\TTK");
+    case 12:
+        return QStringLiteral("Documents\\TTKk");
+    case 13:
+        return QStringLiteral("Documents\\TK");
+    case 14:
+        return QStringLiteral("Documents\\TTKk_prom");
+    default:
+        return {};
     }
 }
 
@@ -74,9 +104,18 @@ void SettingsStore::Reg_Save(int index, const QString &key, const QString &value
     save(m_lastSection, key, value);
 }
 
-void SettingsStore::Reg_Save(int index, const QString &key, bool value) { Reg_Save(index, key, flagText(value)); }
-void SettingsStore::Reg_Save(int index, const QString &key, int value) { Reg_Save(index, key, numberText(value)); }
-void SettingsStore::Reg_Save(int index, const QString &key, double value) { Reg_Save(index, key, numberText(value)); }
+void SettingsStore::Reg_Save(int index, const QString &key, bool value)
+{
+    Reg_Save(index, key, flagText(value));
+}
+void SettingsStore::Reg_Save(int index, const QString &key, int value)
+{
+    Reg_Save(index, key, numberText(value));
+}
+void SettingsStore::Reg_Save(int index, const QString &key, double value)
+{
+    Reg_Save(index, key, numberText(value));
+}
 
 void SettingsStore::Reg_Delete(int index, const QString &key)
 {
@@ -101,7 +140,10 @@ void SettingsStore::save(const QString &section, const QString &key, int value)
     save(section, key, numberText(value));
 }
 
-bool SettingsStore::remove(const QString &section, const QString &key) { return m_backend.remove(section, key); }
+bool SettingsStore::remove(const QString &section, const QString &key)
+{
+    return m_backend.remove(section, key);
+}
 
 int SettingsStore::getInt(const QString &section, const QString &key, const QString &defaultValue) const
 {

@@ -11,7 +11,10 @@ namespace startup {
 namespace {
 const QString kModule = QStringLiteral("Start_UP");
 
-bool isWindowsForm(const QString &path) { return path.contains(QLatin1Char('\\')) && !path.contains(QLatin1Char('/')); }
+bool isWindowsForm(const QString &path)
+{
+    return path.contains(QLatin1Char('\\')) && !path.contains(QLatin1Char('/'));
+}
 
 // Resolves one path given on the command line against the program folder.
 QString resolveDataPath(const QString &given, const QString &programFolder)
@@ -127,7 +130,8 @@ void Load_Menu_Variants(AppContext &ctx)
                                          QStringLiteral("Банкетное меню")};
     QStringList list;
     for (int i = 1; i <= 100; ++i) {
-        const QString name = ctx.settings.Reg_Get(section::Calc, QStringLiteral("Menu") + QString::number(i), QString());
+        const QString name =
+            ctx.settings.Reg_Get(section::Calc, QStringLiteral("Menu") + QString::number(i), QString());
         if (!name.isEmpty()) {
             list << name;
         } else if (i == 1) {

@@ -16,8 +16,8 @@ struct StartupDecision {
 
 // Facts about the process that the sequence asks for; tests give their own.
 struct ProcessFacts {
-    QString programFolder;      // the program's own folder
-    QStringList arguments;      // command-line words after the program name
+    QString programFolder; // the program's own folder
+    QStringList arguments; // command-line words after the program name
     bool anotherCopyRunning = false;
 };
 

@@ -20,8 +20,8 @@ TestContext::~TestContext() = default;
 
 void TestContext::openDatabases()
 {
-    data::createDataFolder(ctx.paths.dataFolder, ctx.paths.baseSubfolder, ctx.paths.templatesSubfolder,
-                           ctx.paths.files, ctx.paths.tables);
+    data::createDataFolder(ctx.paths.dataFolder, ctx.paths.baseSubfolder, ctx.paths.templatesSubfolder, ctx.paths.files,
+                           ctx.paths.tables);
     ctx.registry.setBaseFolder(ctx.paths.baseFolder());
     ctx.registry.setCatalogueTable(ctx.paths.tables.tableBlBases);
     ctx.registry.BD_Init();
@@ -50,7 +50,9 @@ void TestContext::script(int connection, const QString &sql)
 void TestContext::addDishBase(const QString &name, const QString &table)
 {
     script(3, data::dishBaseSql(table));
-    exec(3, QStringLiteral("INSERT INTO %1 (BD_Name, BD_Table) VALUES (?, ?)").arg(data::quoteName(ctx.paths.tables.tableBlBases)),
+    exec(3,
+         QStringLiteral("INSERT INTO %1 (BD_Name, BD_Table) VALUES (?, ?)")
+             .arg(data::quoteName(ctx.paths.tables.tableBlBases)),
          {name, table});
 }
 

@@ -16,7 +16,10 @@ std::vector<std::pair<const char *, TestFactory>> &registry()
 }
 } // namespace
 
-Registrar::Registrar(const char *name, TestFactory factory) { registry().emplace_back(name, std::move(factory)); }
+Registrar::Registrar(const char *name, TestFactory factory)
+{
+    registry().emplace_back(name, std::move(factory));
+}
 
 int runAll(int argc, char **argv)
 {
@@ -47,4 +50,7 @@ int runAll(int argc, char **argv)
 }
 } // namespace testing
 
-int main(int argc, char **argv) { return testing::runAll(argc, argv); }
+int main(int argc, char **argv)
+{
+    return testing::runAll(argc, argv);
+}

@@ -18,16 +18,36 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shortcut");
         QTest::addColumn<bool>("visible");
-        QTest::newRow("products") << "mnuProd" << "&Продукты" << "F2" << true;
-        QTest::newRow("clients") << "mnuClient" << "&Клиенты" << "" << false;
-        QTest::newRow("invoices") << "mnuNakl" << "&Накладные" << "" << false;
-        QTest::newRow("suppliers") << "mnuPostav" << "Постав&щики" << "F3" << true;
-        QTest::newRow("delivery") << "mnuPostavka" << "&Поставка" << "" << false;
-        QTest::newRow("menu") << "mnuMenu" << "&Меню" << "F5" << true;
-        QTest::newRow("settings") << "mnuFeat" << "&Настройки" << "F6" << true;
-        QTest::newRow("variants") << "mnuRenameMenu" << "&Варианты меню" << "" << true;
-        QTest::newRow("points") << "mnuReal" << "&Точки реализации" << "" << true;
-        QTest::newRow("about") << "mnuAbout" << "&О программе" << "" << true;
+        QTest::newRow("products") << "mnuProd"
+                                  << "&Продукты"
+                                  << "F2" << true;
+        QTest::newRow("clients") << "mnuClient"
+                                 << "&Клиенты"
+                                 << "" << false;
+        QTest::newRow("invoices") << "mnuNakl"
+                                  << "&Накладные"
+                                  << "" << false;
+        QTest::newRow("suppliers") << "mnuPostav"
+                                   << "Постав&щики"
+                                   << "F3" << true;
+        QTest::newRow("delivery") << "mnuPostavka"
+                                  << "&Поставка"
+                                  << "" << false;
+        QTest::newRow("menu") << "mnuMenu"
+                              << "&Меню"
+                              << "F5" << true;
+        QTest::newRow("settings") << "mnuFeat"
+                                  << "&Настройки"
+                                  << "F6" << true;
+        QTest::newRow("variants") << "mnuRenameMenu"
+                                  << "&Варианты меню"
+                                  << "" << true;
+        QTest::newRow("points") << "mnuReal"
+                                << "&Точки реализации"
+                                << "" << true;
+        QTest::newRow("about") << "mnuAbout"
+                               << "&О программе"
+                               << "" << true;
     }
     void menuLayout()
     {

@@ -142,10 +142,12 @@ private slots:
             QCOMPARE(v, intValue);
         } catch (const startup::SettingTypeError &e) {
             QVERIFY(!intOk);
-            QCOMPARE(e.message(), QStringLiteral("Неверное значение настройки ШаблонМеню\\ПерваяСтрока: \"%1\"").arg(stored));
+            QCOMPARE(e.message(),
+                     QStringLiteral("Неверное значение настройки ШаблонМеню\\ПерваяСтрока: \"%1\"").arg(stored));
         }
         try {
-            const bool v = s.getFlag(QStringLiteral("ШаблонМеню"), QStringLiteral("ПерваяСтрока"), QStringLiteral("True"));
+            const bool v =
+                s.getFlag(QStringLiteral("ШаблонМеню"), QStringLiteral("ПерваяСтрока"), QStringLiteral("True"));
             QVERIFY(flagOk);
             QCOMPARE(v, flagValue);
         } catch (const startup::SettingTypeError &) {
@@ -166,7 +168,8 @@ private slots:
         }
         platform::QSettingsBackend b(file);
         QCOMPARE(*b.value(QStringLiteral("ШаблонМеню"), QStringLiteral("КолонкаИмя")), QStringLiteral("3"));
-        QCOMPARE(*b.value(QStringLiteral("Calc"), QStringLiteral("summ100bl")), QStringLiteral("Общая стоимость, руб."));
+        QCOMPARE(*b.value(QStringLiteral("Calc"), QStringLiteral("summ100bl")),
+                 QStringLiteral("Общая стоимость, руб."));
         QVERIFY(b.remove(QStringLiteral("Documents\\TTK"), QStringLiteral("x")));
         QVERIFY(!b.remove(QStringLiteral("Documents\\TTK"), QStringLiteral("x")));
         QVERIFY(!b.value(QStringLiteral("Documents\\TTK"), QStringLiteral("x")));

@@ -17,8 +17,8 @@ namespace {
 // A program folder holding NV_Bases/DB with the three files, as a fresh installation has it.
 startup::ProcessFacts installed(testing::TestContext &t)
 {
-    data::createDataFolder(t.dir.path() + QStringLiteral("/NV_Bases"), QStringLiteral("DB"),
-                           QStringLiteral("Шаблоны"), {}, {});
+    data::createDataFolder(t.dir.path() + QStringLiteral("/NV_Bases"), QStringLiteral("DB"), QStringLiteral("Шаблоны"),
+                           {}, {});
     startup::ProcessFacts f;
     f.programFolder = t.dir.path();
     return f;
@@ -62,8 +62,8 @@ private slots:
         QTest::newRow("root program folder") << QStringLiteral("D:\\") << QStringList{"/DIR:Data"} << "D:\\Data";
         QTest::newRow("posix absolute") << "/opt/norvena" << QStringList{"/DIR:/srv/kitchen/"} << "/srv/kitchen";
         QTest::newRow("posix relative") << "/opt/norvena" << QStringList{"/DIR:data"} << "/opt/norvena/data";
-        QTest::newRow("linux spelling keeps spaces") << "/opt/norvena" << QStringList{"--dir=/home/cook/Мои данные/"}
-                                                     << "/home/cook/Мои данные";
+        QTest::newRow("linux spelling keeps spaces")
+            << "/opt/norvena" << QStringList{"--dir=/home/cook/Мои данные/"} << "/home/cook/Мои данные";
         QTest::newRow("linux spelling relative") << "/opt/norvena" << QStringList{"--dir=NV"} << "/opt/norvena/NV";
     }
     void commandLine()
@@ -79,9 +79,12 @@ private slots:
     {
         QTest::addColumn<QString>("programFolder");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("windows") << "E:\\Prog" << "E:\\Prog\\NV_Bases";
-        QTest::newRow("drive root") << "D:\\" << "D:\\NV_Bases";
-        QTest::newRow("posix") << "/opt/norvena" << "/opt/norvena/NV_Bases";
+        QTest::newRow("windows") << "E:\\Prog"
+                                 << "E:\\Prog\\NV_Bases";
+        QTest::newRow("drive root") << "D:\\"
+                                    << "D:\\NV_Bases";
+        QTest::newRow("posix") << "/opt/norvena"
+                               << "/opt/norvena/NV_Bases";
     }
     void defaultFolder()
     {
@@ -125,7 +128,8 @@ private slots:
         QTest::newRow("nothing stored") << QStringList{} << defaults;
         QTest::newRow("Menu1 empty, Menu2 set") << QStringList{"Menu1=", "Menu2=X"} << defaults;
         QTest::newRow("gap skipped") << QStringList{"Menu1=A", "Menu2=", "Menu3=B"} << QStringList{"A", "B"};
-        QTest::newRow("key 100 read, 101 not") << QStringList{"Menu1=A", "Menu100=Z", "Menu101=Y"} << QStringList{"A", "Z"};
+        QTest::newRow("key 100 read, 101 not")
+            << QStringList{"Menu1=A", "Menu100=Z", "Menu101=Y"} << QStringList{"A", "Z"};
     }
     void menuVariants()
     {
@@ -139,9 +143,12 @@ private slots:
         startup::Load_Menu_Variants(t.ctx);
         QCOMPARE(t.ctx.menuVariants, expected);
         if (stored.isEmpty() || stored.first() == QLatin1String("Menu1=")) {
-            QCOMPARE(*t.settings.value(QStringLiteral("Calc"), QStringLiteral("Menu1")), QStringLiteral("Основное меню"));
-            QCOMPARE(*t.settings.value(QStringLiteral("Calc"), QStringLiteral("Menu2")), QStringLiteral("Диетическое меню"));
-            QCOMPARE(*t.settings.value(QStringLiteral("Calc"), QStringLiteral("Menu3")), QStringLiteral("Банкетное меню"));
+            QCOMPARE(*t.settings.value(QStringLiteral("Calc"), QStringLiteral("Menu1")),
+                     QStringLiteral("Основное меню"));
+            QCOMPARE(*t.settings.value(QStringLiteral("Calc"), QStringLiteral("Menu2")),
+                     QStringLiteral("Диетическое меню"));
+            QCOMPARE(*t.settings.value(QStringLiteral("Calc"), QStringLiteral("Menu3")),
+                     QStringLiteral("Банкетное меню"));
         }
     }
 
@@ -209,7 +216,8 @@ private slots:
         t.settings.setValue(QStringLiteral("ШаблонМеню"), QStringLiteral("ПерваяСтрока"), QStringLiteral("1о"));
         const StartupDecision d = startup::Main(t.ctx, f);
         QCOMPARE(d.kind, StartupDecision::Exit);
-        QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("Неверное значение настройки ШаблонМеню\\ПерваяСтрока: \"1о\"")});
+        QCOMPARE(t.dialogs.texts(),
+                 QStringList{QStringLiteral("Неверное значение настройки ШаблонМеню\\ПерваяСтрока: \"1о\"")});
     }
 
     void secondCopyAsks_data()

@@ -25,6 +25,15 @@ namespace menu {
 
 namespace {
 const QString kMenuTitle = QStringLiteral("Меню");
+
+QList<platform::KeyedTree::NewNode> newNodes(const QList<TreeItem> &items)
+{
+    QList<platform::KeyedTree::NewNode> nodes;
+    nodes.reserve(items.size());
+    for (const TreeItem &i : items)
+        nodes.append({i.key, i.text, i.image});
+    return nodes;
+}
 } // namespace
 
 frmMenu::frmMenu(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
@@ -181,8 +190,7 @@ void frmMenu::Prepare_Tree_Bl()
     trvBl->clearNodes();
     const TreeItem root = rootItem(m_ctx.dialogs);
     platform::TreeNode rootNode = trvBl->add(root.key, root.text, root.image);
-    for (const TreeItem &item : bases)
-        trvBl->add(rootNode, item.key, item.text, item.image);
+    trvBl->addChildren(rootNode, newNodes(bases));
     if (rootNode.hasChildren()) {
         trvBl->setSelectedNode(rootNode);
         rootNode.setExpanded(true);
@@ -196,9 +204,7 @@ void frmMenu::recipeSelectionChanged(platform::TreeNode node)
     if (isBB(node.key())) {
         if (node.hasChildren())
             return;
-        const QList<TreeItem> dishes = dishItems(m_ctx, node.key());
-        for (const TreeItem &item : dishes)
-            trvBl->add(node, item.key, item.text, item.image);
+        trvBl->addChildren(node, newNodes(dishItems(m_ctx, node.key())));
         return;
     }
     Show_Spis_Prod(node);
@@ -212,9 +218,7 @@ void frmMenu::Show_Spis_Prod(platform::TreeNode node)
     const platform::TreeNode base = node.parent();
     if (base.isNull())
         return;
-    const QList<TreeItem> products = productItems(m_ctx, base.key(), base.text(), node.key(), node.text());
-    for (const TreeItem &item : products)
-        trvBl->add(node, item.key, item.text, item.image);
+    trvBl->addChildren(node, newNodes(productItems(m_ctx, base.key(), base.text(), node.key(), node.text())));
 }
 
 void frmMenu::clearSearch()

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSet>
 
 namespace platform {
 
@@ -119,17 +120,28 @@ TreeNode KeyedTree::add(TreeNode parent, const QString &key, const QString &text
     return addItem(parent.item(), key, text, image);
 }
 
-TreeNode KeyedTree::addItem(QTreeWidgetItem *parent, const QString &key, const QString &text, int image)
+void KeyedTree::checkKey(const QString &key) const
 {
     if (key.isEmpty())
         throw TreeKeyError(QStringLiteral("Пустой ключ узла дерева"));
     if (m_byKey.contains(key))
         throw TreeKeyError(QStringLiteral("Ключ узла дерева не уникален: ") + key);
+}
+
+QTreeWidgetItem *KeyedTree::newItem(const QString &key, const QString &text, int image) const
+{
     auto *item = new QTreeWidgetItem;
     item->setText(0, text);
     item->setData(0, kKeyRole, key);
     item->setData(0, kImageRole, image);
     applyImage(item);
+    return item;
+}
+
+TreeNode KeyedTree::addItem(QTreeWidgetItem *parent, const QString &key, const QString &text, int image)
+{
+    checkKey(key);
+    QTreeWidgetItem *item = newItem(key, text, image);
     if (parent)
         parent->addChild(item);
     else
@@ -138,6 +150,35 @@ TreeNode KeyedTree::addItem(QTreeWidgetItem *parent, const QString &key, const Q
     m_position.insert(item, int(m_order.size()));
     m_order.push_back(item);
     return TreeNode(item);
+}
+
+QList<TreeNode> KeyedTree::addChildren(TreeNode parent, const QList<NewNode> &nodes)
+{
+    QSet<QString> batch;
+    for (const NewNode &n : nodes) {
+        checkKey(n.key);
+        if (batch.contains(n.key))
+            throw TreeKeyError(QStringLiteral("Ключ узла дерева не уникален: ") + n.key);
+        batch.insert(n.key);
+    }
+    QList<QTreeWidgetItem *> items;
+    QList<TreeNode> added;
+    items.reserve(nodes.size());
+    added.reserve(nodes.size());
+    m_order.reserve(m_order.size() + size_t(nodes.size()));
+    for (const NewNode &n : nodes) {
+        QTreeWidgetItem *item = newItem(n.key, n.text, n.image);
+        items.append(item);
+        added.append(TreeNode(item));
+        m_byKey.insert(n.key, item);
+        m_position.insert(item, int(m_order.size()));
+        m_order.push_back(item);
+    }
+    if (parent.isNull())
+        addTopLevelItems(items);
+    else
+        parent.item()->addChildren(items);
+    return added;
 }
 
 void KeyedTree::forget(QTreeWidgetItem *item)

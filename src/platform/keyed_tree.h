@@ -77,6 +77,14 @@ public:
     // children. Throws TreeKeyError for an empty or duplicate key.
     TreeNode add(const QString &key, const QString &text, int image = -1);
     TreeNode add(TreeNode parent, const QString &key, const QString &text, int image = -1);
+    // Adds many nodes at the end of the parent's children (top level for a null parent) in one step;
+    // none is added when a key is empty or already present.
+    struct NewNode {
+        QString key;
+        QString text;
+        int image = -1;
+    };
+    QList<TreeNode> addChildren(TreeNode parent, const QList<NewNode> &nodes);
     // Removes the node with its descendants.
     void remove(TreeNode node);
     // Removes every node.
@@ -127,6 +135,8 @@ public:
 
 private:
     TreeNode addItem(QTreeWidgetItem *parent, const QString &key, const QString &text, int image);
+    QTreeWidgetItem *newItem(const QString &key, const QString &text, int image) const;
+    void checkKey(const QString &key) const;
     void applyImage(QTreeWidgetItem *item) const;
     void forget(QTreeWidgetItem *item);
 

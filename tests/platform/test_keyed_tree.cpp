@@ -80,6 +80,34 @@ private slots:
         QVERIFY(tree.firstNode().isNull());
     }
 
+    void addingManyAtOnce()
+    {
+        KeyedTree tree;
+        TreeNode root = tree.add(QStringLiteral("mbl0001"), QStringLiteral("root"), 27);
+        const QList<TreeNode> added =
+            tree.addChildren(root, {{QStringLiteral("bbl00010001"), QStringLiteral("a"), 22},
+                                    {QStringLiteral("bbl00010002"), QStringLiteral("b"), 22}});
+        QCOMPARE(added.size(), 2);
+        QCOMPARE(root.childCount(), 2);
+        QCOMPARE(root.child(1).text(), QStringLiteral("b"));
+        QCOMPARE(root.child(1).image(), 22);
+        QCOMPARE(tree.GetIndexByKey(QStringLiteral("bbl00010002")), 3);
+        QCOMPARE(tree.node(QStringLiteral("bbl00010001")), added[0]);
+        // One bad key and nothing of the batch is added.
+        QVERIFY_THROWS_EXCEPTION(platform::TreeKeyError,
+                                 tree.addChildren(root, {{QStringLiteral("bbl00010003"), QStringLiteral("c")},
+                                                         {QStringLiteral("bbl00010001"), QStringLiteral("d")}}));
+        QVERIFY_THROWS_EXCEPTION(platform::TreeKeyError,
+                                 tree.addChildren(root, {{QStringLiteral("x"), QStringLiteral("c")},
+                                                         {QStringLiteral("x"), QStringLiteral("d")}}));
+        QCOMPARE(root.childCount(), 2);
+        QCOMPARE(tree.nodeCount(), 3);
+        QVERIFY(tree.node(QStringLiteral("bbl00010003")).isNull());
+        const QList<TreeNode> top = tree.addChildren(TreeNode(), {{QStringLiteral("mmn0001"), QStringLiteral("v")}});
+        QVERIFY(top[0].parent().isNull());
+        QCOMPARE(tree.topLevelItemCount(), 2);
+    }
+
     void siblings()
     {
         KeyedTree tree;

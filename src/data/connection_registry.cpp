@@ -113,14 +113,23 @@ void ConnectionRegistry::BD_Init()
     m_entries.clear();
     m_entries.push_back(std::make_unique<Entry>());
     m_current.clear();
+    m_currentValid = false;
 }
 
 ConnectionRegistry::Entry *ConnectionRegistry::currentEntry()
 {
-    for (auto &e : m_entries)
-        if (e->path == m_current)
-            return e.get();
-    return nullptr;
+    // Every record operation looks the entry up; the answer only changes with m_current or the table.
+    if (m_currentValid)
+        return m_currentEntry;
+    m_currentEntry = nullptr;
+    for (auto &e : m_entries) {
+        if (e->path == m_current) {
+            m_currentEntry = e.get();
+            break;
+        }
+    }
+    m_currentValid = true;
+    return m_currentEntry;
 }
 
 Result *ConnectionRegistry::currentResult()
@@ -202,6 +211,7 @@ void ConnectionRegistry::BD_Open(const QString &fileName, const QString &recordS
     e->connection = name;
     e->result = std::move(result);
     m_current = path;
+    m_currentValid = false;
 
     Result *r = e->result.get();
     if (r->count() > 0) {
@@ -220,6 +230,7 @@ void ConnectionRegistry::BD_Select(const QString &index)
         m_current = m_entries[size_t(n - 1)]->path;
     else
         m_current = QString(QChar(0)) + index; // no path holds a NUL: operations report no connection
+    m_currentValid = false;
 }
 
 void ConnectionRegistry::BD_Query(const QString &recordSource, const QVariantList &params)

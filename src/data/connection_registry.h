@@ -95,6 +95,8 @@ private:
     std::vector<std::unique_ptr<Entry>> m_entries;
     QString m_current;
     int m_lastPosition = 0;
+    Entry *m_currentEntry = nullptr; // entry m_current names, while m_currentValid
+    bool m_currentValid = false;
     int m_serial = 0; // distinguishes this registry's Qt SQL connection names from another's
 };
 

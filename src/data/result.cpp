@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,7 +61,12 @@ void execOrThrow(QSqlQuery &q)
 }
 
 // SQL NULL comes back from the driver as a typed null; callers expect a plain null.
-inline QVariant plain(QVariant v) { return v.isNull() ? QVariant() : v; }
+inline void assignPlain(QVariant &to, QVariant &&from)
+{
+    to = std::move(from);
+    if (to.isNull())
+        to = QVariant();
+}
 
 } // namespace
 
@@ -98,6 +104,22 @@ void RowIdList::erase(int i)
 
 int Result::fieldIndex(const QString &name) const
 {
+    // Callers read the same few names row after row, mostly from literals: remember where they were.
+    // A remembered name keeps its text alive, so the same text pointer means the same name.
+    for (const NameHit &h : m_nameHits)
+        if (h.index >= 0 && h.name.constData() == name.constData() && h.name.size() == name.size())
+            return h.index;
+    const int found = findField(name);
+    if (found >= 0) {
+        NameHit &slot = m_nameHits[m_nextHit++ % kNameHits];
+        slot.name = name;
+        slot.index = found;
+    }
+    return found;
+}
+
+int Result::findField(const QString &name) const
+{
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields[i] == name)
             return i;
@@ -124,7 +146,8 @@ bool Result::eof() const
 void Result::cancelEdit()
 {
     m_mode = Mode::None;
-    m_buffer.clear();
+    if (!m_buffer.isEmpty())
+        m_buffer.clear();
 }
 
 void Result::settlePendingDelete()
@@ -248,8 +271,9 @@ QVariant Result::field(const QString &name)
     }
     if (!hasCurrent())
         throw noCurrentRecord();
-    QVariant v;
-    if (!readValue(m_pos, idx, v))
+    bool found = true;
+    QVariant v = readValue(m_pos, idx, found);
+    if (!found)
         throw noCurrentRecord();
     return v;
 }
@@ -430,7 +454,11 @@ public:
     static std::unique_ptr<Dynaset> open(const QString &connection, const SelectShape &shape,
                                          const QVariantList &params);
     QString baseTable() const override { return m_table; }
-    void finishReading() override { stopStream(); }
+    void finishReading() override
+    {
+        stopStream();
+        ensureIds(); // membership is fixed before anything else writes
+    }
     void addNew() override;
     void edit() override;
     void setField(const QString &name, const QVariant &value) override;
@@ -439,7 +467,7 @@ public:
     void findFirst(const QString &criterion, const QVariantList &params) override;
 
 protected:
-    int rows() const override { return m_ids.size(); }
+    int rows() const override { return m_idsComplete ? m_ids.size() : m_expected; }
     void eraseRow(int index) override
     {
         m_ids.erase(index);
@@ -448,7 +476,14 @@ protected:
         if (m_streaming && index <= m_streamIndex)
             --m_streamIndex; // the stream now stands just before the row that took the erased one's place
     }
-    bool readValue(int row, int column, QVariant &out) override;
+    QVariant readValue(int row, int column, bool &found) override;
+    QVariant streamed(int column)
+    {
+        QVariant v = m_stream.value(column + m_streamOffset);
+        if (v.isNull())
+            v = QVariant();
+        return v;
+    }
     void positionChanged() override
     {
         if (m_pos < 0)
@@ -473,6 +508,8 @@ private:
         std::vector<QVariant> values;
         std::vector<char> present;
     };
+    void loadIds(const SelectShape &shape, const QString &tail, const QVariantList &params);
+    void ensureIds();
     bool startStream();
     bool advanceStream(int row);
     void stopStream()
@@ -495,12 +532,18 @@ private:
     QString m_selectList;
     QString m_from;
     QString m_tail; // WHERE, ORDER BY and LIMIT of the record source
+    SelectShape m_shape;
     QVariantList m_params;
     RowIdList m_ids;
+    bool m_idsComplete = true; // false: m_ids holds a prefix so far streamed, m_expected rows in all
+    int m_expected = 0;
     std::vector<ColumnInfo> m_columns;
     Page m_pages[2];
     quint64 m_clock = 0;
     QSqlQuery m_stream;
+    QString m_streamSql;
+    int m_streamIdColumn = -1; // column of the stream that holds the row identity
+    int m_streamOffset = 1;    // stream column of field 0
     bool m_streamPrepared = false;
     bool m_streaming = false;
     int m_streamIndex = -1;
@@ -530,24 +573,27 @@ std::unique_ptr<Dynaset> Dynaset::open(const QString &connection, const SelectSh
         tail += QLatin1Char(' ') + shape.limit;
     d->m_tail = tail;
     d->m_params = params;
-    {
+    d->m_shape = shape;
+    if (shape.orderBy.isEmpty() && shape.limit.isEmpty()) {
+        // Stored order: only the count now. A walk from the first record collects the identities as
+        // it streams the rows; anything else that needs them reads them all first (ensureIds).
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        bool ok = q.prepare(QStringLiteral("SELECT rowid FROM ") + shape.from + tail);
-        if (!ok && !shape.orderBy.isEmpty()) {
-            // ORDER BY may name an alias or a position of the select list: keep the list.
-            ok = q.prepare(d->selectFrom() + tail);
-        }
-        if (!ok)
-            throw engineError(q.lastError());
+        prepareOrThrow(q, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? "
+                                         "COLLATE NOCASE"));
+        q.bindValue(0, shape.table);
+        execOrThrow(q);
+        if (!q.next() || q.value(0).toInt() == 0)
+            throw EngineError(0, QStringLiteral("no row identities")); // a view: copy the rows instead
+        q.finish();
+        prepareOrThrow(q, QStringLiteral("SELECT count(*) FROM ") + shape.from +
+                              (shape.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + shape.where));
         bindAll(q, params);
         execOrThrow(q);
-        while (q.next()) {
-            const QVariant id = q.value(0);
-            if (id.isNull() || !isIntegerType(id))
-                throw EngineError(0, QStringLiteral("no row identities")); // a view: copy the rows instead
-            d->m_ids.push_back(id.toLongLong());
-        }
+        d->m_expected = q.next() ? q.value(0).toInt() : 0;
+        d->m_idsComplete = d->m_expected == 0;
+    } else {
+        d->loadIds(shape, tail, params);
     }
 
     prepareOrThrow(d->m_fetchOne, d->selectFrom() + QStringLiteral(" WHERE rowid = ?"));
@@ -560,17 +606,35 @@ std::unique_ptr<Dynaset> Dynaset::open(const QString &connection, const SelectSh
     d->m_fetchOne.finish();
 
     QHash<QString, QString> declared;
+    QString rowidAlias; // an INTEGER PRIMARY KEY column is the row identity itself
+    int keyColumns = 0;
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        prepareOrThrow(q, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
+        prepareOrThrow(q, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
         q.bindValue(0, shape.table);
         execOrThrow(q);
-        while (q.next())
+        while (q.next()) {
             declared.insert(q.value(0).toString().toLower(), q.value(1).toString());
+            if (q.value(2).toInt() > 0) {
+                ++keyColumns;
+                if (q.value(1).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                    rowidAlias = q.value(0).toString();
+            }
+        }
     }
     for (const QString &f : std::as_const(d->m_fields))
         d->m_columns.push_back(columnInfo(declared.value(f.toLower())));
+    if (keyColumns == 1 && !rowidAlias.isEmpty() && shape.selectList.trimmed() == QLatin1String("*")) {
+        d->m_streamSql = QStringLiteral("SELECT * FROM ") + shape.from + tail;
+        d->m_streamIdColumn = int(d->m_fields.indexOf(rowidAlias));
+        d->m_streamOffset = 0;
+    }
+    if (d->m_streamIdColumn < 0) {
+        d->m_streamSql = d->selectFrom() + tail;
+        d->m_streamIdColumn = 0;
+        d->m_streamOffset = 1;
+    }
 
     prepareOrThrow(d->m_fetchRange, d->selectFrom() + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"));
     d->m_fetchRange.setForwardOnly(true);
@@ -578,12 +642,45 @@ std::unique_ptr<Dynaset> Dynaset::open(const QString &connection, const SelectSh
     return d;
 }
 
+void Dynaset::loadIds(const SelectShape &shape, const QString &tail, const QVariantList &params)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(QStringLiteral("SELECT rowid FROM ") + shape.from + tail);
+    if (!ok && !shape.orderBy.isEmpty()) {
+        // ORDER BY may name an alias or a position of the select list: keep the list.
+        ok = q.prepare(selectFrom() + tail);
+    }
+    if (!ok)
+        throw engineError(q.lastError());
+    bindAll(q, params);
+    execOrThrow(q);
+    while (q.next()) {
+        const QVariant id = q.value(0);
+        if (id.isNull() || !isIntegerType(id))
+            throw EngineError(0, QStringLiteral("no row identities")); // a view: copy the rows instead
+        m_ids.push_back(id.toLongLong());
+    }
+}
+
+void Dynaset::ensureIds()
+{
+    if (m_idsComplete)
+        return;
+    stopStream();
+    m_ids.clear();
+    loadIds(m_shape, m_tail, m_params);
+    m_idsComplete = true;
+    if (m_pos >= rows())
+        m_pos = kEof; // rows went away meanwhile
+}
+
 bool Dynaset::startStream()
 {
     stopStream();
     if (!m_streamPrepared) {
         m_stream.setForwardOnly(true);
-        if (!m_stream.prepare(selectFrom() + m_tail))
+        if (!m_stream.prepare(m_streamSql))
             return false;
         m_streamPrepared = true;
     }
@@ -599,11 +696,23 @@ bool Dynaset::advanceStream(int row)
 {
     while (m_streamIndex < row) {
         if (!m_stream.next()) {
+            if (!m_idsComplete && m_streamIndex + 1 == m_ids.size())
+                m_idsComplete = true; // fewer rows than counted: rows went away meanwhile
             stopStream();
             return false;
         }
         ++m_streamIndex;
-        if (m_stream.value(0).toLongLong() != m_ids.at(m_streamIndex)) {
+        const qint64 id = m_stream.value(m_streamIdColumn).toLongLong();
+        if (m_streamIndex < m_ids.size()) {
+            if (id != m_ids.at(m_streamIndex)) {
+                stopStream();
+                return false;
+            }
+        } else if (!m_idsComplete) {
+            m_ids.push_back(id);
+            if (m_ids.size() == m_expected)
+                m_idsComplete = true;
+        } else {
             stopStream();
             return false;
         }
@@ -611,30 +720,33 @@ bool Dynaset::advanceStream(int row)
     return true;
 }
 
-bool Dynaset::readValue(int row, int column, QVariant &out)
+QVariant Dynaset::readValue(int row, int column, bool &found)
 {
+    found = true;
     if (m_streaming) {
-        if (row == m_streamIndex || (row > m_streamIndex && row - m_streamIndex <= kStreamSkip && advanceStream(row))) {
-            out = plain(m_stream.value(column + 1));
-            return true;
-        }
+        if (row == m_streamIndex || (row > m_streamIndex && row - m_streamIndex <= kStreamSkip && advanceStream(row)))
+            return streamed(column);
         stopStream();
     }
     const int nc = int(m_fields.size());
     auto fromPage = [&](Page &p) {
         p.used = ++m_clock;
         const size_t k = size_t(row - p.start);
-        if (!p.present[k])
-            return false;
-        out = p.values[k * size_t(nc) + size_t(column)];
-        return true;
+        if (!p.present[k]) {
+            found = false;
+            return QVariant();
+        }
+        return p.values[k * size_t(nc) + size_t(column)];
     };
     for (Page &p : m_pages)
         if (p.start >= 0 && row >= p.start && row < p.start + p.count)
             return fromPage(p);
-    if (row == 0 && startStream()) {
-        out = plain(m_stream.value(column + 1));
-        return true;
+    if (row == 0 && startStream())
+        return streamed(column);
+    ensureIds();
+    if (row >= rows()) {
+        found = false;
+        return QVariant();
     }
     Page &victim = m_pages[0].used <= m_pages[1].used ? m_pages[0] : m_pages[1];
     loadPage(victim, row - row % kPageRows);
@@ -657,7 +769,7 @@ void Dynaset::loadPage(Page &page, int start)
 
     auto store = [&](QSqlQuery &q, int k) {
         for (int c = 0; c < nc; ++c)
-            page.values[size_t(k) * size_t(nc) + size_t(c)] = plain(q.value(c + 1));
+            assignPlain(page.values[size_t(k) * size_t(nc) + size_t(c)], q.value(c + 1));
         page.present[size_t(k)] = 1;
     };
 
@@ -719,7 +831,7 @@ void Dynaset::refreshCachedRow(qint64 id)
             execOrThrow(m_fetchOne);
             if (m_fetchOne.next()) {
                 for (int c = 0; c < nc; ++c)
-                    p.values[size_t(k) * size_t(nc) + size_t(c)] = plain(m_fetchOne.value(c + 1));
+                    assignPlain(p.values[size_t(k) * size_t(nc) + size_t(c)], m_fetchOne.value(c + 1));
                 p.present[size_t(k)] = 1;
             } else {
                 p.present[size_t(k)] = 0;
@@ -739,8 +851,11 @@ void Dynaset::addNew()
 void Dynaset::edit()
 {
     cancelEdit();
-    QVariant probe;
-    if (!hasCurrent() || m_fields.isEmpty() || !readValue(m_pos, 0, probe))
+    ensureIds();
+    bool found = false;
+    if (hasCurrent() && !m_fields.isEmpty())
+        readValue(m_pos, 0, found);
+    if (!found)
         throw noCurrentRecord();
     m_mode = Mode::Editing;
     m_editId = m_ids.at(m_pos);
@@ -762,6 +877,7 @@ void Dynaset::update()
     if (m_mode == Mode::None)
         throw EngineError(kUpdateWithoutEdit,
                           QStringLiteral("Запись не открыта для изменения: нет вызова AddNew или Edit."));
+    ensureIds();
     QSqlQuery q(m_db);
     if (m_mode == Mode::Adding) {
         QString sql = QStringLiteral("INSERT INTO ") + quoteName(m_table);
@@ -812,6 +928,7 @@ void Dynaset::update()
 void Dynaset::remove()
 {
     cancelEdit();
+    ensureIds();
     if (!hasCurrent())
         throw noCurrentRecord();
     const qint64 id = m_ids.at(m_pos);
@@ -828,6 +945,7 @@ void Dynaset::remove()
 void Dynaset::findFirst(const QString &criterion, const QVariantList &params)
 {
     cancelEdit();
+    ensureIds();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     const QString sql =
@@ -870,7 +988,7 @@ public:
         const int nc = int(s->m_fields.size());
         while (q.next()) {
             for (int c = 0; c < nc; ++c)
-                s->m_values.push_back(plain(q.value(c)));
+                assignPlain(s->m_values.emplace_back(), q.value(c));
             ++s->m_rows;
         }
         s->m_pos = s->m_rows > 0 ? 0 : kBof;
@@ -907,10 +1025,10 @@ public:
 protected:
     int rows() const override { return m_rows; }
     void eraseRow(int) override {}
-    bool readValue(int row, int column, QVariant &out) override
+    QVariant readValue(int row, int column, bool &found) override
     {
-        out = m_values[size_t(row) * size_t(m_fields.size()) + size_t(column)];
-        return true;
+        found = true;
+        return m_values[size_t(row) * size_t(m_fields.size()) + size_t(column)];
     }
 
 private:

@@ -28,6 +28,12 @@ public:
         return m_blocks[s >> kShift][s & kMask];
     }
     void push_back(qint64 id);
+    void clear()
+    {
+        m_blocks.clear();
+        m_head = 0;
+        m_size = 0;
+    }
     void erase(int i);
     size_t bytes() const { return m_blocks.size() * kBlock * sizeof(qint64); }
 
@@ -89,8 +95,8 @@ protected:
 
     virtual int rows() const = 0;
     virtual void eraseRow(int index) = 0;
-    // One field of a stored row; false when the row no longer exists.
-    virtual bool readValue(int row, int column, QVariant &out) = 0;
+    // One field of a stored row; found is false when the row no longer exists.
+    virtual QVariant readValue(int row, int column, bool &found) = 0;
     // Called after every move.
     virtual void positionChanged() {}
 
@@ -104,6 +110,16 @@ protected:
     bool m_deletedPending = false; // the current record was deleted; it is removed on the next move
     Mode m_mode = Mode::None;
     QMap<int, QVariant> m_buffer; // fields assigned since AddNew/Edit
+
+private:
+    int findField(const QString &name) const;
+    struct NameHit {
+        QString name;
+        int index = -1;
+    };
+    static constexpr int kNameHits = 8;
+    mutable NameHit m_nameHits[kNameHits];
+    mutable unsigned m_nextHit = 0;
 };
 
 // Reads the record source into a dynaset when its rows belong to one base table, else a snapshot.

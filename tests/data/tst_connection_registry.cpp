@@ -898,6 +898,136 @@ private slots:
         QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 3);
     }
 
+    // --- walks: rows streamed from the first record, pages elsewhere -------------------------------------------
+
+    void editEveryRowDuringAWalk()
+    {
+        openThree();
+        reg().BD_Query(QStringLiteral("goods"));
+        const int n = reg().BD_Count();
+        for (int i = 0; i < n; ++i) {
+            const double price = reg().BD_Field(QStringLiteral("Price")).toDouble();
+            reg().BD_Edit();
+            reg().BD_SetField(QStringLiteral("Price"), price * 2);
+            reg().BD_Update();
+            QCOMPARE(reg().BD_Field(QStringLiteral("Price")).toDouble(), price * 2);
+            reg().BD_MoveNext();
+        }
+        reg().BD_Query(QStringLiteral("SELECT sum(Price) AS s FROM goods"));
+        QCOMPARE(reg().BD_Field(QStringLiteral("s")).toDouble(), 165.0);
+    }
+
+    void walkAgainFromTheFirstRecord()
+    {
+        openThree();
+        reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Kol % 2 = ?"), {0});
+        const QStringList first = walkNames();
+        reg().BD_MoveFirst();
+        QCOMPARE(walkNames(), first);
+        QCOMPARE(first, (QStringList{"Продукт 2", "Продукт 4", "Продукт 6", "Продукт 8", "Продукт 10"}));
+    }
+
+    void partWalkThenDeleteAndJump()
+    {
+        openThree();
+        reg().BD_Query(QStringLiteral("goods"));
+        reg().BD_MoveNext();
+        reg().BD_MoveNext();
+        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 3);
+        reg().BD_Delete();
+        reg().BD_MoveNext();
+        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 4);
+        QCOMPARE(reg().BD_Count(), 9);
+        reg().BD_GoTo(9, 1);
+        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 10);
+        reg().BD_GoTo(1, 1);
+        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 1);
+    }
+
+    void statementDuringAWalkKeepsMembership()
+    {
+        openThree();
+        reg().BD_Query(QStringLiteral("goods"));
+        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 1);
+        reg().BD_Execute(QStringLiteral("DELETE FROM goods WHERE ID = ?"), {3});
+        reg().BD_Execute(QStringLiteral("INSERT INTO goods (Имя) VALUES (?)"), {QStringLiteral("позже")});
+        QCOMPARE(reg().BD_Count(), 10); // the result's rows were fixed before the statements ran
+        reg().BD_MoveNext();
+        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 2);
+        reg().BD_MoveNext();
+        expectEngineError([&] { reg().BD_Field(QStringLiteral("ID")); }, data::kNoCurrentRecord);
+        reg().BD_MoveLast();
+        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 10);
+    }
+
+    void rowsWrittenBesideTheRegistryDuringAWalk()
+    {
+        openThree();
+        reg().BD_Query(QStringLiteral("goods"));
+        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 1);
+        {
+            QSqlQuery q(QSqlDatabase::database(reg().sqlConnectionName(1), false));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO goods (Имя) VALUES ('сбоку')")));
+            QVERIFY(q.exec(QStringLiteral("DELETE FROM goods WHERE ID = 5")));
+        }
+        // Rows are read as they stream; the count given at the query holds at most.
+        QStringList names;
+        const int n = reg().BD_Count();
+        QCOMPARE(n, 10);
+        for (int i = 0; i < n && !reg().BD_EOF(); ++i) {
+            names << reg().BD_Field(QStringLiteral("Имя")).toString();
+            reg().BD_MoveNext();
+        }
+        QVERIFY(!names.contains(QStringLiteral("Продукт 5")));
+        QVERIFY(names.size() <= 10);
+        QCOMPARE(names.first(), QStringLiteral("Продукт 1"));
+        QVERIFY(reg().BD_EOF());
+    }
+
+    void transactionAndSchemaChangeDuringAWalk()
+    {
+        openThree();
+        reg().BD_Query(QStringLiteral("goods"));
+        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 1);
+        {
+            data::Transaction t(reg(), 1);
+            reg().BD_Execute(QStringLiteral("UPDATE goods SET Kol = 0"));
+        }
+        reg().BD_AlterField(QStringLiteral("Code_Dish"), QStringLiteral("Menu"), 10, true);
+        reg().BD_MoveNext();
+        QCOMPARE(reg().BD_Field(QStringLiteral("Kol")).toInt(), 2);
+        reg().BD_Query(QStringLiteral("Menu"));
+        QVERIFY(reg().flExist(QStringLiteral("Code_Dish")));
+    }
+
+    void viewsAndTablesWithoutRowIdentitiesAreReadOnly_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("view") << QStringLiteral("CREATE VIEW cheap AS SELECT * FROM goods WHERE Price < 5;")
+                              << QStringLiteral("cheap");
+        QTest::newRow("view in sql") << QStringLiteral("CREATE VIEW cheap AS SELECT * FROM goods WHERE Price < 5;")
+                                     << QStringLiteral("SELECT * FROM cheap ORDER BY ID");
+        QTest::newRow("without rowid") << QStringLiteral("CREATE TABLE cheap (ID INTEGER PRIMARY KEY, Price DOUBLE) "
+                                                         "WITHOUT ROWID;\nINSERT INTO cheap VALUES (1, 1.5), "
+                                                         "(2, 3.0), (3, 4.5);")
+                                       << QStringLiteral("cheap");
+    }
+
+    void viewsAndTablesWithoutRowIdentitiesAreReadOnly()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, source);
+        openThree();
+        data::runSqlScript(reg().sqlConnectionName(1), script);
+        reg().BD_Query(source);
+        QVERIFY2(m_dialogs.boxes.isEmpty(), qPrintable(m_dialogs.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(reg().BD_Count(), 3);
+        reg().BD_MoveLast();
+        QCOMPARE(reg().BD_Field(QStringLiteral("Price")).toDouble(), 4.5);
+        expectEngineError([&] { reg().BD_Edit(); }, data::kReadOnly);
+    }
+
     // --- structure --------------------------------------------------------------------------------------------
 
     void alterFieldAddsColumn()

@@ -44,7 +44,10 @@ frmMenu::frmMenu(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m
     Form_Load();
 }
 
-void frmMenu::guard(const std::function<void()> &action) { startup::guarded(m_ctx.dialogs, action); }
+void frmMenu::guard(const std::function<void()> &action)
+{
+    startup::guarded(m_ctx.dialogs, action);
+}
 
 void frmMenu::buildControls()
 {
@@ -231,9 +234,13 @@ bool frmMenu::recipeKeyDown(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: txtOut->setFocus(Qt::OtherFocusReason); return true;
+    case Qt::Key_Enter:
+        txtOut->setFocus(Qt::OtherFocusReason);
+        return true;
     case Qt::Key_Left:
-    case Qt::Key_Right: clearSearch(); return false;
+    case Qt::Key_Right:
+        clearSearch();
+        return false;
     case Qt::Key_Up:
     case Qt::Key_Down: {
         const platform::TreeNode s = trvBl->selectedNode();
@@ -248,9 +255,14 @@ bool frmMenu::recipeKeyDown(QKeyEvent *event)
         trvBl->setSelectedNode(s.sibling(found));
         return true;
     }
-    case Qt::Key_Backspace: typeAheadSearch(QChar(8)); return true;
-    case Qt::Key_Escape: typeAheadSearch(QChar(27)); return true;
-    default: break;
+    case Qt::Key_Backspace:
+        typeAheadSearch(QChar(8));
+        return true;
+    case Qt::Key_Escape:
+        typeAheadSearch(QChar(27));
+        return true;
+    default:
+        break;
     }
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;

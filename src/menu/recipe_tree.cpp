@@ -16,9 +16,15 @@ namespace menu {
 
 namespace {
 
-bool hasPrefix(const QString &key, const QString &prefix) { return key.left(3) == prefix; }
+bool hasPrefix(const QString &key, const QString &prefix)
+{
+    return key.left(3) == prefix;
+}
 
-QString catalogueTable(const startup::AppContext &ctx) { return ctx.paths.tables.tableBlBases; }
+QString catalogueTable(const startup::AppContext &ctx)
+{
+    return ctx.paths.tables.tableBlBases;
+}
 
 QString textField(data::ConnectionRegistry &reg, const QString &name)
 {
@@ -37,14 +43,35 @@ QString checkedTable(const QString &baseName, const QString &table)
 
 } // namespace
 
-bool isMBase(const QString &key) { return hasPrefix(key, kPrefixRoot); }
-bool isBB(const QString &key) { return hasPrefix(key, kPrefixBase); }
-bool isBl(const QString &key) { return hasPrefix(key, kPrefixDish); }
-bool isPro(const QString &key) { return hasPrefix(key, kPrefixProduct); }
-bool isMMenu(const QString &key) { return hasPrefix(key, kPrefixVariant); }
-bool isSMenu(const QString &key) { return hasPrefix(key, kPrefixGroup); }
+bool isMBase(const QString &key)
+{
+    return hasPrefix(key, kPrefixRoot);
+}
+bool isBB(const QString &key)
+{
+    return hasPrefix(key, kPrefixBase);
+}
+bool isBl(const QString &key)
+{
+    return hasPrefix(key, kPrefixDish);
+}
+bool isPro(const QString &key)
+{
+    return hasPrefix(key, kPrefixProduct);
+}
+bool isMMenu(const QString &key)
+{
+    return hasPrefix(key, kPrefixVariant);
+}
+bool isSMenu(const QString &key)
+{
+    return hasPrefix(key, kPrefixGroup);
+}
 
-QString rootKey(platform::Dialogs &dialogs) { return kPrefixRoot + startup::Key_Pad4(dialogs, 1); }
+QString rootKey(platform::Dialogs &dialogs)
+{
+    return kPrefixRoot + startup::Key_Pad4(dialogs, 1);
+}
 
 QString baseKey(platform::Dialogs &dialogs, int base)
 {
@@ -62,7 +89,10 @@ QString productKey(platform::Dialogs &dialogs, int base, int dish, int product)
            startup::Key_Pad4(dialogs, product);
 }
 
-QString dishNodeText(const QString &name, const QString &out) { return name + kDishMarker + out + QLatin1Char(']'); }
+QString dishNodeText(const QString &name, const QString &out)
+{
+    return name + kDishMarker + out + QLatin1Char(']');
+}
 
 QString productNodeText(const QString &fullName, const QString &netMass)
 {
@@ -136,7 +166,10 @@ std::optional<QString> baseTableByName(startup::AppContext &ctx, const QString &
     return checkedTable(name, textField(reg, QStringLiteral("BD_Table")));
 }
 
-TreeItem rootItem(platform::Dialogs &dialogs) { return {rootKey(dialogs), kRootText, kImageRoot}; }
+TreeItem rootItem(platform::Dialogs &dialogs)
+{
+    return {rootKey(dialogs), kRootText, kImageRoot};
+}
 
 QList<TreeItem> baseItems(startup::AppContext &ctx)
 {
@@ -238,7 +271,10 @@ SearchScope searchScope(const QString &selectedKey, bool hasChildren, bool expan
 }
 
 namespace {
-bool matches(const QString &text, const QString &lowerSearch) { return text.toLower().contains(lowerSearch); }
+bool matches(const QString &text, const QString &lowerSearch)
+{
+    return text.toLower().contains(lowerSearch);
+}
 } // namespace
 
 int findForward(const QStringList &texts, int start, const QString &searchText)

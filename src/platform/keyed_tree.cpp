@@ -15,9 +15,15 @@ constexpr int kImageRole = Qt::UserRole + 1;
 
 // --- TreeNode ---
 
-QString TreeNode::key() const { return m_item ? m_item->data(0, kKeyRole).toString() : QString(); }
+QString TreeNode::key() const
+{
+    return m_item ? m_item->data(0, kKeyRole).toString() : QString();
+}
 
-QString TreeNode::text() const { return m_item ? m_item->text(0) : QString(); }
+QString TreeNode::text() const
+{
+    return m_item ? m_item->text(0) : QString();
+}
 
 void TreeNode::setText(const QString &text) const
 {
@@ -25,11 +31,20 @@ void TreeNode::setText(const QString &text) const
         m_item->setText(0, text);
 }
 
-int TreeNode::image() const { return m_item ? m_item->data(0, kImageRole).toInt() : -1; }
+int TreeNode::image() const
+{
+    return m_item ? m_item->data(0, kImageRole).toInt() : -1;
+}
 
-TreeNode TreeNode::parent() const { return TreeNode(m_item ? m_item->parent() : nullptr); }
+TreeNode TreeNode::parent() const
+{
+    return TreeNode(m_item ? m_item->parent() : nullptr);
+}
 
-int TreeNode::childCount() const { return m_item ? m_item->childCount() : 0; }
+int TreeNode::childCount() const
+{
+    return m_item ? m_item->childCount() : 0;
+}
 
 TreeNode TreeNode::child(int index) const
 {
@@ -67,7 +82,10 @@ TreeNode TreeNode::sibling(int index) const
     return TreeNode(m_item->treeWidget()->topLevelItem(index));
 }
 
-bool TreeNode::isExpanded() const { return m_item && m_item->isExpanded(); }
+bool TreeNode::isExpanded() const
+{
+    return m_item && m_item->isExpanded();
+}
 
 void TreeNode::setExpanded(bool expanded) const
 {
@@ -214,7 +232,10 @@ void KeyedTree::clearNodes()
     clear();
 }
 
-TreeNode KeyedTree::node(const QString &key) const { return TreeNode(m_byKey.value(key, nullptr)); }
+TreeNode KeyedTree::node(const QString &key) const
+{
+    return TreeNode(m_byKey.value(key, nullptr));
+}
 
 int KeyedTree::GetIndexByKey(const QString &key) const
 {
@@ -231,9 +252,15 @@ TreeNode KeyedTree::nodeAt(int position) const
     return TreeNode(m_order[size_t(position - 1)]);
 }
 
-TreeNode KeyedTree::firstNode() const { return TreeNode(topLevelItemCount() > 0 ? topLevelItem(0) : nullptr); }
+TreeNode KeyedTree::firstNode() const
+{
+    return TreeNode(topLevelItemCount() > 0 ? topLevelItem(0) : nullptr);
+}
 
-TreeNode KeyedTree::selectedNode() const { return TreeNode(currentItem()); }
+TreeNode KeyedTree::selectedNode() const
+{
+    return TreeNode(currentItem());
+}
 
 void KeyedTree::setSelectedNode(TreeNode node)
 {

@@ -447,8 +447,11 @@ QString ConnectionRegistry::BD_BaseName(const QString &tableName)
     const int n = BD_Count();
     for (int i = 0; i < n; ++i) {
         const QVariant table = BD_Field(QStringLiteral("BD_Table"));
-        if (!table.isNull() && table.toString() == tableName)
-            return BD_Field(QStringLiteral("BD_Name")).toString();
+        if (!table.isNull() && table.toString() == tableName) {
+            const QString name = BD_Field(QStringLiteral("BD_Name")).toString();
+            finishReading(currentIndex()); // the walk stops here: do not keep the catalogue's statement open
+            return name;
+        }
         BD_MoveNext();
     }
     return {};
@@ -536,11 +539,15 @@ Transaction::Transaction(ConnectionRegistry &registry, int connectionIndex)
 
 Transaction::~Transaction()
 {
-    if (m_active) {
+    if (!m_active)
+        return;
+    try {
         m_registry.finishReading(m_index);
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        db.rollback();
+    } catch (...) {
+        // the rollback below matters more than a result's open read
     }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    db.rollback();
 }
 
 void Transaction::commit()

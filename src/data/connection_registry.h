@@ -50,6 +50,7 @@ public:
     void BD_MoveLast();
     void BD_GoTo(int position, int mode);
     // Criterion: an SQL condition over the result's fields, '?' placeholders bound from params.
+    // When no record meets it there is no current record (reading a field is then EngineError 3021).
     void BD_FindFirst(const QString &criterion, const QVariantList &params = {});
     int BD_Count();
     int BD_Position();

@@ -473,8 +473,10 @@ protected:
         m_ids.erase(index);
         for (Page &p : m_pages)
             p.start = -1;
-        if (m_streaming && index <= m_streamIndex)
-            --m_streamIndex; // the stream now stands just before the row that took the erased one's place
+        if (m_streaming && index < m_streamIndex)
+            --m_streamIndex;
+        else if (m_streaming && index == m_streamIndex)
+            stopStream(); // the streamed row is the erased one: go on from pages
     }
     QVariant readValue(int row, int column, bool &found) override;
     QVariant streamed(int column)

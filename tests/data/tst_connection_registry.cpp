@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -1026,6 +1027,147 @@ private slots:
         reg().BD_MoveLast();
         QCOMPARE(reg().BD_Field(QStringLiteral("Price")).toDouble(), 4.5);
         expectEngineError([&] { reg().BD_Edit(); }, data::kReadOnly);
+    }
+
+    // Random moves, reads and changes against a plain list of the rows the result should show.
+    void randomWalkAgreesWithAModel_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("stored order 1") << QStringLiteral("big") << 1u;
+        QTest::newRow("stored order 2") << QStringLiteral("big") << 2u;
+        QTest::newRow("stored order, where") << QStringLiteral("SELECT * FROM big WHERE ID > 0") << 3u;
+        QTest::newRow("ordered") << QStringLiteral("SELECT * FROM big ORDER BY ID DESC") << 4u;
+        QTest::newRow("scattered") << QStringLiteral("SELECT * FROM big ORDER BY (ID * 7919) % 601") << 5u;
+    }
+
+    void randomWalkAgreesWithAModel()
+    {
+        QFETCH(QString, source);
+        QFETCH(quint32, seed);
+        createDb(path(QStringLiteral("big.db")),
+                 QStringLiteral("CREATE TABLE big (ID INTEGER PRIMARY KEY, a TEXT);\n"
+                                "INSERT INTO big WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
+                                "WHERE n < 600) SELECT n, 'r' || n FROM c;"));
+        reg().BD_Open(QStringLiteral("big.db"), source);
+
+        // The model: the texts in result order, the position (-1 before the first, size past the last)
+        // and whether the current record was deleted.
+        QStringList rows;
+        {
+            QSqlQuery q(QSqlDatabase::database(reg().sqlConnectionName(1), false));
+            QString order = source.contains(QLatin1String("ORDER BY"))
+                                ? source.mid(source.indexOf(QLatin1String("ORDER BY")))
+                                : QStringLiteral("ORDER BY ID");
+            QVERIFY(q.exec(QStringLiteral("SELECT a FROM big ") + order + QStringLiteral(", ID")));
+            while (q.next())
+                rows << q.value(0).toString();
+        }
+        int pos = 0;
+        bool deleted = false;
+        auto eof = [&] { return !deleted && (rows.isEmpty() || pos >= rows.size()); };
+        auto current = [&] { return !deleted && pos >= 0 && pos < rows.size(); };
+        auto settle = [&] {
+            if (deleted) {
+                rows.removeAt(pos);
+                deleted = false;
+            }
+        };
+        auto expectThrow = [&](const std::function<void()> &f) {
+            bool thrown = false;
+            try {
+                f();
+            } catch (const EngineError &) {
+                thrown = true;
+            }
+            return thrown;
+        };
+
+        QRandomGenerator rng(seed);
+        int added = 0;
+        for (int step = 0; step < 3000; ++step) {
+            const int op = int(rng.bounded(100));
+            const QString where = QStringLiteral("step %1 op %2").arg(step).arg(op);
+            if (op < 40) {
+                const bool thrown = expectThrow([&] { reg().BD_MoveNext(); });
+                if (deleted) {
+                    settle();
+                } else if (eof()) {
+                    QVERIFY2(thrown, qPrintable(where));
+                    continue;
+                } else {
+                    pos = pos < 0 ? 0 : pos + 1;
+                }
+                QVERIFY2(!thrown, qPrintable(where));
+            } else if (op < 46) {
+                const bool thrown = expectThrow([&] { reg().BD_MovePrevious(); });
+                if (deleted) {
+                    settle();
+                    pos = pos - 1;
+                } else if (pos < 0 || rows.isEmpty()) {
+                    QVERIFY2(thrown, qPrintable(where));
+                    continue;
+                } else {
+                    pos = pos >= rows.size() ? int(rows.size()) - 1 : pos - 1;
+                }
+                QVERIFY2(!thrown, qPrintable(where));
+            } else if (op < 50) {
+                reg().BD_MoveFirst();
+                settle();
+                pos = 0;
+            } else if (op < 55) {
+                settle();
+                const int to = int(rng.bounded(int(rows.size()) + 2));
+                const bool thrown = expectThrow([&] { reg().BD_GoTo(to, 1); });
+                QCOMPARE(thrown, to < 1 || to > rows.size());
+                if (!thrown)
+                    pos = to - 1;
+            } else if (op < 60) {
+                const int by = int(rng.bounded(11)) - 5;
+                if (by == 0 || deleted || (pos < 0 && by < 0) || (pos >= rows.size() && by > 0) || rows.isEmpty()) {
+                    continue; // the edges are covered elsewhere
+                }
+                reg().BD_GoTo(by + 1, 0);
+                pos = qBound(-1, pos + by, int(rows.size()));
+            } else if (op < 68) {
+                const bool thrown = expectThrow([&] { reg().BD_Delete(); });
+                QCOMPARE(thrown, !current());
+                if (!thrown)
+                    deleted = true;
+            } else if (op < 72) {
+                const QString text = QStringLiteral("new %1").arg(++added);
+                reg().BD_AddNew();
+                reg().BD_SetField(QStringLiteral("a"), text);
+                reg().BD_Update();
+                rows << text;
+            } else if (op < 78) {
+                const bool thrown = expectThrow([&] { reg().BD_Edit(); });
+                QCOMPARE(thrown, !current());
+                if (!thrown) {
+                    const QString text = QStringLiteral("edit %1").arg(step);
+                    reg().BD_SetField(QStringLiteral("A"), text);
+                    reg().BD_Update();
+                    rows[pos] = text;
+                }
+            } else if (op < 82) {
+                QCOMPARE(reg().BD_Position(), current() ? pos + 1 : (deleted ? pos + 1 : 0));
+                if (reg().BD_Count() != 0)
+                    QCOMPARE(reg().BD_Count(), int(rows.size()) - (deleted ? 1 : 0));
+            } else {
+                if (current()) {
+                    QCOMPARE(reg().BD_Field(QStringLiteral("a")).toString(), rows[pos]);
+                } else {
+                    QVERIFY2(expectThrow([&] { reg().BD_Field(QStringLiteral("a")); }), qPrintable(where));
+                }
+            }
+            if (pos >= rows.size() && !deleted)
+                pos = int(rows.size());
+        }
+        // What the result showed is what the table holds.
+        settle();
+        reg().BD_Query(QStringLiteral("SELECT count(*) AS n FROM big"));
+        QCOMPARE(reg().BD_Field(QStringLiteral("n")).toInt(), int(rows.size()));
+        QVERIFY(m_dialogs.boxes.isEmpty());
     }
 
     // --- structure --------------------------------------------------------------------------------------------

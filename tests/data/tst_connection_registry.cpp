@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -170,6 +171,22 @@ private slots:
         reg().BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
         QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("Файл базы отсутствует в списке")});
         QCOMPARE(reg().connectionCount(), 0);
+    }
+
+    void openFolderWithCyrillicSpacesAndSigns()
+    {
+        const QString folder = m_dir->path() + QStringLiteral("/Норвена данные #1 ?50%");
+        QVERIFY(QDir().mkpath(folder));
+        createDb(folder + QStringLiteral("/db101.mdb"), QString::fromUtf8(kGoods));
+        reg().setBaseFolder(folder + QLatin1Char('/'));
+        reg().BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
+        QVERIFY(m_dialogs.boxes.isEmpty());
+        QCOMPARE(reg().currentPath(), folder + QStringLiteral("/db101.mdb"));
+        QCOMPARE(reg().BD_Count(), 10);
+        reg().BD_Edit();
+        reg().BD_SetField(QStringLiteral("Имя"), QStringLiteral("записано"));
+        reg().BD_Update();
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("db101.mdb")});
     }
 
     void openSameFileTwice()

@@ -1,0 +1,22 @@
+#pragma once
+// The column order of a grid kept in the window's settings section (module SGrid_Function).
+#include <QList>
+#include <QString>
+
+namespace platform {
+class EditableGrid;
+}
+namespace startup {
+class SettingsStore;
+}
+
+namespace products {
+
+// For each column i from 1, stores the display order of column i under gridName + "Col" + i + "Order".
+// A grid of fewer than two columns stores nothing.
+void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const QString &gridName,
+                     const QList<int> &displayOrders);
+// The same for a grid control, named by its objectName.
+void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const platform::EditableGrid &grid);
+
+} // namespace products

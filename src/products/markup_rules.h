@@ -1,0 +1,56 @@
+#pragma once
+// The markup rules of the product window: one rule per point of sale for the current product, with its
+// markup and the sale price it gives over the base price of the price row selected in the price list.
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <optional>
+
+namespace startup {
+class AppContext;
+}
+
+namespace products {
+
+// Columns of the markup grid, from 0.
+namespace nacCol {
+constexpr int Name = 0, Nac = 1, Price = 2;
+}
+
+// The base of the sale prices: Prod_Price with the selected price row's supplier, the own markup and
+// the global markup, no point of sale and no unit coefficient.
+double markupBase(startup::AppContext &ctx, qint32 idSel, qint32 code);
+// base x (100 + markup) / 100, or the base when the rule has no markup.
+double salePrice(double base, std::optional<double> markup);
+// The markup that makes the base into the price: (P - B) / B x 100; nullopt for a base of 0.
+std::optional<double> markupForPrice(double price, double base);
+
+// The product's rules whose point of sale exists, in the order they were created: name, markup, price.
+QList<QStringList> Show_Nac(startup::AppContext &ctx, qint32 code, double base);
+
+int pointsOfSaleCount(startup::AppContext &ctx);
+// The key of the point of sale with that name; nullopt when there is none.
+std::optional<qint32> pointByName(startup::AppContext &ctx, const QString &name);
+
+// The choice offered when a row's point of sale is edited: the points of sale without a rule for the
+// product, in table order, followed by the row's own point of sale (preselected) when it is found.
+struct PointChoice {
+    QStringList names;
+    QList<qint32> keys;
+    int selected = -1;           // entry to preselect, -1 for none
+    qint32 rowPoint = 0;         // the row's point of sale when the edit began; 0 for none
+    bool currentMissing = false; // the cell names a point of sale that does not exist
+};
+// nullopt when every point of sale already has a rule (the edit is refused).
+std::optional<PointChoice> pointChoice(startup::AppContext &ctx, qint32 code, const QString &cellText);
+
+// Stores the product's rule of the point of sale rowPoint (a new one when it has none): with a markup,
+// its Nac; without one, its point of sale becomes pickedPoint. Its date becomes today's.
+void Nac_Name_Rec(startup::AppContext &ctx, qint32 code, qint32 rowPoint, std::optional<double> markup,
+                  qint32 pickedPoint);
+// Deletes the product's rule of the point of sale with that name; false when there is no such point.
+bool Nac_Del(startup::AppContext &ctx, qint32 code, const QString &pointName);
+
+} // namespace products

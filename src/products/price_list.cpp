@@ -1,0 +1,160 @@
+#include "products/price_list.h"
+
+#include "data/connection_registry.h"
+#include "platform/dialogs.h"
+#include "products/product_tables.h"
+#include "startup/app_context.h"
+#include "startup/settings_store.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace products {
+
+namespace {
+QLocale numberLocale()
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+// Field names of the price list's join.
+const QString kRowId = QStringLiteral("norvena_id");
+const QString kSupplierName = QStringLiteral("norvena_supplier");
+const QString kUnitPref = QStringLiteral("norvena_pref");
+const QString kUnitId = QStringLiteral("norvena_unit");
+
+QString qualified(const QString &alias, const QString &column)
+{
+    return alias + QLatin1Char('.') + data::quoteName(column);
+}
+} // namespace
+
+QString money(std::optional<double> value)
+{
+    if (!value)
+        return {};
+    return numberLocale().toString(*value, 'f', 2);
+}
+
+QString plainNumber(std::optional<double> value)
+{
+    if (!value)
+        return {};
+    return numberLocale().toString(*value, 'g', 15);
+}
+
+std::optional<double> cellNumber(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    const auto v = startup::SettingsStore::toDouble(text);
+    if (!v || !std::isfinite(*v))
+        return std::nullopt;
+    return v;
+}
+
+QString notANumberText(const QString &what, const QString &text)
+{
+    return what + QStringLiteral(" \"") + text + QStringLiteral("\" не является числом");
+}
+
+QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 lngKod)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(kCalcConnection);
+    const QString sql =
+        QStringLiteral("SELECT %1 AS %2, %3, %4, %5, %6, %7, %8 AS %9, %10 AS %11 FROM %12 p "
+                       "INNER JOIN %13 s ON %14 = %3 INNER JOIN %15 u ON %16 = %17 WHERE %18 = ?")
+            .arg(qualified(QStringLiteral("p"), price::ID), kRowId, qualified(QStringLiteral("p"), price::ID_Sel),
+                 qualified(QStringLiteral("p"), price::Kol), qualified(QStringLiteral("p"), price::Price),
+                 qualified(QStringLiteral("p"), price::Nac), qualified(QStringLiteral("p"), price::Date),
+                 qualified(QStringLiteral("s"), supplier::Name), kSupplierName)
+            .arg(qualified(QStringLiteral("u"), unit::Pref), kUnitPref, data::quoteName(pricesTable(ctx)),
+                 data::quoteName(suppliersTable(ctx)), qualified(QStringLiteral("s"), supplier::ID),
+                 data::quoteName(unitsTable(ctx)), qualified(QStringLiteral("u"), unit::ID),
+                 qualified(QStringLiteral("p"), price::EdI), qualified(QStringLiteral("p"), price::KodProd));
+    reg.BD_Query(sql, {lngKod});
+    QList<QStringList> rows;
+    const int n = reg.BD_Count();
+    for (int i = 0; i < n; ++i) {
+        QStringList row;
+        row.reserve(pricecol::Count);
+        row << reg.BD_Field(kSupplierName).toString() << plainNumber(numberField(price::Kol, reg.BD_Field(price::Kol)))
+            << money(numberField(price::Price, reg.BD_Field(price::Price)))
+            << money(numberField(price::Nac, reg.BD_Field(price::Nac))) << reg.BD_Field(price::Date).toString()
+            << reg.BD_Field(price::ID_Sel).toString() << reg.BD_Field(kRowId).toString()
+            << reg.BD_Field(kUnitPref).toString();
+        rows.append(row);
+        if (i + 1 < n)
+            reg.BD_MoveNext();
+    }
+    return rows;
+}
+
+QStringList unitDesignations(startup::AppContext &ctx)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(kCalcConnection);
+    reg.BD_Query(selectAllSql(unitsTable(ctx)));
+    QStringList names;
+    const int n = reg.BD_Count();
+    for (int i = 0; i < n; ++i) {
+        names << reg.BD_Field(unit::Pref).toString();
+        if (i + 1 < n)
+            reg.BD_MoveNext();
+    }
+    return names;
+}
+
+bool Rec_Postav(startup::AppContext &ctx, const QStringList &row)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    const QString module = QStringLiteral("frmProdNew");
+    const QString procedure = QStringLiteral("Rec_Postav");
+    const QVariant rowId = row.value(pricecol::Id).toLongLong();
+
+    reg.BD_Select(kCalcConnection);
+    reg.BD_Query(QStringLiteral("SELECT %1 AS %2 FROM %3 p, %4 u WHERE %5 = ? AND %6 = ?")
+                     .arg(qualified(QStringLiteral("u"), unit::ID), kUnitId, data::quoteName(pricesTable(ctx)),
+                          data::quoteName(unitsTable(ctx)), qualified(QStringLiteral("p"), price::ID),
+                          qualified(QStringLiteral("u"), unit::Pref)),
+                 {rowId, row.value(pricecol::Unit)});
+    if (reg.BD_Count() < 1) {
+        platform::Err_Report(ctx.dialogs, QStringLiteral("Ошибка поиска ключа системы коэффициентов"), module,
+                             procedure, 0);
+        return false;
+    }
+    const QVariant unitId = reg.BD_Field(kUnitId);
+
+    // Every text is checked before the row is touched, so a bad one writes nothing.
+    const auto kol = cellNumber(row.value(pricecol::Kol));
+    if (!kol)
+        throw BadValueError(price::Kol, row.value(pricecol::Kol));
+    const auto priceValue = cellNumber(row.value(pricecol::Price));
+    if (!priceValue)
+        throw BadValueError(price::Price, row.value(pricecol::Price));
+    const auto nac = cellNumber(row.value(pricecol::Nac));
+    if (!nac)
+        throw BadValueError(price::Nac, row.value(pricecol::Nac));
+    const QString date = row.value(pricecol::Date).trimmed();
+
+    reg.BD_Query(selectAllSql(pricesTable(ctx)) + QStringLiteral(" WHERE ") + data::quoteName(price::ID) +
+                     QStringLiteral(" = ?"),
+                 {rowId});
+    if (reg.BD_Count() < 1) {
+        platform::Err_Report(ctx.dialogs, QStringLiteral("Не удалось найти запись"), module, procedure, 0);
+        return false;
+    }
+    reg.BD_Edit();
+    reg.BD_SetField(price::Kol, *kol);
+    reg.BD_SetField(price::Price, *priceValue);
+    reg.BD_SetField(price::Nac, *nac);
+    reg.BD_SetField(price::Date, date.isEmpty() ? QVariant() : QVariant(date));
+    reg.BD_SetField(price::EdI, unitId);
+    reg.BD_Update();
+    return true;
+}
+
+} // namespace products

@@ -1,0 +1,39 @@
+#pragma once
+// The price list of the product window: one row of texts per price row of the product (a delivery),
+// written back whole from those texts when the user corrects a price, a markup or a unit.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <optional>
+
+namespace startup {
+class AppContext;
+}
+
+namespace products {
+
+// Columns of the price list, from 0.
+namespace pricecol {
+constexpr int Supplier = 0, Kol = 1, Price = 2, Nac = 3, Date = 4, IdSel = 5, Id = 6, Unit = 7, Count = 8;
+}
+
+// A number as the grids show it: two decimals in the user's format ("0.00"), empty for none.
+QString money(std::optional<double> value);
+// A number as stored, in the user's format.
+QString plainNumber(std::optional<double> value);
+// What a numeric cell holds: an empty text is 0; nullopt when the text is not a number.
+std::optional<double> cellNumber(const QString &text);
+// The box for an entry that is not a number: what (e.g. "Цена") + " \"" + text + "\" не является числом".
+QString notANumberText(const QString &what, const QString &text);
+
+// The product's price rows whose supplier and unit exist, as the grid's eight texts. No ordering.
+QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 lngKod);
+// The units' designations in table order (the unit picker's entries).
+QStringList unitDesignations(startup::AppContext &ctx);
+
+// Writes the grid row back to its price row: Kol, Price, Nac, Date and the unit found by designation.
+// A missing unit or price row is reported through Err_Report; false then, and nothing is written.
+bool Rec_Postav(startup::AppContext &ctx, const QStringList &row);
+
+} // namespace products

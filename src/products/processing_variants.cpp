@@ -1,0 +1,213 @@
+#include "products/processing_variants.h"
+
+#include "data/connection_registry.h"
+#include "products/price_list.h"
+#include "products/product_tables.h"
+#include "startup/app_context.h"
+#include "startup/helpers.h"
+#include "startup/settings_store.h"
+
+namespace products {
+
+RetentionMode retentionMode(const startup::SettingsStore &settings)
+{
+    return settings.get(QStringLiteral("Calc"), QStringLiteral("boolProcUseInBase"), QStringLiteral("True")) ==
+                   QLatin1String("True")
+               ? RetentionMode::Percent
+               : RetentionMode::Output;
+}
+
+QString retentionHeader(RetentionMode mode)
+{
+    return mode == RetentionMode::Percent ? QStringLiteral("Сохранность") : QStringLiteral("Выход, г");
+}
+
+QString retentionText(std::optional<double> stored, RetentionMode mode)
+{
+    if (!stored)
+        return {};
+    if (mode == RetentionMode::Percent)
+        return money(stored);
+    if (*stored == 0)
+        return {};
+    return money(100.0 / *stored * 100.0);
+}
+
+std::optional<double> retentionFromEntry(const QString &text, RetentionMode mode)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    const auto v = cellNumber(text);
+    if (!v || *v <= 0)
+        return std::nullopt;
+    return mode == RetentionMode::Percent ? *v : 100.0 / *v * 100.0;
+}
+
+QString badRetentionText(const QString &text)
+{
+    return QStringLiteral("Значение \"") + text + QStringLiteral("\" не является числом больше нуля") +
+           QLatin1Char('\n') + QStringLiteral("Введите число, например 80 или 72,5");
+}
+
+namespace {
+
+struct Record {
+    bool seasonal = false;
+    ProcessingSlots processing;
+    std::vector<int> used; // slot numbers in use, in slot order
+    QVariant out;
+};
+
+Record readRecord(data::ConnectionRegistry &reg)
+{
+    reg.BD_Select(kProdConnection);
+    Record r;
+    r.seasonal = isSeasonal(reg.BD_Field(prod::Seasonal));
+    r.processing = readSlots([&reg](const QString &column) { return reg.BD_Field(column); });
+    for (int i = 1; i <= kSlotCount; ++i)
+        if (slotInUse(r.processing.names[size_t(i - 1)]))
+            r.used.push_back(i);
+    r.out = reg.BD_Field(prod::Out);
+    return r;
+}
+
+std::optional<double> loss(const Record &r, int slot)
+{
+    return numberField(poteriColumn(slot), r.processing.losses[size_t(slot - 1)]);
+}
+
+} // namespace
+
+ProcessingView ProcessingVariants::Show_Meh()
+{
+    const Record r = readRecord(m_ctx.registry);
+    const RetentionMode mode = retentionMode(m_ctx.settings);
+    ProcessingView view;
+    view.seasonal = r.seasonal;
+    if (r.seasonal) {
+        for (int month = 1; month <= kSlotCount; ++month)
+            view.rows.push_back({startup::Month_Name(month, false, false), retentionText(loss(r, month), mode)});
+        return view;
+    }
+    for (int slot : r.used)
+        view.rows.push_back({r.processing.names[size_t(slot - 1)].toString(), retentionText(loss(r, slot), mode)});
+    if (view.rows.empty()) {
+        view.standardOnly = true;
+        view.rows.push_back({kStandardProcessing, retentionText(numberField(prod::Out, r.out), mode)});
+    }
+    return view;
+}
+
+ProcessingVariants::AddResult ProcessingVariants::Meh_Obr_Add()
+{
+    data::ConnectionRegistry &reg = m_ctx.registry;
+    Record r = readRecord(reg);
+    if (r.seasonal || r.used.size() >= size_t(kSlotCount))
+        return AddResult::Full;
+    data::Transaction transaction(reg, kProdConnection.toInt());
+    reg.BD_Select(kProdConnection);
+    if (r.used.empty()) {
+        reg.BD_Edit();
+        reg.BD_SetField(spisokColumn(1), QStringLiteral("потери"));
+        reg.BD_SetField(poteriColumn(1), r.out);
+        reg.BD_Update();
+        r = readRecord(reg);
+    }
+    int slot = 1;
+    while (slot <= kSlotCount && slotInUse(r.processing.names[size_t(slot - 1)]))
+        ++slot;
+    if (slot > kSlotCount)
+        return AddResult::Full;
+    reg.BD_Edit();
+    reg.BD_SetField(spisokColumn(slot), QStringLiteral("очистка"));
+    reg.BD_SetField(poteriColumn(slot), 100);
+    reg.BD_Update();
+    transaction.commit();
+    return AddResult::Added;
+}
+
+ProcessingVariants::DeleteResult ProcessingVariants::Del_Meh_Obr(int row)
+{
+    data::ConnectionRegistry &reg = m_ctx.registry;
+    const Record r = readRecord(reg);
+    if (r.seasonal)
+        return DeleteResult::Seasonal;
+    if (r.used.empty())
+        return DeleteResult::OnlyStandard;
+    if (row < 0 || row >= int(r.used.size()))
+        return DeleteResult::Deleted;
+    data::Transaction transaction(reg, kProdConnection.toInt());
+    reg.BD_Select(kProdConnection);
+    reg.BD_Edit();
+    if (r.used.size() == 2) {
+        // Never one named variant: the other one becomes the standard processing.
+        const int other = r.used[size_t(1 - row)];
+        reg.BD_SetField(prod::Out, r.processing.losses[size_t(other - 1)]);
+        reg.BD_SetField(spisokColumn(r.used[0]), QStringLiteral(""));
+        reg.BD_SetField(spisokColumn(r.used[1]), QStringLiteral(""));
+    } else {
+        for (size_t i = size_t(row); i + 1 < r.used.size(); ++i) {
+            const size_t from = size_t(r.used[i + 1] - 1);
+            reg.BD_SetField(spisokColumn(r.used[i]), r.processing.names[from]);
+            reg.BD_SetField(poteriColumn(r.used[i]), r.processing.losses[from]);
+        }
+        reg.BD_SetField(spisokColumn(r.used.back()), QStringLiteral(""));
+    }
+    reg.BD_Update();
+    transaction.commit();
+    return DeleteResult::Deleted;
+}
+
+void ProcessingVariants::Def_Meh_Obr(int row)
+{
+    data::ConnectionRegistry &reg = m_ctx.registry;
+    const Record r = readRecord(reg);
+    if (r.seasonal || row < 0 || row >= int(r.used.size()))
+        return;
+    reg.BD_Edit();
+    reg.BD_SetField(prod::Out, r.processing.losses[size_t(r.used[size_t(row)] - 1)]);
+    reg.BD_Update();
+}
+
+bool ProcessingVariants::mayEdit(int row, int column)
+{
+    const Record r = readRecord(m_ctx.registry);
+    if (column == 0 && (r.seasonal || r.used.empty()))
+        return false;
+    const int rows = r.seasonal ? kSlotCount : std::max(1, int(r.used.size()));
+    return row >= 0 && row < rows;
+}
+
+void ProcessingVariants::storeName(int row, const QString &name)
+{
+    data::ConnectionRegistry &reg = m_ctx.registry;
+    const Record r = readRecord(reg);
+    if (r.seasonal || row < 0 || row >= int(r.used.size()))
+        return;
+    reg.BD_Edit();
+    reg.BD_SetField(spisokColumn(r.used[size_t(row)]), name);
+    reg.BD_Update();
+}
+
+void ProcessingVariants::storeRetention(int row, double stored)
+{
+    data::ConnectionRegistry &reg = m_ctx.registry;
+    const Record r = readRecord(reg);
+    QString column;
+    if (r.seasonal) {
+        if (row < 0 || row >= kSlotCount)
+            return;
+        column = poteriColumn(row + 1);
+    } else if (r.used.empty()) {
+        column = prod::Out;
+    } else {
+        if (row < 0 || row >= int(r.used.size()))
+            return;
+        column = poteriColumn(r.used[size_t(row)]);
+    }
+    reg.BD_Edit();
+    reg.BD_SetField(column, stored);
+    reg.BD_Update();
+}
+
+} // namespace products

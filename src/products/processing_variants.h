@@ -1,0 +1,72 @@
+#pragma once
+// The mechanical processing of the current product (connection 2's current record): the standard
+// processing with its retention Out, up to twelve named variants in the slots Список/Потери 1 .. 12, or,
+// for a seasonal product, one retention per calendar month in the Потери slots.
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace startup {
+class AppContext;
+class SettingsStore;
+} // namespace startup
+
+namespace products {
+
+inline const QString kStandardProcessing = QStringLiteral("(стандартн.)");
+inline const QString kProcessingTitle = QStringLiteral("Механическая обработка");
+
+// Calc\boolProcUseInBase: exactly "True" shows the retention in percent; anything else the output of
+// 100 g of product ("Выход, г"), 100 / retention x 100.
+enum class RetentionMode { Percent, Output };
+RetentionMode retentionMode(const startup::SettingsStore &settings);
+QString retentionHeader(RetentionMode mode);
+// The stored retention as column 2 shows it, "0.00"; empty for null (and for 0 as an output).
+QString retentionText(std::optional<double> stored, RetentionMode mode);
+// What an entry stores; nullopt when it is not a number greater than 0.
+std::optional<double> retentionFromEntry(const QString &text, RetentionMode mode);
+// The box for an entry retentionFromEntry refuses.
+QString badRetentionText(const QString &text);
+
+struct ProcessingRow {
+    QString name;
+    QString value;
+};
+struct ProcessingView {
+    bool seasonal = false;
+    bool standardOnly = false; // the single "(стандартн.)" row
+    std::vector<ProcessingRow> rows;
+};
+
+class ProcessingVariants {
+public:
+    explicit ProcessingVariants(startup::AppContext &ctx) : m_ctx(ctx) {}
+
+    // The rows for the current product.
+    ProcessingView Show_Meh();
+
+    enum class AddResult { Added, Full };
+    // Standard processing alone becomes "потери" (Out) and "очистка" (100); otherwise "очистка" (100)
+    // is appended in the next slot.
+    AddResult Meh_Obr_Add();
+
+    enum class DeleteResult { Deleted, OnlyStandard, Seasonal };
+    // Deletes the variant of row `row` (from 0): of two, the other becomes the standard processing; of
+    // more, every later slot moves down by one.
+    DeleteResult Del_Meh_Obr(int row);
+
+    // Out becomes the retention of row `row`'s slot.
+    void Def_Meh_Obr(int row);
+
+    // Whether a cell may be edited: not the names of a seasonal product's months nor of "(стандартн.)".
+    bool mayEdit(int row, int column);
+    // Stores the name of a variant (column 1) or a retention (column 2) entered in row `row`.
+    void storeName(int row, const QString &name);
+    void storeRetention(int row, double stored);
+
+private:
+    startup::AppContext &m_ctx;
+};
+
+} // namespace products

@@ -1,0 +1,199 @@
+#include "products/product_card.h"
+
+#include "data/connection_registry.h"
+#include "products/product_tables.h"
+#include "startup/app_context.h"
+
+namespace products {
+
+namespace {
+qint32 codeOf(const QVariant &value)
+{
+    return qint32(qRound64(numberField(prod::Kod, value).value_or(0)));
+}
+
+// An empty table has no last record; that is not an error here.
+void moveLastIfAny(data::ConnectionRegistry &reg)
+{
+    try {
+        reg.BD_MoveLast();
+    } catch (const data::EngineError &e) {
+        if (e.number() != data::kNoCurrentRecord)
+            throw;
+    }
+}
+} // namespace
+
+void ProductCursor::select()
+{
+    m_ctx.registry.BD_Select(kProdConnection);
+}
+
+void ProductCursor::remember()
+{
+    const auto record = current();
+    const CursorPlace p = place();
+    m_code = record ? record->code : 0;
+    m_position = p.position;
+    m_count = p.count;
+}
+
+void ProductCursor::open()
+{
+    openWholeTable(m_ctx, kProdConnection, productsTable(m_ctx));
+    data::ConnectionRegistry &reg = m_ctx.registry;
+    moveLastIfAny(reg);
+    reg.BD_MoveFirst();
+    remember();
+}
+
+std::optional<ProductRecord> ProductCursor::current()
+{
+    select();
+    data::ConnectionRegistry &reg = m_ctx.registry;
+    ProductRecord record;
+    try {
+        record.code = codeOf(reg.BD_Field(prod::Kod));
+    } catch (const data::EngineError &e) {
+        if (e.number() == data::kNoCurrentRecord)
+            return std::nullopt;
+        throw;
+    }
+    record.fullName = reg.BD_Field(prod::FullName).toString();
+    record.shortName = reg.BD_Field(prod::Name).toString();
+    record.seasonal = isSeasonal(reg.BD_Field(prod::Seasonal));
+    return record;
+}
+
+CursorPlace ProductCursor::place()
+{
+    select();
+    data::ConnectionRegistry &reg = m_ctx.registry;
+    CursorPlace p;
+    // The position first: the registry's count follows the last position it has seen.
+    const int position = reg.BD_Position();
+    if (position <= 0)
+        return p;
+    p.position = position;
+    p.count = reg.BD_Count();
+    return p;
+}
+
+void ProductCursor::moveFirst()
+{
+    select();
+    m_ctx.registry.BD_MoveFirst();
+    remember();
+}
+
+void ProductCursor::movePrevious()
+{
+    if (place().atFirst())
+        return;
+    m_ctx.registry.BD_MovePrevious();
+    remember();
+}
+
+void ProductCursor::moveNext()
+{
+    if (place().atLast())
+        return;
+    m_ctx.registry.BD_MoveNext();
+    remember();
+}
+
+void ProductCursor::moveLast()
+{
+    select();
+    moveLastIfAny(m_ctx.registry);
+    remember();
+}
+
+void ProductCursor::goTo(int position)
+{
+    select();
+    m_ctx.registry.BD_GoTo(position, 1);
+    remember();
+}
+
+bool ProductCursor::hold(qint32 code)
+{
+    const auto record = current();
+    if (record && record->code == code) {
+        const CursorPlace p = place();
+        if (p.position == m_position && p.count == m_count)
+            return true;
+    }
+    return find(code);
+}
+
+bool ProductCursor::find(qint32 code)
+{
+    openWholeTable(m_ctx, kProdConnection, productsTable(m_ctx));
+    m_ctx.registry.BD_FindFirst(data::quoteName(prod::Kod) + QStringLiteral(" = ?"), {code});
+    remember();
+    const auto record = current();
+    return record && record->code == code;
+}
+
+namespace {
+QVariant fullNameValue(const QString &fullName)
+{
+    return fullName.isEmpty() ? QVariant() : QVariant(fullName);
+}
+} // namespace
+
+void ProductCursor::storeNames(const QString &shortName, const QString &fullName)
+{
+    select();
+    data::ConnectionRegistry &reg = m_ctx.registry;
+    reg.BD_Edit();
+    reg.BD_SetField(prod::Name, shortName);
+    reg.BD_SetField(prod::FullName, fullNameValue(fullName));
+    reg.BD_Update();
+}
+
+qint32 ProductCursor::addProduct(const QString &shortName, const QString &fullName)
+{
+    select();
+    data::ConnectionRegistry &reg = m_ctx.registry;
+    const QString maxField = QStringLiteral("norvena_max_kod");
+    reg.BD_Query(QStringLiteral("SELECT MAX(%1) AS %2 FROM %3")
+                     .arg(data::quoteName(prod::Kod), maxField, data::quoteName(productsTable(m_ctx))));
+    // An empty table has no largest code: its first product gets code 1.
+    const qint32 code = codeOf(reg.BD_Field(maxField)) + 1;
+
+    openWholeTable(m_ctx, kProdConnection, productsTable(m_ctx));
+    reg.BD_AddNew();
+    reg.BD_SetField(prod::Kod, code);
+    reg.BD_SetField(prod::Out, 100);
+    reg.BD_SetField(prod::Name, shortName);
+    reg.BD_SetField(prod::FullName, fullNameValue(fullName));
+    reg.BD_Update();
+    find(code);
+    return code;
+}
+
+void ProductCursor::deleteCurrent()
+{
+    const CursorPlace before = place();
+    if (before.position <= 0)
+        return;
+    data::ConnectionRegistry &reg = m_ctx.registry;
+    reg.BD_Delete();
+    if (before.count > 1)
+        goTo(before.position == 1 ? 1 : before.position - 1);
+    else
+        remember();
+}
+
+void ProductCursor::setSeasonal(bool seasonal)
+{
+    select();
+    data::ConnectionRegistry &reg = m_ctx.registry;
+    reg.BD_Edit();
+    reg.BD_SetField(prod::Seasonal, seasonal ? 1 : 0);
+    reg.BD_Update();
+}
+
+} // namespace products

@@ -271,11 +271,7 @@ QVariant Result::field(const QString &name)
     }
     if (!hasCurrent())
         throw noCurrentRecord();
-    bool found = true;
-    QVariant v = readValue(m_pos, idx, found);
-    if (!found)
-        throw noCurrentRecord();
-    return v;
+    return readValue(m_pos, idx); // returned as it comes: no copy of the value on the way out
 }
 
 void Result::addNew() { throw readOnly(); }
@@ -478,7 +474,7 @@ protected:
         else if (m_streaming && index == m_streamIndex)
             stopStream(); // the streamed row is the erased one: go on from pages
     }
-    QVariant readValue(int row, int column, bool &found) override;
+    QVariant readValue(int row, int column) override;
     QVariant streamed(int column)
     {
         QVariant v = m_stream.value(column + m_streamOffset);
@@ -704,7 +700,10 @@ bool Dynaset::advanceStream(int row)
             return false;
         }
         ++m_streamIndex;
-        const qint64 id = m_stream.value(m_streamIdColumn).toLongLong();
+        const QVariant idValue = m_stream.value(m_streamIdColumn);
+        // The driver gives integers as qlonglong; reading it directly skips a conversion per row.
+        const qint64 id = idValue.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong *>(idValue.constData())
+                                                                  : idValue.toLongLong();
         if (m_streamIndex < m_ids.size()) {
             if (id != m_ids.at(m_streamIndex)) {
                 stopStream();
@@ -722,9 +721,8 @@ bool Dynaset::advanceStream(int row)
     return true;
 }
 
-QVariant Dynaset::readValue(int row, int column, bool &found)
+QVariant Dynaset::readValue(int row, int column)
 {
-    found = true;
     if (m_streaming) {
         if (row == m_streamIndex || (row > m_streamIndex && row - m_streamIndex <= kStreamSkip && advanceStream(row)))
             return streamed(column);
@@ -734,10 +732,8 @@ QVariant Dynaset::readValue(int row, int column, bool &found)
     auto fromPage = [&](Page &p) {
         p.used = ++m_clock;
         const size_t k = size_t(row - p.start);
-        if (!p.present[k]) {
-            found = false;
-            return QVariant();
-        }
+        if (!p.present[k])
+            throw noCurrentRecord(); // the row went away
         return p.values[k * size_t(nc) + size_t(column)];
     };
     for (Page &p : m_pages)
@@ -746,10 +742,8 @@ QVariant Dynaset::readValue(int row, int column, bool &found)
     if (row == 0 && startStream())
         return streamed(column);
     ensureIds();
-    if (row >= rows()) {
-        found = false;
-        return QVariant();
-    }
+    if (row >= rows())
+        throw noCurrentRecord();
     Page &victim = m_pages[0].used <= m_pages[1].used ? m_pages[0] : m_pages[1];
     loadPage(victim, row - row % kPageRows);
     return fromPage(victim);
@@ -854,11 +848,9 @@ void Dynaset::edit()
 {
     cancelEdit();
     ensureIds();
-    bool found = false;
-    if (hasCurrent() && !m_fields.isEmpty())
-        readValue(m_pos, 0, found);
-    if (!found)
+    if (!hasCurrent() || m_fields.isEmpty())
         throw noCurrentRecord();
+    readValue(m_pos, 0); // throws when the row went away
     m_mode = Mode::Editing;
     m_editId = m_ids.at(m_pos);
 }
@@ -1027,9 +1019,8 @@ public:
 protected:
     int rows() const override { return m_rows; }
     void eraseRow(int) override {}
-    QVariant readValue(int row, int column, bool &found) override
+    QVariant readValue(int row, int column) override
     {
-        found = true;
         return m_values[size_t(row) * size_t(m_fields.size()) + size_t(column)];
     }
 

@@ -95,8 +95,8 @@ protected:
 
     virtual int rows() const = 0;
     virtual void eraseRow(int index) = 0;
-    // One field of a stored row; found is false when the row no longer exists.
-    virtual QVariant readValue(int row, int column, bool &found) = 0;
+    // One field of a stored row; EngineError 3021 when the row no longer exists.
+    virtual QVariant readValue(int row, int column) = 0;
     // Called after every move.
     virtual void positionChanged() {}
 

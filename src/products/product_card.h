@@ -61,6 +61,9 @@ public:
     // l72 = 1 or 0 on the current record.
     void setSeasonal(bool seasonal);
 
+    // Takes the cursor's current record as the product shown (after the picker has moved it).
+    void adopt() { remember(); }
+
 private:
     void select();
     void remember();

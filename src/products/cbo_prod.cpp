@@ -1,0 +1,163 @@
+#include "products/cbo_prod.h"
+
+#include "platform/twips.h"
+#include "products/product_card.h"
+#include "startup/action_guard.h"
+#include "startup/app_context.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace products {
+
+cboProd::cboProd(startup::AppContext &ctx, ProductCursor &cursor, ShowProduct show, QWidget *parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), m_ctx(ctx), m_cursor(cursor), m_show(std::move(show)),
+      m_list(new QListWidget(this)), lblBuff(new QLabel(this))
+{
+    setObjectName(QStringLiteral("cboProd"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Список продуктов"));
+    m_list->setObjectName(QStringLiteral("cboProd"));
+    m_list->setToolTip(QStringLiteral("Список продуктов, имеющихся в системе"));
+    m_list->setAccessibleName(QStringLiteral("Список продуктов, имеющихся в системе"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    lblBuff->setObjectName(QStringLiteral("lblBuff"));
+    lblBuff->setAccessibleName(QStringLiteral("Текст поиска"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(lblBuff);
+    resize(platform::twipsToPixelsX(4200, this), platform::twipsToPixelsY(3600, this));
+
+    m_list->installEventFilter(this);
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem *item) { startup::guarded(m_ctx.dialogs, [&] { choose(m_list->row(item)); }); });
+    startup::guarded(m_ctx.dialogs, [this] { Form_Load(); });
+    m_list->setFocus();
+}
+
+void cboProd::Form_Load()
+{
+    m_list->clear();
+    m_names = pickerNames(m_ctx);
+    m_list->addItems(m_names);
+    m_search.clear();
+}
+
+void cboProd::finish()
+{
+    m_done = true;
+    close();
+}
+
+void cboProd::choose(int entry)
+{
+    if (m_done || entry < 0 || entry >= m_names.size())
+        return;
+    m_done = true;
+    m_cursor.goTo(entry + 1);
+    m_show();
+    finish();
+}
+
+void cboProd::leave()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    startup::guarded(m_ctx.dialogs, [this] {
+        const int entry = m_list->currentRow();
+        if (entry >= 0 && entry < m_names.size())
+            m_cursor.goTo(entry + 1);
+        else
+            m_cursor.moveFirst();
+        m_show();
+    });
+}
+
+void cboProd::searchAgain()
+{
+    const int entry = findEntry(m_names, m_search.text(), 0);
+    if (entry >= 0)
+        m_list->setCurrentRow(entry);
+    lblBuff->setText(m_search.text());
+}
+
+bool cboProd::listKey(QKeyEvent *key)
+{
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        if (m_search.isEmpty()) {
+            m_done = true;
+            m_cursor.moveFirst();
+            m_show();
+            finish();
+            return true;
+        }
+        m_search.clear();
+        searchAgain();
+        return true;
+    case Qt::Key_Backspace:
+        if (m_search.backspace())
+            searchAgain();
+        return true;
+    case Qt::Key_Delete:
+        if (!m_search.isEmpty()) {
+            m_search.clear();
+            searchAgain();
+        }
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        choose(m_list->currentRow());
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        if (m_search.isEmpty() || m_names.isEmpty())
+            return false;
+        const int step = key->key() == Qt::Key_Down ? 1 : -1;
+        const int moved = std::clamp(m_list->currentRow() + step, 0, int(m_names.size()) - 1);
+        const int found = findEntry(m_names, m_search.text(), moved, step);
+        m_list->setCurrentRow(found >= 0 ? found : moved);
+        return true;
+    }
+    default:
+        break;
+    }
+    const QString typed = key->text();
+    if (!typed.isEmpty() && typed.at(0).isPrint()) {
+        m_search.append(typed.at(0));
+        searchAgain();
+        return true;
+    }
+    return false;
+}
+
+bool cboProd::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list) {
+        if (event->type() == QEvent::KeyPress) {
+            bool handled = false;
+            startup::guarded(m_ctx.dialogs, [&] { handled = listKey(static_cast<QKeyEvent *>(event)); });
+            return handled;
+        }
+        if (event->type() == QEvent::FocusIn) {
+            m_search.clear();
+            lblBuff->clear();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void cboProd::hideEvent(QHideEvent *event)
+{
+    // A click outside closes the popup, and so does losing the focus: both count as leaving the list.
+    leave();
+    QWidget::hideEvent(event);
+}
+
+} // namespace products

@@ -1,0 +1,54 @@
+#pragma once
+// cboProd: the product picker. A small window without a frame that lists the full names of all products;
+// typing finds one by part of its name, Enter or a double click shows it in the product window, Esc or
+// leaving the window ends the search. It closes itself as soon as it is done.
+#include "products/product_picker.h"
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QListWidget;
+
+namespace startup {
+class AppContext;
+}
+
+namespace products {
+
+class ProductCursor;
+
+class cboProd : public QWidget {
+    Q_OBJECT
+public:
+    // show is called once the cursor stands on the product to show.
+    using ShowProduct = std::function<void()>;
+    cboProd(startup::AppContext &ctx, ProductCursor &cursor, ShowProduct show, QWidget *parent = nullptr);
+
+    QListWidget *list() const { return m_list; }
+    QLabel *buffer() const { return lblBuff; }
+    const QString &searchText() const { return m_search.text(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void Form_Load();
+    void choose(int entry);
+    void leave();
+    void finish();
+    void searchAgain();
+    bool listKey(class QKeyEvent *key);
+
+    startup::AppContext &m_ctx;
+    ProductCursor &m_cursor;
+    ShowProduct m_show;
+    QListWidget *m_list;
+    QLabel *lblBuff;
+    QStringList m_names;
+    SearchText m_search;
+    bool m_done = false;
+};
+
+} // namespace products

@@ -8,10 +8,7 @@
 namespace products {
 
 namespace {
-double applyMarkup(double value, double percent)
-{
-    return (100.0 + percent) * value / 100.0;
-}
+double applyMarkup(double value, double percent) { return (100.0 + percent) * value / 100.0; }
 } // namespace
 
 double EdI_Koef(startup::AppContext &ctx, qint32 lngKodEdI)

@@ -15,44 +15,17 @@ QString slotColumn(const char *stem, int slot)
 }
 } // namespace
 
-QString spisokColumn(int slot)
-{
-    return slotColumn("Список", slot);
-}
-QString poteriColumn(int slot)
-{
-    return slotColumn("Потери", slot);
-}
+QString spisokColumn(int slot) { return slotColumn("Список", slot); }
+QString poteriColumn(int slot) { return slotColumn("Потери", slot); }
 
-QString productsTable(const startup::AppContext &ctx)
-{
-    return ctx.paths.tables.tbProd;
-}
-QString pricesTable(const startup::AppContext &ctx)
-{
-    return ctx.paths.tables.tbProdCalc;
-}
-QString unitsTable(const startup::AppContext &ctx)
-{
-    return ctx.paths.tables.tbEDI;
-}
-QString suppliersTable(const startup::AppContext &ctx)
-{
-    return ctx.paths.tables.tableClient;
-}
-QString pointsOfSaleTable(const startup::AppContext &ctx)
-{
-    return ctx.paths.tables.tbReal;
-}
-QString invoicesTable(const startup::AppContext &ctx)
-{
-    return ctx.paths.tables.tbNakl;
-}
+QString productsTable(const startup::AppContext &ctx) { return ctx.paths.tables.tbProd; }
+QString pricesTable(const startup::AppContext &ctx) { return ctx.paths.tables.tbProdCalc; }
+QString unitsTable(const startup::AppContext &ctx) { return ctx.paths.tables.tbEDI; }
+QString suppliersTable(const startup::AppContext &ctx) { return ctx.paths.tables.tableClient; }
+QString pointsOfSaleTable(const startup::AppContext &ctx) { return ctx.paths.tables.tbReal; }
+QString invoicesTable(const startup::AppContext &ctx) { return ctx.paths.tables.tbNakl; }
 
-QString selectAllSql(const QString &table)
-{
-    return QStringLiteral("SELECT * FROM ") + data::quoteName(table);
-}
+QString selectAllSql(const QString &table) { return QStringLiteral("SELECT * FROM ") + data::quoteName(table); }
 
 void openWholeTable(startup::AppContext &ctx, const QString &connection, const QString &table)
 {
@@ -105,10 +78,7 @@ ProcessingSlots readSlots(const FieldReader &field)
     return processing;
 }
 
-bool slotInUse(const QVariant &name)
-{
-    return !name.isNull() && !name.toString().isEmpty();
-}
+bool slotInUse(const QVariant &name) { return !name.isNull() && !name.toString().isEmpty(); }
 
 int slotsInUse(const ProcessingSlots &processing)
 {

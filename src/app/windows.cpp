@@ -1,5 +1,8 @@
 #include "windows.h"
 
+#include "costing/costing_card.h"
+#include "costing/menu_export.h"
+#include "costing/price_correction.h"
 #include "lists/freal.h"
 #include "lists/frm_rename_menu.h"
 #include "menu/frm_menu.h"
@@ -10,7 +13,19 @@ void registerWindows(startup::MainWindow &mainWindow)
     mainWindow.registerWindow(QStringLiteral("fReal"),
                               [](startup::AppContext &ctx, startup::MainWindow &) { return new lists::fReal(ctx); });
     mainWindow.registerWindow(QStringLiteral("frmMenu"), [](startup::AppContext &ctx, startup::MainWindow &) {
-        return new menu::frmMenu(ctx);
+        // The costing code builds on the menu library, so its commands are handed to the menu window here.
+        menu::MenuCommands commands;
+        commands.exportMenu = [](startup::AppContext &c, const QDate &date) { costing::Preview_Menu(c, date); };
+        commands.costingOfSelection = [](startup::AppContext &c, const QString &key, const QDate &date) {
+            costing::Calc_Prev(c, key, date);
+        };
+        commands.costingOfAll = [](startup::AppContext &c, const QStringList &keys, const QDate &date) {
+            costing::Calc_Prev_All(c, keys, date);
+        };
+        commands.correctPrice = [](startup::AppContext &c, const QString &key) {
+            return costing::CorPrice(c, key) == costing::CorrectionResult::Changed;
+        };
+        return new menu::frmMenu(ctx, std::move(commands));
     });
     mainWindow.registerWindow(QStringLiteral("frmRenameMenu"), [](startup::AppContext &ctx, startup::MainWindow &) {
         return new lists::frmRenameMenu(ctx);

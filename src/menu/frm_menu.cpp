@@ -2,29 +2,46 @@
 
 #include "lists/points_of_sale.h"
 #include "menu/add_dish.h"
+#include "menu/menu_storage.h"
 #include "menu/recipe_tree.h"
 #include "model/menu_model.h"
 #include "platform/dialogs.h"
+#include "platform/popup_menu.h"
+#include "platform/twips.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/keys.h"
 #include "startup/main_window.h"
 #include "startup/settings_store.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QStatusBar>
 #include <cmath>
 
 namespace menu {
 
 namespace {
 const QString kMenuTitle = QStringLiteral("Меню");
+// The window's settings section is its caption.
+const QString &kSection = kMenuTitle;
+
+// The busy pointer while a command writes the menu.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
 
 QList<platform::KeyedTree::NewNode> newNodes(const QList<TreeItem> &items)
 {
@@ -36,12 +53,16 @@ QList<platform::KeyedTree::NewNode> newNodes(const QList<TreeItem> &items)
 }
 } // namespace
 
-frmMenu::frmMenu(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx)
+frmMenu::frmMenu(startup::AppContext &ctx, MenuCommands commands, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_commands(std::move(commands))
 {
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(kMenuTitle);
     buildControls();
+    // Form_Initialize: the menu date is today.
+    dtpDate->setDate(m_ctx.today());
     Form_Load();
+    attachFrame();
 }
 
 void frmMenu::guard(const std::function<void()> &action)
@@ -57,14 +78,36 @@ void frmMenu::buildControls()
         return l;
     };
 
+    lblDate = label(QStringLiteral("lblDate"), QStringLiteral("&Дата"));
+    dtpDate = new QDateEdit(this);
+    dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    dtpDate->setToolTip(QStringLiteral("Дата на которую составляется (составлено) меню"));
+    dtpDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dtpDate->setCalendarPopup(true);
+    lblDate->setBuddy(dtpDate);
+
     lblReal = label(QStringLiteral("lblReal"), QStringLiteral("д&ля"));
     cboReal = new QComboBox(this);
     cboReal->setObjectName(QStringLiteral("cboReal"));
     cboReal->setEditable(false);
     cboReal->setToolTip(QStringLiteral("Для кого составляется меню"));
-    cboReal->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cboReal->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cboReal->setMinimumContentsLength(16);
     lblReal->setBuddy(cboReal);
+
+    cmdReadMenu = new QPushButton(QStringLiteral("Загру&зить меню"), this);
+    cmdReadMenu->setObjectName(QStringLiteral("cmdReadMenu"));
+    cmdReadMenu->setToolTip(QStringLiteral("Загрузить выбранное меню"));
+    cmdReadMenu->setAutoDefault(false);
+
+    cboMenu = new QComboBox(this);
+    cboMenu->setObjectName(QStringLiteral("cboMenu"));
+    cboMenu->setEditable(true);
+    cboMenu->setInsertPolicy(QComboBox::NoInsert);
+    cboMenu->setToolTip(QStringLiteral("список дат на которые сохранено меню"));
+    cboMenu->setAccessibleName(QStringLiteral("список дат на которые сохранено меню"));
+    cboMenu->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboMenu->setMinimumContentsLength(10);
 
     lblBl = label(QStringLiteral("lblBl"), QStringLiteral("&Блюда"));
     trvBl = new platform::KeyedTree(this);
@@ -101,35 +144,17 @@ void frmMenu::buildControls()
         QStringLiteral("на какой выход пересчитать рецептуру (если не заполняется, то выход не пересчитывается)"));
     lblOut->setBuddy(txtOut);
 
-    auto *grid = new QGridLayout(this);
-    m_topRow = new QHBoxLayout;
-    m_topRow->addWidget(lblReal);
-    m_topRow->addWidget(cboReal);
-    m_topRow->addStretch(1);
-    grid->addLayout(m_topRow, 0, 0, 1, 3);
-    grid->addWidget(lblBl, 1, 0);
-    grid->addWidget(lblMenu, 1, 2);
-    grid->addWidget(trvBl, 2, 0);
-    auto *buttons = new QVBoxLayout;
-    buttons->addSpacing(20);
-    buttons->addWidget(cmdAdd);
-    buttons->addWidget(cmdDel);
-    buttons->addStretch(1);
-    grid->addLayout(buttons, 2, 1);
-    grid->addWidget(trvMenu, 2, 2);
-    grid->addWidget(LblBuff, 3, 0);
-    auto *outRow = new QHBoxLayout;
-    outRow->addWidget(lblOut);
-    outRow->addWidget(txtOut, 1);
-    grid->addLayout(outRow, 4, 0);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(2, 1);
-    grid->setRowStretch(2, 1);
-    setTabOrder(cboReal, trvBl);
+    setTabOrder(dtpDate, cboReal);
+    setTabOrder(cboReal, cmdReadMenu);
+    setTabOrder(cmdReadMenu, cboMenu);
+    setTabOrder(cboMenu, trvBl);
     setTabOrder(trvBl, txtOut);
     setTabOrder(txtOut, cmdAdd);
     setTabOrder(cmdAdd, cmdDel);
     setTabOrder(cmdDel, trvMenu);
+    setMinimumSize(platform::twipsToPixelsX(3000, this), platform::twipsToPixelsY(2400, this));
+
+    connect(cmdReadMenu, &QPushButton::clicked, this, [this] { cmdReadMenu_Click(); });
 
     connect(trvBl, &platform::KeyedTree::nodeSelected, this,
             [this](platform::TreeNode node) { guard([&] { recipeSelectionChanged(node); }); });
@@ -151,22 +176,187 @@ void frmMenu::buildControls()
     connect(trvMenu, &platform::KeyedTree::mouseUp, this,
             [this](Qt::MouseButton button, QPoint pos) { menuMouseUpDown(button, pos); });
     connect(trvMenu, &platform::KeyedTree::keyUp, this, [this](int key) { menuKey(key); });
-    connect(trvMenu, &platform::KeyedTree::nodeDoubleClicked, this, [this](platform::TreeNode) {
-        if (m_priceCorrection)
-            guard(m_priceCorrection);
-    });
+    connect(trvMenu, &platform::KeyedTree::nodeDoubleClicked, this, [this](platform::TreeNode) { CorPrice(); });
 }
 
-// Opening: the placement, the popup menu and the stored-menu dates are set up by the menu storage.
 void frmMenu::Form_Load()
 {
+    // Step 1, the placement, waits until the window stands in its child window of the main window.
     m_generating = false;
+    cboMenu->clear();
     m_ctx.menu.reset(m_ctx.menuVariants);
+    m_storedMenuNames = QStringList{QString()};
+    guard([this] { Load_Menu_Menu(); });
+    guard([this] { Load_Menu_Dates(); });
     guard([this] { ShowSel(cboReal); });
     guard([this] { Prepare_Tree_Bl(); });
     guard([this] { Clear_Menu(false); });
     guard([this] { Prepare_Tree_Menu(); });
     m_expand.reset();
+}
+
+QDate frmMenu::menuDate() const
+{
+    return dtpDate->date();
+}
+
+void frmMenu::setMenuDate(const QDate &date)
+{
+    dtpDate->setDate(date);
+}
+
+// --- Placement and layout ---
+
+bool frmMenu::event(QEvent *e)
+{
+    if (e->type() == QEvent::ParentChange)
+        attachFrame();
+    return QWidget::event(e);
+}
+
+void frmMenu::attachFrame()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (sub == m_frame)
+        return;
+    if (m_frame)
+        m_frame->removeEventFilter(this);
+    m_frame = sub;
+    m_placed = false;
+    if (sub)
+        sub->installEventFilter(this);
+}
+
+bool frmMenu::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_frame && m_frame) {
+        switch (e->type()) {
+        case QEvent::Show:
+            if (!m_placed)
+                placeWindow();
+            break;
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::WindowStateChange:
+            storePlacement();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void frmMenu::placeWindow()
+{
+    m_loading = true;
+    m_placed = true;
+    QString state = QStringLiteral("0");
+    int height = 4755, width = 5655, top = 0, left = 0;
+    const startup::SettingsStore &settings = m_ctx.settings;
+    // A stored value that is not a number is reported and its default used.
+    guard([&] { state = settings.get(kSection, QStringLiteral("WindowState"), QStringLiteral("0")).trimmed(); });
+    guard([&] {
+        height = int(std::lround(settings.getDouble(kSection, QStringLiteral("Height"), QStringLiteral("4755"))));
+    });
+    guard([&] { width = settings.getInt(kSection, QStringLiteral("Width"), QStringLiteral("5655")); });
+    guard([&] { top = settings.getInt(kSection, QStringLiteral("Top"), QStringLiteral("0")); });
+    guard([&] { left = settings.getInt(kSection, QStringLiteral("Left"), QStringLiteral("0")); });
+    // The normal placement is set even for a maximised window, so that restoring it gives the stored size.
+    if (width > 0 && height > 0)
+        m_frame->setGeometry(platform::twipsToPixelsX(left, this), platform::twipsToPixelsY(top, this),
+                             platform::twipsToPixelsX(width, this), platform::twipsToPixelsY(height, this));
+    if (state != QLatin1String("0"))
+        m_frame->showMaximized();
+    m_loading = false;
+}
+
+void frmMenu::storePlacement()
+{
+    if (!m_placed || m_loading || !m_frame)
+        return;
+    const int state = m_frame->isMinimized() ? 1 : m_frame->isMaximized() ? 2 : 0;
+    try {
+        startup::SettingsStore &settings = m_ctx.settings;
+        // Only a normal window has a placement of its own; a maximised or minimised one keeps the last.
+        if (state == 0) {
+            const QRect g = m_frame->geometry();
+            settings.save(kSection, QStringLiteral("Height"), platform::pixelsToTwipsY(g.height(), this));
+            settings.save(kSection, QStringLiteral("Width"), platform::pixelsToTwipsX(g.width(), this));
+            settings.save(kSection, QStringLiteral("Top"), platform::pixelsToTwipsY(g.y(), this));
+            settings.save(kSection, QStringLiteral("Left"), platform::pixelsToTwipsX(g.x(), this));
+        }
+        settings.save(kSection, QStringLiteral("WindowState"), state);
+    } catch (...) {
+        // a placement that cannot be stored is not worth a message
+    }
+}
+
+void frmMenu::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmMenu::Form_Resize()
+{
+    // The layout's distances are in twips, measured from the window's outer edges; the frame of the child
+    // window (title bar and borders) stands in for what the outer size adds to the inner one.
+    constexpr int kGap = 50, kLabelTop = 100, kPickerTop = 50, kRaise = 20, kBottom = 700, kButtonsDown = 300,
+                  kUnderTree = 140, kBetweenTrees = 180, kFrameWidth = 80, kFrameHeight = 400;
+    auto tx = [this](int twips) { return platform::twipsToPixelsX(twips, this); };
+    auto ty = [this](int twips) { return platform::twipsToPixelsY(twips, this); };
+    // A control that cannot take its place (the window is too small) keeps the one it had.
+    auto put = [](QWidget *w, int x, int y, int width, int height) {
+        if (width > 0 && height > 0)
+            w->setGeometry(x, y, width, height);
+    };
+    auto hint = [](QWidget *w) { return w->sizeHint(); };
+    const int W = width() + tx(kFrameWidth);
+    const int H = height() + ty(kFrameHeight);
+
+    // The top row, left to right.
+    const QRect date(tx(kGap), ty(kLabelTop), hint(lblDate).width(), hint(lblDate).height());
+    put(lblDate, date.x(), date.y(), date.width(), date.height());
+    const QRect picker(date.x() + date.width() + tx(kGap), ty(kPickerTop), hint(dtpDate).width(),
+                       hint(dtpDate).height());
+    put(dtpDate, picker.x(), picker.y(), picker.width(), picker.height());
+    const QRect real(picker.x() + picker.width() + tx(kGap), date.y(), hint(lblReal).width(), hint(lblReal).height());
+    put(lblReal, real.x(), real.y(), real.width(), real.height());
+    const QRect combo(real.x() + real.width() + tx(kGap), real.y() - ty(kRaise), hint(cboReal).width(),
+                      hint(cboReal).height());
+    put(cboReal, combo.x(), combo.y(), combo.width(), combo.height());
+    const QRect read(combo.x() + combo.width() + tx(kGap), combo.y(), hint(cmdReadMenu).width(),
+                     hint(cmdReadMenu).height());
+    put(cmdReadMenu, read.x(), read.y(), read.width(), read.height());
+    put(cboMenu, read.x() + read.width() + tx(kGap), combo.y(), hint(cboMenu).width(), hint(cboMenu).height());
+
+    // The trees and what stands under them.
+    const int left = date.x();
+    const QRect bl(left, picker.y() + picker.height() + ty(kGap), hint(lblBl).width(), hint(lblBl).height());
+    put(lblBl, bl.x(), bl.y(), bl.width(), bl.height());
+    const int treeTop = bl.y() + bl.height();
+
+    const QSize outSize = hint(lblOut);
+    const QRect out(left, H - ty(kBottom) - outSize.height(), outSize.width(), outSize.height());
+    const int buffHeight = LblBuff->fontMetrics().height() + 2;
+    const int textTop = out.y() - ty(kRaise);
+    const int treeWidth = (W - 2 * left - cmdAdd->width() - tx(kBetweenTrees)) / 2;
+    const int treeHeight = textTop - ty(kUnderTree) - buffHeight - treeTop;
+
+    put(lblOut, out.x(), out.y(), out.width(), out.height());
+    const int textLeft = out.x() + out.width() + tx(kGap);
+    put(txtOut, textLeft, textTop, std::max(left + treeWidth - textLeft, tx(600)), hint(txtOut).height());
+    put(LblBuff, left, out.y() - ty(kRaise) - buffHeight, treeWidth, buffHeight);
+
+    put(trvBl, left, treeTop, treeWidth, treeHeight);
+    const int buttonsLeft = left + treeWidth + tx(kGap);
+    const int addTop = treeTop + ty(kButtonsDown);
+    put(cmdAdd, buttonsLeft, addTop, cmdAdd->width(), hint(cmdAdd).height());
+    put(cmdDel, buttonsLeft, addTop + hint(cmdAdd).height() + ty(kGap), cmdDel->width(), hint(cmdDel).height());
+    const int menuLeft = buttonsLeft + cmdAdd->width() + tx(kGap);
+    put(trvMenu, menuLeft, treeTop, treeWidth, treeHeight);
+    put(lblMenu, menuLeft, bl.y(), hint(lblMenu).width(), hint(lblMenu).height());
 }
 
 void frmMenu::ShowSel(QComboBox *conTo)
@@ -353,6 +543,7 @@ void frmMenu::Clear_Menu(bool bAsk)
                                       platform::Buttons::YesNo) != platform::Button::Yes)
         return;
     m_ctx.menu.reset(m_ctx.menuVariants);
+    m_storedMenuNames = QStringList{QString()};
     Generate_Tree_Menu();
     if (trvMenu->nodeCount() > 0)
         trvMenu->setSelectedNode(trvMenu->firstNode());
@@ -444,27 +635,210 @@ void frmMenu::txtOutEnter()
     trvBl->setFocus(Qt::OtherFocusReason);
 }
 
+// --- Stored menus ---
+
+void frmMenu::Save_Menu()
+{
+    guard([this] {
+        menu::Save_Menu(m_ctx, menuDate(), [this] { return ShowKodReal(m_ctx, cboReal->currentIndex() + 1); });
+        // A date just stored can be loaded again without reopening the window.
+        Load_Menu_Dates();
+    });
+    Button();
+}
+
+void frmMenu::Load_Menu_Dates()
+{
+    const QStringList dates = menu::Load_Menu_Dates(m_ctx);
+    if (dates.isEmpty())
+        return;
+    const QString chosen = cboMenu->currentText();
+    cboMenu->clear();
+    cboMenu->addItems(dates);
+    // No date is chosen until the user chooses one.
+    cboMenu->setCurrentIndex(chosen.isEmpty() ? -1 : cboMenu->findText(chosen));
+    if (cboMenu->currentIndex() < 0)
+        cboMenu->setEditText(chosen);
+}
+
+void frmMenu::cmdReadMenu_Click()
+{
+    guard([this] {
+        const QString text = cboMenu->currentText().trimmed();
+        if (text.isEmpty() || cboMenu->findText(text) < 0)
+            return;
+        const qint32 kodReal = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
+        std::optional<QDate> date;
+        {
+            BusyCursor busy;
+            date = loadStoredMenu(m_ctx, text, kodReal, m_storedMenuNames);
+        }
+        if (date) {
+            Generate_Tree_Menu();
+            if (trvMenu->nodeCount() > 0)
+                trvMenu->setSelectedNode(trvMenu->firstNode());
+            dtpDate->setDate(*date);
+        }
+        Button();
+    });
+}
+
+// --- Popup menu and its commands ---
+
+void frmMenu::Load_Menu_Menu()
+{
+    if (!cPMenu) {
+        cPMenu = new platform::PopupMenu(trvMenu);
+        connect(cPMenu, &platform::PopupMenu::clicked, this, [this](int n) { cPMenu_Click(n); });
+        connect(cPMenu, &platform::PopupMenu::helpTextShown, this, &frmMenu::showHelpText);
+        connect(cPMenu->menu(), &QMenu::aboutToHide, this, [this] { showHelpText(QString()); });
+    }
+    cPMenu->clear();
+    struct Item {
+        const char *text;
+        const char *help;
+        int parent;
+        bool enabled;
+    };
+    static const Item items[] = {
+        {"&Сохранить", "Сохранить меню в базу", 0, true},
+        {"&Экспорт меню", "Экспорт меню", 0, true},
+        {"&Excel", "в Excel", 2, true},
+        {"&Word", "в Word", 2, false},
+        {"&Очистить", "Очистить составленное меню", 0, true},
+        {"-", "", 0, true},
+        {"&Экспорт калькуляции", "Экспорт меню", 0, true},
+        {"&Excel", "в Excel", 7, true},
+        {"&Word", "в Word", 7, false},
+        {"Экспорт &всей калькуляции", "Экспорт меню", 0, true},
+        {"&Excel", "в Excel", 10, true},
+        {"&Word", "в Word", 10, false},
+        {"-", "", 0, true},
+    };
+    for (const Item &i : items)
+        cPMenu->addItem(QString::fromUtf8(i.text), QString::fromUtf8(i.help), i.parent, i.enabled);
+    cPMenu->addItem(QStringLiteral("Корректировка цены"), QString(), 0, false, QStringLiteral("CorPrice"));
+
+    bool xp = false, gradient = false;
+    guard([&] { xp = m_ctx.settings.getFlag(kSection, QStringLiteral("Popup_Meh_XP"), QStringLiteral("False")); });
+    guard([&] {
+        gradient =
+            m_ctx.settings.getFlag(kSection, QStringLiteral("Popup_Meh_GradientHighlight"), QStringLiteral("False"));
+    });
+    cPMenu->setOfficeXpStyle(xp);
+    cPMenu->setGradientHighlight(gradient);
+}
+
+void frmMenu::cPMenu_Click(int itemNumber)
+{
+    switch (itemNumber) {
+    case mnuSave:
+        Save_Menu();
+        return;
+    case mnuExportMenu:
+        Export_Menu();
+        return;
+    case mnuClear:
+        guard([this] { Clear_Menu(true); });
+        return;
+    case mnuCalc:
+        guard([this] {
+            const platform::TreeNode s = trvMenu->selectedNode();
+            if (m_commands.costingOfSelection && !s.isNull())
+                m_commands.costingOfSelection(m_ctx, s.key(), menuDate());
+        });
+        return;
+    case mnuCalcAll:
+        guard([this] {
+            if (!m_commands.costingOfAll)
+                return;
+            QStringList keys;
+            for (int i = 1; i <= trvMenu->nodeCount(); ++i)
+                keys << trvMenu->nodeAt(i).key();
+            m_commands.costingOfAll(m_ctx, keys, menuDate());
+        });
+        return;
+    default:
+        if (cPMenu && itemNumber >= 1 && itemNumber <= cPMenu->count() &&
+            cPMenu->key(itemNumber) == QLatin1String("CorPrice"))
+            CorPrice();
+        return;
+    }
+}
+
+void frmMenu::Export_Menu()
+{
+    guard([this] {
+        if (m_commands.exportMenu)
+            m_commands.exportMenu(m_ctx, menuDate());
+    });
+    Button();
+}
+
+void frmMenu::CorPrice()
+{
+    if (m_priceCorrection) {
+        guard(m_priceCorrection);
+        return;
+    }
+    guard([this] {
+        const platform::TreeNode selected = trvMenu->selectedNode();
+        if (selected.isNull() || !m_commands.correctPrice)
+            return;
+        const QString key = selected.key();
+        if (!m_commands.correctPrice(m_ctx, key))
+            return;
+        Generate_Tree_Menu();
+        trvMenu->setSelectedNode(trvMenu->node(key));
+        trvMenu->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void frmMenu::showHelpText(const QString &text)
+{
+    // The help text of the highlighted item stands in the main window's status bar.
+    auto *main = qobject_cast<QMainWindow *>(window());
+    if (!main)
+        return;
+    if (text.isEmpty())
+        main->statusBar()->clearMessage();
+    else
+        main->statusBar()->showMessage(text);
+}
+
+// pos in the menu tree's own coordinates.
 void frmMenu::openPopup(QPoint pos)
 {
-    if (!m_popup)
-        return;
     const platform::TreeNode s = trvMenu->selectedNode();
     const bool dishSelected = !s.isNull() && isBl(s.key());
-    guard([&] { m_popup(pos, dishSelected); });
+    if (m_popup) {
+        guard([&] { m_popup(pos, dishSelected); });
+        return;
+    }
+    guard([&] { showPopup(pos, dishSelected); });
+}
+
+void frmMenu::showPopup(QPoint pos, bool dishSelected)
+{
+    if (!cPMenu)
+        return;
+    if (const int n = cPMenu->numberOfKey(QStringLiteral("CorPrice")); n > 0)
+        cPMenu->setEnabled(n, dishSelected);
+    cPMenu->popup(trvMenu->mapToGlobal(pos));
 }
 
 void frmMenu::menuMouseUpDown(Qt::MouseButton button, QPoint pos)
 {
     if (button == Qt::RightButton)
-        openPopup(pos);
+        openPopup(trvMenu->viewport()->mapTo(trvMenu, pos));
 }
 
 void frmMenu::menuKey(int key)
 {
     if (key == Qt::Key_Menu)
         openPopup(QPoint(0, 0));
-    else if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_priceCorrection)
-        guard(m_priceCorrection);
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        CorPrice();
 }
 
 } // namespace menu

@@ -1,19 +1,28 @@
 #pragma once
-// frmMenu "Меню": the recipe tree on the left, the menu tree on the right, the buttons ">" and "<"
-// between them, the point of sale above and the output field below. The work behind the controls is
-// in recipe_tree, add_dish and menu_tree; this class owns the controls and routes their events.
+// frmMenu "Меню": the date, the point of sale and the stored menus above, the recipe tree on the left,
+// the menu tree on the right with the buttons ">" and "<" between them, and the output field below. The
+// work behind the controls is in recipe_tree, add_dish, menu_tree and menu_storage, and in the costing
+// commands the creator of the window hands in; this class owns the controls and routes their events.
+#include "menu/menu_commands.h"
 #include "menu/menu_tree.h"
 #include "platform/keyed_tree.h"
 
+#include <QDate>
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMdiSubWindow;
 class QPushButton;
-class QGridLayout;
-class QHBoxLayout;
+
+namespace platform {
+class PopupMenu;
+}
 
 namespace startup {
 class AppContext;
@@ -24,7 +33,10 @@ namespace menu {
 class frmMenu : public QWidget {
     Q_OBJECT
 public:
-    explicit frmMenu(startup::AppContext &ctx, QWidget *parent = nullptr);
+    explicit frmMenu(startup::AppContext &ctx, MenuCommands commands = {}, QWidget *parent = nullptr);
+
+    // Numbers of the popup items the window acts on.
+    enum PopupItem { mnuSave = 1, mnuExportMenu = 3, mnuClear = 5, mnuCalc = 8, mnuCalcAll = 11, mnuCorPrice = 14 };
 
     // Steps of the window as other parts of the program call them.
     void Prepare_Tree_Bl();
@@ -35,25 +47,43 @@ public:
     void ShowSel(QComboBox *conTo);
     void cmdAdd_Click();
     void cmdDel_Click();
+    void Save_Menu();
+    void Export_Menu();
+    void Load_Menu_Dates();
+    void cmdReadMenu_Click();
+    void Load_Menu_Menu();
+    void cPMenu_Click(int itemNumber);
+    void CorPrice();
 
-    // Hooks for the commands of the menu tree that later work fills in: the popup menu (at a position
-    // in the tree's coordinates, with whether the selected node is a dish) and the price correction
-    // of the selected dish.
+    // Replace what the tree does on a right click or the context-menu key (by default: the popup menu at
+    // that position of the tree's viewport) and on double click or Enter (by default: the price correction).
     using PopupHandler = std::function<void(QPoint position, bool dishSelected)>;
     void setPopupHandler(PopupHandler handler) { m_popup = std::move(handler); }
     void setPriceCorrectionHandler(std::function<void()> handler) { m_priceCorrection = std::move(handler); }
 
-    // The row above the trees, where the date controls and the stored-menu list take their place.
-    QHBoxLayout *topRow() const { return m_topRow; }
+    platform::PopupMenu *popupMenu() const { return cPMenu; }
+    QDate menuDate() const;
+    void setMenuDate(const QDate &date);
+    // The variant names of the stored menu last loaded; one empty name when none is.
+    const QStringList &storedMenuNames() const { return m_storedMenuNames; }
 
     platform::KeyedTree *recipeTree() const { return trvBl; }
     platform::KeyedTree *menuTree() const { return trvMenu; }
     const QString &searchText() const { return m_searchText; }
     const ExpandState &expandState() const { return m_expand; }
 
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void buildControls();
     void Form_Load();
+    void Form_Resize();
+    void placeWindow();
+    void storePlacement();
+    void attachFrame();
     void recipeSelectionChanged(platform::TreeNode node);
     void Show_Spis_Prod(platform::TreeNode node);
     bool recipeKeyDown(QKeyEvent *event);
@@ -64,11 +94,18 @@ private:
     void menuKey(int key);
     void txtOutEnter();
     void openPopup(QPoint pos);
+    void showPopup(QPoint pos, bool dishSelected);
+    void showHelpText(const QString &text);
     void guard(const std::function<void()> &action);
 
     startup::AppContext &m_ctx;
+    MenuCommands m_commands;
+    QLabel *lblDate = nullptr;
+    QDateEdit *dtpDate = nullptr;
     QLabel *lblReal = nullptr;
     QComboBox *cboReal = nullptr;
+    QPushButton *cmdReadMenu = nullptr;
+    QComboBox *cboMenu = nullptr;
     QLabel *lblBl = nullptr;
     platform::KeyedTree *trvBl = nullptr;
     QPushButton *cmdAdd = nullptr;
@@ -78,7 +115,7 @@ private:
     QLabel *LblBuff = nullptr;
     QLabel *lblOut = nullptr;
     QLineEdit *txtOut = nullptr;
-    QHBoxLayout *m_topRow = nullptr;
+    platform::PopupMenu *cPMenu = nullptr;
 
     QString m_searchText;
     ExpandState m_expand;
@@ -86,6 +123,11 @@ private:
     QString m_newestDishKey;
     PopupHandler m_popup;
     std::function<void()> m_priceCorrection;
+    QStringList m_storedMenuNames{QString()};
+    // Set while the window places itself from the settings: the placement is not stored meanwhile.
+    bool m_loading = false;
+    QPointer<QMdiSubWindow> m_frame; // the child window of the main window that holds this one
+    bool m_placed = false;
 };
 
 } // namespace menu

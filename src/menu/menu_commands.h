@@ -1,0 +1,29 @@
+#pragma once
+// The commands of the menu tree that the costing and export code carries out. That code builds on the menu
+// library, so the menu window cannot call it directly: whoever creates the window fills these in. A command
+// left empty does nothing.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace startup {
+class AppContext;
+}
+
+namespace menu {
+
+struct MenuCommands {
+    // "&Excel" under "&Экспорт меню": the menu exported for the window's date.
+    std::function<void(startup::AppContext &, const QDate &menuDate)> exportMenu;
+    // "&Excel" under "&Экспорт калькуляции": the costing cards of the selected node.
+    std::function<void(startup::AppContext &, const QString &selectedKey, const QDate &menuDate)> costingOfSelection;
+    // "&Excel" under "Экспорт &всей калькуляции": the cards of every dish; nodeKeys are the tree's keys in node
+    // order.
+    std::function<void(startup::AppContext &, const QStringList &nodeKeys, const QDate &menuDate)> costingOfAll;
+    // "Корректировка цены", double click and Enter on the tree: true when the dish's markup changed, so that
+    // the tree is rebuilt and the node selected again.
+    std::function<bool(startup::AppContext &, const QString &selectedKey)> correctPrice;
+};
+
+} // namespace menu

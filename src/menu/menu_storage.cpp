@@ -1,0 +1,335 @@
+#include "menu/menu_storage.h"
+
+#include "data/connection_registry.h"
+#include "menu/menu_error.h"
+#include "menu/menu_tree.h"
+#include "model/menu_model.h"
+#include "platform/dialogs.h"
+#include "products/product_tables.h"
+#include "startup/app_context.h"
+#include "startup/settings_store.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace menu {
+
+namespace {
+
+const QString kMenuTitle = QStringLiteral("Меню");
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+
+QString menuTable(const startup::AppContext &ctx)
+{
+    return data::quoteName(ctx.paths.tables.tbMenu);
+}
+
+QString textOf(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// One row of the menu table as storing writes it.
+struct StoredRow {
+    QString baseName, dishName, dishCode, shortName, fullName;
+    double out = 0, kol = 0, price = 0, brutto = 0, netto = 0;
+    qint32 kodProd = 0;
+};
+
+std::optional<double> numberOf(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    if (v.typeId() == QMetaType::QString)
+        return startup::SettingsStore::toDouble(v.toString());
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+QString dishFault(const QString &dish, const QString &what, const QString &value)
+{
+    return QStringLiteral("Блюдо \"%1\" не сохранено: %2 \"%3\" не является числом").arg(dish, what, value);
+}
+
+// The rows of variant v, in ration order and line order; throws MenuError for a value that is not a number.
+std::vector<StoredRow> rowsOfVariant(model::MenuModel &menuModel, int variant)
+{
+    std::vector<StoredRow> rows;
+    for (model::clsBludo &entry : menuModel.Rations(variant).colBludo()) {
+        const model::clsProds &dish = entry.clsProds();
+        const auto id = startup::SettingsStore::toInt(dish.ID());
+        if (!id || *id < 1 || *id > menuModel.compositionCount())
+            throw MenuError(dishFault(dish.FullName(), QStringLiteral("номер"), dish.ID()));
+        model::colBludo &lines = menuModel.Composition(*id);
+        if (lines.isEmpty())
+            continue;
+        const auto out = startup::SettingsStore::toDouble(dish.out());
+        if (!out || !std::isfinite(*out))
+            throw MenuError(dishFault(dish.FullName(), QStringLiteral("выход"), dish.out()));
+        for (const model::clsBludo &lineEntry : lines) {
+            const model::clsProds &line = lineEntry.clsProds();
+            const auto kod = numberOf(line.Kod());
+            if (!kod || *kod != std::floor(*kod) || std::abs(*kod) > 2147483647.0)
+                throw MenuError(dishFault(dish.FullName(), QStringLiteral("код продукта"), line.Kod().toString()));
+            StoredRow row;
+            row.baseName = line.ID();
+            row.dishName = dish.FullName();
+            row.dishCode = dish.ID_Price();
+            row.out = *out;
+            row.kol = dish.SV();
+            row.kodProd = qint32(*kod);
+            row.price = line.En();
+            row.brutto = line.Brutto();
+            row.netto = line.Netto();
+            row.shortName = line.ShortName();
+            row.fullName = line.FullName();
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+QString menuDateText(const QDate &date)
+{
+    return date.toString(kDateFormat);
+}
+
+std::optional<QDate> menuDateFromText(const QString &text)
+{
+    const QString t = text.trimmed();
+    QDate d = QDate::fromString(t, kDateFormat);
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qint32 lngKodReal, int lngKodMenu)
+{
+    model::MenuModel &menuModel = ctx.menu;
+    const QString name = menuModel.MenuNames.value(lngKodMenu - 1);
+    const std::vector<StoredRow> rows = rowsOfVariant(menuModel, lngKodMenu);
+    const QString table = menuTable(ctx);
+    data::ConnectionRegistry &reg = ctx.registry;
+
+    reg.BD_Select(products::kCalcConnection);
+    reg.BD_Query(QStringLiteral("SELECT ID FROM ") + table +
+                     QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"),
+                 {lngKodReal, dateText, name});
+    const bool exists = reg.BD_Count() > 0;
+    if (exists && ctx.dialogs.message(name + QStringLiteral(" на ") + dateText + QLatin1Char('\n') +
+                                          QStringLiteral(" уже существует в базе.") + QLatin1Char('\n') +
+                                          QStringLiteral(" Удалить его?"),
+                                      QStringLiteral("Удаление меню"), platform::Icon::Question,
+                                      platform::Buttons::YesNo) != platform::Button::Yes)
+        return StoreResult::Kept;
+
+    // The old menu goes only together with the new one's rows.
+    reg.BD_Select(products::kCalcConnection);
+    data::Transaction transaction(reg, products::kCalcConnection.toInt());
+    if (exists)
+        reg.BD_Execute(QStringLiteral("DELETE FROM ") + table +
+                           QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"),
+                       {lngKodReal, dateText, name});
+    const QString insert =
+        QStringLiteral("INSERT INTO ") + table +
+        QStringLiteral(" (ID_Real, Date, NameMenu, BaseName, NameBl, Code_Dish, Out, Kol, KodProd, Price, Brutto, "
+                       "Netto, SN, FN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const StoredRow &r : rows)
+        reg.BD_Execute(insert, {lngKodReal, dateText, name, r.baseName, r.dishName, r.dishCode, r.out, r.kol, r.kodProd,
+                                r.price, r.brutto, r.netto, r.shortName, r.fullName});
+    transaction.commit();
+    return StoreResult::Stored;
+}
+
+int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &kodReal)
+{
+    const QString dateText = menuDateText(date);
+    std::optional<qint32> real;
+    int stored = 0;
+    model::MenuModel &menuModel = ctx.menu;
+    for (int v = 1; v <= menuModel.MenuNames.size() && v <= menuModel.rationCount(); ++v) {
+        if (menuModel.Rations(v).colBludo().isEmpty()) {
+            ctx.dialogs.message(QStringLiteral("В меню: ") + menuModel.MenuNames[v - 1] + QLatin1Char('\n') +
+                                    QStringLiteral("нет рецептур"),
+                                kMenuTitle, platform::Icon::Information, platform::Buttons::Ok);
+            continue;
+        }
+        if (!real)
+            real = kodReal();
+        try {
+            if (SaveMenuToBase(ctx, dateText, *real, v) == StoreResult::Stored)
+                ++stored;
+        } catch (const MenuError &e) {
+            ctx.dialogs.message(e.message(), kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
+        }
+    }
+    return stored;
+}
+
+QStringList Load_Menu_Dates(startup::AppContext &ctx)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(products::kCalcConnection);
+    reg.BD_Query(QStringLiteral("SELECT DISTINCT Date, ID_Real FROM ") + menuTable(ctx) +
+                 QStringLiteral(" WHERE Date IS NOT NULL AND Date <> '' ORDER BY Date, ID_Real"));
+    QStringList dates;
+    const int n = reg.BD_Count();
+    for (int i = 0; i < n; ++i) {
+        dates.append(textOf(reg.BD_Field(QStringLiteral("Date"))));
+        reg.BD_MoveNext();
+    }
+    return dates;
+}
+
+QStringList MenuReadNames(startup::AppContext &ctx, const QString &dateText, qint32 lngKodReal)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(products::kCalcConnection);
+    // In the order the names were first stored.
+    reg.BD_Query(QStringLiteral("SELECT NameMenu, MIN(ID) AS FirstID FROM ") + menuTable(ctx) +
+                     QStringLiteral(" WHERE Date = ? AND ID_Real = ? AND NameMenu IS NOT NULL GROUP BY NameMenu "
+                                    "ORDER BY FirstID"),
+                 {dateText, lngKodReal});
+    QStringList names;
+    const int n = reg.BD_Count();
+    for (int i = 0; i < n; ++i) {
+        names.append(textOf(reg.BD_Field(QStringLiteral("NameMenu"))));
+        reg.BD_MoveNext();
+    }
+    if (names.isEmpty())
+        names.append(QString());
+    // The configured variants keep their own order; other names follow in the order they were stored.
+    std::stable_sort(names.begin(), names.end(), [&ctx](const QString &a, const QString &b) {
+        auto rank = [&ctx](const QString &name) {
+            const qsizetype i = ctx.menuVariants.indexOf(name);
+            return i < 0 ? ctx.menuVariants.size() : i;
+        };
+        return rank(a) < rank(b);
+    });
+    return names;
+}
+
+void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const QString &dateText, qint32 lngKodReal,
+                      const QString &strName, int variant)
+{
+    const int v = variant > 0 ? variant : GetIDMenuGromName(target.MenuNames, strName);
+    if (v < 1 || v > target.rationCount())
+        return;
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(products::kCalcConnection);
+    reg.BD_Query(QStringLiteral("SELECT BaseName, NameBl, Code_Dish, Out, Kol, KodProd, Price, Brutto, Netto, SN, FN "
+                                "FROM ") +
+                     menuTable(ctx) +
+                     QStringLiteral(" WHERE Date = ? AND ID_Real = ? AND NameMenu = ? ORDER BY ID, BaseName"),
+                 {dateText, lngKodReal, strName});
+
+    // A stored dish is (base, name, code, output, markup); its lines are its rows in stored order.
+    struct Dish {
+        QString base, name, code;
+        double out = 0, kol = 0;
+        std::vector<model::clsProds> lines;
+    };
+    std::vector<Dish> dishes;
+    QHash<QString, size_t> dishByKey;
+    QStringList bases;
+
+    auto number = [&](const QString &dish, const QString &column, const QVariant &value) {
+        if (value.isNull())
+            return 0.0;
+        const auto d = numberOf(value);
+        if (!d)
+            throw MenuError(QStringLiteral("Сохраненное меню \"%1\" на %2: в блюде \"%3\" значение %4 \"%5\" не "
+                                           "является числом")
+                                .arg(strName, dateText, dish, column, value.toString()));
+        return *d;
+    };
+
+    const int n = reg.BD_Count();
+    for (int i = 0; i < n; ++i) {
+        const QString base = textOf(reg.BD_Field(QStringLiteral("BaseName")));
+        const QString name = textOf(reg.BD_Field(QStringLiteral("NameBl")));
+        const QVariant codeValue = reg.BD_Field(QStringLiteral("Code_Dish"));
+        const double out = number(name, QStringLiteral("Out"), reg.BD_Field(QStringLiteral("Out")));
+        const double kol = number(name, QStringLiteral("Kol"), reg.BD_Field(QStringLiteral("Kol")));
+        const QString key = QStringList{base, name, codeValue.isNull() ? QStringLiteral("\x01") : codeValue.toString(),
+                                        QString::number(out, 'g', 17), QString::number(kol, 'g', 17)}
+                                .join(QChar(0x1f));
+        auto found = dishByKey.constFind(key);
+        if (found == dishByKey.constEnd()) {
+            if (!bases.contains(base))
+                bases.append(base);
+            found = dishByKey.insert(key, dishes.size());
+            dishes.push_back({base, name, textOf(codeValue), out, kol, {}});
+        }
+        model::clsProds line;
+        const QVariant kod = reg.BD_Field(QStringLiteral("KodProd"));
+        line.setKod(kod.isNull() ? QVariant(0) : kod);
+        line.setFullName(textOf(reg.BD_Field(QStringLiteral("FN"))));
+        line.setShortName(textOf(reg.BD_Field(QStringLiteral("SN"))));
+        line.setBrutto(number(name, QStringLiteral("Brutto"), reg.BD_Field(QStringLiteral("Brutto"))));
+        line.setNetto(number(name, QStringLiteral("Netto"), reg.BD_Field(QStringLiteral("Netto"))));
+        line.setNameND(name);
+        line.setout(startup::SettingsStore::numberText(out));
+        line.setID(base);
+        line.setEn(number(name, QStringLiteral("Price"), reg.BD_Field(QStringLiteral("Price"))));
+        dishes[*found].lines.push_back(line);
+        reg.BD_MoveNext();
+    }
+
+    model::colBludo &ration = target.Rations(v).colBludo();
+    for (const QString &base : bases) {
+        for (const Dish &d : dishes) {
+            if (d.base != base)
+                continue;
+            const int id = target.compositionIsSingleEmpty() ? 1 : target.appendComposition();
+            model::colBludo &composition = target.Composition(id);
+            for (const model::clsProds &line : d.lines)
+                composition.Add().clsProds() = line;
+            model::clsProds &entry = ration.Add().clsProds();
+            entry.setFullName(d.name);
+            entry.setShortName(d.name);
+            entry.setout(startup::SettingsStore::numberText(d.out));
+            entry.setSV(d.kol);
+            entry.setID_Price(d.code);
+            entry.setID(QString::number(id));
+        }
+    }
+}
+
+std::optional<QDate> loadStoredMenu(startup::AppContext &ctx, const QString &dateText, qint32 kodReal,
+                                    QStringList &storedMenuNames)
+{
+    const std::optional<QDate> date = menuDateFromText(dateText);
+    if (!date) {
+        ctx.dialogs.message(QStringLiteral("\"") + dateText + QStringLiteral("\" не является датой") +
+                                QLatin1Char('\n') + QStringLiteral("Выберите дату из списка"),
+                            kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
+        return std::nullopt;
+    }
+    const QStringList names = MenuReadNames(ctx, dateText, kodReal);
+    if (names == QStringList{QString()})
+        return std::nullopt;
+
+    // Built aside, so that a failure part way leaves the menu being composed as it was.
+    model::MenuModel loaded;
+    loaded.MenuNames = names;
+    loaded.setRationCount(int(names.size()));
+    loaded.resetComposition();
+    // Each name into its own variant: names that differ only in letter case stay apart.
+    for (int i = 0; i < names.size(); ++i)
+        ReadMenuFromBase(ctx, loaded, dateText, kodReal, names[i], i + 1);
+    ctx.menu = std::move(loaded);
+    storedMenuNames = names;
+    return date;
+}
+
+} // namespace menu

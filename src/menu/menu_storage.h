@@ -1,0 +1,65 @@
+#pragma once
+// Menu storage: the composed menu written to the menu table (one row per product line, under its date,
+// point of sale and variant name) and read back into the menu model with the masses, costs and markups it
+// was stored with. No widgets here; the menu window supplies the date, the point of sale and the list.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+
+namespace startup {
+class AppContext;
+}
+namespace model {
+class MenuModel;
+}
+
+namespace menu {
+
+// The only form in which menu dates are written and compared: dd.mm.yyyy.
+QString menuDateText(const QDate &date);
+// A date text of the menu table read back; none when it is not a date.
+std::optional<QDate> menuDateFromText(const QString &text);
+
+enum class StoreResult {
+    Stored, // the variant's rows were written (replacing a stored menu when the user agreed)
+    Kept,   // a stored menu exists and the user kept it: nothing written
+};
+
+// SaveMenuToBase: stores variant lngKodMenu of the context's menu for dateText and point of sale lngKodReal.
+// A stored menu of the same date, point of sale and variant name is replaced only when the user agrees;
+// the replacement runs in one transaction, so a failure leaves the stored menu as it was. A dish that cannot
+// be stored (an output or product code that is not a number) throws MenuError before anything is asked or
+// written.
+StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qint32 lngKodReal, int lngKodMenu);
+
+// Save_Menu: every variant with dishes is stored; a variant without dishes gets "В меню: <name>\nнет
+// рецептур". kodReal is asked for once, when the first variant with dishes is stored. A variant that
+// cannot be stored is reported and the next one goes on. Returns the number of variants written.
+int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &kodReal);
+
+// Load_Menu_Dates: the Date texts of the distinct (Date, ID_Real) pairs of the menu table, sorted by the
+// text (so by day of the month first), one entry per point of sale that has a menu of that date.
+QStringList Load_Menu_Dates(startup::AppContext &ctx);
+
+// MenuReadNames: the variant names stored for the date text and point of sale: the configured variants in
+// their own order, then any other name in the order it was first stored; one empty name when there are none.
+QStringList MenuReadNames(startup::AppContext &ctx, const QString &dateText, qint32 lngKodReal);
+
+// ReadMenuFromBase: appends the stored menu of variant strName to ration `variant` of target (0: the
+// variant found by name, letter case ignored). Dishes come grouped by dish base in the order the bases
+// were first stored; each dish (base, name, code, output, markup) gets its own Composition slot with its
+// stored product lines. A stored value that is not a number throws MenuError.
+void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const QString &dateText, qint32 lngKodReal,
+                      const QString &strName, int variant = 0);
+
+// cmdReadMenu_Click without its controls: replaces the context's menu by the stored menu of dateText for
+// point of sale kodReal and returns its date. Nothing stored, or a date text that is not a date (after a
+// message): the menu stays as it was and the result is empty. The menu also stays as it was when reading
+// fails part way. storedMenuNames receives the names that were loaded.
+std::optional<QDate> loadStoredMenu(startup::AppContext &ctx, const QString &dateText, qint32 kodReal,
+                                    QStringList &storedMenuNames);
+
+} // namespace menu

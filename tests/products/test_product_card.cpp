@@ -1,0 +1,353 @@
+#include "fixtures.h"
+#include "platform/editable_grid.h"
+#include "platform/popup_menu.h"
+#include "platform/twips.h"
+#include "product_fixture.h"
+#include "products/cbo_prod.h"
+#include "products/frm_prod_new.h"
+#include "products/product_card.h"
+#include "test_runner.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using products::frmProdNew;
+
+namespace {
+template <typename T> T *child(QWidget &w, const char *name)
+{
+    T *c = w.findChild<T *>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+QStringList column(platform::EditableGrid *grid, int c)
+{
+    QStringList texts;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        texts << grid->text(r, c);
+    return texts;
+}
+
+struct Window {
+    testing::TestContext t;
+    std::unique_ptr<frmProdNew> w;
+    explicit Window(bool fill = true)
+    {
+        t.openDatabases();
+        if (fill)
+            productfx::fill(t);
+        t.ctx.today = [] { return QDate(2026, 12, 22); };
+        w = std::make_unique<frmProdNew>(t.ctx);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qWarning("product window not active");
+    }
+    template <typename T> T *c(const char *name) { return child<T>(*w, name); }
+    QPushButton *b(const char *name) { return c<QPushButton>(name); }
+    void click(const char *name) { QTest::mouseClick(b(name), Qt::LeftButton); }
+    QString fullName() { return c<QLineEdit>("txtFN")->text(); }
+};
+} // namespace
+
+class ProductCardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void controlsAsDesigned()
+    {
+        Window f;
+        QCOMPARE(f.w->windowTitle(), QStringLiteral("Продукты"));
+        QCOMPARE(f.b("cmdSpis")->text(), QStringLiteral("..."));
+        QCOMPARE(f.b("cmdSpis")->toolTip(), QStringLiteral("Поиск продуктов"));
+        QCOMPARE(f.b("cmdUpdate")->toolTip(), QStringLiteral("запомнить введенные изменения"));
+        auto *lblFN = f.c<QLabel>("lblFN");
+        QCOMPARE(lblFN->text(), QStringLiteral("Продукт (&полное наименование)"));
+        QCOMPARE(lblFN->buddy(), f.c<QLineEdit>("txtFN"));
+        QCOMPARE(f.c<QLabel>("lblNac")->buddy(), f.c<platform::EditableGrid>("sgrNac"));
+        QCOMPARE(f.c<QCheckBox>("chkSez")->text(), QStringLiteral("Се&зонный продукт"));
+        auto *price = f.c<platform::EditableGrid>("sgrPrice");
+        QCOMPARE(price->columnCount(), 8);
+        QCOMPARE(price->columnKey(7), QStringLiteral("edi01"));
+        QVERIFY(price->isColumnHidden(5));
+        QVERIFY(price->isColumnHidden(6));
+        QCOMPARE(price->columnWidth(0), 200);
+        QCOMPARE(f.c<platform::EditableGrid>("sgrMeh")->horizontalHeaderItem(1)->text(), QStringLiteral("Сохранность"));
+        for (const char *editor : {"txtEditPrice", "txtEdit", "txtEdit2"})
+            QVERIFY(!f.c<QLineEdit>(editor)->isVisible());
+        QVERIFY(!f.c<QLabel>("lblCodeActProd")->isVisible());
+        QCOMPARE(f.c<QLabel>("lblCodeActProd")->text(), QStringLiteral("1"));
+        QCOMPARE(f.w->formPopup()->text(10), QStringLiteral("&Запомнить"));
+        QVERIFY(f.w->formPopup()->isSeparator(6));
+    }
+
+    // At the first product "<<" and "<" are disabled, at the last ">>" and ">".
+    void navigationEnabledStates()
+    {
+        Window f;
+        QCOMPARE(f.fullName(), QStringLiteral("Картофель продовольственный"));
+        QVERIFY(!f.b("cmdFirst")->isEnabled());
+        QVERIFY(!f.b("cmdBack")->isEnabled());
+        QVERIFY(f.b("cmdForw")->isEnabled());
+        QVERIFY(f.b("cmdEnd")->isEnabled());
+        QVERIFY(!f.w->formPopup()->isEnabled(2));
+        f.click("cmdForw");
+        QCOMPARE(f.fullName(), QStringLiteral("Лук репчатый"));
+        QVERIFY(f.b("cmdFirst")->isEnabled() && f.b("cmdBack")->isEnabled());
+        f.click("cmdEnd");
+        QCOMPARE(f.c<QLineEdit>("txtSN")->text(), QStringLiteral("Говядина"));
+        QCOMPARE(f.fullName(), QString()); // a null full name shows as empty
+        QVERIFY(!f.b("cmdForw")->isEnabled());
+        QVERIFY(!f.b("cmdEnd")->isEnabled());
+        QVERIFY(!f.w->formPopup()->isEnabled(5));
+        f.click("cmdBack");
+        QCOMPARE(f.fullName(), QStringLiteral("Огурцы свежие"));
+        f.w->formPopup()->trigger(2); // "В &начало"
+        QCOMPARE(f.w->currentCode(), 1);
+    }
+
+    void oneProductDisablesAllFour()
+    {
+        testing::TestContext t;
+        t.openDatabases();
+        t.exec(2, "INSERT INTO dt010 (Код, Имя, Имя2, Out) VALUES (7, 'Соль', 'Соль поваренная', 100)");
+        frmProdNew w(t.ctx);
+        for (const char *name : {"cmdFirst", "cmdBack", "cmdForw", "cmdEnd"})
+            QVERIFY2(!child<QPushButton>(w, name)->isEnabled(), name);
+        QVERIFY(child<QPushButton>(w, "cmdDel")->isEnabled());
+    }
+
+    void emptyTableReportsNoProduct()
+    {
+        Window f(false);
+        QCOMPARE(f.t.dialogs.texts(), QStringList{"Продукт не обнаружен"});
+        QCOMPARE(f.t.dialogs.last().title, QStringLiteral("Калькуляция"));
+        QCOMPARE(f.fullName(), QString());
+        QCOMPARE(f.w->currentCode(), 0);
+        QCOMPARE(f.c<platform::EditableGrid>("sgrMeh")->rowCount(), 0);
+    }
+
+    // "+", names typed, "#": the next free code, Out 100, the standard processing, no prices; it is current.
+    void addProduct()
+    {
+        Window f;
+        f.click("cmdAdd");
+        QVERIFY(!f.b("cmdDel")->isEnabled());
+        QVERIFY(f.b("cmdUpdate")->isEnabled());
+        QVERIFY(!f.c<platform::EditableGrid>("sgrPrice")->isEnabled());
+        QVERIFY(!f.c<QCheckBox>("chkSez")->isEnabled());
+        QVERIFY(f.c<QLineEdit>("txtFN")->hasFocus());
+        QCOMPARE(f.fullName(), QString());
+        productfx::type(f.c<QLineEdit>("txtFN"), QStringLiteral("Соль поваренная"));
+        productfx::type(f.c<QLineEdit>("txtSN"), QStringLiteral("Соль"));
+        f.click("cmdUpdate");
+        QCOMPARE(f.w->currentCode(), 5);
+        QCOMPARE(productfx::productField(f.t, 5, "Имя2").toString(), QStringLiteral("Соль поваренная"));
+        QCOMPARE(productfx::productField(f.t, 5, "Имя").toString(), QStringLiteral("Соль"));
+        QCOMPARE(productfx::productField(f.t, 5, "Out").toDouble(), 100.0);
+        auto *meh = f.c<platform::EditableGrid>("sgrMeh");
+        QCOMPARE(column(meh, 0), QStringList{"(стандартн.)"});
+        QCOMPARE(column(meh, 1), QStringList{"100,00"});
+        QCOMPARE(f.c<platform::EditableGrid>("sgrPrice")->rowCount(), 0);
+        QVERIFY(f.b("cmdDel")->isEnabled());
+        QVERIFY(!f.b("cmdUpdate")->isEnabled());
+        QVERIFY(!f.b("cmdForw")->isEnabled()); // the new product is the last
+        QVERIFY(f.t.dialogs.boxes.isEmpty());
+    }
+
+    void firstProductOfAnEmptyTableGetsCodeOne()
+    {
+        Window f(false);
+        f.t.dialogs.clear();
+        f.click("cmdAdd");
+        productfx::type(f.c<QLineEdit>("txtFN"), QStringLiteral("Мука пшеничная"));
+        f.click("cmdUpdate");
+        QCOMPARE(f.w->currentCode(), 1);
+        QCOMPARE(productfx::productField(f.t, 1, "Out").toDouble(), 100.0);
+        QVERIFY(productfx::productField(f.t, 1, "Имя").toString().isEmpty());
+    }
+
+    void emptyNamesAreRefused()
+    {
+        Window f;
+        f.click("cmdAdd");
+        productfx::type(f.c<QLineEdit>("txtFN"), QStringLiteral("   "));
+        f.click("cmdUpdate");
+        QCOMPARE(f.t.dialogs.texts(), QStringList{"Введите наименование продукта: полное или сокращенное"});
+        QCOMPARE(f.t.dialogs.last().title, QStringLiteral("Продукты"));
+        QCOMPARE(f.t.dialogs.last().icon, platform::Icon::Warning);
+        QCOMPARE(productfx::value(f.t, 2, "SELECT COUNT(*) FROM dt010").toInt(), 4);
+        QVERIFY(f.w->newProductMode()); // still a new product, ready for a name
+    }
+
+    // A change of a name enables "#"; "#" stores both names into the product shown.
+    void renameStoredWithHash()
+    {
+        Window f;
+        f.click("cmdForw");
+        QVERIFY(!f.b("cmdUpdate")->isEnabled());
+        auto *fn = f.c<QLineEdit>("txtFN");
+        fn->setFocus();
+        QTest::keyClick(fn, Qt::Key_End);
+        productfx::type(fn, QStringLiteral(" сушеный"));
+        QVERIFY(f.b("cmdUpdate")->isEnabled());
+        QVERIFY(f.w->formPopup()->isEnabled(10));
+        QCOMPARE(productfx::productField(f.t, 2, "Имя2").toString(), QStringLiteral("Лук репчатый"));
+        // Clicking in a grid first does not change which product gets the names.
+        QTest::mouseClick(f.c<platform::EditableGrid>("sgrPrice")->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        f.click("cmdUpdate");
+        QCOMPARE(productfx::productField(f.t, 2, "Имя2").toString(), QStringLiteral("Лук репчатый сушеный"));
+        QVERIFY(!f.b("cmdUpdate")->isEnabled());
+    }
+
+    // Someone else moves connection 2's cursor (the menu does): the card still writes to the product shown.
+    void actionsFollowTheProductShown()
+    {
+        Window f;
+        f.click("cmdForw");
+        f.t.ctx.registry.BD_Select("2");
+        f.t.ctx.registry.BD_Query("SELECT * FROM dt010 WHERE Код = 4");
+        auto *sn = f.c<QLineEdit>("txtSN");
+        sn->setFocus();
+        sn->selectAll();
+        productfx::type(sn, QStringLiteral("Лук зеленый"));
+        f.click("cmdUpdate");
+        QCOMPARE(productfx::productField(f.t, 2, "Имя").toString(), QStringLiteral("Лук зеленый"));
+        QCOMPARE(productfx::productField(f.t, 4, "Имя").toString(), QStringLiteral("Говядина"));
+        f.click("cmdForw");
+        QCOMPARE(f.w->currentCode(), 3);
+    }
+
+    void seasonalFlag()
+    {
+        Window f;
+        f.click("cmdForw");
+        auto *chk = f.c<QCheckBox>("chkSez");
+        QVERIFY(!chk->isChecked());
+        QTest::mouseClick(chk, Qt::LeftButton);
+        QCOMPARE(productfx::productField(f.t, 2, "l72").toInt(), 1);
+        auto *meh = f.c<platform::EditableGrid>("sgrMeh");
+        QCOMPARE(meh->rowCount(), 12);
+        QCOMPARE(meh->text(0, 0), QStringLiteral("январь"));
+        QCOMPARE(meh->text(11, 0), QStringLiteral("декабрь"));
+        QCOMPARE(meh->text(0, 1), QString()); // no monthly values stored yet
+        QTest::mouseClick(chk, Qt::LeftButton);
+        QCOMPARE(productfx::productField(f.t, 2, "l72").toInt(), 0);
+        QCOMPARE(column(meh, 0), QStringList{"(стандартн.)"});
+        f.click("cmdFirst");
+        QVERIFY(chk->isChecked());
+        QCOMPARE(meh->text(2, 1), QStringLiteral("63,00"));
+    }
+
+    void deleteAsksAndShowsTheNeighbour_data()
+    {
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("shownAfter");
+        QTest::newRow("first shows the new first") << 0 << 2;
+        QTest::newRow("middle shows the one before") << 2 << 2;
+        QTest::newRow("last shows the one before") << 3 << 3;
+    }
+    void deleteAsksAndShowsTheNeighbour()
+    {
+        QFETCH(int, moves);
+        QFETCH(int, shownAfter);
+        Window f;
+        for (int i = 0; i < moves; ++i)
+            f.click("cmdForw");
+        const int code = f.w->currentCode();
+        const QString name = productfx::productField(f.t, code, "Имя2").toString();
+        f.t.dialogs.answers.enqueue(platform::Button::Yes);
+        f.click("cmdDel");
+        QCOMPARE(f.t.dialogs.texts(), QStringList{"Удалить продукт - '" + name + "' ?"});
+        QCOMPARE(f.t.dialogs.last().icon, platform::Icon::Question);
+        QCOMPARE(f.t.dialogs.last().buttons, platform::Buttons::YesNo);
+        QCOMPARE(productfx::productField(f.t, code, "Имя").toString(), QStringLiteral("<no row>"));
+        QCOMPARE(f.w->currentCode(), shownAfter);
+        // Its prices stay.
+        QCOMPARE(productfx::value(f.t, 1, "SELECT COUNT(*) FROM dt102").toInt(), 7);
+    }
+
+    void deleteAnsweredNoKeepsTheProduct()
+    {
+        Window f;
+        f.t.dialogs.answers.enqueue(platform::Button::No);
+        f.click("cmdDel");
+        QCOMPARE(productfx::value(f.t, 2, "SELECT COUNT(*) FROM dt010").toInt(), 4);
+        QCOMPARE(f.w->currentCode(), 1);
+    }
+
+    void deletingTheOnlyProductLeavesAnEmptyCard()
+    {
+        testing::TestContext t;
+        t.openDatabases();
+        t.exec(2, "INSERT INTO dt010 (Код, Имя, Имя2, Out) VALUES (7, 'Соль', 'Соль поваренная', 100)");
+        frmProdNew w(t.ctx);
+        t.dialogs.answers.enqueue(platform::Button::Yes);
+        QTest::mouseClick(child<QPushButton>(w, "cmdDel"), Qt::LeftButton);
+        QCOMPARE(t.dialogs.texts().last(), QStringLiteral("Продукт не обнаружен"));
+        QCOMPARE(child<QLineEdit>(w, "txtFN")->text(), QString());
+        QCOMPARE(w.currentCode(), 0);
+        QVERIFY(!child<QPushButton>(w, "cmdEnd")->isEnabled());
+    }
+
+    void movingInNewProductModeAbandonsIt()
+    {
+        Window f;
+        f.click("cmdAdd");
+        productfx::type(f.c<QLineEdit>("txtFN"), QStringLiteral("Черновик"));
+        f.click("cmdForw");
+        QVERIFY(!f.w->newProductMode());
+        QCOMPARE(f.fullName(), QStringLiteral("Лук репчатый"));
+        QVERIFY(f.c<platform::EditableGrid>("sgrPrice")->isEnabled());
+        QCOMPARE(productfx::value(f.t, 2, "SELECT COUNT(*) FROM dt010").toInt(), 4);
+    }
+
+    void unknownPopupItemSaysSo()
+    {
+        Window f;
+        f.w->formPopup()->addItem("лишний");
+        f.w->formPopup()->trigger(11);
+        QCOMPARE(f.t.dialogs.texts(), QStringList{"Для данной функции нет ассоциаций"});
+    }
+
+    // The placement comes from "Продукты" and goes back there on every resize; widths likewise.
+    void placementAndWidthsStored()
+    {
+        testing::TestContext t;
+        t.openDatabases();
+        productfx::fill(t);
+        t.ctx.settings.save("Продукты", "Width", "9000");
+        t.ctx.settings.save("Продукты", "ncl1", "170");
+        frmProdNew w(t.ctx);
+        QCOMPARE(w.width(), platform::twipsToPixelsX(9000, &w));
+        QCOMPARE(child<platform::EditableGrid>(w, "sgrNac")->columnWidth(0), 170);
+        w.show();
+        QTRY_VERIFY(t.ctx.settings.get("Продукты", "Width", "") == "9000"); // nothing stored while placing
+        QTest::qWait(10);
+        w.resize(platform::twipsToPixelsX(7200, &w), platform::twipsToPixelsY(5760, &w));
+        QCOMPARE(t.ctx.settings.get("Продукты", "Width", ""), QStringLiteral("7200"));
+        QCOMPARE(t.ctx.settings.get("Продукты", "Height", ""), QStringLiteral("5760"));
+        auto *price = child<platform::EditableGrid>(w, "sgrPrice");
+        price->horizontalHeader()->resizeSection(2, 90);
+        QCOMPARE(t.ctx.settings.get("Продукты", "col3", ""), QStringLiteral("90"));
+        auto *meh = child<platform::EditableGrid>(w, "sgrMeh");
+        meh->horizontalHeader()->resizeSection(0, 120);
+        QCOMPARE(t.ctx.settings.get("Продукты", "pcl1", ""), QStringLiteral("120"));
+        // The resizing rule: the processing grid is (W - 580) / 3 wide.
+        QCOMPARE(meh->width(), platform::twipsToPixelsX((7200 - 580) / 3, &w));
+        auto *nac = child<platform::EditableGrid>(w, "sgrNac");
+        nac->horizontalHeader()->moveSection(2, 0);
+        QCOMPARE(t.ctx.settings.get("Продукты", "sgrNacCol1Order", ""), QStringLiteral("2"));
+        QCOMPARE(t.ctx.settings.get("Продукты", "sgrNacCol3Order", ""), QStringLiteral("1"));
+    }
+};
+
+NORVENA_TEST(ProductCardTest)
+#include "test_product_card.moc"

@@ -79,7 +79,8 @@ std::vector<StoredRow> rowsOfVariant(model::MenuModel &menuModel, int variant)
             StoredRow row;
             row.baseName = line.ID();
             row.dishName = dish.FullName();
-            row.dishCode = dish.ID_Price();
+            // An empty code is written as an empty text, as the column's newer rows hold it.
+            row.dishCode = dish.ID_Price().isNull() ? QStringLiteral("") : dish.ID_Price();
             row.out = *out;
             row.kol = dish.SV();
             row.kodProd = qint32(*kod);

@@ -1,0 +1,398 @@
+#include "data/connection_registry.h"
+#include "menu/menu_error.h"
+#include "menu/menu_storage.h"
+#include "menu_data.h"
+#include "model/menu_model.h"
+#include "test_runner.h"
+
+#include <QTest>
+
+using platform::Button;
+using platform::Buttons;
+using platform::Icon;
+
+namespace {
+
+const QString kRecipes = QStringLiteral("Сборник рецептур");
+const QString kDiet = QStringLiteral("Диетические блюда");
+const QString kDate = QStringLiteral("05.03.2008");
+
+struct Line {
+    int kod;
+    QString name;
+    double brutto, netto, en;
+};
+
+// Adds a dish to variant v as adding it from a dish base would; returns its identifier.
+int addDish(model::MenuModel &m, int variant, const QString &name, const QString &base, const QList<Line> &lines,
+            double sv = 0, const QString &code = QString(), const QString &out = QStringLiteral("250"))
+{
+    const int id = m.compositionIsSingleEmpty() ? 1 : m.appendComposition();
+    model::colBludo &composition = m.Composition(id);
+    for (const Line &l : lines) {
+        model::clsProds &p = composition.Add().clsProds();
+        p.setKod(QString::number(l.kod));
+        p.setFullName(l.name);
+        p.setShortName(l.name.left(5));
+        p.setBrutto(l.brutto);
+        p.setNetto(l.netto);
+        p.setNameND(name);
+        p.setout(out);
+        p.setID(base);
+        p.setEn(l.en);
+    }
+    model::clsProds &dish = m.Rations(variant).colBludo().Add().clsProds();
+    dish.setFullName(name);
+    dish.setShortName(name);
+    dish.setout(out);
+    dish.setID(QString::number(id));
+    dish.setID_Price(code);
+    dish.setSV(sv);
+    return id;
+}
+
+const QList<Line> kBorsch = {{1, QStringLiteral("Свекла"), 50, 40.5, 5},
+                             {2, QStringLiteral("Капуста белокочанная"), 60, 50, 3},
+                             {4, QStringLiteral("Картофель"), 40, 30, 2.5}};
+const QList<Line> kCutlet = {{3, QStringLiteral("Говядина"), 80, 60, 40}, {5, QStringLiteral("Хлеб"), 10, 10, 0.7}};
+
+struct Storage : testing::MenuData {
+    Storage()
+    {
+        pointOfSale(QStringLiteral("Столовая"));
+        pointOfSale(QStringLiteral("Кафе"));
+    }
+    // Rows of the menu table in ID order, the columns given joined by "|".
+    QStringList rows(const QString &columns = QStringLiteral("Date, ID_Real, NameMenu, NameBl"))
+    {
+        data::ConnectionRegistry &reg = ctx.registry;
+        reg.BD_Select(QStringLiteral("1"));
+        reg.BD_Query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Menu ORDER BY ID"));
+        const QStringList names = columns.split(QStringLiteral(", "));
+        QStringList result;
+        const int n = reg.BD_Count();
+        for (int i = 0; i < n; ++i) {
+            QStringList values;
+            for (const QString &c : names) {
+                const QVariant v = reg.BD_Field(c);
+                values << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+            }
+            result << values.join(QLatin1Char('|'));
+            reg.BD_MoveNext();
+        }
+        return result;
+    }
+    void storedRow(const QString &date, int real, const QString &menuName, const QString &base, const QString &dish,
+                   const QVariant &code, double out, double kol, int kod, double price)
+    {
+        exec(
+            1,
+            QStringLiteral("INSERT INTO Menu (Date, ID_Real, NameMenu, BaseName, NameBl, Code_Dish, Out, Kol, KodProd, "
+                           "Price, Brutto, Netto, SN, FN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 10, 8, 'sn', ?)"),
+            {date, real, menuName, base, dish, code, out, kol, kod, price, QStringLiteral("fn%1").arg(kod)});
+    }
+    // "name [lines]" of each dish of variant v: its code, output, markup and the En of its lines.
+    QStringList dishes(int v)
+    {
+        QStringList result;
+        for (model::clsBludo &e : ctx.menu.Rations(v).colBludo()) {
+            const model::clsProds &d = e.clsProds();
+            QStringList lines;
+            for (const model::clsBludo &l : ctx.menu.Composition(d.ID().toInt()))
+                lines << l.clsProds().ID() + QLatin1Char(':') + l.clsProds().Kod().toString();
+            result << QStringLiteral("%1/%2/%3/%4 [%5]")
+                          .arg(d.FullName(), d.ID_Price(), d.out(), QString::number(d.SV()),
+                               lines.join(QLatin1Char(',')));
+        }
+        return result;
+    }
+};
+
+} // namespace
+
+class TestMenuStorage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void dateTexts()
+    {
+        QCOMPARE(menu::menuDateText(QDate(2008, 3, 5)), QStringLiteral("05.03.2008"));
+        QCOMPARE(menu::menuDateFromText(QStringLiteral("05.03.2008")), std::optional<QDate>(QDate(2008, 3, 5)));
+        QCOMPARE(menu::menuDateFromText(QStringLiteral("5.3.2008")), std::optional<QDate>(QDate(2008, 3, 5)));
+        QVERIFY(!menu::menuDateFromText(QStringLiteral("2008-03-05")));
+        QVERIFY(!menu::menuDateFromText(QStringLiteral("31.02.2008")));
+    }
+
+    void storesEveryLineOfTheVariantsWithDishes()
+    {
+        Storage s;
+        addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch, 10, QStringLiteral("Р-12"));
+        addDish(s.ctx.menu, 1, QStringLiteral("Котлета"), kRecipes, kCutlet, 0, QString(), QStringLiteral("100"));
+        int asked = 0;
+        const int stored = menu::Save_Menu(s.ctx, QDate(2008, 3, 5), [&] {
+            ++asked;
+            return 2;
+        });
+        QCOMPARE(stored, 1);
+        QCOMPARE(asked, 1);
+        QCOMPARE(s.dialogs.texts(), QStringList{QStringLiteral("В меню: Диетическое\nнет рецептур")});
+        QCOMPARE(s.dialogs.last().title, QStringLiteral("Меню"));
+        QCOMPARE(s.dialogs.last().icon, Icon::Information);
+        QCOMPARE(s.rows(QStringLiteral("Date, ID_Real, NameMenu, BaseName, NameBl, Code_Dish, Out, Kol, KodProd, "
+                                       "Price, Brutto, Netto, SN, FN")),
+                 (QStringList{
+                     "05.03.2008|2|Основное|Диетические блюда|Борщ|Р-12|250|10|1|5|50|40.5|Свекл|Свекла",
+                     "05.03.2008|2|Основное|Диетические блюда|Борщ|Р-12|250|10|2|3|60|50|Капус|Капуста белокочанная",
+                     "05.03.2008|2|Основное|Диетические блюда|Борщ|Р-12|250|10|4|2.5|40|30|Карто|Картофель",
+                     "05.03.2008|2|Основное|Сборник рецептур|Котлета||100|0|3|40|80|60|Говяд|Говядина",
+                     "05.03.2008|2|Основное|Сборник рецептур|Котлета||100|0|5|0.7|10|10|Хлеб|Хлеб",
+                 }));
+        // Storing changes nothing in the menu.
+        QCOMPARE(s.ctx.menu.Rations(1).colBludo().Count(), 2);
+    }
+
+    void storedMenuLoadsWithItsFigures()
+    {
+        Storage s;
+        addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch, 12.5, QStringLiteral("Р-12"));
+        addDish(s.ctx.menu, 2, QStringLiteral("Котлета"), kRecipes, kCutlet, 0, QString(), QStringLiteral("100"));
+        const double borschCost = s.ctx.menu.Dish_Cost(1);
+        menu::Save_Menu(s.ctx, QDate(2008, 3, 5), [] { return 1; });
+        QVERIFY(s.dialogs.boxes.isEmpty());
+
+        s.ctx.menu.reset(s.ctx.menuVariants);
+        QStringList names;
+        const auto date = menu::loadStoredMenu(s.ctx, kDate, 1, names);
+        QCOMPARE(date, std::optional<QDate>(QDate(2008, 3, 5)));
+        QCOMPARE(names, (QStringList{"Основное", "Диетическое"}));
+        QCOMPARE(s.ctx.menu.MenuNames, names);
+        QCOMPARE(s.dishes(1), QStringList{"Борщ/Р-12/250/12.5 [Диетические блюда:1,Диетические блюда:2,Диетические "
+                                          "блюда:4]"});
+        QCOMPARE(s.dishes(2), QStringList{"Котлета//100/0 [Сборник рецептур:3,Сборник рецептур:5]"});
+        QCOMPARE(s.ctx.menu.compositionCount(), 2);
+        QCOMPARE(s.ctx.menu.Dish_Cost(1), borschCost);
+        const model::clsProds &beet = s.ctx.menu.Composition(1).Item(1).clsProds();
+        QCOMPARE(beet.FullName(), QStringLiteral("Свекла"));
+        QCOMPARE(beet.ShortName(), QStringLiteral("Свекл"));
+        QCOMPARE(beet.Brutto(), 50.0);
+        QCOMPARE(beet.Netto(), 40.5);
+        QCOMPARE(beet.NameND(), QStringLiteral("Борщ"));
+        QCOMPARE(beet.out(), QStringLiteral("250"));
+        QCOMPARE(beet.Kod().toInt(), 1);
+        // The same sale price as before storing: 10.5 * 112.5 / 100.
+        QCOMPARE(model::MenuModel::salePrice(s.ctx.menu.Rations(1).colBludo().Item(1).clsProds().SV(),
+                                             s.ctx.menu.Dish_Cost(1)),
+                 11.8125);
+    }
+
+    void existingMenuIsReplacedOnlyWhenAgreed_data()
+    {
+        QTest::addColumn<Button>("answer");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("no keeps the old") << Button::No << QStringList{"Старое блюдо"};
+        QTest::newRow("yes replaces it") << Button::Yes << QStringList{"Борщ", "Борщ", "Борщ"};
+    }
+    void existingMenuIsReplacedOnlyWhenAgreed()
+    {
+        QFETCH(Button, answer);
+        QFETCH(QStringList, expected);
+        Storage s;
+        s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Старое блюдо"), QVariant(), 200, 0,
+                    7, 1);
+        // Another variant and another point of sale of that date are not touched.
+        s.storedRow(kDate, 1, QStringLiteral("Диетическое"), kRecipes, QStringLiteral("Каша"), QVariant(), 200, 0, 8,
+                    1);
+        s.storedRow(kDate, 2, QStringLiteral("Основное"), kRecipes, QStringLiteral("Суп"), QVariant(), 200, 0, 9, 1);
+        addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch);
+        s.dialogs.answers.enqueue(answer);
+        const menu::StoreResult result = menu::SaveMenuToBase(s.ctx, kDate, 1, 1);
+        QCOMPARE(result, answer == Button::Yes ? menu::StoreResult::Stored : menu::StoreResult::Kept);
+        QCOMPARE(s.dialogs.texts(),
+                 QStringList{QStringLiteral("Основное на 05.03.2008\n уже существует в базе.\n Удалить его?")});
+        QCOMPARE(s.dialogs.last().title, QStringLiteral("Удаление меню"));
+        QCOMPARE(s.dialogs.last().icon, Icon::Question);
+        QCOMPARE(s.dialogs.last().buttons, Buttons::YesNo);
+        QStringList mine;
+        for (const QString &row : s.rows(QStringLiteral("ID_Real, NameMenu, NameBl")))
+            if (row.startsWith(QStringLiteral("1|Основное|")))
+                mine << row.section(QLatin1Char('|'), 2);
+        QCOMPARE(mine, expected);
+        QVERIFY(s.rows(QStringLiteral("NameBl")).contains(QStringLiteral("Каша")));
+        QVERIFY(s.rows(QStringLiteral("NameBl")).contains(QStringLiteral("Суп")));
+    }
+
+    void aFailedReplacementKeepsTheStoredMenu()
+    {
+        Storage s;
+        s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Старое блюдо"), QVariant(), 200, 0,
+                    7, 1);
+        s.exec(1, QStringLiteral("CREATE TRIGGER fail_menu BEFORE INSERT ON Menu WHEN NEW.KodProd = 4 "
+                                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch);
+        s.dialogs.answers.enqueue(Button::Yes);
+        QVERIFY_THROWS_EXCEPTION(data::EngineError, menu::SaveMenuToBase(s.ctx, kDate, 1, 1));
+        QCOMPARE(s.rows(QStringLiteral("NameBl")), QStringList{"Старое блюдо"});
+    }
+
+    void aDishThatCannotBeStoredWritesNothingForItsVariant()
+    {
+        Storage s;
+        addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch, 0, QString(), QStringLiteral("много"));
+        addDish(s.ctx.menu, 2, QStringLiteral("Котлета"), kRecipes, kCutlet);
+        QCOMPARE(menu::Save_Menu(s.ctx, QDate(2008, 3, 5), [] { return 1; }), 1);
+        QCOMPARE(s.dialogs.texts(),
+                 QStringList{QStringLiteral("Блюдо \"Борщ\" не сохранено: выход \"много\" не является числом")});
+        QCOMPARE(s.dialogs.last().icon, Icon::Critical);
+        QCOMPARE(s.rows(QStringLiteral("NameMenu, NameBl")),
+                 (QStringList{"Диетическое|Котлета", "Диетическое|Котлета"}));
+    }
+
+    void namesWithApostrophes()
+    {
+        Storage s;
+        s.ctx.menu.MenuNames[0] = QStringLiteral("Меню д'Артаньяна");
+        addDish(s.ctx.menu, 1, QStringLiteral("Салат 'Весна'"), QStringLiteral("Кухня д'Артаньяна"), kCutlet, 0,
+                QStringLiteral("'7'"));
+        QCOMPARE(menu::SaveMenuToBase(s.ctx, kDate, 1, 1), menu::StoreResult::Stored);
+        // Storing again finds the stored menu by its name.
+        s.dialogs.answers.enqueue(Button::Yes);
+        QCOMPARE(menu::SaveMenuToBase(s.ctx, kDate, 1, 1), menu::StoreResult::Stored);
+        QCOMPARE(s.dialogs.boxes.size(), 1);
+        QCOMPARE(s.rows(QStringLiteral("NameBl")).size(), 2);
+        QStringList names;
+        QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
+        QCOMPARE(names, QStringList{"Меню д'Артаньяна"});
+        QCOMPARE(s.dishes(1), QStringList{"Салат 'Весна'/'7'/250/0 [Кухня д'Артаньяна:3,Кухня д'Артаньяна:5]"});
+    }
+
+    void dateListIsDistinctPairsSortedByTheText()
+    {
+        Storage s;
+        QCOMPARE(menu::Load_Menu_Dates(s.ctx), QStringList());
+        s.storedRow(QStringLiteral("05.03.2008"), 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("А"),
+                    QVariant(), 200, 0, 1, 1);
+        s.storedRow(QStringLiteral("05.03.2008"), 1, QStringLiteral("Диетическое"), kRecipes, QStringLiteral("Б"),
+                    QVariant(), 200, 0, 1, 1);
+        s.storedRow(QStringLiteral("01.04.2008"), 2, QStringLiteral("Основное"), kRecipes, QStringLiteral("В"),
+                    QVariant(), 200, 0, 1, 1);
+        s.storedRow(QStringLiteral("01.04.2008"), 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Г"),
+                    QVariant(), 200, 0, 1, 1);
+        s.storedRow(QStringLiteral("01.04.2008"), 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Г"),
+                    QVariant(), 200, 0, 2, 1);
+        // Day of the month first: 01.04 before 05.03; once per point of sale.
+        QCOMPARE(menu::Load_Menu_Dates(s.ctx), (QStringList{"01.04.2008", "01.04.2008", "05.03.2008"}));
+    }
+
+    void loadsForThePointOfSaleChosen()
+    {
+        Storage s;
+        s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Щи"), QVariant(), 250, 0, 1, 1);
+        s.storedRow(kDate, 2, QStringLiteral("Основное"), kRecipes, QStringLiteral("Солянка"), QVariant(), 250, 0, 2,
+                    1);
+        s.storedRow(QStringLiteral("06.03.2008"), 2, QStringLiteral("Основное"), kRecipes, QStringLiteral("Уха"),
+                    QVariant(), 250, 0, 2, 1);
+        QStringList names;
+        QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 2, names));
+        QCOMPARE(s.dishes(1), QStringList{"Солянка//250/0 [Сборник рецептур:2]"});
+
+        // A date stored only for another point of sale loads nothing: the menu stays as it was.
+        QVERIFY(!menu::loadStoredMenu(s.ctx, QStringLiteral("06.03.2008"), 1, names));
+        QCOMPARE(s.dishes(1), QStringList{"Солянка//250/0 [Сборник рецептур:2]"});
+        QCOMPARE(menu::MenuReadNames(s.ctx, QStringLiteral("06.03.2008"), 1), QStringList{QString()});
+        QVERIFY(s.dialogs.boxes.isEmpty());
+    }
+
+    void dishesAreGroupedByBaseInTheOrderStored()
+    {
+        Storage s;
+        model::MenuModel &m = s.ctx.menu;
+        addDish(m, 1, QStringLiteral("А"), QStringLiteral("База 1"), {{1, QStringLiteral("п1"), 1, 1, 1}});
+        addDish(m, 1, QStringLiteral("Б"), QStringLiteral("База 2"), {{2, QStringLiteral("п2"), 1, 1, 1}});
+        addDish(m, 1, QStringLiteral("В"), QStringLiteral("База 1"), {{3, QStringLiteral("п3"), 1, 1, 1}});
+        // The same name from another base, and the same dish twice with other outputs or the same one.
+        addDish(m, 1, QStringLiteral("А"), QStringLiteral("База 2"), {{4, QStringLiteral("п4"), 1, 1, 1}});
+        addDish(m, 2, QStringLiteral("Щи"), QStringLiteral("База 1"), {{5, QStringLiteral("п5"), 1, 1, 1}}, 0,
+                QString(), QStringLiteral("200"));
+        addDish(m, 2, QStringLiteral("Щи"), QStringLiteral("База 1"), {{5, QStringLiteral("п5"), 1.5, 1, 1}}, 0,
+                QString(), QStringLiteral("300"));
+        addDish(m, 2, QStringLiteral("Чай"), QStringLiteral("База 1"), {{6, QStringLiteral("п6"), 1, 1, 1}});
+        addDish(m, 2, QStringLiteral("Чай"), QStringLiteral("База 1"), {{6, QStringLiteral("п6"), 1, 1, 1}});
+        menu::Save_Menu(s.ctx, QDate(2008, 3, 5), [] { return 1; });
+        s.ctx.menu.reset(s.ctx.menuVariants);
+        QStringList names;
+        QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
+        QCOMPARE(s.dishes(1), (QStringList{"А//250/0 [База 1:1]", "В//250/0 [База 1:3]", "Б//250/0 [База 2:2]",
+                                           "А//250/0 [База 2:4]"}));
+        QCOMPARE(s.dishes(2),
+                 (QStringList{"Щи//200/0 [База 1:5]", "Щи//300/0 [База 1:5]", "Чай//250/0 [База 1:6,База 1:6]"}));
+        // Identifiers 1 .. M over the whole menu, in load order.
+        QCOMPARE(s.ctx.menu.compositionCount(), 7);
+        QStringList ids;
+        for (int v = 1; v <= 2; ++v)
+            for (model::clsBludo &e : s.ctx.menu.Rations(v).colBludo())
+                ids << e.clsProds().ID();
+        QCOMPARE(ids, (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+    }
+
+    void storedNamesAndOldRows()
+    {
+        Storage s;
+        // A variant that is not configured, stored before the configured ones; a row without a dish code.
+        s.storedRow(kDate, 1, QStringLiteral("Банкетное"), kRecipes, QStringLiteral("Торт"), QVariant(), 100, 5, 1, 2);
+        s.storedRow(kDate, 1, QStringLiteral("Диетическое"), kRecipes, QStringLiteral("Каша"), QStringLiteral("К-1"),
+                    200, 0, 2, 1);
+        s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Щи"), QVariant(), 250, 0, 3, 1);
+        QStringList names;
+        QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
+        QCOMPARE(names, (QStringList{"Основное", "Диетическое", "Банкетное"}));
+        QCOMPARE(s.ctx.menu.rationCount(), 3);
+        QCOMPARE(s.dishes(3), QStringList{"Торт//100/5 [Сборник рецептур:1]"});
+        QCOMPARE(s.dishes(2), QStringList{"Каша/К-1/200/0 [Сборник рецептур:2]"});
+    }
+
+    void namesDifferingInLetterCaseStayApart()
+    {
+        Storage s;
+        s.ctx.menuVariants = {};
+        s.storedRow(kDate, 1, QStringLiteral("Обед"), kRecipes, QStringLiteral("Щи"), QVariant(), 250, 0, 1, 1);
+        s.storedRow(kDate, 1, QStringLiteral("обед"), kRecipes, QStringLiteral("Каша"), QVariant(), 250, 0, 2, 1);
+        QStringList names;
+        QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
+        QCOMPARE(names, (QStringList{"Обед", "обед"}));
+        QCOMPARE(s.dishes(1), QStringList{"Щи//250/0 [Сборник рецептур:1]"});
+        QCOMPARE(s.dishes(2), QStringList{"Каша//250/0 [Сборник рецептур:2]"});
+    }
+
+    void damagedStoredMenuKeepsTheMenuBeingComposed()
+    {
+        Storage s;
+        s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Щи"), QVariant(), 250, 0, 1, 1);
+        s.exec(1, QStringLiteral("UPDATE Menu SET Price = 'дорого'"));
+        addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch);
+        QStringList names{QString()};
+        QVERIFY_THROWS_EXCEPTION(menu::MenuError, menu::loadStoredMenu(s.ctx, kDate, 1, names));
+        QCOMPARE(names, QStringList{QString()});
+        QCOMPARE(s.dishes(1).size(), 1);
+        QVERIFY(s.dishes(1).first().startsWith(QStringLiteral("Борщ")));
+        try {
+            menu::loadStoredMenu(s.ctx, kDate, 1, names);
+        } catch (const menu::MenuError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Сохраненное меню \"Основное\" на 05.03.2008: в блюде \"Щи\" "
+                                                 "значение Price \"дорого\" не является числом"));
+        }
+    }
+
+    void aDateTextThatIsNotADate()
+    {
+        Storage s;
+        QStringList names{QString()};
+        QVERIFY(!menu::loadStoredMenu(s.ctx, QStringLiteral("2008-03-05"), 1, names));
+        QCOMPARE(s.dialogs.texts(),
+                 QStringList{QStringLiteral("\"2008-03-05\" не является датой\nВыберите дату из списка")});
+    }
+};
+
+NORVENA_TEST(TestMenuStorage)
+#include "test_menu_storage.moc"

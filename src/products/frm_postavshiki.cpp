@@ -1,0 +1,184 @@
+#include "products/frm_postavshiki.h"
+
+#include "data/engine_error.h"
+#include "platform/dialogs.h"
+#include "platform/editable_grid.h"
+#include "platform/popup_menu.h"
+#include "platform/twips.h"
+#include "startup/action_guard.h"
+#include "startup/app_context.h"
+#include "startup/settings_store.h"
+
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
+
+namespace products {
+
+namespace {
+// Placement of the grid in twips.
+constexpr int kGridLeft = 100, kGridTop = 100;
+constexpr int kWidthAllowance = 300, kHeightAllowance = 600;
+constexpr int kInitialWidth = 7200, kInitialHeight = 4800;
+constexpr int kIdWidth = 50;
+// The number a type mismatch carries in the error report.
+constexpr int kTypeMismatch = 13;
+const QString kModule = QStringLiteral("frmPostavshiki");
+} // namespace
+
+frmPostavshiki::frmPostavshiki(startup::AppContext &ctx, QWidget *parent)
+    : QWidget(parent), sgrPostav(new platform::EditableGrid(this)), m_ctx(ctx), m_suppliers(ctx)
+{
+    setWindowTitle(kSuppliersCaption);
+    sgrPostav->setObjectName(QStringLiteral("sgrPostav"));
+    sgrPostav->setAccessibleName(kSuppliersCaption);
+    sgrPostav->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+    guard([this] { createColumns(); });
+    const bool popupBuilt = Load_Menu_Poastav();
+    if (popupBuilt)
+        guard([this] { loadData(); });
+
+    connect(sgrPostav, &platform::EditableGrid::rightButtonReleased, this,
+            [this](const QPoint &pos) { guard([this, pos] { openPopup(pos); }); });
+    connect(sgrPostav, &platform::EditableGrid::keyPressed, this, [this](int key) {
+        if (key == Qt::Key_Menu && sgrPostav->selectedRow() >= 0)
+            guard([this] { openPopup(mapToGlobal(sgrPostav->geometry().topLeft())); });
+    });
+
+    resize(platform::twipsToPixelsX(kInitialWidth, this), platform::twipsToPixelsY(kInitialHeight, this));
+    placeGrid();
+    if (!popupBuilt)
+        QTimer::singleShot(0, this, [this] { closeWindow(); });
+}
+
+void frmPostavshiki::guard(const std::function<void()> &action)
+{
+    startup::guarded(m_ctx.dialogs, action);
+}
+
+void frmPostavshiki::createColumns()
+{
+    const SupplierGridSettings s = readSupplierGridSettings(m_ctx.settings);
+    for (const QString &problem : s.problems)
+        m_ctx.dialogs.message(problem, platform::kAppTitle, platform::Icon::Warning, platform::Buttons::Ok);
+    sgrPostav->setUpdatesEnabled(false);
+    sgrPostav->addColumn(QStringLiteral("colName"), QStringLiteral("Название"), s.col1);
+    sgrPostav->addColumn(QStringLiteral("colComm"), QStringLiteral("Комментарий"), s.col2);
+    sgrPostav->addColumn(QStringLiteral("colID"), QStringLiteral("ID"), kIdWidth, false);
+    sgrPostav->setProperty("Tag", s.sortCol);
+    // Column 1 is placed last so that it wins when both ask for the same place: with both orders at their
+    // default of 1 the columns keep their own order.
+    for (auto [column, order] : {std::pair{colComm, s.col2Order}, std::pair{colName, s.col1Order}})
+        if (order >= 1 && order <= 2)
+            sgrPostav->setDisplayOrder(column, order);
+    sgrPostav->setUpdatesEnabled(true);
+}
+
+bool frmPostavshiki::Load_Menu_Poastav()
+{
+    const QString procedure = QStringLiteral("Load_Menu_Poastav");
+    try {
+        const PopupLook look = readPopupLook(m_ctx.settings);
+        cPPostav = new platform::PopupMenu(this);
+        cPPostav->menu()->setObjectName(QStringLiteral("cPPostav"));
+        cPPostav->setOfficeXpStyle(look.officeXpStyle);
+        cPPostav->setGradientHighlight(look.gradientHighlight);
+        // The menu has no button or header look of its own; ButtonHighlight and HeaderStyle are only checked.
+        cPPostav->addItem(QStringLiteral("&Добавить"));
+        cPPostav->addItem(QStringLiteral("&Удалить"));
+        connect(cPPostav, &platform::PopupMenu::clicked, this,
+                [this](int item) { guard([this, item] { cPPostav_Click(item); }); });
+        return true;
+    } catch (const startup::SettingTypeError &e) {
+        platform::Err_Report(m_ctx.dialogs, e.message(), kModule, procedure, kTypeMismatch);
+    } catch (const data::EngineError &e) {
+        platform::Err_Report(m_ctx.dialogs, e.description(), kModule, procedure, e.number());
+    } catch (const std::exception &e) {
+        platform::Err_Report(m_ctx.dialogs, startup::errorText(e), kModule, procedure, 0);
+    }
+    delete cPPostav;
+    cPPostav = nullptr;
+    return false;
+}
+
+void frmPostavshiki::loadData()
+{
+    sgrPostav->clearRows();
+    const QList<Supplier> suppliers = m_suppliers.all();
+    sgrPostav->setUpdatesEnabled(false);
+    for (const Supplier &s : suppliers)
+        sgrPostav->addRow({s.name, s.comment, QString::number(s.id)});
+    sgrPostav->setUpdatesEnabled(true);
+}
+
+void frmPostavshiki::openPopup(const QPoint &globalPos)
+{
+    if (!cPPostav)
+        return;
+    cPPostav->setEnabled(mnuDelete, sgrPostav->selectedRow() >= 0);
+    cPPostav->popup(globalPos);
+}
+
+void frmPostavshiki::cPPostav_Click(int item)
+{
+    switch (item) {
+    case mnuAdd:
+        addSupplier();
+        break;
+    case mnuDelete:
+        deleteSupplier();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmPostavshiki::addSupplier()
+{
+    const int id = m_suppliers.add();
+    const int row = sgrPostav->addRow({QString(), QString(), QString::number(id)});
+    sgrPostav->selectCell(row, colName);
+}
+
+void frmPostavshiki::deleteSupplier()
+{
+    const int row = sgrPostav->selectedRow();
+    if (row < 0)
+        return;
+    const platform::Button answer =
+        m_ctx.dialogs.message(deleteSupplierQuestion(sgrPostav->text(row, colName)), kSuppliersCaption,
+                              platform::Icon::Question, platform::Buttons::YesNo);
+    if (answer != platform::Button::Yes)
+        return;
+    // A supplier another window has deleted already is gone all the same: its row goes too.
+    m_suppliers.remove(sgrPostav->text(row, colID).toInt());
+    sgrPostav->removeRow(row);
+}
+
+void frmPostavshiki::placeGrid()
+{
+    const int width = this->width() - platform::twipsToPixelsX(kWidthAllowance, this);
+    const int height = this->height() - platform::twipsToPixelsY(kHeightAllowance, this);
+    sgrPostav->setGeometry(platform::twipsToPixelsX(kGridLeft, this), platform::twipsToPixelsY(kGridTop, this),
+                           std::max(width, 0), std::max(height, 0));
+}
+
+void frmPostavshiki::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeGrid();
+}
+
+void frmPostavshiki::closeWindow()
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {
+            sub->close();
+            return;
+        }
+    close();
+}
+
+} // namespace products

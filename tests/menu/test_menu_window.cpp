@@ -1,0 +1,516 @@
+#include "costing/price_correction.h"
+#include "menu/frm_menu.h"
+#include "menu_data.h"
+#include "model/menu_model.h"
+#include "platform/popup_menu.h"
+#include "platform/twips.h"
+#include "startup/main_window.h"
+#include "test_runner.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+using platform::Button;
+using platform::Icon;
+using platform::TreeNode;
+
+namespace {
+
+const QString kRecipes = QStringLiteral("Сборник рецептур");
+const QString kDiet = QStringLiteral("Диетические блюда");
+const QDate kToday(2008, 3, 5);
+
+template <class T> T *control(QWidget &w, const char *name)
+{
+    T *c = w.findChild<T *>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+// Adds a dish to variant v of the model by hand; its lines cost the given amounts for one portion.
+void addDish(model::MenuModel &m, int variant, const QString &name, const QString &base, const QList<double> &costs,
+             double sv = 0)
+{
+    const int id = m.compositionIsSingleEmpty() ? 1 : m.appendComposition();
+    int kod = 1;
+    for (double cost : costs) {
+        model::clsProds &p = m.Composition(id).Add().clsProds();
+        p.setKod(QString::number(kod));
+        p.setFullName(QStringLiteral("Продукт %1").arg(kod));
+        p.setShortName(QStringLiteral("П%1").arg(kod++));
+        p.setBrutto(100);
+        p.setNetto(90);
+        p.setNameND(name);
+        p.setout(QStringLiteral("250"));
+        p.setID(base);
+        p.setEn(cost);
+    }
+    model::clsProds &dish = m.Rations(variant).colBludo().Add().clsProds();
+    dish.setFullName(name);
+    dish.setShortName(name);
+    dish.setout(QStringLiteral("250"));
+    dish.setID(QString::number(id));
+    dish.setSV(sv);
+}
+
+struct Kitchen : testing::MenuData {
+    QStringList log; // what the costing commands were asked to do
+    Kitchen()
+    {
+        pointOfSale(QStringLiteral("Столовая"));
+        pointOfSale(QStringLiteral("Кафе"));
+        ctx.today = [] { return kToday; };
+    }
+    menu::MenuCommands recording()
+    {
+        menu::MenuCommands c;
+        c.exportMenu = [this](startup::AppContext &, const QDate &date) {
+            log << QStringLiteral("export ") + date.toString(QStringLiteral("dd.MM.yyyy"));
+        };
+        c.costingOfSelection = [this](startup::AppContext &, const QString &key, const QDate &date) {
+            log << QStringLiteral("calc ") + key + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM.yyyy"));
+        };
+        c.costingOfAll = [this](startup::AppContext &, const QStringList &keys, const QDate &date) {
+            log << QStringLiteral("all ") + keys.join(QLatin1Char(',')) + QLatin1Char(' ') +
+                       date.toString(QStringLiteral("dd.MM.yyyy"));
+        };
+        c.correctPrice = [this](startup::AppContext &, const QString &key) {
+            log << QStringLiteral("price ") + key;
+            return false;
+        };
+        return c;
+    }
+    // The price correction as the program wires it.
+    static menu::MenuCommands pricing()
+    {
+        menu::MenuCommands c;
+        c.correctPrice = [](startup::AppContext &ctx, const QString &key) {
+            return costing::CorPrice(ctx, key) == costing::CorrectionResult::Changed;
+        };
+        return c;
+    }
+    int storedRows()
+    {
+        ctx.registry.BD_Select(QStringLiteral("1"));
+        ctx.registry.BD_Query(QStringLiteral("SELECT ID FROM Menu"));
+        return ctx.registry.BD_Count();
+    }
+};
+
+// A window with the dish Борщ (cost 30 + 10) in variant 1, its nodes expanded and shown.
+struct Window {
+    Kitchen k;
+    std::unique_ptr<menu::frmMenu> w;
+    platform::KeyedTree *trvMenu = nullptr;
+
+    explicit Window(bool recording = true)
+    {
+        w = std::make_unique<menu::frmMenu>(k.ctx, recording ? k.recording() : Kitchen::pricing());
+        w->resize(900, 600);
+        w->show();
+        trvMenu = w->menuTree();
+        addDish(k.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, {30, 10});
+        w->Generate_Tree_Menu();
+        trvMenu->node(QStringLiteral("mmn0001")).setExpanded(true);
+        trvMenu->node(QStringLiteral("smn00010001")).setExpanded(true);
+        trvMenu->setSelectedNode(dish());
+    }
+    TreeNode dish() const { return trvMenu->node(QStringLiteral("blu00010001")); }
+    TreeNode group() const { return trvMenu->node(QStringLiteral("smn00010001")); }
+    platform::PopupMenu *popup() const { return w->popupMenu(); }
+    QPoint centre(TreeNode n) const { return trvMenu->visualItemRect(n.item()).center(); }
+    void closePopup() const { popup()->menu()->hide(); }
+};
+
+} // namespace
+
+class TestMenuWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void topRowAsDesigned()
+    {
+        Kitchen k;
+        k.exec(1, QStringLiteral("INSERT INTO Menu (Date, ID_Real, NameMenu) VALUES ('05.03.2008', 1, 'Основное'), "
+                                 "('01.04.2008', 1, 'Основное')"));
+        menu::frmMenu w(k.ctx);
+        struct Expect {
+            const char *name;
+            QString tip;
+        };
+        const Expect tips[] = {
+            {"dtpDate", QStringLiteral("Дата на которую составляется (составлено) меню")},
+            {"cmdReadMenu", QStringLiteral("Загрузить выбранное меню")},
+            {"cboMenu", QStringLiteral("список дат на которые сохранено меню")},
+        };
+        for (const Expect &e : tips)
+            QCOMPARE(control<QWidget>(w, e.name)->toolTip(), e.tip);
+        QCOMPARE(control<QLabel>(w, "lblDate")->text(), QStringLiteral("&Дата"));
+        QCOMPARE(control<QLabel>(w, "lblDate")->buddy(), control<QWidget>(w, "dtpDate"));
+        QCOMPARE(control<QPushButton>(w, "cmdReadMenu")->text(), QStringLiteral("Загру&зить меню"));
+        QCOMPARE(control<QDateEdit>(w, "dtpDate")->date(), kToday);
+        QCOMPARE(w.menuDate(), kToday);
+        auto *cboMenu = control<QComboBox>(w, "cboMenu");
+        QVERIFY(cboMenu->isEditable());
+        QCOMPARE(cboMenu->count(), 2);
+        QCOMPARE(cboMenu->itemText(0), QStringLiteral("01.04.2008"));
+        QCOMPARE(cboMenu->currentText(), QString()); // no date chosen yet
+        QCOMPARE(w.storedMenuNames(), QStringList{QString()});
+        QVERIFY(k.dialogs.boxes.isEmpty());
+    }
+
+    void popupItemsAsDesigned()
+    {
+        Kitchen k;
+        menu::frmMenu w(k.ctx);
+        platform::PopupMenu *p = w.popupMenu();
+        QVERIFY(p);
+        const struct {
+            const char *text;
+            const char *help;
+            int parent;
+            bool enabled;
+        } items[] = {
+            {"&Сохранить", "Сохранить меню в базу", 0, true},
+            {"&Экспорт меню", "Экспорт меню", 0, true},
+            {"&Excel", "в Excel", 2, true},
+            {"&Word", "в Word", 2, false},
+            {"&Очистить", "Очистить составленное меню", 0, true},
+            {"-", "", 0, true},
+            {"&Экспорт калькуляции", "Экспорт меню", 0, true},
+            {"&Excel", "в Excel", 7, true},
+            {"&Word", "в Word", 7, false},
+            {"Экспорт &всей калькуляции", "Экспорт меню", 0, true},
+            {"&Excel", "в Excel", 10, true},
+            {"&Word", "в Word", 10, false},
+            {"-", "", 0, true},
+            {"Корректировка цены", "", 0, false},
+        };
+        QCOMPARE(p->count(), 14);
+        for (int n = 1; n <= 14; ++n) {
+            const auto &e = items[n - 1];
+            QCOMPARE(p->text(n), QString::fromUtf8(e.text));
+            QCOMPARE(p->helpText(n), QString::fromUtf8(e.help));
+            if (!p->isSeparator(n))
+                QCOMPARE(p->isEnabled(n), e.enabled);
+            QMenu *owner = e.parent ? p->action(e.parent)->menu() : p->menu();
+            QVERIFY2(owner && owner->actions().contains(p->action(n)), qPrintable(QString::number(n)));
+        }
+        QCOMPARE(p->key(14), QStringLiteral("CorPrice"));
+        QCOMPARE(p->numberOfKey(QStringLiteral("CorPrice")), 14);
+        QVERIFY(!p->officeXpStyle());
+        QVERIFY(!p->gradientHighlight());
+    }
+
+    void popupLookFromTheSettings()
+    {
+        Kitchen k;
+        k.settings.setValue(QStringLiteral("Меню"), QStringLiteral("Popup_Meh_XP"), QStringLiteral("True"));
+        k.settings.setValue(QStringLiteral("Меню"), QStringLiteral("Popup_Meh_GradientHighlight"),
+                            QStringLiteral("да"));
+        menu::frmMenu w(k.ctx);
+        QVERIFY(w.popupMenu()->officeXpStyle());
+        QVERIFY(!w.popupMenu()->gradientHighlight());
+        // The setting that is not a flag is named; the popup is built all the same.
+        QCOMPARE(k.dialogs.texts(),
+                 QStringList{QStringLiteral("Неверное значение настройки Меню\\Popup_Meh_GradientHighlight: \"да\"")});
+        QCOMPARE(w.popupMenu()->count(), 14);
+    }
+
+    void popupNumbersRunTheirCommands_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("3 menu export") << 3 << QStringList{"export 05.03.2008"};
+        QTest::newRow("8 costing of the selection") << 8 << QStringList{"calc blu00010001 05.03.2008"};
+        QTest::newRow("11 costing of all")
+            << 11 << QStringList{"all mmn0001,smn00010001,blu00010001,mmn0002 05.03.2008"};
+        QTest::newRow("14 price correction") << 14 << QStringList{"price blu00010001"};
+        QTest::newRow("2 opens a submenu only") << 2 << QStringList();
+        QTest::newRow("4 Word is never enabled") << 4 << QStringList();
+        QTest::newRow("12 Word is never enabled") << 12 << QStringList();
+    }
+    void popupNumbersRunTheirCommands()
+    {
+        QFETCH(int, item);
+        QFETCH(QStringList, log);
+        Window t;
+        t.popup()->setEnabled(14, true); // as a right click on the dish leaves it
+        t.popup()->trigger(item);
+        QCOMPARE(t.k.log, log);
+        QVERIFY2(t.k.dialogs.boxes.isEmpty(), qPrintable(t.k.dialogs.texts().join(QLatin1Char('|'))));
+        // The number alone decides, however the item was reached.
+        t.k.log.clear();
+        t.w->cPMenu_Click(item);
+        if (item != 4 && item != 12)
+            QCOMPARE(t.k.log, log);
+    }
+
+    void saveAndClearFromThePopup()
+    {
+        Window t;
+        t.popup()->trigger(menu::frmMenu::mnuSave);
+        QCOMPARE(t.k.storedRows(), 2);
+        QCOMPARE(t.k.dialogs.texts(), QStringList{QStringLiteral("В меню: Диетическое\nнет рецептур")});
+        // The date just stored can be loaded at once.
+        auto *cboMenu = control<QComboBox>(*t.w, "cboMenu");
+        QCOMPARE(cboMenu->count(), 1);
+        QCOMPARE(cboMenu->itemText(0), QStringLiteral("05.03.2008"));
+
+        t.k.dialogs.clear();
+        t.k.dialogs.answers.enqueue(Button::No);
+        t.popup()->trigger(menu::frmMenu::mnuClear);
+        QCOMPARE(t.k.dialogs.texts(), QStringList{QStringLiteral("Активное меню удалится,\nпродолжить?")});
+        QCOMPARE(t.k.dialogs.last().title, QStringLiteral("Разработка меню"));
+        QVERIFY(!t.dish().isNull());
+        t.k.dialogs.answers.enqueue(Button::Yes);
+        t.popup()->trigger(menu::frmMenu::mnuClear);
+        QVERIFY(t.dish().isNull());
+        QVERIFY(t.k.ctx.menu.compositionIsSingleEmpty());
+    }
+
+    void rightClickSetsThePriceCorrectionItem()
+    {
+        Window t;
+        QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
+        QMenu *menu = t.popup()->menu();
+        QTest::mouseClick(t.trvMenu->viewport(), Qt::RightButton, {}, t.centre(t.group()));
+        QCOMPARE(t.trvMenu->selectedNode(), t.group());
+        QVERIFY(menu->isVisible());
+        QVERIFY(!t.popup()->isEnabled(menu::frmMenu::mnuCorPrice));
+        t.closePopup();
+
+        QTest::mouseClick(t.trvMenu->viewport(), Qt::RightButton, {}, t.centre(t.dish()));
+        QVERIFY(menu->isVisible());
+        QVERIFY(t.popup()->isEnabled(menu::frmMenu::mnuCorPrice));
+        t.closePopup();
+
+        // The context-menu key opens it at the tree's top-left corner.
+        t.trvMenu->setSelectedNode(t.trvMenu->node(QStringLiteral("mmn0002")));
+        t.trvMenu->setFocus();
+        QTest::keyClick(t.trvMenu, Qt::Key_Menu);
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->pos(), t.trvMenu->mapToGlobal(QPoint(0, 0)));
+        QVERIFY(!t.popup()->isEnabled(menu::frmMenu::mnuCorPrice));
+        t.closePopup();
+        QVERIFY(t.k.log.isEmpty());
+    }
+
+    void helpTextsInTheStatusBar()
+    {
+        Kitchen k;
+        startup::MainWindow main(k.ctx);
+        main.registerWindow(QStringLiteral("frmMenu"),
+                            [](startup::AppContext &ctx, startup::MainWindow &) { return new menu::frmMenu(ctx); });
+        main.show();
+        QMdiSubWindow *sub = main.showWindow(QStringLiteral("frmMenu"));
+        auto *w = qobject_cast<menu::frmMenu *>(sub->widget());
+        QVERIFY(w);
+        platform::PopupMenu *p = w->popupMenu();
+        p->action(menu::frmMenu::mnuSave)->hover();
+        QCOMPARE(main.statusBar()->currentMessage(), QStringLiteral("Сохранить меню в базу"));
+        p->action(3)->hover();
+        QCOMPARE(main.statusBar()->currentMessage(), QStringLiteral("в Excel"));
+        p->action(menu::frmMenu::mnuCorPrice)->hover();
+        QCOMPARE(main.statusBar()->currentMessage(), QString());
+        p->action(menu::frmMenu::mnuSave)->hover();
+        p->popup(QPoint(10, 10));
+        p->menu()->hide();
+        QCOMPARE(main.statusBar()->currentMessage(), QString());
+    }
+
+    void doubleClickAndEnterCorrectThePrice()
+    {
+        Window t(false);
+        QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
+        QCOMPARE(t.dish().text(), QStringLiteral("Борщ [40,00] [250]"));
+        t.k.dialogs.inputs.enqueue(QStringLiteral("45"));
+        // A double click arrives as a click followed by the double click.
+        QTest::mouseClick(t.trvMenu->viewport(), Qt::LeftButton, {}, t.centre(t.dish()));
+        QTest::mouseDClick(t.trvMenu->viewport(), Qt::LeftButton, {}, t.centre(t.dish()));
+        QCOMPARE(t.k.dialogs.boxes.size(), 1);
+        QCOMPARE(t.k.dialogs.last().kind, platform::RecordingDialogs::Box::Input);
+        QCOMPARE(t.k.dialogs.last().text, QStringLiteral("Введите стоимость готового изделия:"));
+        QCOMPARE(t.k.dialogs.last().defaultText, QStringLiteral("40,00"));
+        QCOMPARE(t.dish().text(), QStringLiteral("Борщ [45,00] [250]"));
+        QCOMPARE(t.trvMenu->selectedNode(), t.dish());
+        QCOMPARE(t.k.ctx.menu.Rations(1).colBludo().Item(1).clsProds().SV(), 12.5);
+
+        t.k.dialogs.inputs.enqueue(QStringLiteral("50"));
+        t.trvMenu->setFocus();
+        QTest::keyClick(t.trvMenu, Qt::Key_Return);
+        QCOMPARE(t.k.dialogs.last().defaultText, QStringLiteral("45,00"));
+        QCOMPARE(t.dish().text(), QStringLiteral("Борщ [50,00] [250]"));
+        QCOMPARE(t.trvMenu->selectedNode(), t.dish());
+        QVERIFY(t.trvMenu->hasFocus());
+
+        // Letters change nothing; a group node is not corrected at all.
+        t.k.dialogs.inputs.enqueue(QStringLiteral("дорого"));
+        QTest::keyClick(t.trvMenu, Qt::Key_Enter);
+        QVERIFY(t.k.dialogs.texts().last().startsWith(QStringLiteral("Цена может быть указана только числом!")));
+        QCOMPARE(t.dish().text(), QStringLiteral("Борщ [50,00] [250]"));
+        const int boxes = t.k.dialogs.boxes.size();
+        t.trvMenu->setSelectedNode(t.group());
+        QTest::keyClick(t.trvMenu, Qt::Key_Return);
+        QCOMPARE(t.k.dialogs.boxes.size(), boxes);
+    }
+
+    void loadingAStoredMenu()
+    {
+        Window t;
+        t.w->setMenuDate(QDate(2008, 3, 5));
+        t.w->Save_Menu();
+        t.w->Clear_Menu(false);
+        t.k.dialogs.clear();
+        t.w->setMenuDate(QDate(2010, 1, 1));
+        auto *cboMenu = control<QComboBox>(*t.w, "cboMenu");
+        auto *cboReal = control<QComboBox>(*t.w, "cboReal");
+        auto *cmdReadMenu = control<QPushButton>(*t.w, "cmdReadMenu");
+
+        // No date chosen: nothing happens.
+        QTest::mouseClick(cmdReadMenu, Qt::LeftButton);
+        QVERIFY(t.dish().isNull());
+
+        // A date stored only for another point of sale: the menu stays, the point of sale stays free.
+        cboMenu->setCurrentIndex(0);
+        cboReal->setCurrentIndex(1);
+        QTest::mouseClick(cmdReadMenu, Qt::LeftButton);
+        QVERIFY(t.dish().isNull());
+        QCOMPARE(t.w->menuDate(), QDate(2010, 1, 1));
+        QVERIFY(cboReal->isEnabled());
+
+        cboReal->setCurrentIndex(0);
+        QTest::mouseClick(cmdReadMenu, Qt::LeftButton);
+        QVERIFY(t.k.dialogs.boxes.isEmpty());
+        QCOMPARE(t.dish().text(), QStringLiteral("Борщ [40,00] [250]"));
+        QCOMPARE(t.trvMenu->selectedNode(), t.trvMenu->firstNode());
+        QCOMPARE(t.trvMenu->firstNode().text(), QStringLiteral("Основное"));
+        QCOMPARE(t.w->menuDate(), QDate(2008, 3, 5));
+        QCOMPARE(t.w->storedMenuNames(), QStringList{"Основное"});
+        QCOMPARE(t.k.ctx.menu.MenuNames, QStringList{"Основное"});
+        // Variant 1 has a dish again: the point of sale is locked; the expand state stayed.
+        QVERIFY(!cboReal->isEnabled());
+        QVERIFY(t.group().isExpanded());
+        // Clearing goes back to the configured variants.
+        t.w->Clear_Menu(false);
+        QCOMPARE(t.k.ctx.menu.MenuNames, t.k.ctx.menuVariants);
+        QCOMPARE(t.w->storedMenuNames(), QStringList{QString()});
+    }
+
+    void layoutFollowsTheWindow()
+    {
+        Window t;
+        auto g = [&](const char *name) { return control<QWidget>(*t.w, name)->geometry(); };
+        auto twX = [&](int twips) { return platform::twipsToPixelsX(twips, t.w.get()); };
+        auto twY = [&](int twips) { return platform::twipsToPixelsY(twips, t.w.get()); };
+        for (const QSize size : {QSize(900, 600), QSize(1200, 700)}) {
+            t.w->resize(size);
+            const QRect bl = g("trvBl"), mn = g("trvMenu");
+            QCOMPARE(bl.top(), mn.top());
+            QCOMPARE(bl.size(), mn.size());
+            QCOMPARE(g("lblDate").topLeft(), QPoint(twX(50), twY(100)));
+            QCOMPARE(g("dtpDate").top(), twY(50));
+            QCOMPARE(g("cboReal").top(), g("lblReal").top() - twY(20));
+            QCOMPARE(g("cmdReadMenu").top(), g("cboReal").top());
+            QCOMPARE(g("cboMenu").top(), g("cboReal").top());
+            QVERIFY(g("dtpDate").right() < g("lblReal").left());
+            QVERIFY(g("cmdReadMenu").right() < g("cboMenu").left());
+            QCOMPARE(g("lblBl").top(), g("dtpDate").bottom() + 1 + twY(50));
+            QCOMPARE(bl.top(), g("lblBl").bottom() + 1);
+            QCOMPARE(g("lblMenu").top(), g("lblBl").top());
+            QCOMPARE(g("lblMenu").left(), mn.left());
+            QCOMPARE(g("cmdAdd").top(), bl.top() + twY(300));
+            QCOMPARE(g("cmdAdd").left(), bl.right() + 1 + twX(50));
+            QCOMPARE(g("cmdDel").top(), g("cmdAdd").bottom() + 1 + twY(50));
+            QCOMPARE(mn.left(), g("cmdAdd").right() + 1 + twX(50));
+            QCOMPARE(g("txtOut").top(), g("lblOut").top() - twY(20));
+            QCOMPARE(g("LblBuff").bottom() + 1, g("lblOut").top() - twY(20));
+            QCOMPARE(g("txtOut").top() - bl.bottom() - 1, twY(140) + g("LblBuff").height());
+            QVERIFY(g("txtOut").bottom() < size.height());
+            // The trees share the width; the margins on both sides are alike.
+            QVERIFY(qAbs((size.width() - mn.right() - 1) - bl.left()) <= 2);
+        }
+    }
+
+    void placementIsRestoredAndStored_data()
+    {
+        QTest::addColumn<QStringList>("settings"); // key=value
+        QTest::addColumn<bool>("maximised");
+        QTest::addColumn<QRect>("twips"); // left, top, width, height of the normal placement
+        QTest::newRow("first opening") << QStringList() << false << QRect(0, 0, 5655, 4755);
+        QTest::newRow("stored placement")
+            << QStringList{"WindowState=0", "Left=1440", "Top=720", "Width=9000", "Height=6000"} << false
+            << QRect(1440, 720, 9000, 6000);
+        QTest::newRow("maximised") << QStringList{"WindowState=2", "Width=9000", "Height=6000"} << true
+                                   << QRect(0, 0, 9000, 6000);
+        QTest::newRow("minimised opens maximised") << QStringList{"WindowState=1"} << true << QRect(0, 0, 5655, 4755);
+    }
+    void placementIsRestoredAndStored()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(bool, maximised);
+        QFETCH(QRect, twips);
+        Kitchen k;
+        for (const QString &s : settings)
+            k.settings.setValue(QStringLiteral("Меню"), s.section(QLatin1Char('='), 0, 0),
+                                s.section(QLatin1Char('='), 1));
+        startup::MainWindow main(k.ctx);
+        main.resize(1400, 1000);
+        main.registerWindow(QStringLiteral("frmMenu"),
+                            [](startup::AppContext &ctx, startup::MainWindow &) { return new menu::frmMenu(ctx); });
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QMdiSubWindow *sub = main.showWindow(QStringLiteral("frmMenu"));
+        QCoreApplication::processEvents();
+        auto px = [&](const QRect &r) {
+            return QRect(platform::twipsToPixelsX(r.x(), sub), platform::twipsToPixelsY(r.y(), sub),
+                         platform::twipsToPixelsX(r.width(), sub), platform::twipsToPixelsY(r.height(), sub));
+        };
+        QCOMPARE(sub->isMaximized(), maximised);
+        if (maximised) {
+            sub->showNormal();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(sub->geometry(), px(twips));
+
+        // Every change is stored at once, in twips.
+        sub->setGeometry(30, 45, 600, 450);
+        auto stored = [&](const char *key) {
+            return k.settings.value(QStringLiteral("Меню"), QString::fromLatin1(key)).value_or(QString());
+        };
+        QCOMPARE(stored("Left"), QString::number(platform::pixelsToTwipsX(30, sub)));
+        QCOMPARE(stored("Top"), QString::number(platform::pixelsToTwipsY(45, sub)));
+        QCOMPARE(stored("Width"), QString::number(platform::pixelsToTwipsX(600, sub)));
+        QCOMPARE(stored("Height"), QString::number(platform::pixelsToTwipsY(450, sub)));
+
+        // Closed maximised, it opens maximised; the normal placement stays what it was.
+        sub->showMaximized();
+        QCoreApplication::processEvents();
+        QCOMPARE(stored("WindowState"), QStringLiteral("2"));
+        QCOMPARE(stored("Width"), QString::number(platform::pixelsToTwipsX(600, sub)));
+        sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!main.loadedWindow(QStringLiteral("frmMenu")));
+        sub = main.showWindow(QStringLiteral("frmMenu"));
+        QCoreApplication::processEvents();
+        QVERIFY(sub->isMaximized());
+        sub->showNormal();
+        QCoreApplication::processEvents();
+        QCOMPARE(sub->size(), QSize(600, 450));
+    }
+};
+
+NORVENA_TEST(TestMenuWindow)
+#include "test_menu_window.moc"

@@ -92,7 +92,7 @@ void frmMenu::buildControls()
     cboReal->setEditable(false);
     cboReal->setToolTip(QStringLiteral("Для кого составляется меню"));
     cboReal->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cboReal->setMinimumContentsLength(16);
+    cboReal->setMinimumContentsLength(12);
     lblReal->setBuddy(cboReal);
 
     cmdReadMenu = new QPushButton(QStringLiteral("Загру&зить меню"), this);

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include "platform/xlsx/spreadsheet.h"
 #include "test_runner.h"
 
@@ -107,6 +108,21 @@ private slots:
         QCOMPARE(Workbook::open(excel.writtenFiles().at(1)).cell("F4").text, QStringLiteral("Щи"));
         QCOMPARE(filesInOut(), (QStringList{QStringLiteral("Калькуляция Борщ 22.12.2026.xlsx"),
                                             QStringLiteral("Калькуляция Щи 22.12.2026.xlsx")}));
+    }
+
+    // A written workbook is readable as the user's other files are, not private like a temporary file.
+    void writtenFileTakesTheUsersMode()
+    {
+        const mode_t old = ::umask(022);
+        Spreadsheet excel(out());
+        excel.add(card(QStringLiteral("Борщ")), QStringLiteral("Калькуляция Борщ 22.12.2026"));
+        excel.setVisible(true);
+        ::umask(old);
+        QCOMPARE(excel.writtenFiles().size(), 1);
+        const QFile::Permissions p = QFileInfo(excel.writtenFiles().at(0)).permissions();
+        QVERIFY(p.testFlag(QFileDevice::ReadOwner) && p.testFlag(QFileDevice::WriteOwner));
+        QVERIFY(p.testFlag(QFileDevice::ReadGroup) && p.testFlag(QFileDevice::ReadOther));
+        QVERIFY(!p.testFlag(QFileDevice::WriteOther));
     }
 
     void existingFilesAreNeverOverwritten()

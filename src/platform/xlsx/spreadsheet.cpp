@@ -9,6 +9,7 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#include <sys/stat.h>
 #endif
 
 namespace platform::xlsx {
@@ -126,6 +127,10 @@ QList<WriteFailure> Spreadsheet::flush()
         bool ok = tmp.write(bytes) == bytes.size() && tmp.flush();
 #ifdef Q_OS_UNIX
         ok = ok && ::fsync(tmp.handle()) == 0;
+        // A temporary file is private to its owner; the finished workbook gets the user's usual mode.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(tmp.handle(), 0666 & ~mask);
 #endif
         if (!ok) {
             failure(QStringLiteral("ошибка записи (возможно, диск заполнен)"));

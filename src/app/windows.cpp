@@ -1,11 +1,14 @@
 #include "windows.h"
 
 #include "costing/costing_card.h"
+#include "costing/frm_feat.h"
 #include "costing/menu_export.h"
 #include "costing/price_correction.h"
 #include "lists/freal.h"
 #include "lists/frm_rename_menu.h"
 #include "menu/frm_menu.h"
+#include "products/frm_postavshiki.h"
+#include "products/frm_prod_new.h"
 #include "startup/main_window.h"
 
 void registerWindows(startup::MainWindow &mainWindow)
@@ -26,6 +29,15 @@ void registerWindows(startup::MainWindow &mainWindow)
             return costing::CorPrice(c, key) == costing::CorrectionResult::Changed;
         };
         return new menu::frmMenu(ctx, std::move(commands));
+    });
+    mainWindow.registerWindow(QStringLiteral("frmProdNew"), [](startup::AppContext &ctx, startup::MainWindow &) {
+        return new products::frmProdNew(ctx);
+    });
+    mainWindow.registerWindow(QStringLiteral("frmPostavshiki"), [](startup::AppContext &ctx, startup::MainWindow &) {
+        return new products::frmPostavshiki(ctx);
+    });
+    mainWindow.registerWindow(QStringLiteral("frmFeat"), [](startup::AppContext &ctx, startup::MainWindow &) {
+        return new costing::frmFeat(ctx);
     });
     mainWindow.registerWindow(QStringLiteral("frmRenameMenu"), [](startup::AppContext &ctx, startup::MainWindow &) {
         return new lists::frmRenameMenu(ctx);

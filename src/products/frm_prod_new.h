@@ -3,6 +3,7 @@
 // the price list, the markup rules and the processing variants of the product shown. The work is in
 // product_card, price_list, markup_rules and processing_variants; this class owns the controls.
 #include "products/processing_variants.h"
+#include "products/cbo_prod.h"
 #include "products/product_card.h"
 
 #include <QList>

@@ -1,6 +1,7 @@
 #include "data/connection_registry.h"
 
 #include "data/result.h"
+#include "data/source_cache.h"
 #include "platform/dialogs.h"
 
 #include <QAtomicInt>
@@ -86,7 +87,15 @@ struct ConnectionRegistry::Entry {
     QString path;       // full path of the database file; empty for the entry BD_Init leaves
     QString slot;       // decimal text of the entry's own number; empty likewise
     QString connection; // Qt SQL connection name
-    std::unique_ptr<Result> result;
+    std::shared_ptr<ConnectionCache> cache;
+    std::unique_ptr<Result> result; // released before the cache it borrows statements from
+
+    void close()
+    {
+        result.reset();
+        cache.reset();
+        closeConnection(connection);
+    }
 };
 
 ConnectionRegistry::ConnectionRegistry(platform::Dialogs &dialogs) : m_dialogs(dialogs)
@@ -96,20 +105,19 @@ ConnectionRegistry::ConnectionRegistry(platform::Dialogs &dialogs) : m_dialogs(d
 
 ConnectionRegistry::~ConnectionRegistry()
 {
-    for (auto &e : m_entries) {
-        e->result.reset();
-        closeConnection(e->connection);
-    }
+    for (auto &e : m_entries)
+        e->close();
 }
 
-void ConnectionRegistry::setBaseFolder(const QString &folder) { m_baseFolder = folder; }
+void ConnectionRegistry::setBaseFolder(const QString &folder)
+{
+    m_baseFolder = folder;
+}
 
 void ConnectionRegistry::BD_Init()
 {
-    for (auto &e : m_entries) {
-        e->result.reset();
-        closeConnection(e->connection);
-    }
+    for (auto &e : m_entries)
+        e->close();
     m_entries.clear();
     m_entries.push_back(std::make_unique<Entry>());
     m_current.clear();
@@ -175,6 +183,7 @@ void ConnectionRegistry::BD_Open(const QString &fileName, const QString &recordS
         m_serial = g_registrySerial.fetchAndAddRelaxed(1) + 1;
     const QString name = QStringLiteral("norvena-%1-%2").arg(m_serial).arg(index);
 
+    std::shared_ptr<ConnectionCache> cache;
     std::unique_ptr<Result> result;
     try {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -192,9 +201,11 @@ void ConnectionRegistry::BD_Open(const QString &fileName, const QString &recordS
         }
         if (!disableDoubleQuotedStrings(db))
             qWarning("SQLite: double-quoted texts could not be switched off for %s", qPrintable(path));
-        result = openRecordSource(name, recordSource, {});
+        cache = std::make_shared<ConnectionCache>(name);
+        result = openRecordSource(cache, recordSource, {});
     } catch (...) {
         result.reset();
+        cache.reset();
         closeConnection(name);
         throw;
     }
@@ -209,6 +220,7 @@ void ConnectionRegistry::BD_Open(const QString &fileName, const QString &recordS
     e->path = path;
     e->slot = QString::number(index);
     e->connection = name;
+    e->cache = std::move(cache);
     e->result = std::move(result);
     m_current = path;
     m_currentValid = false;
@@ -233,9 +245,9 @@ void ConnectionRegistry::BD_Select(const QString &index)
     m_currentValid = false;
 }
 
-void ConnectionRegistry::BD_Query(const QString &recordSource, const QVariantList &params)
+bool ConnectionRegistry::BD_Query(const QString &recordSource, const QVariantList &params)
 {
-    runQuery(recordSource, params);
+    return runQuery(recordSource, params);
 }
 
 bool ConnectionRegistry::runQuery(const QString &recordSource, const QVariantList &params)
@@ -246,7 +258,7 @@ bool ConnectionRegistry::runQuery(const QString &recordSource, const QVariantLis
         return false;
     }
     try {
-        std::unique_ptr<Result> r = openRecordSource(e->connection, recordSource, params);
+        std::unique_ptr<Result> r = openRecordSource(e->cache, recordSource, params);
         e->result = std::move(r);
         Result *res = e->result.get();
         if (res->count() == 0) {

@@ -34,7 +34,9 @@ public:
     // Record source: a table name or an SQL text (SQLite dialect, '?' placeholders bound from params).
     void BD_Open(const QString &fileName, const QString &recordSource);
     void BD_Select(const QString &index);
-    void BD_Query(const QString &recordSource, const QVariantList &params = {});
+    // True when the record source was opened as the connection's result; false when it could not be
+    // (the message has been shown, the previous result and the last position are as they were).
+    bool BD_Query(const QString &recordSource, const QVariantList &params = {});
 
     // Field of the current record; name matched without regard to letter case. A null field gives a
     // null QVariant. No current record: EngineError 3021. Unknown field: EngineError.
@@ -87,7 +89,6 @@ private:
     Entry *currentEntry();
     // The current connection's result; shows "Нет такого подключения к базе" and gives nullptr when none.
     Result *currentResult();
-    // BD_Query; false when the result could not be opened (the message has been shown).
     bool runQuery(const QString &recordSource, const QVariantList &params);
 
     platform::Dialogs &m_dialogs;

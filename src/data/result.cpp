@@ -1,6 +1,7 @@
 #include "data/result.h"
 
 #include "data/connection_registry.h"
+#include "data/source_cache.h"
 #include "data/sql_shape.h"
 
 #include <QDate>
@@ -76,9 +77,22 @@ inline void assignPlain(QVariant &to, QVariant &&from)
 void RowIdList::push_back(qint64 id)
 {
     const size_t s = m_head + size_t(m_size);
-    if ((s >> kShift) >= m_blocks.size())
-        m_blocks.push_back(std::make_unique<qint64[]>(kBlock));
-    m_blocks[s >> kShift][s & kMask] = id;
+    const size_t b = s >> kShift;
+    if (b >= m_blocks.size()) {
+        // Identities are written before they are read: no need to clear the block.
+        const size_t capacity = m_blocks.empty() ? kFirstBlock : kBlock;
+        m_blocks.push_back(std::make_unique_for_overwrite<qint64[]>(capacity));
+        if (m_blocks.size() == 1)
+            m_firstCapacity = capacity;
+    } else if (b == 0 && s >= m_firstCapacity) {
+        // s grows one at a time, so block 0 is full-sized before any later block exists.
+        const size_t capacity = std::min(kBlock, m_firstCapacity * 8);
+        auto bigger = std::make_unique_for_overwrite<qint64[]>(capacity);
+        std::copy_n(m_blocks[0].get(), m_firstCapacity, bigger.get());
+        m_blocks[0] = std::move(bigger);
+        m_firstCapacity = capacity;
+    }
+    m_blocks[b][s & kMask] = id;
     ++m_size;
 }
 
@@ -91,6 +105,7 @@ void RowIdList::erase(int i)
         if (m_head >= kBlock) {
             m_blocks.erase(m_blocks.begin());
             m_head -= kBlock;
+            m_firstCapacity = kBlock;
         }
     } else {
         for (int k = i; k + 1 < m_size; ++k)
@@ -283,7 +298,8 @@ void Result::remove() { throw readOnly(); }
 // ---------------------------------------------------------------------------------------------------------------
 // Dynaset
 
-namespace {
+// Rows a page of a dynaset holds; a result of at most this many rows is read whole by its query.
+constexpr int kPageRows = 256;
 
 struct ColumnInfo {
     enum Affinity { None, Text, Integer, Real, Numeric } affinity = None;
@@ -292,6 +308,29 @@ struct ColumnInfo {
     qint64 maxInt = std::numeric_limits<qint64>::max();
     int maxLength = -1;
 };
+
+// How a record source is read, worked out once per text while the schema stays as it is.
+struct SourcePlan {
+    QString sql; // the text as run
+    SelectShape shape;
+    bool dynaset = false;
+    // Dynasets only.
+    bool storedOrder = false; // no ORDER BY or LIMIT
+    QString tail;             // WHERE, ORDER BY and LIMIT of the record source
+    QString selectFrom;       // SELECT rowid, <list> FROM <from>
+    QString idsSql;
+    QString countSql;
+    QString streamSql;
+    QString fetchOneSql;
+    QString fetchRangeSql;
+    QString fetchInSql;
+    int streamIdColumn = 0; // column of the stream that holds the row identity
+    int streamOffset = 1;   // stream column of field 0
+    QStringList fields;
+    std::vector<ColumnInfo> columns;
+};
+
+namespace {
 
 // SQLite's affinity rules applied to a declared type, plus the limits a Jet type carried.
 ColumnInfo columnInfo(const QString &declared)
@@ -445,15 +484,106 @@ QVariant convertForColumn(const QString &field, const ColumnInfo &c, const QVari
     return number;
 }
 
+// Works out how a single-table text is read as a dynaset. False when the table is not a base table
+// (a view: its rows are copied instead); EngineError when the engine refuses a text it needs.
+bool planDynaset(ConnectionCache &cache, SourcePlan &p)
+{
+    const SelectShape &shape = p.shape;
+    {
+        Statement st = cache.acquire(
+            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+        QSqlQuery &q = st.query();
+        q.bindValue(0, shape.table);
+        execOrThrow(q);
+        if (!q.next() || q.value(0).toInt() == 0)
+            return false;
+    }
+
+    // Row identities in the order the text asks for; without ORDER BY, the stored order.
+    // rowid breaks ties, so that the identities and a stream of the rows come in one order.
+    QString tail;
+    if (!shape.where.isEmpty())
+        tail += QStringLiteral(" WHERE ") + shape.where;
+    tail += QStringLiteral(" ORDER BY ") +
+            (shape.orderBy.isEmpty() ? QStringLiteral("rowid") : shape.orderBy + QStringLiteral(", rowid"));
+    if (!shape.limit.isEmpty())
+        tail += QLatin1Char(' ') + shape.limit;
+    p.tail = tail;
+    p.storedOrder = shape.orderBy.isEmpty() && shape.limit.isEmpty();
+    p.selectFrom = QStringLiteral("SELECT rowid, ") + shape.selectList + QStringLiteral(" FROM ") + shape.from;
+    p.countSql = QStringLiteral("SELECT count(*) FROM ") + shape.from +
+                 (shape.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + shape.where);
+    p.fetchOneSql = p.selectFrom + QStringLiteral(" WHERE rowid = ?");
+    p.fetchRangeSql = p.selectFrom + QStringLiteral(" WHERE rowid BETWEEN ? AND ?");
+    QString marks;
+    for (int k = 0; k < kPageRows; ++k)
+        marks += k ? QStringLiteral(",?") : QStringLiteral("?");
+    p.fetchInSql = p.selectFrom + QStringLiteral(" WHERE rowid IN (") + marks + QLatin1Char(')');
+
+    {
+        Statement st = cache.acquire(p.fetchOneSql);
+        QSqlQuery &q = st.query();
+        q.bindValue(0, QVariant());
+        execOrThrow(q);
+        const QSqlRecord rec = q.record();
+        for (int i = 1; i < rec.count(); ++i)
+            p.fields << rec.fieldName(i);
+    }
+
+    QHash<QString, QString> declared;
+    QString rowidAlias; // an INTEGER PRIMARY KEY column is the row identity itself
+    int keyColumns = 0;
+    {
+        Statement st = cache.acquire(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
+        QSqlQuery &q = st.query();
+        q.bindValue(0, shape.table);
+        execOrThrow(q);
+        while (q.next()) {
+            declared.insert(q.value(0).toString().toLower(), q.value(1).toString());
+            if (q.value(2).toInt() > 0) {
+                ++keyColumns;
+                if (q.value(1).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                    rowidAlias = q.value(0).toString();
+            }
+        }
+    }
+    for (const QString &f : std::as_const(p.fields))
+        p.columns.push_back(columnInfo(declared.value(f.toLower())));
+    p.streamIdColumn = -1;
+    if (keyColumns == 1 && !rowidAlias.isEmpty() && shape.selectList.trimmed() == QLatin1String("*")) {
+        p.streamSql = QStringLiteral("SELECT * FROM ") + shape.from + tail;
+        p.streamIdColumn = int(p.fields.indexOf(rowidAlias));
+        p.streamOffset = 0;
+    }
+    if (p.streamIdColumn < 0) {
+        p.streamSql = p.selectFrom + tail;
+        p.streamIdColumn = 0;
+        p.streamOffset = 1;
+    }
+
+    p.idsSql = QStringLiteral("SELECT rowid FROM ") + shape.from + tail;
+    try {
+        cache.acquire(p.idsSql);
+    } catch (const EngineError &) {
+        if (shape.orderBy.isEmpty())
+            throw;
+        // ORDER BY may name an alias or a position of the select list: keep the list.
+        p.idsSql = p.selectFrom + tail;
+        cache.acquire(p.idsSql);
+    }
+    return true;
+}
+
 class Dynaset final : public Result {
 public:
-    static std::unique_ptr<Dynaset> open(const QString &connection, const SelectShape &shape,
-                                         const QVariantList &params);
-    QString baseTable() const override { return m_table; }
+    static std::unique_ptr<Dynaset> open(const std::shared_ptr<ConnectionCache> &cache,
+                                         const std::shared_ptr<const SourcePlan> &plan, const QVariantList &params);
+    QString baseTable() const override { return m_plan->shape.table; }
     void finishReading() override
     {
         stopStream();
         ensureIds(); // membership is fixed before anything else writes
+        dropPages(); // and rows are read again after it has written
     }
     void addNew() override;
     void edit() override;
@@ -467,8 +597,7 @@ protected:
     void eraseRow(int index) override
     {
         m_ids.erase(index);
-        for (Page &p : m_pages)
-            p.start = -1;
+        dropPages();
         if (m_streaming && index < m_streamIndex)
             --m_streamIndex;
         else if (m_streaming && index == m_streamIndex)
@@ -477,7 +606,7 @@ protected:
     QVariant readValue(int row, int column) override;
     QVariant streamed(int column)
     {
-        QVariant v = m_stream.value(column + m_streamOffset);
+        QVariant v = m_stream.query().value(column + m_plan->streamOffset);
         if (v.isNull())
             v = QVariant();
         return v;
@@ -489,15 +618,16 @@ protected:
     }
 
 private:
-    explicit Dynaset(const QSqlDatabase &db) : m_db(db), m_stream(db), m_fetchRange(db), m_fetchIn(db), m_fetchOne(db)
+    Dynaset(const std::shared_ptr<ConnectionCache> &cache, const std::shared_ptr<const SourcePlan> &plan)
+        : m_cache(cache), m_plan(plan)
     {
     }
 
-    // A walk from the first record streams the rows through one forward-only statement, checked
-    // row by row against the held identities. Anything else (a jump, a walk from the middle, a row
-    // that changed under the stream) reads pages of rows with one query each; only the last two
-    // pages are kept.
-    static constexpr int kPageRows = 256;
+    // A small result is read whole by the query itself: its rows land in the first page and its
+    // count is known without a count of its own. A larger one is counted; a walk from the first
+    // record then streams the rows through one forward-only statement, checked row by row against
+    // the held identities. Anything else (a jump, a walk from the middle, a row that changed under
+    // the stream) reads pages of rows with one query each; only the last two pages are kept.
     static constexpr int kStreamSkip = 16;
     struct Page {
         int start = -1;
@@ -506,152 +636,137 @@ private:
         std::vector<QVariant> values;
         std::vector<char> present;
     };
-    void loadIds(const SelectShape &shape, const QString &tail, const QVariantList &params);
+    bool readFirstPage();
+    void checkFirstPage();
+    void loadIds();
     void ensureIds();
     bool startStream();
     bool advanceStream(int row);
     void stopStream()
     {
         if (m_streaming) {
-            m_stream.finish();
+            m_stream.query().finish();
             m_streaming = false;
         }
         m_streamIndex = -1;
     }
+    void dropPages()
+    {
+        for (Page &p : m_pages)
+            p.start = -1;
+    }
     void loadPage(Page &page, int start);
     void refreshCachedRow(qint64 id);
-    QString selectFrom() const
-    {
-        return QStringLiteral("SELECT rowid, ") + m_selectList + QStringLiteral(" FROM ") + m_from;
-    }
+    const std::vector<ColumnInfo> &columns() const { return m_plan->columns; }
 
-    QSqlDatabase m_db;
-    QString m_table;
-    QString m_selectList;
-    QString m_from;
-    QString m_tail; // WHERE, ORDER BY and LIMIT of the record source
-    SelectShape m_shape;
+    std::shared_ptr<ConnectionCache> m_cache;
+    std::shared_ptr<const SourcePlan> m_plan;
     QVariantList m_params;
     RowIdList m_ids;
     bool m_idsComplete = true; // false: m_ids holds a prefix so far streamed, m_expected rows in all
     int m_expected = 0;
-    std::vector<ColumnInfo> m_columns;
+    // The first page holds every row as the query read them, while no statement on the connection has
+    // changed rows since (then they are read again as they are now, like a larger result's).
+    bool m_firstPageFresh = false;
+    qint64 m_firstPageChanges = -1;
     Page m_pages[2];
     quint64 m_clock = 0;
-    QSqlQuery m_stream;
-    QString m_streamSql;
-    int m_streamIdColumn = -1; // column of the stream that holds the row identity
-    int m_streamOffset = 1;    // stream column of field 0
-    bool m_streamPrepared = false;
+    Statement m_stream;
     bool m_streaming = false;
     int m_streamIndex = -1;
-    QSqlQuery m_fetchRange;
-    QSqlQuery m_fetchIn;
-    QSqlQuery m_fetchOne;
-    bool m_fetchInPrepared = false;
+    Statement m_fetchRange;
+    Statement m_fetchIn;
+    Statement m_fetchOne;
     qint64 m_editId = 0;
 };
 
-std::unique_ptr<Dynaset> Dynaset::open(const QString &connection, const SelectShape &shape, const QVariantList &params)
+std::unique_ptr<Dynaset> Dynaset::open(const std::shared_ptr<ConnectionCache> &cache,
+                                       const std::shared_ptr<const SourcePlan> &plan, const QVariantList &params)
 {
-    const QSqlDatabase db = QSqlDatabase::database(connection, false);
-    std::unique_ptr<Dynaset> d(new Dynaset(db));
-    d->m_table = shape.table;
-    d->m_selectList = shape.selectList;
-    d->m_from = shape.from;
-
-    // Row identities in the order the text asks for; without ORDER BY, the stored order.
-    QString tail;
-    if (!shape.where.isEmpty())
-        tail += QStringLiteral(" WHERE ") + shape.where;
-    // rowid breaks ties, so that the identities and a stream of the rows come in one order.
-    tail += QStringLiteral(" ORDER BY ") +
-            (shape.orderBy.isEmpty() ? QStringLiteral("rowid") : shape.orderBy + QStringLiteral(", rowid"));
-    if (!shape.limit.isEmpty())
-        tail += QLatin1Char(' ') + shape.limit;
-    d->m_tail = tail;
+    std::unique_ptr<Dynaset> d(new Dynaset(cache, plan));
+    d->m_fields = plan->fields;
     d->m_params = params;
-    d->m_shape = shape;
-    if (shape.orderBy.isEmpty() && shape.limit.isEmpty()) {
-        // Stored order: only the count now. A walk from the first record collects the identities as
-        // it streams the rows; anything else that needs them reads them all first (ensureIds).
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        prepareOrThrow(q, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? "
-                                         "COLLATE NOCASE"));
-        q.bindValue(0, shape.table);
-        execOrThrow(q);
-        if (!q.next() || q.value(0).toInt() == 0)
-            throw EngineError(0, QStringLiteral("no row identities")); // a view: copy the rows instead
-        q.finish();
-        prepareOrThrow(q, QStringLiteral("SELECT count(*) FROM ") + shape.from +
-                              (shape.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + shape.where));
+    if (!plan->storedOrder) {
+        d->loadIds();
+    } else if (!d->readFirstPage()) {
+        // More rows than a page: only the count now. A walk from the first record collects the
+        // identities as it streams the rows; anything else that needs them reads them all first.
+        Statement st = cache->acquire(plan->countSql);
+        QSqlQuery &q = st.query();
         bindAll(q, params);
         execOrThrow(q);
         d->m_expected = q.next() ? q.value(0).toInt() : 0;
         d->m_idsComplete = d->m_expected == 0;
-    } else {
-        d->loadIds(shape, tail, params);
     }
-
-    prepareOrThrow(d->m_fetchOne, d->selectFrom() + QStringLiteral(" WHERE rowid = ?"));
-    d->m_fetchOne.setForwardOnly(true);
-    d->m_fetchOne.bindValue(0, QVariant());
-    execOrThrow(d->m_fetchOne);
-    const QSqlRecord rec = d->m_fetchOne.record();
-    for (int i = 1; i < rec.count(); ++i)
-        d->m_fields << rec.fieldName(i);
-    d->m_fetchOne.finish();
-
-    QHash<QString, QString> declared;
-    QString rowidAlias; // an INTEGER PRIMARY KEY column is the row identity itself
-    int keyColumns = 0;
-    {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        prepareOrThrow(q, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
-        q.bindValue(0, shape.table);
-        execOrThrow(q);
-        while (q.next()) {
-            declared.insert(q.value(0).toString().toLower(), q.value(1).toString());
-            if (q.value(2).toInt() > 0) {
-                ++keyColumns;
-                if (q.value(1).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-                    rowidAlias = q.value(0).toString();
-            }
-        }
-    }
-    for (const QString &f : std::as_const(d->m_fields))
-        d->m_columns.push_back(columnInfo(declared.value(f.toLower())));
-    if (keyColumns == 1 && !rowidAlias.isEmpty() && shape.selectList.trimmed() == QLatin1String("*")) {
-        d->m_streamSql = QStringLiteral("SELECT * FROM ") + shape.from + tail;
-        d->m_streamIdColumn = int(d->m_fields.indexOf(rowidAlias));
-        d->m_streamOffset = 0;
-    }
-    if (d->m_streamIdColumn < 0) {
-        d->m_streamSql = d->selectFrom() + tail;
-        d->m_streamIdColumn = 0;
-        d->m_streamOffset = 1;
-    }
-
-    prepareOrThrow(d->m_fetchRange, d->selectFrom() + QStringLiteral(" WHERE rowid BETWEEN ? AND ?"));
-    d->m_fetchRange.setForwardOnly(true);
     d->m_pos = d->m_ids.size() > 0 ? 0 : kBof;
     return d;
 }
 
-void Dynaset::loadIds(const SelectShape &shape, const QString &tail, const QVariantList &params)
+bool Dynaset::readFirstPage()
 {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    bool ok = q.prepare(QStringLiteral("SELECT rowid FROM ") + shape.from + tail);
-    if (!ok && !shape.orderBy.isEmpty()) {
-        // ORDER BY may name an alias or a position of the select list: keep the list.
-        ok = q.prepare(selectFrom() + tail);
+    m_stream = m_cache->acquire(m_plan->streamSql);
+    QSqlQuery &q = m_stream.query();
+    bindAll(q, m_params);
+    execOrThrow(q);
+    const int nc = int(m_fields.size());
+    const int offset = m_plan->streamOffset;
+    const int idColumn = m_plan->streamIdColumn;
+    Page &page = m_pages[0];
+    int n = 0;
+    bool more = false;
+    while (q.next()) {
+        if (n == kPageRows) {
+            more = true;
+            break;
+        }
+        const QVariant idValue = q.value(idColumn);
+        m_ids.push_back(idValue.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong *>(idValue.constData())
+                                                                : idValue.toLongLong());
+        for (int c = 0; c < nc; ++c)
+            assignPlain(page.values.emplace_back(), q.value(c + offset));
+        page.present.push_back(1);
+        ++n;
     }
-    if (!ok)
-        throw engineError(q.lastError());
-    bindAll(q, params);
+    q.finish();
+    if (more) {
+        m_ids.clear();
+        page.values.clear();
+        page.present.clear();
+        return false;
+    }
+    m_idsComplete = true;
+    m_expected = n;
+    if (n > 0) {
+        page.start = 0;
+        page.count = n;
+        page.used = ++m_clock;
+        m_firstPageFresh = true;
+        m_firstPageChanges = m_cache->changes();
+    }
+    return true;
+}
+
+void Dynaset::checkFirstPage()
+{
+    if (!m_firstPageFresh)
+        return;
+    const qint64 now = m_cache->changes();
+    if (now >= 0 && now == m_firstPageChanges)
+        return;
+    // Rows were written beside this result since the query: forget what it read and go on as a
+    // larger result does, from the count the query gave.
+    m_firstPageFresh = false;
+    dropPages();
+    stopStream();
+    m_ids.clear();
+    m_idsComplete = m_expected == 0;
+}
+
+void Dynaset::loadIds()
+{
+    Statement st = m_cache->acquire(m_plan->idsSql);
+    QSqlQuery &q = st.query();
+    bindAll(q, m_params);
     execOrThrow(q);
     while (q.next()) {
         const QVariant id = q.value(0);
@@ -663,11 +778,13 @@ void Dynaset::loadIds(const SelectShape &shape, const QString &tail, const QVari
 
 void Dynaset::ensureIds()
 {
+    checkFirstPage();
+    m_firstPageFresh = false; // from here on the identities are fixed, as if read now
     if (m_idsComplete)
         return;
     stopStream();
     m_ids.clear();
-    loadIds(m_shape, m_tail, m_params);
+    loadIds();
     m_idsComplete = true;
     if (m_pos >= rows())
         m_pos = kEof; // rows went away meanwhile
@@ -676,14 +793,16 @@ void Dynaset::ensureIds()
 bool Dynaset::startStream()
 {
     stopStream();
-    if (!m_streamPrepared) {
-        m_stream.setForwardOnly(true);
-        if (!m_stream.prepare(m_streamSql))
+    if (!m_stream.isValid()) {
+        try {
+            m_stream = m_cache->acquire(m_plan->streamSql);
+        } catch (const EngineError &) {
             return false;
-        m_streamPrepared = true;
+        }
     }
-    bindAll(m_stream, m_params);
-    if (!m_stream.exec())
+    QSqlQuery &q = m_stream.query();
+    bindAll(q, m_params);
+    if (!q.exec())
         return false;
     m_streaming = true;
     m_streamIndex = -1;
@@ -692,15 +811,17 @@ bool Dynaset::startStream()
 
 bool Dynaset::advanceStream(int row)
 {
+    QSqlQuery &q = m_stream.query();
+    const int idColumn = m_plan->streamIdColumn;
     while (m_streamIndex < row) {
-        if (!m_stream.next()) {
+        if (!q.next()) {
             if (!m_idsComplete && m_streamIndex + 1 == m_ids.size())
                 m_idsComplete = true; // fewer rows than counted: rows went away meanwhile
             stopStream();
             return false;
         }
         ++m_streamIndex;
-        const QVariant idValue = m_stream.value(m_streamIdColumn);
+        const QVariant idValue = q.value(idColumn);
         // The driver gives integers as qlonglong; reading it directly skips a conversion per row.
         const qint64 id = idValue.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong *>(idValue.constData())
                                                                   : idValue.toLongLong();
@@ -723,6 +844,7 @@ bool Dynaset::advanceStream(int row)
 
 QVariant Dynaset::readValue(int row, int column)
 {
+    checkFirstPage();
     if (m_streaming) {
         if (row == m_streamIndex || (row > m_streamIndex && row - m_streamIndex <= kStreamSkip && advanceStream(row)))
             return streamed(column);
@@ -771,44 +893,42 @@ void Dynaset::loadPage(Page &page, int start)
 
     if (ascending && hi - lo < qint64(4) * kPageRows) {
         // A run of rows stored together: one range scan, matched in order.
-        m_fetchRange.bindValue(0, lo);
-        m_fetchRange.bindValue(1, hi);
-        execOrThrow(m_fetchRange);
+        if (!m_fetchRange.isValid())
+            m_fetchRange = m_cache->acquire(m_plan->fetchRangeSql);
+        QSqlQuery &q = m_fetchRange.query();
+        q.bindValue(0, lo);
+        q.bindValue(1, hi);
+        execOrThrow(q);
         int k = 0;
-        while (k < n && m_fetchRange.next()) {
-            const qint64 id = m_fetchRange.value(0).toLongLong();
+        while (k < n && q.next()) {
+            const qint64 id = q.value(0).toLongLong();
             while (k < n && m_ids.at(start + k) < id)
                 ++k;
             if (k < n && m_ids.at(start + k) == id)
-                store(m_fetchRange, k++);
+                store(q, k++);
         }
-        m_fetchRange.finish();
+        q.finish();
     } else {
-        if (!m_fetchInPrepared) {
-            QString marks;
-            for (int k = 0; k < kPageRows; ++k)
-                marks += k ? QStringLiteral(",?") : QStringLiteral("?");
-            prepareOrThrow(m_fetchIn, selectFrom() + QStringLiteral(" WHERE rowid IN (") + marks + QLatin1Char(')'));
-            m_fetchIn.setForwardOnly(true);
-            m_fetchInPrepared = true;
-        }
+        if (!m_fetchIn.isValid())
+            m_fetchIn = m_cache->acquire(m_plan->fetchInSql);
+        QSqlQuery &q = m_fetchIn.query();
         QHash<qint64, int> slot;
         slot.reserve(n);
         for (int k = 0; k < kPageRows; ++k) {
             if (k < n) {
                 slot.insert(m_ids.at(start + k), k);
-                m_fetchIn.bindValue(k, m_ids.at(start + k));
+                q.bindValue(k, m_ids.at(start + k));
             } else {
-                m_fetchIn.bindValue(k, QVariant());
+                q.bindValue(k, QVariant());
             }
         }
-        execOrThrow(m_fetchIn);
-        while (m_fetchIn.next()) {
-            const auto it = slot.constFind(m_fetchIn.value(0).toLongLong());
+        execOrThrow(q);
+        while (q.next()) {
+            const auto it = slot.constFind(q.value(0).toLongLong());
             if (it != slot.constEnd())
-                store(m_fetchIn, it.value());
+                store(q, it.value());
         }
-        m_fetchIn.finish();
+        q.finish();
     }
     page.start = start;
     page.count = n;
@@ -823,16 +943,19 @@ void Dynaset::refreshCachedRow(qint64 id)
             if (m_ids.at(p.start + k) != id)
                 continue;
             const int nc = int(m_fields.size());
-            m_fetchOne.bindValue(0, id);
-            execOrThrow(m_fetchOne);
-            if (m_fetchOne.next()) {
+            if (!m_fetchOne.isValid())
+                m_fetchOne = m_cache->acquire(m_plan->fetchOneSql);
+            QSqlQuery &q = m_fetchOne.query();
+            q.bindValue(0, id);
+            execOrThrow(q);
+            if (q.next()) {
                 for (int c = 0; c < nc; ++c)
-                    assignPlain(p.values[size_t(k) * size_t(nc) + size_t(c)], m_fetchOne.value(c + 1));
+                    assignPlain(p.values[size_t(k) * size_t(nc) + size_t(c)], q.value(c + 1));
                 p.present[size_t(k)] = 1;
             } else {
                 p.present[size_t(k)] = 0;
             }
-            m_fetchOne.finish();
+            q.finish();
             return;
         }
     }
@@ -863,7 +986,7 @@ void Dynaset::setField(const QString &name, const QVariant &value)
     const int idx = fieldIndex(name);
     if (idx < 0)
         throw unknownField(name);
-    m_buffer.insert(idx, convertForColumn(m_fields[idx], m_columns[size_t(idx)], value));
+    m_buffer.insert(idx, convertForColumn(m_fields[idx], columns()[size_t(idx)], value));
 }
 
 void Dynaset::update()
@@ -872,9 +995,9 @@ void Dynaset::update()
         throw EngineError(kUpdateWithoutEdit,
                           QStringLiteral("Запись не открыта для изменения: нет вызова AddNew или Edit."));
     ensureIds();
-    QSqlQuery q(m_db);
+    const QString table = quoteName(m_plan->shape.table);
     if (m_mode == Mode::Adding) {
-        QString sql = QStringLiteral("INSERT INTO ") + quoteName(m_table);
+        QString sql = QStringLiteral("INSERT INTO ") + table;
         if (m_buffer.isEmpty()) {
             sql += QStringLiteral(" DEFAULT VALUES");
         } else {
@@ -886,7 +1009,8 @@ void Dynaset::update()
             sql += QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
                    marks.join(QLatin1Char(',')) + QLatin1Char(')');
         }
-        prepareOrThrow(q, sql);
+        Statement st = m_cache->acquire(sql);
+        QSqlQuery &q = st.query();
         int i = 0;
         for (const QVariant &v : std::as_const(m_buffer))
             q.bindValue(i++, v);
@@ -902,8 +1026,9 @@ void Dynaset::update()
     QStringList sets;
     for (auto it = m_buffer.constBegin(); it != m_buffer.constEnd(); ++it)
         sets << quoteName(m_fields[it.key()]) + QStringLiteral(" = ?");
-    prepareOrThrow(q, QStringLiteral("UPDATE ") + quoteName(m_table) + QStringLiteral(" SET ") +
-                          sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?"));
+    Statement st = m_cache->acquire(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                                    sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?"));
+    QSqlQuery &q = st.query();
     int i = 0;
     for (const QVariant &v : std::as_const(m_buffer))
         q.bindValue(i++, v);
@@ -926,8 +1051,9 @@ void Dynaset::remove()
     if (!hasCurrent())
         throw noCurrentRecord();
     const qint64 id = m_ids.at(m_pos);
-    QSqlQuery q(m_db);
-    prepareOrThrow(q, QStringLiteral("DELETE FROM ") + quoteName(m_table) + QStringLiteral(" WHERE rowid = ?"));
+    Statement st = m_cache->acquire(QStringLiteral("DELETE FROM ") + quoteName(m_plan->shape.table) +
+                                    QStringLiteral(" WHERE rowid = ?"));
+    QSqlQuery &q = st.query();
     q.bindValue(0, id);
     execOrThrow(q);
     m_deletedPending = true;
@@ -940,13 +1066,15 @@ void Dynaset::findFirst(const QString &criterion, const QVariantList &params)
 {
     cancelEdit();
     ensureIds();
-    QSqlQuery q(m_db);
+    const SelectShape &shape = m_plan->shape;
+    const QString sql = shape.selectList.trimmed() == QLatin1String("*")
+                            ? QStringLiteral("SELECT rowid FROM ") + shape.from + QStringLiteral(" WHERE (") +
+                                  criterion + QLatin1Char(')')
+                            : QStringLiteral("SELECT norvena_rowid FROM (SELECT rowid AS norvena_rowid, ") +
+                                  shape.selectList + QStringLiteral(" FROM ") + shape.from +
+                                  QStringLiteral(") WHERE (") + criterion + QLatin1Char(')');
+    QSqlQuery q(m_cache->db());
     q.setForwardOnly(true);
-    const QString sql =
-        m_selectList.trimmed() == QLatin1String("*")
-            ? QStringLiteral("SELECT rowid FROM ") + m_from + QStringLiteral(" WHERE (") + criterion + QLatin1Char(')')
-            : QStringLiteral("SELECT norvena_rowid FROM (SELECT rowid AS norvena_rowid, ") + m_selectList +
-                  QStringLiteral(" FROM ") + m_from + QStringLiteral(") WHERE (") + criterion + QLatin1Char(')');
     prepareOrThrow(q, sql);
     bindAll(q, params);
     execOrThrow(q);
@@ -968,12 +1096,11 @@ void Dynaset::findFirst(const QString &criterion, const QVariantList &params)
 
 class Snapshot final : public Result {
 public:
-    static std::unique_ptr<Snapshot> open(const QString &connection, const QString &sql, const QVariantList &params)
+    static std::unique_ptr<Snapshot> open(ConnectionCache &cache, const QString &sql, const QVariantList &params)
     {
-        std::unique_ptr<Snapshot> s(new Snapshot(QSqlDatabase::database(connection, false)));
-        QSqlQuery q(s->m_db);
-        q.setForwardOnly(true);
-        prepareOrThrow(q, sql);
+        std::unique_ptr<Snapshot> s(new Snapshot(cache.db()));
+        Statement st = cache.acquire(sql);
+        QSqlQuery &q = st.query();
         bindAll(q, params);
         execOrThrow(q);
         const QSqlRecord rec = q.record();
@@ -1033,20 +1160,38 @@ private:
 
 } // namespace
 
-std::unique_ptr<Result> openRecordSource(const QString &connection, const QString &source, const QVariantList &params)
+std::unique_ptr<Result> openRecordSource(const std::shared_ptr<ConnectionCache> &cache, const QString &source,
+                                         const QVariantList &params)
 {
-    const QString sql =
-        isBareTableName(source) ? QStringLiteral("SELECT * FROM ") + quoteName(source.trimmed()) : source;
-    const SelectShape shape = analyseSelect(sql);
-    if (shape.singleTable) {
+    cache->checkSchema();
+    std::shared_ptr<SourcePlan> plan = cache->plan(source);
+    if (!plan) {
+        plan = std::make_shared<SourcePlan>();
+        plan->sql = isBareTableName(source) ? QStringLiteral("SELECT * FROM ") + quoteName(source.trimmed()) : source;
+        plan->shape = analyseSelect(plan->sql);
+        bool keep = true;
+        if (plan->shape.singleTable) {
+            try {
+                plan->dynaset = planDynaset(*cache, *plan);
+            } catch (const EngineError &) {
+                // A table without row identities, or a text the engine refuses: the snapshot below either
+                // holds its rows or reports the engine's own error. Worked out again next time.
+                plan->dynaset = false;
+                keep = false;
+            }
+        }
+        if (keep)
+            cache->storePlan(source, plan);
+    }
+    if (plan->dynaset) {
         try {
-            return Dynaset::open(connection, shape, params);
+            return Dynaset::open(cache, plan, params);
         } catch (const EngineError &) {
-            // A view, a table without row identities, or a text the engine refuses: the snapshot
-            // below either holds its rows or reports the engine's own error for the text as given.
+            // A view's rows without identities, or values the engine refuses: the snapshot below either
+            // holds its rows or reports the engine's own error for the text as given.
         }
     }
-    return Snapshot::open(connection, sql, params);
+    return Snapshot::open(*cache, plan->sql, params);
 }
 
 } // namespace data

@@ -33,14 +33,16 @@ public:
         m_blocks.clear();
         m_head = 0;
         m_size = 0;
+        m_firstCapacity = 0;
     }
     void erase(int i);
-    size_t bytes() const { return m_blocks.size() * kBlock * sizeof(qint64); }
 
 private:
     static constexpr size_t kShift = 13;
     static constexpr size_t kBlock = size_t(1) << kShift;
     static constexpr size_t kMask = kBlock - 1;
+    // Most results hold a few rows: the first block starts small and grows to a full block.
+    static constexpr size_t kFirstBlock = 32;
     void set(int i, qint64 v)
     {
         const size_t s = m_head + size_t(i);
@@ -49,6 +51,7 @@ private:
     std::vector<std::unique_ptr<qint64[]>> m_blocks;
     size_t m_head = 0;
     int m_size = 0;
+    size_t m_firstCapacity = 0; // capacity of m_blocks[0]
 };
 
 class Result {
@@ -122,9 +125,12 @@ private:
     mutable unsigned m_nextHit = 0;
 };
 
+class ConnectionCache;
+
 // Reads the record source into a dynaset when its rows belong to one base table, else a snapshot.
 // Throws EngineError when the engine refuses the text.
-std::unique_ptr<Result> openRecordSource(const QString &connection, const QString &source, const QVariantList &params);
+std::unique_ptr<Result> openRecordSource(const std::shared_ptr<ConnectionCache> &cache, const QString &source,
+                                         const QVariantList &params);
 
 // An engine error from a Qt SQL error, keeping the engine's own text.
 EngineError engineError(const class QSqlError &error);

@@ -495,7 +495,7 @@ private slots:
         reg().BD_Select(QStringLiteral("7"));
         m_dialogs.clear();
         const QString text = QStringLiteral("Нет такого подключения к базе");
-        reg().BD_Query(QStringLiteral("goods"));
+        QVERIFY(!reg().BD_Query(QStringLiteral("goods")));
         QCOMPARE(m_dialogs.texts(), QStringList{text});
         QCOMPARE(reg().BD_Count(), 0);
         QCOMPARE(reg().BD_Position(), -1);
@@ -1185,6 +1185,204 @@ private slots:
         reg().BD_Query(QStringLiteral("SELECT count(*) AS n FROM big"));
         QCOMPARE(reg().BD_Field(QStringLiteral("n")).toInt(), int(rows.size()));
         QVERIFY(m_dialogs.boxes.isEmpty());
+    }
+
+    // --- whether a query opened, and queries run again ---------------------------------------------------------
+
+    void queryTellsWhetherItOpened_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("count");
+        QTest::newRow("table") << QStringLiteral("units") << QVariantList{} << true << QStringList{} << 2;
+        QTest::newRow("bound value") << QStringLiteral("SELECT * FROM goods WHERE Kol <= ?") << QVariantList{3} << true
+                                     << QStringList{} << 3;
+        QTest::newRow("empty result") << QStringLiteral("SELECT * FROM goods WHERE Kol > ?") << QVariantList{100}
+                                      << true << QStringList{} << 0;
+        QTest::newRow("join") << QStringLiteral("SELECT g.Имя, u.Pref FROM goods g, units u WHERE g.Kol = ?")
+                              << QVariantList{1} << true << QStringList{} << 2;
+        QTest::newRow("syntax error") << QStringLiteral("SELEC * FRM goods") << QVariantList{} << false
+                                      << QStringList{QStringLiteral("near \"SELEC\": syntax error")} << 10;
+        QTest::newRow("missing table") << QStringLiteral("SELECT * FROM Нет") << QVariantList{} << false
+                                       << QStringList{QStringLiteral("no such table: Нет")} << 10;
+        QTest::newRow("missing column") << QStringLiteral("SELECT Нет FROM goods") << QVariantList{} << false
+                                        << QStringList{QStringLiteral("no such column: Нет")} << 10;
+    }
+
+    void queryTellsWhetherItOpened()
+    {
+        QFETCH(QString, source);
+        QFETCH(QVariantList, params);
+        QFETCH(bool, opened);
+        QFETCH(QStringList, messages);
+        QFETCH(int, count);
+        openThree();
+        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
+        m_dialogs.clear();
+        QCOMPARE(reg().BD_Query(source, params), opened);
+        QCOMPARE(m_dialogs.texts(), messages);
+        QCOMPARE(reg().BD_Count(), count);
+    }
+
+    // Results of about one page: read whole by the query, or counted and streamed.
+    void resultsAroundOnePage_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("where");
+        for (int n : {1, 255, 256, 257, 600}) {
+            QTest::addRow("%d rows", n) << n << QString();
+            QTest::addRow("%d rows, where", n) << n << QStringLiteral(" WHERE ID % 2 = ?");
+        }
+    }
+
+    void resultsAroundOnePage()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, where);
+        createDb(path(QStringLiteral("page.db")),
+                 QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY, a TEXT);\n"
+                                "INSERT INTO t WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
+                                "WHERE n < %1) SELECT n * 2, 'r' || (n * 2) FROM c;")
+                     .arg(rows));
+        reg().BD_Open(QStringLiteral("page.db"), QStringLiteral("t"));
+        const QVariantList params = where.isEmpty() ? QVariantList{} : QVariantList{0};
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM t") + where, params));
+        const int n = reg().BD_Count();
+        QCOMPARE(n, rows);
+        for (int i = 0; i < n; ++i) {
+            QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), (i + 1) * 2);
+            QCOMPARE(reg().BD_Field(QStringLiteral("a")).toString(), QStringLiteral("r%1").arg((i + 1) * 2));
+            reg().BD_MoveNext();
+        }
+        QVERIFY(reg().BD_EOF());
+        QCOMPARE(reg().BD_Position(), 0);
+        reg().BD_GoTo(n, 1);
+        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), rows * 2);
+        reg().BD_MoveFirst();
+        reg().BD_Delete();
+        reg().BD_MoveNext();
+        QCOMPARE(reg().BD_Count(), rows - 1);
+        QVERIFY(m_dialogs.boxes.isEmpty());
+    }
+
+    void sameTextWithOtherValues()
+    {
+        openThree();
+        const QString sql = QStringLiteral("SELECT Имя, Price FROM goods WHERE ID = ?");
+        for (int id : {3, 3, 4, 11, 3}) {
+            QVERIFY(reg().BD_Query(sql, {id}));
+            if (id > 10) {
+                QCOMPARE(reg().BD_Count(), 0);
+                continue;
+            }
+            QCOMPARE(reg().BD_Count(), 1);
+            QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт %1").arg(id));
+            QCOMPARE(reg().BD_Field(QStringLiteral("Price")).toDouble(), id * 1.5);
+        }
+        // Another connection's query of the same text reads its own file.
+        reg().BD_Select(QStringLiteral("2"));
+        reg().BD_Execute(QStringLiteral("UPDATE goods SET Имя = ? WHERE ID = 3"), {QStringLiteral("другой файл")});
+        QVERIFY(reg().BD_Query(sql, {3}));
+        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("другой файл"));
+        reg().BD_Select(QStringLiteral("1"));
+        QVERIFY(reg().BD_Query(sql, {3}));
+        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 3"));
+    }
+
+    // A text run before is run again as the table is now, whoever changed it.
+    void repeatedTextAfterSchemaChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("column added") << QStringLiteral("ALTER TABLE units ADD COLUMN Extra TEXT;")
+                                      << QStringList{QStringLiteral("ID"), QStringLiteral("Pref"),
+                                                     QStringLiteral("Koef"), QStringLiteral("Extra")};
+        QTest::newRow("table made anew")
+            << QStringLiteral("DROP TABLE units;\nCREATE TABLE units (ID INTEGER PRIMARY KEY, Koef DOUBLE);\n"
+                              "INSERT INTO units VALUES (1, 1), (2, 0.001);")
+            << QStringList{QStringLiteral("ID"), QStringLiteral("Koef")};
+        QTest::newRow("made a view") << QStringLiteral("ALTER TABLE units RENAME TO units_old;\n"
+                                                       "CREATE VIEW units AS SELECT ID, Koef FROM units_old;")
+                                     << QStringList{QStringLiteral("ID"), QStringLiteral("Koef")};
+    }
+
+    void repeatedTextAfterSchemaChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, fields);
+        openThree();
+        QVERIFY(reg().BD_Query(QStringLiteral("units")));
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM units WHERE ID = ?"), {2}));
+        QVERIFY(reg().BD_Query(QStringLiteral("goods"))); // nothing holds the units table open
+        data::runSqlScript(reg().sqlConnectionName(1), change);
+        for (const QString &source : {QStringLiteral("units"), QStringLiteral("SELECT * FROM units WHERE ID = ?")}) {
+            QVERIFY(reg().BD_Query(source, source == QLatin1String("units") ? QVariantList{} : QVariantList{2}));
+            QCOMPARE(reg().fieldNames(), fields);
+            reg().BD_MoveLast();
+            QCOMPARE(reg().BD_Field(QStringLiteral("Koef")).toDouble(), 0.001);
+        }
+        QVERIFY(m_dialogs.boxes.isEmpty());
+    }
+
+    // Values changed by another statement after the query and before the first read are read as they are now.
+    void rowsChangedBesideTheRegistryBeforeTheFirstRead()
+    {
+        openThree();
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Kol <= ?"), {3}));
+        {
+            QSqlQuery q(QSqlDatabase::database(reg().sqlConnectionName(1), false));
+            QVERIFY(q.exec(QStringLiteral("UPDATE goods SET Имя = 'сбоку' WHERE ID = 1")));
+            QVERIFY(q.exec(QStringLiteral("DELETE FROM goods WHERE ID = 2")));
+        }
+        QCOMPARE(reg().BD_Count(), 3);
+        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("сбоку"));
+        reg().BD_MoveNext();
+        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 3);
+        // The count given at the query holds at most: the row that went away is no current record.
+        reg().BD_MoveNext();
+        expectEngineError([&] { reg().BD_Field(QStringLiteral("ID")); }, data::kNoCurrentRecord);
+        reg().BD_MoveNext();
+        QVERIFY(reg().BD_EOF());
+    }
+
+    // More texts than the connection keeps prepared: each still reads its own rows, the first one again too.
+    void moreTextsThanAreKept()
+    {
+        openThree();
+        for (int round = 0; round < 2; ++round) {
+            for (int k = 0; k < 300; ++k) {
+                const QString sql = QStringLiteral("SELECT ID, Kol * %1 AS v FROM goods WHERE ID = ?").arg(k);
+                QVERIFY(reg().BD_Query(sql, {k % 10 + 1}));
+                QCOMPARE(reg().BD_Field(QStringLiteral("v")).toInt(), (k % 10 + 1) * k);
+            }
+        }
+        QVERIFY(m_dialogs.boxes.isEmpty());
+    }
+
+    // Statements kept for later hold nothing open: the tables they read can be changed and dropped.
+    void keptStatementsHoldNoTable()
+    {
+        openThree();
+        QVERIFY(reg().BD_Query(QStringLiteral("Menu")));
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM Menu WHERE ID > ?"), {0}));
+        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
+        reg().BD_AlterField(QStringLiteral("Code_Dish"), QStringLiteral("Menu"), 10, true);
+        {
+            data::Transaction t(reg(), 1);
+            reg().BD_Execute(QStringLiteral("INSERT INTO Menu (NameBl, Code_Dish) VALUES (?, ?)"),
+                             {QStringLiteral("Щи"), QStringLiteral("12")});
+            t.commit();
+        }
+        QVERIFY(reg().BD_Query(QStringLiteral("Menu")));
+        QCOMPARE(reg().BD_Field(QStringLiteral("Code_Dish")).toString(), QStringLiteral("12"));
+        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
+        reg().BD_Execute(QStringLiteral("DROP TABLE Menu"));
+        m_dialogs.clear();
+        QVERIFY(!reg().BD_Query(QStringLiteral("Menu")));
+        QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("no such table: Menu")});
+        QCOMPARE(reg().BD_Count(), 10);
     }
 
     // --- structure --------------------------------------------------------------------------------------------

@@ -1,0 +1,154 @@
+#include "data/source_cache.h"
+
+#include "data/result.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QVariant>
+#include <dlfcn.h>
+
+namespace data {
+
+namespace {
+
+// The driver links the system library; its entry points are looked up there so that no SQLite headers
+// are needed at build time.
+using TotalChanges = int (*)(void *);
+
+TotalChanges totalChangesFunction()
+{
+    static const TotalChanges f = [] {
+        void *lib = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        return lib ? reinterpret_cast<TotalChanges>(dlsym(lib, "sqlite3_total_changes")) : nullptr;
+    }();
+    return f;
+}
+
+} // namespace
+
+Statement::Statement(Statement &&other) noexcept
+    : m_cache(std::move(other.m_cache)), m_sql(std::move(other.m_sql)), m_query(std::move(other.m_query)),
+      m_generation(other.m_generation)
+{
+    other.m_cache.reset();
+}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_cache = std::move(other.m_cache);
+        m_sql = std::move(other.m_sql);
+        m_query = std::move(other.m_query);
+        m_generation = other.m_generation;
+        other.m_cache.reset();
+    }
+    return *this;
+}
+
+void Statement::release()
+{
+    if (!m_cache)
+        return;
+    std::shared_ptr<ConnectionCache> cache = std::move(m_cache);
+    m_cache.reset();
+    cache->giveBack(m_sql, std::move(m_query), m_generation);
+    m_query = QSqlQuery();
+    m_sql.clear();
+}
+
+ConnectionCache::ConnectionCache(const QString &connectionName)
+    : m_db(QSqlDatabase::database(connectionName, false)), m_schemaQuery(m_db)
+{
+    const QVariant handle = m_db.driver() ? m_db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_handle = *static_cast<void *const *>(handle.constData());
+    m_schemaQuery.setForwardOnly(true);
+    m_schemaQuery.prepare(QStringLiteral("PRAGMA schema_version"));
+}
+
+ConnectionCache::~ConnectionCache()
+{
+    clear();
+}
+
+void ConnectionCache::clear()
+{
+    m_bySql.clear();
+    m_idle.clear();
+    m_plans.clear();
+    m_schemaQuery = QSqlQuery();
+    ++m_generation;
+}
+
+void ConnectionCache::checkSchema()
+{
+    qint64 version = -1;
+    if (m_schemaQuery.exec() && m_schemaQuery.next())
+        version = m_schemaQuery.value(0).toLongLong();
+    m_schemaQuery.finish();
+    if (version >= 0 && version == m_schemaVersion)
+        return;
+    // Unknown or changed: nothing remembered can be trusted.
+    m_schemaVersion = version;
+    m_bySql.clear();
+    m_idle.clear();
+    m_plans.clear();
+    ++m_generation;
+}
+
+Statement ConnectionCache::acquire(const QString &sql)
+{
+    Statement s;
+    const auto hit = m_bySql.find(sql);
+    if (hit != m_bySql.end()) {
+        const auto it = hit.value();
+        s.m_query = std::move(it->query);
+        m_idle.erase(it);
+        m_bySql.erase(hit);
+    } else {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw engineError(q.lastError());
+        s.m_query = std::move(q);
+    }
+    s.m_cache = shared_from_this();
+    s.m_sql = sql;
+    s.m_generation = m_generation;
+    return s;
+}
+
+void ConnectionCache::giveBack(const QString &sql, QSqlQuery &&query, quint64 generation)
+{
+    if (generation != m_generation)
+        return;     // prepared against a schema that has changed since
+    query.finish(); // an idle statement holds no read open
+    m_idle.push_front({sql, std::move(query)});
+    m_bySql.insert(sql, m_idle.begin());
+    if (int(m_idle.size()) <= kMaxIdleStatements)
+        return;
+    const auto last = std::prev(m_idle.end());
+    for (auto it = m_bySql.find(last->sql); it != m_bySql.end() && it.key() == last->sql; ++it) {
+        if (it.value() == last) {
+            m_bySql.erase(it);
+            break;
+        }
+    }
+    m_idle.erase(last);
+}
+
+qint64 ConnectionCache::changes() const
+{
+    const TotalChanges f = totalChangesFunction();
+    return f && m_handle ? qint64(f(m_handle)) : -1;
+}
+
+void ConnectionCache::storePlan(const QString &source, std::shared_ptr<SourcePlan> plan)
+{
+    if (m_plans.size() >= kMaxPlans)
+        m_plans.clear(); // rare: texts that differ every time (values spliced by another tool's callers)
+    m_plans.insert(source, std::move(plan));
+}
+
+} // namespace data

@@ -1,0 +1,84 @@
+#pragma once
+// What one connection remembers between queries so that a repeated record source costs one statement:
+// prepared statements by SQL text (bounded, the least recently used go first), the plan worked out for
+// each record source, all forgotten when the database's schema changes.
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <list>
+#include <memory>
+
+namespace data {
+
+class ConnectionCache;
+struct SourcePlan; // how a record source is read; defined with the results
+
+// A prepared statement taken out of the cache; it goes back, reset, when this is destroyed or released.
+class Statement {
+public:
+    Statement() = default;
+    ~Statement() { release(); }
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool isValid() const { return bool(m_cache); }
+    QSqlQuery &query() { return m_query; }
+    void release();
+
+private:
+    friend class ConnectionCache;
+    std::shared_ptr<ConnectionCache> m_cache;
+    QString m_sql;
+    QSqlQuery m_query;
+    quint64 m_generation = 0;
+};
+
+class ConnectionCache : public std::enable_shared_from_this<ConnectionCache> {
+public:
+    static constexpr int kMaxIdleStatements = 48;
+    static constexpr int kMaxPlans = 256;
+
+    explicit ConnectionCache(const QString &connectionName);
+    ~ConnectionCache();
+    ConnectionCache(const ConnectionCache &) = delete;
+    ConnectionCache &operator=(const ConnectionCache &) = delete;
+
+    const QSqlDatabase &db() const { return m_db; }
+    // Forgets statements and plans when the schema changed since the last call (another statement, another
+    // program or a schema change of our own may have added a column that a cached "SELECT *" would miss).
+    void checkSchema();
+    // A prepared, forward-only statement for the text. Throws EngineError when the engine refuses it.
+    Statement acquire(const QString &sql);
+    // Drops every idle statement (before the connection closes).
+    void clear();
+    // Rows changed on this connection by any statement so far (the engine's running total); a held
+    // copy of rows is still current while it has not moved. -1 when the engine does not tell.
+    qint64 changes() const;
+
+    std::shared_ptr<SourcePlan> plan(const QString &source) const { return m_plans.value(source); }
+    void storePlan(const QString &source, std::shared_ptr<SourcePlan> plan);
+
+    int idleStatements() const { return int(m_idle.size()); }
+
+private:
+    friend class Statement;
+    void giveBack(const QString &sql, QSqlQuery &&query, quint64 generation);
+
+    struct Idle {
+        QString sql;
+        QSqlQuery query;
+    };
+    QSqlDatabase m_db;
+    void *m_handle = nullptr; // the engine's connection, for the change counter
+    QSqlQuery m_schemaQuery;
+    qint64 m_schemaVersion = -1;
+    quint64 m_generation = 1;
+    std::list<Idle> m_idle; // front: most recently given back
+    QMultiHash<QString, std::list<Idle>::iterator> m_bySql;
+    QHash<QString, std::shared_ptr<SourcePlan>> m_plans;
+};
+
+} // namespace data

@@ -112,16 +112,21 @@ void Read_Menu_Template(AppContext &ctx)
     t.highlightGroups = ctx.settings.getFlag(sec, QStringLiteral("ВыделятьЖГруппы"), QStringLiteral("True"));
 }
 
-void Check_Menu_Table(AppContext &ctx)
+bool Check_Menu_Table(AppContext &ctx)
 {
     data::ConnectionRegistry &r = ctx.registry;
     r.BD_Select(QStringLiteral("1"));
-    r.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbMenu));
+    // A menu table that cannot be read (missing, damaged) has been reported by the registry: trying to
+    // change it would only report it again.
+    if (!r.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbMenu)))
+        return false;
     if (r.flExist(QStringLiteral("Code_Dish")))
-        return;
+        return true;
     // No open result may hold the menu table while its structure changes.
-    r.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbNakl));
+    if (!r.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbNakl)))
+        return false;
     r.BD_AlterField(QStringLiteral("Code_Dish"), ctx.paths.tables.tbMenu, 10, true);
+    return true;
 }
 
 void Load_Menu_Variants(AppContext &ctx)
@@ -195,7 +200,8 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         if (r.connectionCount() != 3)
             return exitWith; // the registry has shown why
         // 8
-        Check_Menu_Table(ctx);
+        if (!Check_Menu_Table(ctx))
+            return exitWith; // the registry has shown why
         // 9
         Load_Menu_Variants(ctx);
     } catch (const SettingTypeError &e) {

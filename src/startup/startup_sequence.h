@@ -28,7 +28,8 @@ QString Parse_Command_Line(const QStringList &arguments, const QString &programF
 void Read_Paths(AppContext &ctx);
 bool Bases_Present(const AppContext &ctx);
 void Read_Menu_Template(AppContext &ctx); // throws SettingTypeError
-void Check_Menu_Table(AppContext &ctx);   // throws data::EngineError
+// False when the menu table could not be read (the message has been shown): start-up stops.
+bool Check_Menu_Table(AppContext &ctx); // throws data::EngineError
 void Load_Menu_Variants(AppContext &ctx);
 // The start-up error for a configured database file that is a Jet (Access) file.
 QString jetStartupMessage(const QString &path);

@@ -275,6 +275,30 @@ private slots:
         QCOMPARE(startup::Main(t2.ctx, f2).kind, StartupDecision::ShowMainWindow);
         QCOMPARE(menuColumns(calc).count(QStringLiteral("Code_Dish")), 1);
     }
+
+    // A calculation file without the menu table: the engine's text once, then the process ends.
+    void missingMenuTableStopsWithOneMessage()
+    {
+        testing::TestContext t;
+        startup::ProcessFacts f = installed(t);
+        const QString calc = t.dir.path() + QStringLiteral("/NV_Bases/DB/db101.mdb");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            db.setDatabaseName(calc);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("DROP TABLE Menu")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+        const StartupDecision d = startup::Main(t.ctx, f);
+        QCOMPARE(d.kind, StartupDecision::Exit);
+        QVERIFY(d.exitCode != 0);
+        QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("no such table: Menu")});
+        QCOMPARE(t.dialogs.last().title, QStringLiteral("Калькуляция"));
+        QCOMPARE(t.dialogs.last().buttons, platform::Buttons::Ok);
+        QVERIFY(t.ctx.menuVariants.isEmpty()); // nothing after the menu table was done
+    }
 };
 
 NORVENA_TEST(StartupSequenceTest)

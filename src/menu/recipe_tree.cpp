@@ -133,8 +133,10 @@ QList<DishBase> readCatalogue(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kBlConnection);
-    reg.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(catalogueTable(ctx)));
     QList<DishBase> rows;
+    // A query that failed has been reported; the connection's previous result is not the catalogue.
+    if (!reg.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(catalogueTable(ctx))))
+        return rows;
     const int n = reg.BD_Count();
     for (int i = 0; i < n; ++i) {
         rows.append({textField(reg, QStringLiteral("BD_Name")), textField(reg, QStringLiteral("BD_Table"))});
@@ -147,8 +149,8 @@ std::optional<QString> baseTableAt(startup::AppContext &ctx, int base)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kBlConnection);
-    reg.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(catalogueTable(ctx)));
-    if (base < 1 || base > reg.BD_Count())
+    if (!reg.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(catalogueTable(ctx))) || base < 1 ||
+        base > reg.BD_Count())
         return std::nullopt;
     reg.BD_GoTo(base, 1);
     return checkedTable(textField(reg, QStringLiteral("BD_Name")), textField(reg, QStringLiteral("BD_Table")));
@@ -158,10 +160,10 @@ std::optional<QString> baseTableByName(startup::AppContext &ctx, const QString &
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kBlConnection);
-    reg.BD_Query(QStringLiteral("SELECT BD_Name, BD_Table FROM ") + data::quoteName(catalogueTable(ctx)) +
-                     QStringLiteral(" WHERE BD_Name = ?"),
-                 {name});
-    if (reg.BD_Count() < 1)
+    if (!reg.BD_Query(QStringLiteral("SELECT BD_Name, BD_Table FROM ") + data::quoteName(catalogueTable(ctx)) +
+                          QStringLiteral(" WHERE BD_Name = ?"),
+                      {name}) ||
+        reg.BD_Count() < 1)
         return std::nullopt;
     return checkedTable(name, textField(reg, QStringLiteral("BD_Table")));
 }
@@ -190,8 +192,9 @@ QList<TreeItem> dishItems(startup::AppContext &ctx, const QString &baseNodeKey)
 
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kBlConnection);
-    reg.BD_Query(QStringLiteral("SELECT l1, l2 FROM ") + data::quoteName(*table) +
-                 QStringLiteral(" WHERE l15 LIKE '%bld%'"));
+    if (!reg.BD_Query(QStringLiteral("SELECT l1, l2 FROM ") + data::quoteName(*table) +
+                      QStringLiteral(" WHERE l15 LIKE '%bld%'")))
+        return {}; // a missing dish-base table has been reported
     struct Row {
         QString name, out;
     };
@@ -232,9 +235,10 @@ QList<TreeItem> productItems(startup::AppContext &ctx, const QString &baseNodeKe
         return {};
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kBlConnection);
-    reg.BD_Query(QStringLiteral("SELECT l1, l18, l21 FROM ") + data::quoteName(*table) +
-                     QStringLiteral(" WHERE l1 = ? AND l15 LIKE 'pro%'"),
-                 {dishNameOfText(dishText)});
+    if (!reg.BD_Query(QStringLiteral("SELECT l1, l18, l21 FROM ") + data::quoteName(*table) +
+                          QStringLiteral(" WHERE l1 = ? AND l15 LIKE 'pro%'"),
+                      {dishNameOfText(dishText)}))
+        return {};
     const int n = reg.BD_Count();
     if (n < 1)
         return {};

@@ -263,6 +263,8 @@ bool Preview_Calc(CostingRun &run, int lngBl, const QDate &datDate, double dDopN
     UnitRecalc unit;
     try {
         unit = lookupUnitRecalc(ctx, params.params);
+    } catch (const data::ReportedError &) {
+        return false;
     } catch (const data::EngineError &e) {
         showError(ctx.dialogs, startup::errorText(e));
         return false;

@@ -71,7 +71,7 @@ UnitRecalc lookupUnitRecalc(startup::AppContext &ctx, const CostingParams &param
         return {};
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(products::kCalcConnection);
-    reg.BD_Query(QStringLiteral("SELECT * FROM %1 WHERE %2=?")
+    reg.requireQuery(QStringLiteral("SELECT * FROM %1 WHERE %2=?")
                      .arg(data::quoteName(products::unitsTable(ctx)), products::unit::ID),
                  {params.recalcUnit});
     if (reg.BD_Count() != 1)

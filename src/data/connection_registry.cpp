@@ -250,8 +250,15 @@ bool ConnectionRegistry::BD_Query(const QString &recordSource, const QVariantLis
     return runQuery(recordSource, params);
 }
 
+void ConnectionRegistry::requireQuery(const QString &recordSource, const QVariantList &params)
+{
+    if (!BD_Query(recordSource, params))
+        throw ReportedError(m_lastQueryError.first, m_lastQueryError.second);
+}
+
 bool ConnectionRegistry::runQuery(const QString &recordSource, const QVariantList &params)
 {
+    m_lastQueryError = {0, kNoConnection};
     Entry *e = currentEntry();
     if (!e || e->slot.isEmpty()) {
         BD_Error(kNoConnection);
@@ -270,6 +277,7 @@ bool ConnectionRegistry::runQuery(const QString &recordSource, const QVariantLis
         m_lastPosition = res->absolutePosition();
         return true;
     } catch (const EngineError &err) {
+        m_lastQueryError = {err.number(), err.description()};
         if (err.number() == kNoCurrentRecord)
             m_dialogs.message(kNoRecords, platform::kAppTitle, platform::Icon::None, platform::Buttons::Ok);
         else

@@ -31,6 +31,9 @@ public:
     void setCatalogueTable(const QString &table) { m_catalogueTable = table; }
 
     void BD_Init();
+    // BD_Query for callers that read the result: a record source that fails to open (its message already
+    // shown) throws ReportedError instead of leaving the previous result to be read.
+    void requireQuery(const QString &recordSource, const QVariantList &params = {});
     // Record source: a table name or an SQL text (SQLite dialect, '?' placeholders bound from params).
     void BD_Open(const QString &fileName, const QString &recordSource);
     void BD_Select(const QString &index);
@@ -96,6 +99,7 @@ private:
     QString m_catalogueTable = QStringLiteral("Base_ID");
     std::vector<std::unique_ptr<Entry>> m_entries;
     QString m_current;
+    std::pair<int, QString> m_lastQueryError; // of the last record source that failed to open
     int m_lastPosition = 0;
     Entry *m_currentEntry = nullptr; // entry m_current names, while m_currentValid
     bool m_currentValid = false;

@@ -33,4 +33,11 @@ private:
     QString m_description;
 };
 
+// A query that failed after the registry had already shown the engine's message. The action guard ends
+// the user's action on it without a second box.
+class ReportedError : public EngineError {
+public:
+    using EngineError::EngineError;
+};
+
 } // namespace data

@@ -92,7 +92,7 @@ QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::
             marks.append(QStringLiteral("?"));
         }
         reg.BD_Select(products::kProdConnection);
-        reg.BD_Query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN (%5) ORDER BY %1, rowid")
+        reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN (%5) ORDER BY %1, rowid")
                          .arg(products::prod::Kod, products::prod::Seasonal, retentionColumn,
                               data::quoteName(products::productsTable(ctx)), marks.join(QLatin1Char(','))),
                      params);
@@ -113,7 +113,7 @@ qint32 ShowKodReal(startup::AppContext &ctx, int lngNumber)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(products::kCalcConnection);
-    reg.BD_Query(products::selectAllSql(products::pointsOfSaleTable(ctx)));
+    reg.requireQuery(products::selectAllSql(products::pointsOfSaleTable(ctx)));
     if (lngNumber < 1 || lngNumber > reg.BD_Count()) {
         box(ctx, QStringLiteral("Ошибка, точка реализации отсутствует в списке"));
         return -1;
@@ -133,7 +133,7 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const 
 
     // Base output.
     reg.BD_Select(kBlConnection);
-    reg.BD_Query(QStringLiteral("SELECT l1, l3, l2 FROM ") + table +
+    reg.requireQuery(QStringLiteral("SELECT l1, l3, l2 FROM ") + table +
                      QStringLiteral(" WHERE l1 = ? AND l2 <> '' AND l13 = '0'"),
                  {strNameBl});
     if (reg.BD_Count() < 1) {
@@ -169,7 +169,7 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const 
 
     // Product rows, all checked before the first report.
     reg.BD_Select(kBlConnection);
-    reg.BD_Query(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM ") + table +
+    reg.requireQuery(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM ") + table +
                      QStringLiteral(" WHERE l1 = ? AND l15 LIKE 'pro%'"),
                  {strNameBl});
     const int n = reg.BD_Count();

@@ -122,7 +122,7 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
     data::ConnectionRegistry &reg = ctx.registry;
 
     reg.BD_Select(products::kCalcConnection);
-    reg.BD_Query(QStringLiteral("SELECT ID FROM ") + table +
+    reg.requireQuery(QStringLiteral("SELECT ID FROM ") + table +
                      QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"),
                  {lngKodReal, dateText, name});
     const bool exists = reg.BD_Count() > 0;
@@ -180,7 +180,7 @@ QStringList Load_Menu_Dates(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(products::kCalcConnection);
-    reg.BD_Query(QStringLiteral("SELECT DISTINCT Date, ID_Real FROM ") + menuTable(ctx) +
+    reg.requireQuery(QStringLiteral("SELECT DISTINCT Date, ID_Real FROM ") + menuTable(ctx) +
                  QStringLiteral(" WHERE Date IS NOT NULL AND Date <> '' ORDER BY Date, ID_Real"));
     QStringList dates;
     const int n = reg.BD_Count();
@@ -196,7 +196,7 @@ QStringList MenuReadNames(startup::AppContext &ctx, const QString &dateText, qin
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(products::kCalcConnection);
     // In the order the names were first stored.
-    reg.BD_Query(QStringLiteral("SELECT NameMenu, MIN(ID) AS FirstID FROM ") + menuTable(ctx) +
+    reg.requireQuery(QStringLiteral("SELECT NameMenu, MIN(ID) AS FirstID FROM ") + menuTable(ctx) +
                      QStringLiteral(" WHERE Date = ? AND ID_Real = ? AND NameMenu IS NOT NULL GROUP BY NameMenu "
                                     "ORDER BY FirstID"),
                  {dateText, lngKodReal});
@@ -227,7 +227,7 @@ void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const 
         return;
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(products::kCalcConnection);
-    reg.BD_Query(QStringLiteral("SELECT BaseName, NameBl, Code_Dish, Out, Kol, KodProd, Price, Brutto, Netto, SN, FN "
+    reg.requireQuery(QStringLiteral("SELECT BaseName, NameBl, Code_Dish, Out, Kol, KodProd, Price, Brutto, Netto, SN, FN "
                                 "FROM ") +
                      menuTable(ctx) +
                      QStringLiteral(" WHERE Date = ? AND ID_Real = ? AND NameMenu = ? ORDER BY ID, BaseName"),

@@ -93,6 +93,7 @@ bool frmPostavshiki::Load_Menu_Poastav()
         return true;
     } catch (const startup::SettingTypeError &e) {
         platform::Err_Report(m_ctx.dialogs, e.message(), kModule, procedure, kTypeMismatch);
+    } catch (const data::ReportedError &) {
     } catch (const data::EngineError &e) {
         platform::Err_Report(m_ctx.dialogs, e.description(), kModule, procedure, e.number());
     } catch (const std::exception &e) {

@@ -46,7 +46,7 @@ QList<QStringList> Show_Nac(startup::AppContext &ctx, qint32 code, double base)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
-    reg.BD_Query(QStringLiteral("SELECT %1, %2 AS %3 FROM %4 r INNER JOIN %5 pt ON %6 = %7 WHERE %8 = ? ORDER BY %9")
+    reg.requireQuery(QStringLiteral("SELECT %1, %2 AS %3 FROM %4 r INNER JOIN %5 pt ON %6 = %7 WHERE %8 = ? ORDER BY %9")
                      .arg(qualified(QStringLiteral("r"), price::Nac), qualified(QStringLiteral("pt"), real::Name),
                           kPointName, data::quoteName(pricesTable(ctx)), data::quoteName(pointsOfSaleTable(ctx)),
                           qualified(QStringLiteral("pt"), real::ID), qualified(QStringLiteral("r"), price::ID_Real),
@@ -67,7 +67,7 @@ int pointsOfSaleCount(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
-    reg.BD_Query(QStringLiteral("SELECT COUNT(*) AS %1 FROM %2").arg(kCount, data::quoteName(pointsOfSaleTable(ctx))));
+    reg.requireQuery(QStringLiteral("SELECT COUNT(*) AS %1 FROM %2").arg(kCount, data::quoteName(pointsOfSaleTable(ctx))));
     return reg.BD_Field(kCount).toInt();
 }
 
@@ -75,7 +75,7 @@ std::optional<qint32> pointByName(startup::AppContext &ctx, const QString &name)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
-    reg.BD_Query(
+    reg.requireQuery(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
             .arg(data::quoteName(real::ID), data::quoteName(pointsOfSaleTable(ctx)), data::quoteName(real::Name)),
         {name});
@@ -88,7 +88,7 @@ std::optional<PointChoice> pointChoice(startup::AppContext &ctx, qint32 code, co
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
-    reg.BD_Query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 NOT IN (SELECT %4 FROM %5 WHERE %6 = ? AND %4 IS "
+    reg.requireQuery(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 NOT IN (SELECT %4 FROM %5 WHERE %6 = ? AND %4 IS "
                                 "NOT NULL)")
                      .arg(data::quoteName(real::ID), data::quoteName(real::Name),
                           data::quoteName(pointsOfSaleTable(ctx)), data::quoteName(price::ID_Real),
@@ -123,7 +123,7 @@ void Nac_Name_Rec(startup::AppContext &ctx, qint32 code, qint32 rowPoint, std::o
     bool existing = false;
     // A row without a point of sale is a new rule; looking for ID_Real = 0 could find a price row.
     if (rowPoint != 0) {
-        reg.BD_Query(selectAllSql(pricesTable(ctx)) +
+        reg.requireQuery(selectAllSql(pricesTable(ctx)) +
                          QStringLiteral(" WHERE %1 = ? AND %2 = ?")
                              .arg(data::quoteName(price::ID_Real), data::quoteName(price::KodProd)),
                      {rowPoint, code});

@@ -75,7 +75,7 @@ QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 lngKod)
                  data::quoteName(suppliersTable(ctx)), qualified(QStringLiteral("s"), supplier::ID),
                  data::quoteName(unitsTable(ctx)), qualified(QStringLiteral("u"), unit::ID),
                  qualified(QStringLiteral("p"), price::EdI), qualified(QStringLiteral("p"), price::KodProd));
-    reg.BD_Query(sql, {lngKod});
+    reg.requireQuery(sql, {lngKod});
     QList<QStringList> rows;
     const int n = reg.BD_Count();
     for (int i = 0; i < n; ++i) {
@@ -97,7 +97,7 @@ QStringList unitDesignations(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
-    reg.BD_Query(selectAllSql(unitsTable(ctx)));
+    reg.requireQuery(selectAllSql(unitsTable(ctx)));
     QStringList names;
     const int n = reg.BD_Count();
     for (int i = 0; i < n; ++i) {
@@ -116,7 +116,7 @@ bool Rec_Postav(startup::AppContext &ctx, const QStringList &row)
     const QVariant rowId = row.value(pricecol::Id).toLongLong();
 
     reg.BD_Select(kCalcConnection);
-    reg.BD_Query(QStringLiteral("SELECT %1 AS %2 FROM %3 p, %4 u WHERE %5 = ? AND %6 = ?")
+    reg.requireQuery(QStringLiteral("SELECT %1 AS %2 FROM %3 p, %4 u WHERE %5 = ? AND %6 = ?")
                      .arg(qualified(QStringLiteral("u"), unit::ID), kUnitId, data::quoteName(pricesTable(ctx)),
                           data::quoteName(unitsTable(ctx)), qualified(QStringLiteral("p"), price::ID),
                           qualified(QStringLiteral("u"), unit::Pref)),
@@ -140,7 +140,7 @@ bool Rec_Postav(startup::AppContext &ctx, const QStringList &row)
         throw BadValueError(price::Nac, row.value(pricecol::Nac));
     const QString date = row.value(pricecol::Date).trimmed();
 
-    reg.BD_Query(selectAllSql(pricesTable(ctx)) + QStringLiteral(" WHERE ") + data::quoteName(price::ID) +
+    reg.requireQuery(selectAllSql(pricesTable(ctx)) + QStringLiteral(" WHERE ") + data::quoteName(price::ID) +
                      QStringLiteral(" = ?"),
                  {rowId});
     if (reg.BD_Count() < 1) {

@@ -15,7 +15,7 @@ double EdI_Koef(startup::AppContext &ctx, qint32 lngKodEdI)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
-    reg.BD_Query(
+    reg.requireQuery(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(unit::Koef, data::quoteName(unitsTable(ctx)), unit::ID),
         {lngKodEdI});
     if (reg.BD_Count() != 1)
@@ -35,11 +35,11 @@ double Prod_Price(startup::AppContext &ctx, qint32 lngKodSel, qint32 lngKodProd,
 
     reg.BD_Select(kCalcConnection);
     if (lngKodSel != 0)
-        reg.BD_Query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ?")
+        reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ?")
                          .arg(price::Price, price::Nac, price::EdI, table, price::ID_Sel, price::KodProd),
                      {lngKodSel, kodProd});
     else
-        reg.BD_Query(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 > 0")
+        reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 > 0")
                          .arg(price::Price, price::Nac, price::EdI, table, price::KodProd, price::ID_Sel),
                      {kodProd});
     if (reg.BD_Count() != 1)
@@ -57,7 +57,7 @@ double Prod_Price(startup::AppContext &ctx, qint32 lngKodSel, qint32 lngKodProd,
 
     if (lngKodReal != 0) {
         reg.BD_Select(kCalcConnection);
-        reg.BD_Query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+        reg.requireQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
                          .arg(price::Nac, table, price::ID_Real, price::KodProd),
                      {lngKodReal, kodProd});
         if (reg.BD_Count() == 1) {

@@ -158,7 +158,7 @@ qint32 ProductCursor::addProduct(const QString &shortName, const QString &fullNa
     select();
     data::ConnectionRegistry &reg = m_ctx.registry;
     const QString maxField = QStringLiteral("norvena_max_kod");
-    reg.BD_Query(QStringLiteral("SELECT MAX(%1) AS %2 FROM %3")
+    reg.requireQuery(QStringLiteral("SELECT MAX(%1) AS %2 FROM %3")
                      .arg(data::quoteName(prod::Kod), maxField, data::quoteName(productsTable(m_ctx))));
     // An empty table has no largest code: its first product gets code 1.
     const qint32 code = codeOf(reg.BD_Field(maxField)) + 1;

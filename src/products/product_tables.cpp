@@ -34,13 +34,13 @@ void openWholeTable(startup::AppContext &ctx, const QString &connection, const Q
     // A failed query keeps the connection's previous result; this one has a column no designed table has,
     // so reading it proves the check ran, and a missing table is reported before anything is touched.
     const QString probe = QStringLiteral("norvena_tables");
-    reg.BD_Query(QStringLiteral("SELECT COUNT(*) AS %1 FROM sqlite_master WHERE type IN ('table', 'view') "
+    reg.requireQuery(QStringLiteral("SELECT COUNT(*) AS %1 FROM sqlite_master WHERE type IN ('table', 'view') "
                                 "AND name = ? COLLATE NOCASE")
                      .arg(probe),
                  {table});
     if (reg.BD_Field(probe).toInt() == 0)
         throw data::EngineError(0, QStringLiteral("В базе нет таблицы \"%1\"").arg(table));
-    reg.BD_Query(selectAllSql(table));
+    reg.requireQuery(selectAllSql(table));
 }
 
 BadValueError::BadValueError(const QString &column, const QVariant &value)

@@ -43,7 +43,7 @@ bool Suppliers::remove(int id)
 {
     open(); // reports a missing table by its name
     data::ConnectionRegistry &reg = m_ctx.registry;
-    reg.BD_Query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+    reg.requireQuery(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
                      .arg(data::quoteName(suppliersTable(m_ctx)), data::quoteName(supplier::ID)),
                  {id});
     if (reg.BD_Count() == 0)

@@ -22,6 +22,8 @@ bool guarded(platform::Dialogs &dialogs, const std::function<void()> &action)
     try {
         action();
         return true;
+    } catch (const data::ReportedError &) {
+        return false; // the registry has shown the engine's message already
     } catch (const std::exception &e) {
         text = errorText(e);
     } catch (...) {

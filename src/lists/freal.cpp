@@ -40,12 +40,8 @@ void fReal::renameItem()
 
 void fReal::deleteItem()
 {
-    const int row = selectedRow();
+    const int row = rowToDelete();
     if (row < 0)
-        return;
-    const QString text = list()->item(row)->text();
-    if (m_ctx.dialogs.message(QStringLiteral("Удалить - '") + text + QStringLiteral("' ?"), platform::kAppTitle,
-                              platform::Icon::Question, platform::Buttons::YesNo) != platform::Button::Yes)
         return;
     m_points.remove(row);
     delete list()->takeItem(row);

@@ -56,12 +56,8 @@ void frmRenameMenu::renameItem()
 
 void frmRenameMenu::deleteItem()
 {
-    const int row = selectedRow();
+    const int row = rowToDelete();
     if (row < 0)
-        return;
-    const QString text = list()->item(row)->text();
-    if (m_ctx.dialogs.message(QStringLiteral("Удалить - '") + text + QStringLiteral("' ?"), platform::kAppTitle,
-                              platform::Icon::Question, platform::Buttons::YesNo) != platform::Button::Yes)
         return;
     QStringList names = items();
     names.removeAt(row);

@@ -1,5 +1,6 @@
 #include "lists/list_window.h"
 
+#include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
@@ -56,6 +57,18 @@ ListWindow::ListWindow(startup::AppContext &ctx, const QString &caption, const Q
     layoutList();
 }
 
+int ListWindow::rowToDelete()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return -1;
+    const QString text = m_list->item(row)->text();
+    if (m_ctx.dialogs.message(QStringLiteral("Удалить - '") + text + QStringLiteral("' ?"), platform::kAppTitle,
+                              platform::Icon::Question, platform::Buttons::YesNo) != platform::Button::Yes)
+        return -1;
+    return row;
+}
+
 int ListWindow::selectedRow() const
 {
     const auto items = m_list->selectedItems();
@@ -91,10 +104,15 @@ bool ListWindow::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (!key->isAutoRepeat()) {
             switch (key->key()) {
-            case Qt::Key_Insert: run(&ListWindow::addItem); return true;
+            case Qt::Key_Insert:
+                run(&ListWindow::addItem);
+                return true;
             case Qt::Key_Delete:
-            case Qt::Key_Backspace: run(&ListWindow::deleteItem); return true;
-            default: break;
+            case Qt::Key_Backspace:
+                run(&ListWindow::deleteItem);
+                return true;
+            default:
+                break;
             }
         }
     }

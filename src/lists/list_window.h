@@ -29,6 +29,9 @@ protected:
     virtual void deleteItem() = 0;
     virtual void renameItem() = 0;
 
+    // The selected row when the user agrees to delete it ("Удалить - '<item>' ?"), else -1.
+    int rowToDelete();
+
     // Applies the list-size rule to the current window size.
     void layoutList();
 

@@ -1,0 +1,264 @@
+// The demo kitchen from start to paper: a menu composed in the menu window from the demo dish bases and
+// products, its costing cards and menu workbooks written from the built templates, their cells read back.
+#include "costing/costing_card.h"
+#include "costing/menu_export.h"
+#include "costing/price_correction.h"
+#include "costing_fixture.h"
+#include "menu/frm_menu.h"
+#include "model/menu_model.h"
+#include "test_runner.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+using costingtest::Fixture;
+using platform::TreeNode;
+using platform::xlsx::BorderStyle;
+using platform::xlsx::CellType;
+using platform::xlsx::Workbook;
+
+namespace {
+
+QString demo(const char *name)
+{
+    QFile f(QStringLiteral(NORVENA_SOURCE_DIR "/data/demo/") + QString::fromLatin1(name));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("no demo file %s", name);
+    return QString::fromUtf8(f.readAll());
+}
+
+menu::MenuCommands costingCommands()
+{
+    menu::MenuCommands c;
+    c.exportMenu = [](startup::AppContext &ctx, const QDate &date) { costing::Preview_Menu(ctx, date); };
+    c.costingOfSelection = [](startup::AppContext &ctx, const QString &key, const QDate &date) {
+        costing::Calc_Prev(ctx, key, date);
+    };
+    c.costingOfAll = [](startup::AppContext &ctx, const QStringList &keys, const QDate &date) {
+        costing::Calc_Prev_All(ctx, keys, date);
+    };
+    c.correctPrice = [](startup::AppContext &ctx, const QString &key) {
+        return costing::CorPrice(ctx, key) == costing::CorrectionResult::Changed;
+    };
+    return c;
+}
+
+double number(const Workbook &wb, const QString &ref)
+{
+    const auto c = wb.cell(ref);
+    if (c.type != CellType::Number)
+        qWarning("%s is not a number", qPrintable(ref));
+    return c.number;
+}
+
+// The sale price a menu-tree dish text shows: "Борщ [11,59] [250]" -> "11,59".
+QString shownPrice(const QString &nodeText)
+{
+    const int open = nodeText.indexOf(QStringLiteral(" ["));
+    return nodeText.mid(open + 2, nodeText.indexOf(QLatin1Char(']'), open) - open - 2);
+}
+
+// Борщ of the demo base on 10 March, for the canteen (no point-of-sale rules, no global markup): each line
+// costs price x own markup x unit coefficient x the recipe's gross mass; beet, cabbage, potatoes and carrots
+// are seasonal, so their gross mass on the card is net / March retention.
+struct DemoLine {
+    const char *name;
+    double cardGross; // gross mass of one portion as the card states it
+    double en;        // cost of one portion
+};
+const DemoLine kBorschLines[] = {
+    {"Свекла столовая", 40 / 0.75, 36 * 1.1 * 0.001 * 50},
+    {"Капуста белокочанная", 40 / 0.80, 28 * 1.1 * 0.001 * 50},
+    {"Картофель продовольственный", 40 / 0.65, 32 * 1.1 * 0.001 * 53.3},
+    {"Морковь столовая", 10 / 0.75, 38 * 1.1 * 0.001 * 12.5},
+    {"Лук репчатый", 12, 35 * 1.1 * 0.001 * 12},
+    {"Томатная паста", 7.5, 260 * 1.05 * 0.001 * 7.5},
+    {"Масло подсолнечное рафинированное", 5, 150 * 1.08 * 0.001 * 5},
+    {"Сахар-песок", 2.5, 78 * 0.001 * 2.5},
+    {"Зелень", 3, 600 * 1.2 * 0.001 * 3},
+};
+
+} // namespace
+
+class DemoWorkbooksTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+    std::unique_ptr<menu::frmMenu> w;
+
+    platform::KeyedTree *trvBl() { return w->recipeTree(); }
+    platform::KeyedTree *trvMenu() { return w->menuTree(); }
+
+    void add(const QString &baseKey, const QString &dishPrefix, const QString &variantKey)
+    {
+        const TreeNode base = trvBl()->node(baseKey);
+        trvBl()->setSelectedNode(base);
+        TreeNode dish;
+        for (int i = 0; i < base.childCount(); ++i)
+            if (base.child(i).text().startsWith(dishPrefix + QStringLiteral("     [")))
+                dish = base.child(i);
+        QVERIFY2(!dish.isNull(), qPrintable(dishPrefix));
+        trvBl()->setSelectedNode(dish);
+        trvMenu()->setSelectedNode(trvMenu()->node(variantKey));
+        w->cmdAdd_Click();
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        f = std::make_unique<Fixture>(QStringList{QStringLiteral("Основное"), QStringLiteral("Диетическое")});
+        f->script(1, demo("calc.sql"));
+        f->script(2, demo("prod.sql"));
+        f->script(3, demo("bl.sql"));
+        f->ctx.today = [] { return QDate(2024, 3, 10); };
+        w = std::make_unique<menu::frmMenu>(f->ctx, costingCommands());
+        QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
+
+        // Variant 1: Борщ (soups) and the cutlets (mains); variant 2: Щи (soups).
+        add(QStringLiteral("bbl00010001"), QStringLiteral("Борщ"), QStringLiteral("mmn0001"));
+        add(QStringLiteral("bbl00010002"), QStringLiteral("Котлеты рубленые из говядины"), QStringLiteral("mmn0001"));
+        add(QStringLiteral("bbl00010001"), QStringLiteral("Щи из свежей капусты"), QStringLiteral("mmn0002"));
+        QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(f->ctx.menu.compositionCount(), 3);
+    }
+    void cleanup()
+    {
+        w.reset();
+        f.reset();
+    }
+
+    // The card of one dish from the popup command, every figure where the default cell map puts it.
+    void cardOfTheSelectedDish()
+    {
+        double s = 0;
+        for (const DemoLine &l : kBorschLines)
+            s += l.en;
+        QCOMPARE(trvMenu()->node(QStringLiteral("blu00010001")).text(), QStringLiteral("Борщ [11,59] [250]"));
+
+        trvMenu()->setSelectedNode(trvMenu()->node(QStringLiteral("blu00010001")));
+        w->cPMenu_Click(menu::frmMenu::mnuCalc);
+        QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(f->written().size(), 1);
+        QCOMPARE(QFileInfo(f->written()[0]).fileName(), QStringLiteral("Калькуляция Борщ 10.03.2024.xlsx"));
+        const Workbook wb = f->writtenWorkbook(0);
+
+        QCOMPARE(wb.cell("A3").text, QStringLiteral("КАЛЬКУЛЯЦИОННАЯ КАРТОЧКА № "));
+        QCOMPARE(wb.cell("F4").text, QStringLiteral("Борщ"));
+        QCOMPARE(wb.cell("M4").text, QStringLiteral("110"));
+        QCOMPARE(wb.cell("C5").text, QStringLiteral("10"));
+        QCOMPARE(wb.cell("E5").text, QStringLiteral("марта"));
+        QCOMPARE(wb.cell("H5").text, QStringLiteral("2024 г."));
+
+        for (int i = 0; i < 9; ++i) {
+            const QString row = QString::number(8 + i);
+            const DemoLine &l = kBorschLines[i];
+            QCOMPARE(number(wb, "A" + row), double(i + 1));
+            QCOMPARE(wb.cell("B" + row).text, QString::fromUtf8(l.name));
+            QCOMPARE(number(wb, "I" + row), l.cardGross * 100);
+            QCOMPARE(number(wb, "J" + row), l.en / l.cardGross);
+            QCOMPARE(number(wb, "L" + row), l.en * 100);
+        }
+        QCOMPARE(wb.cell("A8").borders.top, BorderStyle::Medium);
+        QCOMPARE(wb.cell("L16").borders.bottom, BorderStyle::Medium);
+        QCOMPARE(wb.cell("E12").borders.bottom, BorderStyle::Thin);
+
+        QCOMPARE(wb.cell("A17").text, QStringLiteral("Общая стоимость сырьевого набора на 100 блюд"));
+        QCOMPARE(number(wb, "L17"), s * 100);
+        QVERIFY(wb.cell("L17").bold);
+        QCOMPARE(wb.cell("A18").text, QStringLiteral("Продажная цена одного блюда"));
+        QCOMPARE(number(wb, "L18"), s);
+        QCOMPARE(wb.cell("A19").text, QStringLiteral("Выход в готовом виде"));
+        QCOMPARE(wb.cell("I19").formula, QStringLiteral("=\"250\""));
+        QCOMPARE(wb.cell("B21").text, QStringLiteral("Зав. производством"));
+        QVERIFY(wb.cell("B23").italic);
+    }
+
+    // A price corrected in the tree reaches the card's markup row and the menu workbook.
+    void correctedPriceEverywhere()
+    {
+        trvMenu()->setSelectedNode(trvMenu()->node(QStringLiteral("blu00010001")));
+        f->dialogs.inputs.enqueue(QStringLiteral("15"));
+        w->cPMenu_Click(menu::frmMenu::mnuCorPrice);
+        QCOMPARE(f->dialogs.boxes.size(), 1);
+        QCOMPARE(f->dialogs.last().defaultText, QStringLiteral("11,59"));
+        QCOMPARE(trvMenu()->node(QStringLiteral("blu00010001")).text(), QStringLiteral("Борщ [15,00] [250]"));
+        QCOMPARE(trvMenu()->selectedNode().key(), QStringLiteral("blu00010001"));
+
+        f->dialogs.clear();
+        w->cPMenu_Click(menu::frmMenu::mnuCalc);
+        QCOMPARE(f->written().size(), 1);
+        const Workbook card = f->writtenWorkbook(0);
+        QCOMPARE(card.cell("A18").text, QStringLiteral("Наценка (29,39%):"));
+        QCOMPARE(number(card, "L18"), 1500 - number(card, "L17"));
+        QCOMPARE(card.cell("A19").text, QStringLiteral("Продажная цена одного блюда"));
+        QCOMPARE(number(card, "L19"), 15.0);
+        QCOMPARE(card.cell("I20").formula, QStringLiteral("=\"250\""));
+        QCOMPARE(card.cell("B24").text, QStringLiteral("УТВЕРЖДАЮ: Директор"));
+
+        w->cPMenu_Click(menu::frmMenu::mnuExportMenu);
+        QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(f->written().size(), 2);
+        QCOMPARE(QFileInfo(f->written()[0]).fileName(), QStringLiteral("Меню Основное 10.03.2024.xlsx"));
+        QCOMPARE(QFileInfo(f->written()[1]).fileName(), QStringLiteral("Меню Диетическое 10.03.2024.xlsx"));
+        QCOMPARE(f->writtenWorkbook(0).cell("J11").text, QStringLiteral("15,00"));
+    }
+
+    // One menu workbook per variant, grouped by dish base, each price as the tree shows it.
+    void menuWorkbooks()
+    {
+        w->cPMenu_Click(menu::frmMenu::mnuExportMenu);
+        QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(f->written().size(), 2);
+
+        const Workbook main = f->writtenWorkbook(0);
+        QCOMPARE(main.cell(10, 2).text, QStringLiteral("Первые и третьи блюда"));
+        QVERIFY(main.cell(10, 2).bold);
+        QCOMPARE(main.cell(11, 1).formula, QStringLiteral("=\"1/1\""));
+        QCOMPARE(main.cell(11, 2).text, QStringLiteral("Борщ"));
+        QCOMPARE(main.cell(11, 9).text, QStringLiteral("250"));
+        QCOMPARE(main.cell(11, 10).text, QStringLiteral("11,59"));
+        QCOMPARE(main.cell(12, 2).text, QStringLiteral("Вторые блюда и закуски"));
+        QVERIFY(main.cell(12, 2).bold);
+        QCOMPARE(main.cell(13, 1).formula, QStringLiteral("=\"1/2\""));
+        QCOMPARE(main.cell(13, 2).text, QStringLiteral("Котлеты рубленые из говядины"));
+        QCOMPARE(main.cell(13, 9).text, QStringLiteral("200"));
+        QCOMPARE(main.cell(13, 10).text, shownPrice(trvMenu()->node(QStringLiteral("blu00010002")).text()));
+        QCOMPARE(main.cell(14, 2).type, CellType::Empty);
+
+        const Workbook diet = f->writtenWorkbook(1);
+        QCOMPARE(diet.cell(10, 2).text, QStringLiteral("Первые и третьи блюда"));
+        QCOMPARE(diet.cell(11, 1).formula, QStringLiteral("=\"1/1\""));
+        QCOMPARE(diet.cell(11, 2).text, QStringLiteral("Щи из свежей капусты"));
+        QCOMPARE(diet.cell(11, 9).text, QStringLiteral("250"));
+        QCOMPARE(diet.cell(11, 10).text, shownPrice(trvMenu()->node(QStringLiteral("blu00020003")).text()));
+    }
+
+    // Every dish's card, in tree order, without dish codes; each sale price is the one the tree shows.
+    void allCards()
+    {
+        w->cPMenu_Click(menu::frmMenu::mnuCalcAll);
+        QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(f->written().size(), 3);
+        const QStringList names{QStringLiteral("Борщ"), QStringLiteral("Котлеты рубленые из говядины"),
+                                QStringLiteral("Щи из свежей капусты")};
+        const QStringList keys{QStringLiteral("blu00010001"), QStringLiteral("blu00010002"),
+                               QStringLiteral("blu00020003")};
+        const QList<int> lines{9, int(f->ctx.menu.Composition(2).Count()), int(f->ctx.menu.Composition(3).Count())};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(QFileInfo(f->written()[i]).fileName(),
+                     QStringLiteral("Калькуляция %1 10.03.2024.xlsx").arg(names[i]));
+            const Workbook wb = f->writtenWorkbook(i);
+            QCOMPARE(wb.cell("F4").text, names[i]);
+            QCOMPARE(wb.cell("M4").type, CellType::Empty);
+            const int saleRow = 7 + lines[i] + 2;
+            QCOMPARE(wb.cell(saleRow, 1).text, QStringLiteral("Продажная цена одного блюда"));
+            QLocale locale;
+            locale.setNumberOptions(QLocale::OmitGroupSeparator);
+            QCOMPARE(locale.toString(wb.cell(saleRow, 12).number, 'f', 2), shownPrice(trvMenu()->node(keys[i]).text()));
+        }
+    }
+};
+
+NORVENA_TEST(DemoWorkbooksTest)
+#include "test_demo_workbooks.moc"

@@ -5,6 +5,7 @@
 #include "costing/price_correction.h"
 #include "costing_fixture.h"
 #include "menu/frm_menu.h"
+#include "menu/recipe_tree.h"
 #include "model/menu_model.h"
 #include "test_runner.h"
 
@@ -232,6 +233,55 @@ private slots:
         QCOMPARE(diet.cell(11, 2).text, QStringLiteral("Щи из свежей капусты"));
         QCOMPARE(diet.cell(11, 9).text, QStringLiteral("250"));
         QCOMPARE(diet.cell(11, 10).text, shownPrice(trvMenu()->node(QStringLiteral("blu00020003")).text()));
+    }
+
+    // Every demo dish goes in without a report (the drink without products is refused), the all-dishes command
+    // writes a card for each and the menu export lists each once.
+    void wholeDemoCatalogue()
+    {
+        f->dialogs.clear();
+        int variant = 1;
+        QStringList refused;
+        for (const QString &baseKey : {QStringLiteral("bbl00010001"), QStringLiteral("bbl00010002")}) {
+            const TreeNode base = trvBl()->node(baseKey);
+            trvBl()->setSelectedNode(base);
+            for (int i = 0; i < base.childCount(); ++i) {
+                const int before = f->ctx.menu.compositionCount(); // the menu already holds dishes
+                trvBl()->setSelectedNode(base.child(i));
+                trvMenu()->setSelectedNode(
+                    trvMenu()->node(variant == 1 ? QStringLiteral("mmn0001") : QStringLiteral("mmn0002")));
+                w->cmdAdd_Click();
+                if (f->ctx.menu.compositionCount() == before)
+                    refused << menu::dishNameOfText(base.child(i).text());
+                variant = 3 - variant;
+            }
+        }
+        QCOMPARE(refused, QStringList{QStringLiteral("Морс клюквенный")});
+        QCOMPARE(f->dialogs.texts(), QStringList{QStringLiteral("В блюде нет продуктов!\nДобавление невозможно")});
+        const int dishes = f->ctx.menu.compositionCount();
+        QCOMPARE(dishes, 3 + 31);
+
+        f->dialogs.clear();
+        w->cPMenu_Click(menu::frmMenu::mnuCalcAll);
+        QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(f->written().size(), dishes);
+        for (int i = 0; i < dishes; ++i) {
+            const Workbook wb = f->writtenWorkbook(i);
+            QVERIFY(!wb.cell("F4").text.isEmpty());
+            QCOMPARE(number(wb, "A8"), 1.0);
+            QVERIFY2(number(wb, "L8") > 0, qPrintable(wb.cell("F4").text));
+        }
+
+        w->cPMenu_Click(menu::frmMenu::mnuExportMenu);
+        QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(f->written().size(), 2);
+        for (int v = 1; v <= 2; ++v) {
+            const Workbook wb = f->writtenWorkbook(v - 1);
+            const int rows =
+                int(f->ctx.menu.Rations(v).colBludo().Count()) + int(costing::menuGroups(f->ctx.menu, v).size());
+            QVERIFY(!wb.cell(10 + rows - 1, 2).text.isEmpty());
+            QCOMPARE(wb.cell(10 + rows, 2).type, CellType::Empty);
+        }
     }
 
     // Every dish's card, in tree order, without dish codes; each sale price is the one the tree shows.

@@ -10,6 +10,9 @@
 #include "test_runner.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using costingtest::Fixture;
@@ -282,6 +285,71 @@ private slots:
             QVERIFY(!wb.cell(10 + rows - 1, 2).text.isEmpty());
             QCOMPARE(wb.cell(10 + rows, 2).type, CellType::Empty);
         }
+    }
+
+    // The demo card and menu as LibreOffice Calc shows them: both files open, the figures stand where they belong.
+    void openInLibreOffice()
+    {
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice is not installed");
+        QTemporaryDir outDir;
+        // ASCII names: the converter is picky about them.
+        const QString card = outDir.filePath(QStringLiteral("card.xlsx"));
+        const QString menuFile = outDir.filePath(QStringLiteral("menu.xlsx"));
+        trvMenu()->setSelectedNode(trvMenu()->node(QStringLiteral("blu00010001")));
+        w->cPMenu_Click(menu::frmMenu::mnuCalc);
+        QCOMPARE(f->written().size(), 1);
+        QVERIFY(QFile::copy(f->written()[0], card));
+        w->cPMenu_Click(menu::frmMenu::mnuExportMenu);
+        QCOMPARE(f->written().size(), 2);
+        QVERIFY(QFile::copy(f->written()[0], menuFile));
+
+        QTemporaryDir profile;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        p.setProcessEnvironment(env);
+        p.setProgram(soffice);
+        p.setArguments({QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+                        QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76"),
+                        QStringLiteral("--outdir"), outDir.path(), card, menuFile});
+        p.start();
+        QVERIFY(p.waitForFinished(180000));
+        QCOMPARE(p.exitCode(), 0);
+        auto sheet = [&](const QString &name) {
+            QFile csv(outDir.filePath(name));
+            if (!csv.open(QIODevice::ReadOnly))
+                qWarning("%s: %s", qPrintable(name), p.readAllStandardError().constData());
+            return QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'));
+        };
+        const QStringList cardRows = sheet(QStringLiteral("card.csv"));
+        const QStringList menuRows = sheet(QStringLiteral("menu.csv"));
+        // A plain split is enough: the cells checked hold no tab and no quote.
+        auto cell = [](const QStringList &rows, int row, int column) {
+            return rows.value(row - 1).split(QLatin1Char('\t')).value(column - 1);
+        };
+        QCOMPARE(cell(cardRows, 4, 6), QStringLiteral("Борщ"));
+        QCOMPARE(cell(cardRows, 5, 5), QStringLiteral("марта"));
+        QCOMPARE(cell(cardRows, 8, 1), QStringLiteral("1"));
+        QCOMPARE(cell(cardRows, 8, 2), QStringLiteral("Свекла столовая"));
+        QCOMPARE(cell(cardRows, 8, 9), QStringLiteral("5333.333"));
+        QCOMPARE(cell(cardRows, 8, 10), QStringLiteral("0.04"));
+        QCOMPARE(cell(cardRows, 8, 12), QStringLiteral("198.00"));
+        QCOMPARE(cell(cardRows, 12, 9), QStringLiteral("1200.000"));
+        QCOMPARE(cell(cardRows, 17, 12), QStringLiteral("1159.32"));
+        QCOMPARE(cell(cardRows, 18, 12), QStringLiteral("11.59"));
+        QCOMPARE(cell(cardRows, 19, 9), QStringLiteral("250"));
+        QCOMPARE(cell(cardRows, 23, 2), QStringLiteral("УТВЕРЖДАЮ: Директор"));
+
+        QCOMPARE(cell(menuRows, 10, 2), QStringLiteral("Первые и третьи блюда"));
+        QCOMPARE(cell(menuRows, 11, 1), QStringLiteral("1/1"));
+        QCOMPARE(cell(menuRows, 11, 2), QStringLiteral("Борщ"));
+        QCOMPARE(cell(menuRows, 11, 9), QStringLiteral("250"));
+        QCOMPARE(cell(menuRows, 11, 10), QStringLiteral("11,59"));
+        QCOMPARE(cell(menuRows, 13, 1), QStringLiteral("1/2"));
+        QCOMPARE(cell(menuRows, 13, 9), QStringLiteral("200"));
     }
 
     // Every dish's card, in tree order, without dish codes; each sale price is the one the tree shows.

@@ -122,6 +122,10 @@ bool Check_Menu_Table(AppContext &ctx)
         return false;
     if (r.flExist(QStringLiteral("Code_Dish")))
         return true;
+    // The engine's column names ignore letter case: a "code_dish" written by another tool is the field,
+    // and adding it again would fail and stop every start.
+    if (r.fieldNames().contains(QStringLiteral("Code_Dish"), Qt::CaseInsensitive))
+        return true;
     // No open result may hold the menu table while its structure changes.
     if (!r.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbNakl)))
         return false;

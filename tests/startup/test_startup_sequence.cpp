@@ -276,6 +276,29 @@ private slots:
         QCOMPARE(menuColumns(calc).count(QStringLiteral("Code_Dish")), 1);
     }
 
+    // A menu table written by another tool with "code_dish" has the field: start-up goes on and leaves it.
+    void codeDishInOtherLetterCaseIsKept()
+    {
+        testing::TestContext t;
+        startup::ProcessFacts f = installed(t);
+        const QString calc = t.dir.path() + QStringLiteral("/NV_Bases/DB/db101.mdb");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            db.setDatabaseName(calc);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("ALTER TABLE Menu RENAME COLUMN Code_Dish TO code_dish")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+        const StartupDecision d = startup::Main(t.ctx, f);
+        QVERIFY2(t.dialogs.boxes.isEmpty(), qPrintable(t.dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(d.kind, StartupDecision::ShowMainWindow);
+        const QStringList cols = menuColumns(calc);
+        QVERIFY(cols.contains(QStringLiteral("code_dish")));
+        QVERIFY(!cols.contains(QStringLiteral("Code_Dish")));
+    }
+
     // A calculation file without the menu table: the engine's text once, then the process ends.
     void missingMenuTableStopsWithOneMessage()
     {

@@ -276,6 +276,44 @@ private slots:
         QCOMPARE(menuColumns(calc).count(QStringLiteral("Code_Dish")), 1);
     }
 
+    // Start-up opens the invoice, product and catalogue tables: a file without its table stops it with
+    // the engine's text, before the menu variants are loaded.
+    void missingFirstTableStops_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("invoices") << "db101.mdb"
+                                  << "dt104";
+        QTest::newRow("products") << "db011.MDB"
+                                  << "dt010";
+        QTest::newRow("catalogue") << "bl_base.mdb"
+                                   << "Base_ID";
+    }
+    void missingFirstTableStops()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, table);
+        testing::TestContext t;
+        startup::ProcessFacts f = installed(t);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            db.setDatabaseName(t.dir.path() + QStringLiteral("/NV_Bases/DB/") + file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("DROP TABLE ") + table));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+        const StartupDecision d = startup::Main(t.ctx, f);
+        QCOMPARE(d.kind, StartupDecision::Exit);
+        QVERIFY(d.exitCode != 0);
+        QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("no such table: ") + table});
+        QCOMPARE(t.dialogs.last().title, QStringLiteral("Калькуляция"));
+        QCOMPARE(t.dialogs.last().icon, Icon::Critical);
+        QVERIFY(t.ctx.menuVariants.isEmpty());
+        QVERIFY(!t.settings.value(QStringLiteral("Calc"), QStringLiteral("Menu1")));
+    }
+
     // A menu table written by another tool with "code_dish" has the field: start-up goes on and leaves it.
     void codeDishInOtherLetterCaseIsKept()
     {

@@ -10,10 +10,7 @@
 #include "windows.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTextStream>
-#include <QTranslator>
 #include <cstdio>
 
 namespace {
@@ -86,10 +83,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Норвена"));
     QApplication::setApplicationDisplayName(QStringLiteral("Калькуляция"));
 
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    platform::installRussianQtTexts();
 
     platform::QtDialogs dialogs;
     platform::QSettingsBackend settings;

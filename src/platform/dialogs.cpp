@@ -1,7 +1,11 @@
 #include "platform/dialogs.h"
 
+#include <QCoreApplication>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace platform {
 
@@ -10,6 +14,18 @@ void Err_Report(Dialogs &dialogs, const QString &message, const QString &module,
     const QString text = message + QLatin1Char('\r') + module + QLatin1Char('\r') + procedure + QLatin1Char('\r') +
                          QStringLiteral("Код: ") + QString::number(number);
     dialogs.message(text, QStringLiteral("Норвена"), Icon::Critical, Buttons::Ok);
+}
+
+QTranslator *installRussianQtTexts()
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }
 
 namespace {

@@ -1,0 +1,167 @@
+#include "platform/dialogs.h"
+#include "test_runner.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <functional>
+
+namespace {
+// Runs `act` on the modal box as soon as it is up (the box blocks the caller until then).
+void onModal(std::function<void(QWidget *)> act)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [act, poll] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            act(w);
+        else
+            QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+QStringList buttonTexts(QWidget *box)
+{
+    QStringList texts;
+    for (QAbstractButton *b : box->findChild<QDialogButtonBox *>()->buttons())
+        texts << b->text().remove(QLatin1Char('&'));
+    texts.sort();
+    return texts;
+}
+
+QAbstractButton *buttonWithText(QWidget *box, const QString &text)
+{
+    for (QAbstractButton *b : box->findChild<QDialogButtonBox *>()->buttons())
+        if (b->text().remove(QLatin1Char('&')) == text)
+            return b;
+    return nullptr;
+}
+} // namespace
+
+// The real boxes the program shows: Russian standard buttons, the caller's title, icon and lines.
+class QtDialogsTest : public QObject {
+    Q_OBJECT
+    QTranslator *m_translator = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        m_translator = platform::installRussianQtTexts();
+        QVERIFY2(m_translator, "qtbase_ru is not installed (qt6-translations-l10n)");
+    }
+    void cleanupTestCase()
+    {
+        QCoreApplication::removeTranslator(m_translator);
+        delete m_translator;
+    }
+
+    void questionBox()
+    {
+        platform::QtDialogs qtDialogs;
+        platform::Dialogs &dialogs = qtDialogs;
+        QString title, text;
+        QStringList buttons;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        onModal([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box)
+                return w->close(), void();
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = buttonTexts(box);
+            buttonWithText(box, QStringLiteral("Нет"))->click();
+        });
+        const platform::Button answer =
+            dialogs.message(QStringLiteral("Удалить - 'Столовая' ?"), QStringLiteral("Калькуляция"),
+                            platform::Icon::Question, platform::Buttons::YesNo);
+        QCOMPARE(answer, platform::Button::No);
+        QCOMPARE(title, QStringLiteral("Калькуляция"));
+        QCOMPARE(text, QStringLiteral("Удалить - 'Столовая' ?"));
+        QCOMPARE(icon, QMessageBox::Question);
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
+    }
+
+    // The error report's lines are separated by carriage returns; the box shows them as lines.
+    void errorReportShowsFourLines()
+    {
+        platform::QtDialogs qtDialogs;
+        platform::Dialogs &dialogs = qtDialogs;
+        QString title, text;
+        QStringList buttons;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        onModal([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box)
+                return w->close(), void();
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = buttonTexts(box);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        platform::Err_Report(dialogs, QStringLiteral("Нет полного комплекта баз"), QStringLiteral("Start_UP"),
+                             QStringLiteral("Main"), 0);
+        QCOMPARE(title, QStringLiteral("Норвена"));
+        QCOMPARE(text, QStringLiteral("Нет полного комплекта баз\nStart_UP\nMain\nКод: 0"));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+    }
+
+    void escapeOnYesNoIsNo()
+    {
+        platform::QtDialogs qtDialogs;
+        platform::Dialogs &dialogs = qtDialogs;
+        onModal([](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
+        QCOMPARE(dialogs.message(QStringLiteral("Программа уже запущена! Продолжить загрузку дополнительнй копии?"),
+                                 QStringLiteral("Ошибка"), platform::Icon::Critical, platform::Buttons::YesNo),
+                 platform::Button::No);
+    }
+
+    void inputBoxAnswers()
+    {
+        platform::QtDialogs qtDialogs;
+        platform::Dialogs &dialogs = qtDialogs;
+        QString title, prompt, shown;
+        QStringList buttons;
+        onModal([&](QWidget *w) {
+            auto *box = qobject_cast<QInputDialog *>(w);
+            if (!box)
+                return w->close(), void();
+            title = box->windowTitle();
+            prompt = box->labelText();
+            shown = box->textValue();
+            buttons = buttonTexts(box);
+            box->findChild<QLineEdit *>()->setText(QStringLiteral("Буфет"));
+            QTest::keyClick(box->findChild<QLineEdit *>(), Qt::Key_Return);
+        });
+        const auto answer = dialogs.input(QStringLiteral("Введите наименование:"), QStringLiteral("Меню"),
+                                          QStringLiteral("точка реализации"));
+        QCOMPARE(answer, std::optional<QString>(QStringLiteral("Буфет")));
+        QCOMPARE(title, QStringLiteral("Меню"));
+        QCOMPARE(prompt, QStringLiteral("Введите наименование:"));
+        QCOMPARE(shown, QStringLiteral("точка реализации"));
+        QCOMPARE(buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Отмена")}));
+    }
+
+    void inputBoxCancelled()
+    {
+        platform::QtDialogs qtDialogs;
+        platform::Dialogs &dialogs = qtDialogs;
+        onModal([](QWidget *w) { buttonWithText(w, QStringLiteral("Отмена"))->click(); });
+        QCOMPARE(dialogs.input(QStringLiteral("Введите новое название:"), QStringLiteral("Меню"),
+                               QStringLiteral("Основное меню")),
+                 std::nullopt);
+    }
+};
+
+NORVENA_TEST(QtDialogsTest)
+#include "test_dialogs.moc"

@@ -1,8 +1,10 @@
 // A whole old data folder (three Jet files, templates) moved into a new one.
 #include "data/schema.h"
+#include "fixtures.h"
 #include "import_helpers.h"
 #include "importer/importer.h"
 #include "platform/settings_backend.h"
+#include "startup/startup_sequence.h"
 #include "test_runner.h"
 
 #include <QTemporaryDir>
@@ -127,6 +129,35 @@ private slots:
         for (const QString &l : expectedLines)
             QVERIFY2(lines.contains(l), qPrintable(l + "\n---\n" + text.left(3000)));
         QVERIFY(!text.contains("Перенос не выполнен"));
+    }
+
+    // The program starts on the imported folder as it does on its own: no box, three connections, the
+    // old tables readable through the registry.
+    void programStartsOnTheResult()
+    {
+        importer::ImportOptions options;
+        options.sofficeProgram = QString();
+        importer::ImportReport report;
+        QVERIFY2(importer::importDataFolder(m_old, m_new, report, options), qPrintable(report.text()));
+
+        testing::TestContext t;
+        startup::ProcessFacts facts;
+        facts.programFolder = m_dir->filePath("prog");
+        facts.arguments = {"--dir=" + m_new};
+        const startup::StartupDecision d = startup::Main(t.ctx, facts);
+        QVERIFY2(t.dialogs.boxes.isEmpty(), qPrintable(t.dialogs.texts().join('|')));
+        QCOMPARE(d.kind, startup::StartupDecision::ShowMainWindow);
+        QCOMPARE(t.ctx.registry.connectionCount(), 3);
+        QCOMPARE(t.ctx.menuVariants, (QStringList{"Основное меню", "Диетическое меню", "Банкетное меню"}));
+
+        data::ConnectionRegistry &r = t.ctx.registry;
+        r.BD_Select("1");
+        QVERIFY(r.BD_Query("SELECT * FROM Orders"));
+        QCOMPARE(r.BD_Count(), 830);
+        r.BD_Select("3");
+        QVERIFY(r.BD_Query("SELECT * FROM Customers"));
+        QCOMPARE(r.BD_Count(), 91);
+        QVERIFY(t.dialogs.boxes.isEmpty());
     }
 
     // With LibreOffice a legacy template is converted by it, called with an argument list.

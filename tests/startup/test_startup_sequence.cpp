@@ -314,6 +314,45 @@ private slots:
         QVERIFY(!t.settings.value(QStringLiteral("Calc"), QStringLiteral("Menu1")));
     }
 
+    // A stored tbMenu names the menu table: start-up brings that table up to date and needs no "Menu".
+    void storedMenuTableNameIsUsed()
+    {
+        testing::TestContext t;
+        t.settings.setValue(QStringLiteral("Prod"), QStringLiteral("tbMenu"), QStringLiteral("Меню 2026"));
+        data::TableNames names;
+        names.tbMenu = QStringLiteral("Меню 2026");
+        const QString folder = t.dir.path() + QStringLiteral("/NV_Bases");
+        data::createDataFolder(folder, QStringLiteral("DB"), QStringLiteral("Шаблоны"), {}, names);
+        const QString calc = folder + QStringLiteral("/DB/db101.mdb");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+            db.setDatabaseName(calc);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("ALTER TABLE \"Меню 2026\" DROP COLUMN Code_Dish")));
+            QVERIFY(!q.exec(QStringLiteral("SELECT * FROM Menu")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        startup::ProcessFacts f;
+        f.programFolder = t.dir.path();
+
+        const StartupDecision d = startup::Main(t.ctx, f);
+        QVERIFY2(t.dialogs.boxes.isEmpty(), qPrintable(t.dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(d.kind, StartupDecision::ShowMainWindow);
+        QCOMPARE(t.ctx.paths.tables.tbMenu, QStringLiteral("Меню 2026"));
+        QStringList cols;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek2"));
+            db.setDatabaseName(calc);
+            QVERIFY(db.open());
+            const QSqlRecord r = db.record(QStringLiteral("Меню 2026"));
+            for (int i = 0; i < r.count(); ++i)
+                cols << r.fieldName(i);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("peek2"));
+        QCOMPARE(cols.count(QStringLiteral("Code_Dish")), 1);
+    }
+
     // A menu table written by another tool with "code_dish" has the field: start-up goes on and leaves it.
     void codeDishInOtherLetterCaseIsKept()
     {

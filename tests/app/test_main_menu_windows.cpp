@@ -1,0 +1,101 @@
+#include "fixtures.h"
+#include "startup/main_window.h"
+#include "test_runner.h"
+#include "windows.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+namespace {
+QString demo(const char *name)
+{
+    QFile f(QStringLiteral(NORVENA_SOURCE_DIR "/data/demo/") + QString::fromLatin1(name));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("no demo file %s", name);
+    return QString::fromUtf8(f.readAll());
+}
+} // namespace
+
+// Every command of the main menu opens its working window, as the program registers them, as a child
+// of the main window with its caption; a second command only activates it. The demo kitchen gives the
+// windows what they need to open without a box.
+class MainMenuWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void commandOpensItsWindow_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("key"); // the shortcut; 0: the menu command only
+        QTest::newRow("F2") << "mnuProd"
+                            << "frmProdNew"
+                            << "products::frmProdNew"
+                            << "Продукты" << int(Qt::Key_F2);
+        QTest::newRow("F3") << "mnuPostav"
+                            << "frmPostavshiki"
+                            << "products::frmPostavshiki"
+                            << "Поставщики" << int(Qt::Key_F3);
+        QTest::newRow("F5") << "mnuMenu"
+                            << "frmMenu"
+                            << "menu::frmMenu"
+                            << "Меню" << int(Qt::Key_F5);
+        QTest::newRow("F6") << "mnuFeat"
+                            << "frmFeat"
+                            << "costing::frmFeat"
+                            << "Настройки" << int(Qt::Key_F6);
+        QTest::newRow("menu variants") << "mnuRenameMenu"
+                                       << "frmRenameMenu"
+                                       << "lists::frmRenameMenu"
+                                       << "Варианты меню" << int(0);
+        QTest::newRow("points of sale") << "mnuReal"
+                                        << "fReal"
+                                        << "lists::fReal"
+                                        << "Точки реализации" << int(0);
+    }
+    void commandOpensItsWindow()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, window);
+        QFETCH(QString, className);
+        QFETCH(QString, caption);
+        QFETCH(int, key);
+        testing::TestContext t;
+        t.openDatabases();
+        t.script(1, demo("calc.sql"));
+        t.script(2, demo("prod.sql"));
+        t.script(3, demo("bl.sql"));
+        t.ctx.menuVariants = {QStringLiteral("Основное меню")};
+        startup::MainWindow main(t.ctx);
+        registerWindows(main);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+        const auto command = [&] {
+            if (key)
+                QTest::keyClick(&main, Qt::Key(key));
+            else
+                main.menuAction(action)->trigger();
+        };
+        command();
+        QMdiSubWindow *sub = main.loadedWindow(window);
+        QVERIFY(sub);
+        QCOMPARE(QString::fromLatin1(sub->widget()->metaObject()->className()), className);
+        QCOMPARE(sub->widget()->objectName(), window);
+        QCOMPARE(sub->windowTitle(), caption);
+        QCOMPARE(sub->mdiArea(), main.mdiArea());
+        QCOMPARE(main.mdiArea()->activeSubWindow(), sub);
+
+        command();
+        QCOMPARE(main.loadedWindow(window), sub);
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+        QVERIFY2(t.dialogs.boxes.isEmpty(), qPrintable(t.dialogs.texts().join(QLatin1Char('|'))));
+    }
+};
+
+NORVENA_TEST(MainMenuWindowsTest)
+#include "test_main_menu_windows.moc"

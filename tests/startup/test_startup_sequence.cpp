@@ -276,6 +276,19 @@ private slots:
         QCOMPARE(menuColumns(calc).count(QStringLiteral("Code_Dish")), 1);
     }
 
+    // With nothing stored, a full start writes the three default variant names and nothing else.
+    void startWritesOnlyTheDefaultVariants()
+    {
+        testing::TestContext t;
+        startup::ProcessFacts f = installed(t);
+        QCOMPARE(startup::Main(t.ctx, f).kind, StartupDecision::ShowMainWindow);
+        QStringList stored = t.settings.values.keys();
+        stored.sort();
+        QCOMPARE(stored, (QStringList{QStringLiteral("Calc\nMenu1"), QStringLiteral("Calc\nMenu2"),
+                                      QStringLiteral("Calc\nMenu3")}));
+        QCOMPARE(t.ctx.paths.dataFolder, t.dir.path() + QStringLiteral("/NV_Bases"));
+    }
+
     // Start-up opens the invoice, product and catalogue tables: a file without its table stops it with
     // the engine's text, before the menu variants are loaded.
     void missingFirstTableStops_data()

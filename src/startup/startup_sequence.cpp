@@ -138,14 +138,22 @@ void Load_Menu_Variants(AppContext &ctx)
     static const QStringList defaults = {QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"),
                                          QStringLiteral("Банкетное меню")};
     QStringList list;
+    bool defaultsWritten = false;
     for (int i = 1; i <= 100; ++i) {
         const QString name =
             ctx.settings.Reg_Get(section::Calc, QStringLiteral("Menu") + QString::number(i), QString());
         if (!name.isEmpty()) {
             list << name;
         } else if (i == 1) {
+            // A store that keeps nothing (a read-only settings file) would read "Menu1" empty again and
+            // again: the defaults are written once and then used as they are.
+            if (defaultsWritten) {
+                ctx.menuVariants = defaults;
+                return;
+            }
             for (int k = 0; k < defaults.size(); ++k)
                 ctx.settings.Reg_Save(section::Calc, QStringLiteral("Menu") + QString::number(k + 1), defaults[k]);
+            defaultsWritten = true;
             list.clear();
             i = 0; // start again at 1
         }

@@ -152,6 +152,23 @@ private slots:
         }
     }
 
+    // A settings store that keeps nothing must not hold start-up in a loop: the defaults are the list.
+    void storeThatKeepsNothingGivesTheDefaults()
+    {
+        struct ForgetfulBackend : platform::SettingsBackend {
+            int writes = 0;
+            std::optional<QString> value(const QString &, const QString &) const override { return std::nullopt; }
+            void setValue(const QString &, const QString &, const QString &) override { ++writes; }
+            bool remove(const QString &, const QString &) override { return false; }
+        } backend;
+        platform::RecordingDialogs dialogs;
+        startup::AppContext ctx(dialogs, backend);
+        startup::Load_Menu_Variants(ctx);
+        QCOMPARE(ctx.menuVariants, (QStringList{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"),
+                                                QStringLiteral("Банкетное меню")}));
+        QCOMPARE(backend.writes, 3);
+    }
+
     void errorReportText()
     {
         platform::RecordingDialogs d;

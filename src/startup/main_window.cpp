@@ -1,6 +1,7 @@
 #include "startup/main_window.h"
 
 #include "platform/twips.h"
+#include "startup/action_guard.h"
 #include "startup/app_context.h"
 
 #include <QAction>
@@ -148,7 +149,10 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
         m_actions.insert(action->objectName(), action);
         if (item.window) {
             const QString window = QString::fromUtf8(item.window);
-            connect(action, &QAction::triggered, this, [this, window] { showWindow(window); });
+            // A window that fails to load (a damaged table) shows why and stays closed; nothing reaches
+            // the event loop.
+            connect(action, &QAction::triggered, this,
+                    [this, window] { guarded(m_ctx.dialogs, [&] { showWindow(window); }); });
         } else if (item.visible) {
             connect(action, &QAction::triggered, this, &MainWindow::showAbout);
         }

@@ -1,3 +1,4 @@
+#include "data/engine_error.h"
 #include "fixtures.h"
 #include "startup/main_window.h"
 #include "test_runner.h"
@@ -99,6 +100,28 @@ private slots:
         QCOMPARE(w.loadedWindow(QStringLiteral("frmMenu")), first);
         QCOMPARE(w.mdiArea()->activeSubWindow(), first);
         QCOMPARE(w.mdiArea()->subWindowList().size(), 2);
+    }
+
+    // A window whose loading fails shows the engine's text; no child window is left and the next command
+    // tries again.
+    void windowThatFailsToLoadShowsWhy()
+    {
+        testing::TestContext t;
+        startup::MainWindow w(t.ctx);
+        int attempts = 0;
+        w.registerWindow(QStringLiteral("fReal"), [&](startup::AppContext &, startup::MainWindow &) -> QWidget * {
+            ++attempts;
+            throw data::EngineError(11, QStringLiteral("database disk image is malformed"));
+        });
+        w.show();
+        w.menuAction(QStringLiteral("mnuReal"))->trigger();
+        QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("database disk image is malformed")});
+        QCOMPARE(t.dialogs.last().title, QStringLiteral("Калькуляция"));
+        QCOMPARE(t.dialogs.last().icon, platform::Icon::Critical);
+        QVERIFY(!w.loadedWindow(QStringLiteral("fReal")));
+        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+        w.menuAction(QStringLiteral("mnuReal"))->trigger();
+        QCOMPARE(attempts, 2);
     }
 
     void aboutBox()

@@ -10,6 +10,7 @@
 #include "windows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTextStream>
 #include <cstdio>
 
@@ -34,15 +35,23 @@ QString helpText()
 
 int createData(const QString &folder, QTextStream &out, QTextStream &err)
 {
+    const startup::StartupValues defaults;
+    // A folder that already holds bases is only completed: missing tables are added, no row is touched.
+    const QDir base(QDir(folder).filePath(defaults.baseSubfolder));
+    const bool existed =
+        base.exists(defaults.files.calc) || base.exists(defaults.files.prod) || base.exists(defaults.files.bl);
     try {
-        const startup::StartupValues defaults;
         data::createDataFolder(folder, defaults.baseSubfolder, defaults.templatesSubfolder, defaults.files,
                                defaults.tables);
     } catch (const data::EngineError &e) {
         err << e.description() << Qt::endl;
         return 1;
     }
-    out << QStringLiteral("Создана папка данных: ") << folder << Qt::endl;
+    if (existed)
+        out << QStringLiteral("Папка данных уже была: недостающие таблицы добавлены, записи не изменены: ");
+    else
+        out << QStringLiteral("Создана папка данных: ");
+    out << folder << Qt::endl;
     return 0;
 }
 

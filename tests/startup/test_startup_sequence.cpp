@@ -24,19 +24,32 @@ startup::ProcessFacts installed(testing::TestContext &t)
     return f;
 }
 
-QStringList menuColumns(const QString &file)
+QStringList menuColumns(const QString &file, const QString &table = QStringLiteral("Menu"))
 {
     QStringList cols;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
         db.setDatabaseName(file);
         db.open();
-        QSqlRecord r = db.record(QStringLiteral("Menu"));
+        const QSqlRecord r = db.record(table);
         for (int i = 0; i < r.count(); ++i)
             cols << r.fieldName(i);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("peek"));
     return cols;
+}
+
+// Runs one statement on a database file beside the program, as another tool would; true when it ran.
+bool runAside(const QString &file, const QString &sql)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("aside"));
+        db.setDatabaseName(file);
+        ok = db.open() && QSqlQuery(db).exec(sql);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("aside"));
+    return ok;
 }
 } // namespace
 
@@ -268,14 +281,7 @@ private slots:
         testing::TestContext t;
         startup::ProcessFacts f = installed(t);
         const QString calc = t.dir.path() + QStringLiteral("/NV_Bases/DB/db101.mdb");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
-            db.setDatabaseName(calc);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("ALTER TABLE Menu DROP COLUMN Code_Dish")));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        QVERIFY(runAside(calc, QStringLiteral("ALTER TABLE Menu DROP COLUMN Code_Dish")));
         QVERIFY(!menuColumns(calc).contains(QStringLiteral("Code_Dish")));
 
         const StartupDecision d = startup::Main(t.ctx, f);
@@ -325,14 +331,7 @@ private slots:
         QFETCH(QString, table);
         testing::TestContext t;
         startup::ProcessFacts f = installed(t);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
-            db.setDatabaseName(t.dir.path() + QStringLiteral("/NV_Bases/DB/") + file);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("DROP TABLE ") + table));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        QVERIFY(runAside(t.dir.path() + QStringLiteral("/NV_Bases/DB/") + file, QStringLiteral("DROP TABLE ") + table));
 
         const StartupDecision d = startup::Main(t.ctx, f);
         QCOMPARE(d.kind, StartupDecision::Exit);
@@ -354,15 +353,8 @@ private slots:
         const QString folder = t.dir.path() + QStringLiteral("/NV_Bases");
         data::createDataFolder(folder, QStringLiteral("DB"), QStringLiteral("Шаблоны"), {}, names);
         const QString calc = folder + QStringLiteral("/DB/db101.mdb");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
-            db.setDatabaseName(calc);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("ALTER TABLE \"Меню 2026\" DROP COLUMN Code_Dish")));
-            QVERIFY(!q.exec(QStringLiteral("SELECT * FROM Menu")));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        QVERIFY(runAside(calc, QStringLiteral("ALTER TABLE \"Меню 2026\" DROP COLUMN Code_Dish")));
+        QVERIFY(!runAside(calc, QStringLiteral("SELECT * FROM Menu")));
         startup::ProcessFacts f;
         f.programFolder = t.dir.path();
 
@@ -370,16 +362,7 @@ private slots:
         QVERIFY2(t.dialogs.boxes.isEmpty(), qPrintable(t.dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(d.kind, StartupDecision::ShowMainWindow);
         QCOMPARE(t.ctx.paths.tables.tbMenu, QStringLiteral("Меню 2026"));
-        QStringList cols;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek2"));
-            db.setDatabaseName(calc);
-            QVERIFY(db.open());
-            const QSqlRecord r = db.record(QStringLiteral("Меню 2026"));
-            for (int i = 0; i < r.count(); ++i)
-                cols << r.fieldName(i);
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("peek2"));
+        const QStringList cols = menuColumns(calc, QStringLiteral("Меню 2026"));
         QCOMPARE(cols.count(QStringLiteral("Code_Dish")), 1);
     }
 
@@ -389,14 +372,7 @@ private slots:
         testing::TestContext t;
         startup::ProcessFacts f = installed(t);
         const QString calc = t.dir.path() + QStringLiteral("/NV_Bases/DB/db101.mdb");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
-            db.setDatabaseName(calc);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("ALTER TABLE Menu RENAME COLUMN Code_Dish TO code_dish")));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        QVERIFY(runAside(calc, QStringLiteral("ALTER TABLE Menu RENAME COLUMN Code_Dish TO code_dish")));
 
         const StartupDecision d = startup::Main(t.ctx, f);
         QVERIFY2(t.dialogs.boxes.isEmpty(), qPrintable(t.dialogs.texts().join(QLatin1Char('|'))));
@@ -412,14 +388,7 @@ private slots:
         testing::TestContext t;
         startup::ProcessFacts f = installed(t);
         const QString calc = t.dir.path() + QStringLiteral("/NV_Bases/DB/db101.mdb");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
-            db.setDatabaseName(calc);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec(QStringLiteral("DROP TABLE Menu")));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        QVERIFY(runAside(calc, QStringLiteral("DROP TABLE Menu")));
 
         const StartupDecision d = startup::Main(t.ctx, f);
         QCOMPARE(d.kind, StartupDecision::Exit);

@@ -44,6 +44,26 @@ QAbstractButton *buttonWithText(QWidget *box, const QString &text)
             return b;
     return nullptr;
 }
+// What a message box showed, read as it comes up; `answer` then closes it.
+struct ShownBox {
+    QString title, text;
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+void readMessageBox(ShownBox &shown, std::function<void(QMessageBox *)> answer)
+{
+    onModal([&shown, answer](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box)
+            return w->close(), void();
+        shown.title = box->windowTitle();
+        shown.text = box->text();
+        shown.icon = box->icon();
+        shown.buttons = buttonTexts(box);
+        answer(box);
+    });
+}
 } // namespace
 
 // The real boxes the program shows: Russian standard buttons, the caller's title, icon and lines.
@@ -67,27 +87,16 @@ private slots:
     {
         platform::QtDialogs qtDialogs;
         platform::Dialogs &dialogs = qtDialogs;
-        QString title, text;
-        QStringList buttons;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        onModal([&](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (!box)
-                return w->close(), void();
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            buttons = buttonTexts(box);
-            buttonWithText(box, QStringLiteral("Нет"))->click();
-        });
+        ShownBox shown;
+        readMessageBox(shown, [](QMessageBox *box) { buttonWithText(box, QStringLiteral("Нет"))->click(); });
         const platform::Button answer =
             dialogs.message(QStringLiteral("Удалить - 'Столовая' ?"), QStringLiteral("Калькуляция"),
                             platform::Icon::Question, platform::Buttons::YesNo);
         QCOMPARE(answer, platform::Button::No);
-        QCOMPARE(title, QStringLiteral("Калькуляция"));
-        QCOMPARE(text, QStringLiteral("Удалить - 'Столовая' ?"));
-        QCOMPARE(icon, QMessageBox::Question);
-        QCOMPARE(buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
+        QCOMPARE(shown.title, QStringLiteral("Калькуляция"));
+        QCOMPARE(shown.text, QStringLiteral("Удалить - 'Столовая' ?"));
+        QCOMPARE(shown.icon, QMessageBox::Question);
+        QCOMPARE(shown.buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
     }
 
     // The error report's lines are separated by carriage returns; the box shows them as lines.
@@ -95,25 +104,14 @@ private slots:
     {
         platform::QtDialogs qtDialogs;
         platform::Dialogs &dialogs = qtDialogs;
-        QString title, text;
-        QStringList buttons;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        onModal([&](QWidget *w) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (!box)
-                return w->close(), void();
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            buttons = buttonTexts(box);
-            QTest::keyClick(box, Qt::Key_Return);
-        });
+        ShownBox shown;
+        readMessageBox(shown, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
         platform::Err_Report(dialogs, QStringLiteral("Нет полного комплекта баз"), QStringLiteral("Start_UP"),
                              QStringLiteral("Main"), 0);
-        QCOMPARE(title, QStringLiteral("Норвена"));
-        QCOMPARE(text, QStringLiteral("Нет полного комплекта баз\nStart_UP\nMain\nКод: 0"));
-        QCOMPARE(icon, QMessageBox::Critical);
-        QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+        QCOMPARE(shown.title, QStringLiteral("Норвена"));
+        QCOMPARE(shown.text, QStringLiteral("Нет полного комплекта баз\nStart_UP\nMain\nКод: 0"));
+        QCOMPARE(shown.icon, QMessageBox::Critical);
+        QCOMPARE(shown.buttons, QStringList{QStringLiteral("OK")});
     }
 
     void escapeOnYesNoIsNo()

@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "list_test_helpers.h"
 #include "lists/frm_rename_menu.h"
 #include "lists/menu_variants.h"
 #include "test_runner.h"
@@ -26,23 +27,10 @@ void store(testing::TestContext &t, int number, const QString &name)
     t.settings.setValue(QStringLiteral("Calc"), lists::menuKey(number), name);
 }
 
-QStringList itemTexts(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-void doubleClick(QListWidget *list, int row)
-{
-    const QRect r = list->visualItemRect(list->item(row));
-    // A widget double click arrives after the press and release of the first click.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
-}
-
 } // namespace
+
+using testing::doubleClick;
+using testing::itemTexts;
 
 class MenuVariantsTest : public QObject {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "list_test_helpers.h"
 #include "lists/freal.h"
 #include "lists/points_of_sale.h"
 #include "platform/twips.h"
@@ -45,23 +46,10 @@ void fillPoints(testing::TestContext &t)
                   .arg(data::quoteName(t.ctx.paths.tables.tbProdCalc)));
 }
 
-QStringList itemTexts(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-void doubleClick(QListWidget *list, int row)
-{
-    const QRect r = list->visualItemRect(list->item(row));
-    // A widget double click arrives after the press and release of the first click.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
-}
-
 } // namespace
+
+using testing::doubleClick;
+using testing::itemTexts;
 
 class PointsOfSaleTest : public QObject {
     Q_OBJECT

@@ -9,16 +9,6 @@
 #include <QMdiSubWindow>
 #include <QTest>
 
-namespace {
-QString demo(const char *name)
-{
-    QFile f(QStringLiteral(NORVENA_SOURCE_DIR "/data/demo/") + QString::fromLatin1(name));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("no demo file %s", name);
-    return QString::fromUtf8(f.readAll());
-}
-} // namespace
-
 // Every command of the main menu opens its working window, as the program registers them, as a child
 // of the main window with its caption; a second command only activates it. The demo kitchen gives the
 // windows what they need to open without a box.
@@ -66,9 +56,7 @@ private slots:
         QFETCH(int, key);
         testing::TestContext t;
         t.openDatabases();
-        t.script(1, demo("calc.sql"));
-        t.script(2, demo("prod.sql"));
-        t.script(3, demo("bl.sql"));
+        t.loadDemoData();
         t.ctx.menuVariants = {QStringLiteral("Основное меню")};
         startup::MainWindow main(t.ctx);
         registerWindows(main);

@@ -3,6 +3,7 @@
 #include "data/schema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -45,6 +46,17 @@ void TestContext::exec(int connection, const QString &sql, const QVariantList &p
 void TestContext::script(int connection, const QString &sql)
 {
     data::runSqlScript(ctx.registry.sqlConnectionName(connection), sql);
+}
+
+void TestContext::loadDemoData()
+{
+    const std::pair<int, const char *> parts[] = {{1, "calc.sql"}, {2, "prod.sql"}, {3, "bl.sql"}};
+    for (const auto &[connection, name] : parts) {
+        QFile f(QStringLiteral(NORVENA_SOURCE_DIR "/data/demo/") + QString::fromLatin1(name));
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("no demo file %s", name);
+        script(connection, QString::fromUtf8(f.readAll()));
+    }
 }
 
 void TestContext::addDishBase(const QString &name, const QString &table)

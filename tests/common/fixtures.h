@@ -27,6 +27,8 @@ public:
     void exec(int connection, const QString &sql, const QVariantList &params = {});
     // Runs a script of several statements on a connection.
     void script(int connection, const QString &sql);
+    // Fills the open databases with the demo kitchen of data/demo (the same rows the demo folder holds).
+    void loadDemoData();
     // Creates a dish-base table in the catalogue file and lists it in the catalogue.
     void addDishBase(const QString &name, const QString &table);
 };

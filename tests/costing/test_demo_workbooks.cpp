@@ -23,14 +23,6 @@ using platform::xlsx::Workbook;
 
 namespace {
 
-QString demo(const char *name)
-{
-    QFile f(QStringLiteral(NORVENA_SOURCE_DIR "/data/demo/") + QString::fromLatin1(name));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("no demo file %s", name);
-    return QString::fromUtf8(f.readAll());
-}
-
 menu::MenuCommands costingCommands()
 {
     menu::MenuCommands c;
@@ -112,9 +104,7 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         f = std::make_unique<Fixture>(QStringList{QStringLiteral("Основное"), QStringLiteral("Диетическое")});
-        f->script(1, demo("calc.sql"));
-        f->script(2, demo("prod.sql"));
-        f->script(3, demo("bl.sql"));
+        f->loadDemoData();
         f->ctx.today = [] { return QDate(2024, 3, 10); };
         w = std::make_unique<menu::frmMenu>(f->ctx, costingCommands());
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));

@@ -13,22 +13,12 @@ using platform::TreeNode;
 class TestMenuOnDemoData : public QObject {
     Q_OBJECT
 
-    static QString demo(const char *name)
-    {
-        QFile f(QStringLiteral(NORVENA_SOURCE_DIR "/data/demo/") + QString::fromLatin1(name));
-        if (!f.open(QIODevice::ReadOnly))
-            qFatal("no demo file %s", name);
-        return QString::fromUtf8(f.readAll());
-    }
-
 private slots:
     void composeAMenu()
     {
         testing::TestContext d;
         d.openDatabases();
-        d.script(1, demo("calc.sql"));
-        d.script(2, demo("prod.sql"));
-        d.script(3, demo("bl.sql"));
+        d.loadDemoData();
         d.ctx.menuVariants = {QStringLiteral("Основное"), QStringLiteral("Диетическое")};
         d.ctx.today = [] { return QDate(2024, 3, 10); };
 

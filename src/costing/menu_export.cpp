@@ -2,14 +2,13 @@
 
 #include "costing/workbook_helpers.h"
 #include "model/menu_model.h"
+#include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
 #include "startup/app_context.h"
 #include "startup/settings_store.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -38,22 +37,6 @@ void showError(platform::Dialogs &dialogs, const QString &text)
 {
     dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
 }
-
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        if (qGuiApp)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (qGuiApp)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 
@@ -103,7 +86,7 @@ QString menuWorkbookName(const QString &variantName, const QDate &date)
 
 int Preview_Menu(startup::AppContext &ctx, const QDate &menuDate)
 {
-    WaitCursor wait;
+    platform::BusyCursor wait;
     try {
         Start_Excel(ctx);
     } catch (const xlsx::XlsxError &e) {

@@ -5,6 +5,7 @@
 #include "menu/menu_storage.h"
 #include "menu/recipe_tree.h"
 #include "model/menu_model.h"
+#include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
@@ -33,15 +34,6 @@ namespace {
 const QString kMenuTitle = QStringLiteral("Меню");
 // The window's settings section is its caption.
 const QString &kSection = kMenuTitle;
-
-// The busy pointer while a command writes the menu.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 QList<platform::KeyedTree::NewNode> newNodes(const QList<TreeItem> &items)
 {
@@ -670,7 +662,7 @@ void frmMenu::cmdReadMenu_Click()
         const qint32 kodReal = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
         std::optional<QDate> date;
         {
-            BusyCursor busy;
+            platform::BusyCursor busy;
             date = loadStoredMenu(m_ctx, text, kodReal, m_storedMenuNames);
         }
         if (date) {

@@ -65,19 +65,44 @@ void closeConnection(const QString &name)
 bool sqlTypeFor(int code, QString &type)
 {
     switch (code) {
-    case 0: type.clear(); return true;
-    case 1: type = QStringLiteral("BOOLEAN"); return true;
-    case 2: type = QStringLiteral("TINYINT"); return true;
-    case 3: type = QStringLiteral("SMALLINT"); return true;
-    case 4: type = QStringLiteral("INTEGER"); return true;
-    case 5: type = QStringLiteral("DECIMAL"); return true;
-    case 6: type = QStringLiteral("REAL"); return true;
-    case 7: type = QStringLiteral("DOUBLE"); return true;
-    case 8: type = QStringLiteral("DATE"); return true;
-    case 10: type = QStringLiteral("TEXT"); return true;
-    case 11: type = QStringLiteral("BLOB"); return true;
-    case 12: type = QStringLiteral("TEXT"); return true;
-    default: return false;
+    case 0:
+        type.clear();
+        return true;
+    case 1:
+        type = QStringLiteral("BOOLEAN");
+        return true;
+    case 2:
+        type = QStringLiteral("TINYINT");
+        return true;
+    case 3:
+        type = QStringLiteral("SMALLINT");
+        return true;
+    case 4:
+        type = QStringLiteral("INTEGER");
+        return true;
+    case 5:
+        type = QStringLiteral("DECIMAL");
+        return true;
+    case 6:
+        type = QStringLiteral("REAL");
+        return true;
+    case 7:
+        type = QStringLiteral("DOUBLE");
+        return true;
+    case 8:
+        type = QStringLiteral("DATE");
+        return true;
+    case 10:
+        type = QStringLiteral("TEXT");
+        return true;
+    case 11:
+        type = QStringLiteral("BLOB");
+        return true;
+    case 12:
+        type = QStringLiteral("TEXT");
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -322,6 +347,16 @@ void ConnectionRegistry::BD_Delete()
 {
     if (Result *r = currentResult())
         r->remove();
+}
+
+void ConnectionRegistry::forEachRecord(const std::function<void()> &visit)
+{
+    const int n = BD_Count();
+    for (int i = 0; i < n; ++i) {
+        visit();
+        if (i + 1 < n)
+            BD_MoveNext();
+    }
 }
 
 void ConnectionRegistry::BD_MoveFirst()

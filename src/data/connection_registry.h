@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
     void BD_AlterField(const QString &fieldName, const QString &tableName, int typeCode, bool allowZeroLength);
     bool flExist(const QString &fieldName);
     QString BD_BaseName(const QString &tableName);
+
+    // Calls visit() on each of the BD_Count records of the current result, from the current one on, moving
+    // to the next between calls and never past the last (the record visited last stays current).
+    void forEachRecord(const std::function<void()> &visit);
 
     // Field names of the current result, in order.
     QStringList fieldNames();

@@ -46,20 +46,18 @@ QList<QStringList> Show_Nac(startup::AppContext &ctx, qint32 code, double base)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
-    reg.requireQuery(QStringLiteral("SELECT %1, %2 AS %3 FROM %4 r INNER JOIN %5 pt ON %6 = %7 WHERE %8 = ? ORDER BY %9")
-                     .arg(qualified(QStringLiteral("r"), price::Nac), qualified(QStringLiteral("pt"), real::Name),
-                          kPointName, data::quoteName(pricesTable(ctx)), data::quoteName(pointsOfSaleTable(ctx)),
-                          qualified(QStringLiteral("pt"), real::ID), qualified(QStringLiteral("r"), price::ID_Real),
-                          qualified(QStringLiteral("r"), price::KodProd), qualified(QStringLiteral("r"), price::ID)),
-                 {code});
+    reg.requireQuery(
+        QStringLiteral("SELECT %1, %2 AS %3 FROM %4 r INNER JOIN %5 pt ON %6 = %7 WHERE %8 = ? ORDER BY %9")
+            .arg(qualified(QStringLiteral("r"), price::Nac), qualified(QStringLiteral("pt"), real::Name), kPointName,
+                 data::quoteName(pricesTable(ctx)), data::quoteName(pointsOfSaleTable(ctx)),
+                 qualified(QStringLiteral("pt"), real::ID), qualified(QStringLiteral("r"), price::ID_Real),
+                 qualified(QStringLiteral("r"), price::KodProd), qualified(QStringLiteral("r"), price::ID)),
+        {code});
     QList<QStringList> rows;
-    const int n = reg.BD_Count();
-    for (int i = 0; i < n; ++i) {
+    reg.forEachRecord([&] {
         const auto nac = numberField(price::Nac, reg.BD_Field(price::Nac));
         rows.append({reg.BD_Field(kPointName).toString(), money(nac), money(salePrice(base, nac))});
-        if (i + 1 < n)
-            reg.BD_MoveNext();
-    }
+    });
     return rows;
 }
 
@@ -67,7 +65,8 @@ int pointsOfSaleCount(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
-    reg.requireQuery(QStringLiteral("SELECT COUNT(*) AS %1 FROM %2").arg(kCount, data::quoteName(pointsOfSaleTable(ctx))));
+    reg.requireQuery(
+        QStringLiteral("SELECT COUNT(*) AS %1 FROM %2").arg(kCount, data::quoteName(pointsOfSaleTable(ctx))));
     return reg.BD_Field(kCount).toInt();
 }
 
@@ -89,21 +88,18 @@ std::optional<PointChoice> pointChoice(startup::AppContext &ctx, qint32 code, co
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
     reg.requireQuery(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 NOT IN (SELECT %4 FROM %5 WHERE %6 = ? AND %4 IS "
-                                "NOT NULL)")
-                     .arg(data::quoteName(real::ID), data::quoteName(real::Name),
-                          data::quoteName(pointsOfSaleTable(ctx)), data::quoteName(price::ID_Real),
-                          data::quoteName(pricesTable(ctx)), data::quoteName(price::KodProd)),
-                 {code});
-    const int n = reg.BD_Count();
-    if (n < 1)
+                                    "NOT NULL)")
+                         .arg(data::quoteName(real::ID), data::quoteName(real::Name),
+                              data::quoteName(pointsOfSaleTable(ctx)), data::quoteName(price::ID_Real),
+                              data::quoteName(pricesTable(ctx)), data::quoteName(price::KodProd)),
+                     {code});
+    if (reg.BD_Count() < 1)
         return std::nullopt;
     PointChoice choice;
-    for (int i = 0; i < n; ++i) {
+    reg.forEachRecord([&] {
         choice.names << reg.BD_Field(real::Name).toString();
         choice.keys << keyOf(real::ID, reg.BD_Field(real::ID));
-        if (i + 1 < n)
-            reg.BD_MoveNext();
-    }
+    });
     if (const auto own = pointByName(ctx, cellText)) {
         choice.names << cellText;
         choice.keys << *own;
@@ -124,9 +120,9 @@ void Nac_Name_Rec(startup::AppContext &ctx, qint32 code, qint32 rowPoint, std::o
     // A row without a point of sale is a new rule; looking for ID_Real = 0 could find a price row.
     if (rowPoint != 0) {
         reg.requireQuery(selectAllSql(pricesTable(ctx)) +
-                         QStringLiteral(" WHERE %1 = ? AND %2 = ?")
-                             .arg(data::quoteName(price::ID_Real), data::quoteName(price::KodProd)),
-                     {rowPoint, code});
+                             QStringLiteral(" WHERE %1 = ? AND %2 = ?")
+                                 .arg(data::quoteName(price::ID_Real), data::quoteName(price::KodProd)),
+                         {rowPoint, code});
         existing = reg.BD_Count() > 0;
     } else {
         openWholeTable(ctx, kCalcConnection, pricesTable(ctx));

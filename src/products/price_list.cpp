@@ -77,8 +77,7 @@ QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 lngKod)
                  qualified(QStringLiteral("p"), price::EdI), qualified(QStringLiteral("p"), price::KodProd));
     reg.requireQuery(sql, {lngKod});
     QList<QStringList> rows;
-    const int n = reg.BD_Count();
-    for (int i = 0; i < n; ++i) {
+    reg.forEachRecord([&] {
         QStringList row;
         row.reserve(pricecol::Count);
         row << reg.BD_Field(kSupplierName).toString() << plainNumber(numberField(price::Kol, reg.BD_Field(price::Kol)))
@@ -87,9 +86,7 @@ QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 lngKod)
             << reg.BD_Field(price::ID_Sel).toString() << reg.BD_Field(kRowId).toString()
             << reg.BD_Field(kUnitPref).toString();
         rows.append(row);
-        if (i + 1 < n)
-            reg.BD_MoveNext();
-    }
+    });
     return rows;
 }
 
@@ -99,12 +96,7 @@ QStringList unitDesignations(startup::AppContext &ctx)
     reg.BD_Select(kCalcConnection);
     reg.requireQuery(selectAllSql(unitsTable(ctx)));
     QStringList names;
-    const int n = reg.BD_Count();
-    for (int i = 0; i < n; ++i) {
-        names << reg.BD_Field(unit::Pref).toString();
-        if (i + 1 < n)
-            reg.BD_MoveNext();
-    }
+    reg.forEachRecord([&] { names << reg.BD_Field(unit::Pref).toString(); });
     return names;
 }
 
@@ -117,10 +109,10 @@ bool Rec_Postav(startup::AppContext &ctx, const QStringList &row)
 
     reg.BD_Select(kCalcConnection);
     reg.requireQuery(QStringLiteral("SELECT %1 AS %2 FROM %3 p, %4 u WHERE %5 = ? AND %6 = ?")
-                     .arg(qualified(QStringLiteral("u"), unit::ID), kUnitId, data::quoteName(pricesTable(ctx)),
-                          data::quoteName(unitsTable(ctx)), qualified(QStringLiteral("p"), price::ID),
-                          qualified(QStringLiteral("u"), unit::Pref)),
-                 {rowId, row.value(pricecol::Unit)});
+                         .arg(qualified(QStringLiteral("u"), unit::ID), kUnitId, data::quoteName(pricesTable(ctx)),
+                              data::quoteName(unitsTable(ctx)), qualified(QStringLiteral("p"), price::ID),
+                              qualified(QStringLiteral("u"), unit::Pref)),
+                     {rowId, row.value(pricecol::Unit)});
     if (reg.BD_Count() < 1) {
         platform::Err_Report(ctx.dialogs, QStringLiteral("Ошибка поиска ключа системы коэффициентов"), module,
                              procedure, 0);
@@ -141,8 +133,8 @@ bool Rec_Postav(startup::AppContext &ctx, const QStringList &row)
     const QString date = row.value(pricecol::Date).trimmed();
 
     reg.requireQuery(selectAllSql(pricesTable(ctx)) + QStringLiteral(" WHERE ") + data::quoteName(price::ID) +
-                     QStringLiteral(" = ?"),
-                 {rowId});
+                         QStringLiteral(" = ?"),
+                     {rowId});
     if (reg.BD_Count() < 1) {
         platform::Err_Report(ctx.dialogs, QStringLiteral("Не удалось найти запись"), module, procedure, 0);
         return false;

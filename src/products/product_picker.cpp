@@ -14,13 +14,10 @@ QStringList pickerNames(startup::AppContext &ctx)
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kProdConnection);
     QStringList names;
-    const int n = cursor.place().count;
-    for (int i = 0; i < n; ++i) {
+    reg.forEachRecord([&] {
         const QVariant name = reg.BD_Field(prod::FullName);
         names << (name.isNull() ? kNoFullName : name.toString());
-        if (i + 1 < n)
-            reg.BD_MoveNext();
-    }
+    });
     reg.BD_MoveFirst();
     return names;
 }

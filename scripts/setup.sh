@@ -8,6 +8,8 @@ packages=(
   libbenchmark-dev                                                      # benchmarks
   mdbtools mdbtools-dev                                                 # import of old Jet bases
   libxlsxwriter-dev                                                     # reference writer, benchmark only
+  libqt6sql6-psql                                                       # bases on a PostgreSQL server
+  postgresql                                                            # tests start a private cluster
 )
 missing=()
 for p in "${packages[@]}"; do

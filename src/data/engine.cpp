@@ -215,6 +215,7 @@ public:
         const qsizetype n = sql.size();
         qsizetype i = 0;
         std::optional<QString> rowidOfStatement;
+        QString previousWord;
         while (i < n) {
             const QChar c = sql[i];
             if (c == QLatin1Char('\'')) {
@@ -266,7 +267,10 @@ public:
                 qsizetype next = i;
                 while (next < n && sql[next].isSpace())
                     ++next;
-                const bool call = next < n && sql[next] == QLatin1Char('(');
+                // "INSERT INTO t (a, b)", "CREATE INDEX i ON t (a)": a name, not a call
+                const bool call = next < n && sql[next] == QLatin1Char('(') && previousWord != QLatin1String("into") &&
+                                  previousWord != QLatin1String("on") && previousWord != QLatin1String("table");
+                previousWord = lower;
                 if (lower == QLatin1String("like")) {
                     out += QStringLiteral("ILIKE");
                 } else if (lower == QLatin1String("collate")) {

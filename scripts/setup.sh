@@ -8,6 +8,9 @@ packages=(
   libbenchmark-dev                                                      # benchmarks
   mdbtools mdbtools-dev                                                 # import of old Jet bases
   libxlsxwriter-dev                                                     # reference writer, benchmark only
+  librsvg2-bin                                                          # icon PNGs rendered from the SVG
+  desktop-file-utils appstream file                                     # install test: desktop entry, metainfo, icons
+  dpkg-dev lintian                                                      # Debian package: shlibdeps, build flags, check
 )
 missing=()
 for p in "${packages[@]}"; do

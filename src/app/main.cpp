@@ -91,6 +91,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Норвена"));
     QApplication::setApplicationDisplayName(QStringLiteral("Калькуляция"));
+    // Ties the windows to the installed menu entry (its icon in the task bar, the Wayland app id).
+    QApplication::setDesktopFileName(QStringLiteral("ru.norvena.Calc"));
 
     platform::installRussianQtTexts();
 

@@ -74,8 +74,9 @@ double singleToDouble(const unsigned char *p)
     // The shortest decimal that reads back as this single: 0.15f becomes 0.15, not 0.1500000059604645.
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf - 1, f);
-    *r.ptr = '\0';
-    return std::strtod(buf, nullptr);
+    double d = 0;
+    std::from_chars(buf, r.ptr, d); // locale-independent, as to_chars is
+    return d;
 }
 
 } // namespace

@@ -862,7 +862,8 @@ struct Workbook::Impl {
             info.text = QString::fromUtf8(v.child_value());
         } else {
             info.type = CellType::Number;
-            info.number = v.text().as_double();
+            // The file's numbers always use a point; strtod (pugixml's as_double) would follow the C locale.
+            info.number = QByteArray(v.child_value()).trimmed().toDouble();
         }
         return info;
     }

@@ -90,7 +90,7 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Норвена"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Калькуляция"));
+    // No display name: Qt would append it to every window's title ("Корректировка цены — Калькуляция").
 
     platform::installRussianQtTexts();
 
@@ -111,6 +111,6 @@ int main(int argc, char **argv)
     startup::MainWindow mainWindow(ctx);
     dialogs.setParent(&mainWindow);
     registerWindows(mainWindow);
-    mainWindow.showMaximized();
+    mainWindow.showFirstTime();
     return app.exec();
 }

@@ -5,4 +5,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen NORVENA_NO_OPEN=1
 cd "$root/build"
-ctest --output-on-failure -j2
+ctest --output-on-failure -j8

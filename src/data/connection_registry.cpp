@@ -722,6 +722,14 @@ void ConnectionRegistry::executeOn(Entry &entry, const QString &sql, const QVari
         e->cache->schemaChanged();
     if (!ok)
         throw engineError(q.lastError());
+    engine.insertedWithKeys(sql);
+}
+
+QString ConnectionRegistry::engineSql(int index, const QString &sql)
+{
+    if (index < 1 || index > int(m_entries.size()) || !m_entries[size_t(index - 1)]->cache)
+        return sql;
+    return m_entries[size_t(index - 1)]->cache->engine().translate(sql);
 }
 
 bool ConnectionRegistry::tableExists(const QString &tableName)

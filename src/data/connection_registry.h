@@ -120,6 +120,9 @@ public:
     // Runs a statement that returns no rows (INSERT, UPDATE, DELETE, CREATE) on the current
     // connection with bound values. Engine errors go to the caller.
     void BD_Execute(const QString &sql, const QVariantList &params = {});
+    // A statement as the engine of connection `index` reads it (for tools and tests that run their own
+    // statements on the connection beside the registry).
+    QString engineSql(int index, const QString &sql);
     // The same on connection `index`, leaving the current connection as it is.
     void execute(int index, const QString &sql, const QVariantList &params = {});
 

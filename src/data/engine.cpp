@@ -377,6 +377,38 @@ public:
         prepared(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"), {key});
     }
 
+    void insertedWithKeys(const QString &insertSql) override
+    {
+        static const QRegularExpression insert(
+            QStringLiteral("^\\s*INSERT\\s+INTO\\s+(\"(?:[^\"]|\"\")+\"|[\\w$]+)\\s*\\(([^)]*)\\)"),
+            QRegularExpression::CaseInsensitiveOption);
+        const auto m = insert.match(insertSql);
+        if (!m.hasMatch())
+            return;
+        QString table = m.captured(1);
+        if (table.startsWith(QLatin1Char('"')))
+            table = table.mid(1, table.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        const std::optional<TableInfo> t = baseTable(table);
+        if (!t || t->identityColumn.isEmpty())
+            return;
+        bool named = false;
+        for (QString c : m.captured(2).split(QLatin1Char(','))) {
+            c = c.trimmed();
+            if (c.startsWith(QLatin1Char('"')))
+                c = c.mid(1, c.size() - 2);
+            named = named || c.compare(t->identityColumn, Qt::CaseInsensitive) == 0;
+        }
+        if (!named)
+            return;
+        const QString key = quoted(t->identityColumn);
+        const QString qualified = quoted(t->name);
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(quote_ident(current_schema()) || '.' || "
+                              "quote_ident('%1'), '%2'), GREATEST((SELECT max(%3) FROM %4), 1))")
+                   .arg(QString(t->name).replace(QLatin1Char('\''), QStringLiteral("''")),
+                        QString(t->identityColumn).replace(QLatin1Char('\''), QStringLiteral("''")), key, qualified));
+    }
+
 private:
     // CREATE TABLE in SQLite's words: names kept as written, SQLite's types in the server's, an INTEGER
     // PRIMARY KEY an identity, and a table without a key the hidden row identity.

@@ -57,6 +57,9 @@ public:
     // Serialises writers of one key until the current transaction ends (two workstations storing the same
     // menu); nothing on SQLite, whose write transaction already excludes other writers.
     virtual void lockKey(const QString &key) = 0;
+    // After an INSERT that gave the key column its value: new rows go on past it (SQLite's own rule; a
+    // server's counter would otherwise hand out a key that is taken).
+    virtual void insertedWithKeys(const QString &insertSql) { Q_UNUSED(insertSql); }
 };
 
 // The engine of an open Qt SQL connection (QSQLITE or QPSQL).

@@ -1194,6 +1194,7 @@ void Dynaset::update()
         else
             m_added.push_back(id);
         m_hadAdds = true;
+        engine.insertedWithKeys(sql);
         cancelEdit(); // the record current before AddNew is current again
         return;
     }

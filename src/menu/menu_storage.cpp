@@ -121,7 +121,12 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
     const QString table = menuTable(ctx);
     data::ConnectionRegistry &reg = ctx.registry;
 
+    // The check, the old menu's removal and the new one's rows are one transaction; another workstation
+    // storing the same menu waits here until this one has committed, and then finds it stored.
+    const int calc = products::kCalcConnection.toInt();
     reg.BD_Select(products::kCalcConnection);
+    data::Transaction transaction(reg, calc);
+    reg.lockKey(calc, QStringLiteral("menu\n%1\n%2\n%3").arg(dateText).arg(lngKodReal).arg(name));
     reg.requireQuery(QStringLiteral("SELECT ID FROM ") + table +
                      QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"),
                  {lngKodReal, dateText, name});
@@ -135,7 +140,6 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
 
     // The old menu goes only together with the new one's rows.
     reg.BD_Select(products::kCalcConnection);
-    data::Transaction transaction(reg, products::kCalcConnection.toInt());
     if (exists)
         reg.BD_Execute(QStringLiteral("DELETE FROM ") + table +
                            QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"),

@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "importer/to_server.h"
 #include "pg_cluster.h"
+#include "test_runner.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,11 @@ TestContext::~TestContext() = default;
 
 void TestContext::openDatabases()
 {
+    if (fixtureEngine() == QLatin1String("postgres")) {
+        if (!openServerDatabases())
+            qFatal("no PostgreSQL cluster: %s", qPrintable(PgCluster::skipReason()));
+        return;
+    }
     data::createDataFolder(ctx.paths.dataFolder, ctx.paths.baseSubfolder, ctx.paths.templatesSubfolder, ctx.paths.files,
                            ctx.paths.tables);
     ctx.registry.setBaseFolder(ctx.paths.baseFolder());

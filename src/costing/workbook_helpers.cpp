@@ -33,7 +33,14 @@ QString outputFolder(const startup::SettingsStore &settings)
     return stored.isEmpty() ? platform::xlsx::defaultOutputFolder() : stored;
 }
 
-void Start_Excel(startup::AppContext &ctx) { ctx.excel = platform::xlsx::startSpreadsheet(outputFolder(ctx.settings)); }
+void Start_Excel(startup::AppContext &ctx)
+{
+    const QString folder = outputFolder(ctx.settings);
+    if (ctx.makeSpreadsheet)
+        ctx.excel = platform::xlsx::startSpreadsheet(folder, [&] { return ctx.makeSpreadsheet(folder); });
+    else
+        ctx.excel = platform::xlsx::startSpreadsheet(folder);
+}
 
 void Border_Outline(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range)
 {

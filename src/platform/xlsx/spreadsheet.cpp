@@ -160,6 +160,8 @@ QList<WriteFailure> Spreadsheet::flush()
         tmp.setAutoRemove(false);
         written_.append(path);
         fresh.append(path);
+        if (writtenHook_)
+            writtenHook_(path);
     }
     if (!openingDisabled()) {
         for (const QString &path : std::as_const(fresh)) {

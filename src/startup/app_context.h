@@ -69,6 +69,9 @@ public:
     // commands write through their own (a staging folder, progress lines).
     std::function<std::unique_ptr<platform::xlsx::Spreadsheet>(const QString &outputFolder)> makeSpreadsheet;
     std::function<QDate()> today = [] { return QDate::currentDate(); }; // injectable for tests
+    // Puts a message into the main window's status bar; `path` names a written file whose folder the
+    // user may open from there. Does nothing until the main window sets it.
+    std::function<void(const QString &text, const QString &path)> showStatus = [](const QString &, const QString &) {};
 };
 
 } // namespace startup

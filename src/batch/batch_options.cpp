@@ -1,5 +1,7 @@
 #include "batch/batch_options.h"
 
+#include "costing/product_requirement.h"
+
 #include <QRegularExpression>
 
 namespace batch {
@@ -22,14 +24,6 @@ Word split(const QString &word)
     if (word.startsWith(QLatin1String("--")) && eq > 2)
         return {word.left(eq), true, word.mid(eq + 1)};
     return {word, false, QString()};
-}
-
-std::optional<int> wholeNumber(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,9}$"));
-    if (!digits.match(text.trimmed()).hasMatch())
-        return std::nullopt;
-    return text.trimmed().toInt();
 }
 
 } // namespace
@@ -78,18 +72,16 @@ ParsedOptions parseBatchOptions(const QStringList &arguments)
             o.pdf = true;
         } else if (key == QLatin1String("--requirement")) {
             o.requirement = true;
-            o.portions = 100;
+            o.portions = costing::kDefaultPortions;
             std::optional<QString> figure;
             if (w.hasValue)
                 figure = w.value;
-            else if ( i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("-")))
+            else if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("-")))
                 figure = arguments.at(++i);
             if (figure) {
-                const auto n = wholeNumber(*figure);
+                const auto n = costing::parsePortions(*figure);
                 if (!n)
-                    return fail(QStringLiteral("Число порций \"%1\" должно быть целым числом от 0, например "
-                                               "--requirement 150")
-                                    .arg(*figure));
+                    return fail(costing::portionsMessage(*figure));
                 o.portions = *n;
             }
         } else if (key == QLatin1String("--date") || key == QLatin1String("--point") ||

@@ -3,6 +3,8 @@
 #include "batch/batch_options.h"
 #include "costing/costing_card.h"
 #include "costing/menu_export.h"
+#include "costing/menu_recost.h"
+#include "costing/product_requirement.h"
 #include "costing/workbook_helpers.h"
 #include "lists/points_of_sale.h"
 #include "menu/add_dish.h"
@@ -27,7 +29,10 @@ namespace batch {
 
 namespace {
 
-QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 // Prints the written files, one a line, and the progress line of a long run on a terminal.
 class Progress {
@@ -136,6 +141,7 @@ private:
         return status;
     }
     bool checkTemplate(const QString &stem, const QString &what);
+    void printRecost(const costing::MenuRecost &recost);
     void rollBack();
 
     const BatchEnvironment &env;
@@ -175,11 +181,10 @@ int Run::exec()
         return BadRequest;
     const int position = pointPosition(points, o.point);
     if (position == 0)
-        return fail(BadRequest, points.isEmpty()
-                                    ? QStringLiteral("Нет точки реализации \"%1\": список точек реализации пуст")
-                                          .arg(o.point)
-                                    : QStringLiteral("Нет точки реализации \"%1\"; есть: %2")
-                                          .arg(o.point, quotedList(points)));
+        return fail(BadRequest,
+                    points.isEmpty()
+                        ? QStringLiteral("Нет точки реализации \"%1\": список точек реализации пуст").arg(o.point)
+                        : QStringLiteral("Нет точки реализации \"%1\"; есть: %2").arg(o.point, quotedList(points)));
     qint32 kodReal = -1;
     if (!startup::guarded(dialogs, [&] { kodReal = menu::ShowKodReal(ctx, position); }) || kodReal < 0)
         return BadRequest;
@@ -191,16 +196,21 @@ int Run::exec()
     if (!startup::guarded(dialogs, [&] { loaded = menu::loadStoredMenu(ctx, o.dateText, kodReal, storedNames); }))
         return BadRequest;
     if (!loaded)
-        return fail(BadRequest, QStringLiteral("Нет сохранённого меню на %1 для \"%2\"").arg(o.dateText, points.at(position - 1)));
+        return fail(BadRequest,
+                    QStringLiteral("Нет сохранённого меню на %1 для \"%2\"").arg(o.dateText, points.at(position - 1)));
     const QDate date = *loaded;
 
+    const QString pointName = points.at(position - 1);
     int variant = 0; // 0: every variant
     if (!o.variant.isEmpty()) {
         variant = menu::GetIDMenuGromName(ctx.menu.MenuNames, o.variant);
         if (variant < 1 || variant > ctx.menu.rationCount())
             return fail(BadRequest, QStringLiteral("В меню на %1 для \"%2\" нет варианта \"%3\"; есть: %4")
-                                        .arg(o.dateText, points.at(position - 1), o.variant,
-                                             quotedList(ctx.menu.MenuNames)));
+                                        .arg(o.dateText, pointName, o.variant, quotedList(ctx.menu.MenuNames)));
+        // Only the chosen variant keeps its dishes; its number stays.
+        for (int v = 1; v <= ctx.menu.rationCount(); ++v)
+            if (v != variant)
+                ctx.menu.Rations(v).colBludo() = model::colBludo();
     }
 
     // Everything a document needs is checked before the first is written.
@@ -208,24 +218,38 @@ int Run::exec()
         return BadRequest;
     if (o.menu && !checkTemplate(QStringLiteral("menucalc"), QStringLiteral("меню")))
         return BadRequest;
+    if (o.requirement && !checkTemplate(QStringLiteral("treb"), QStringLiteral("требования")))
+        return BadRequest;
+    const bool writes = o.cards || o.menu || o.requirement;
     const QString folder = o.out.isEmpty() ? costing::outputFolder(ctx.settings) : o.out;
-    if (!writableFolder(folder, createdFolder)) {
+    if (writes && !writableFolder(folder, createdFolder)) {
         removeCreatedFolder(createdFolder);
         return fail(BadRequest, QStringLiteral("В папку %1 нельзя записать файлы").arg(native(folder)));
     }
     const QString soffice = o.pdf ? platform::findLibreOffice() : QString();
 
+    // Today's prices first, as «Применить» of the re-costing takes them over; the stored menu is not changed.
+    if (o.recost) {
+        costing::MenuRecost recost;
+        if (!startup::guarded(dialogs, [&] { recost = costing::recostMenu(ctx, ctx.menu, kodReal); })) {
+            removeCreatedFolder(createdFolder);
+            return BadRequest;
+        }
+        printRecost(recost);
+        costing::applyRecost(ctx.menu, recost);
+    }
+    if (!writes)
+        return Done;
+
     // What the run is to write.
     int cards = 0;
     int menus = 0;
     for (int v = 1; v <= ctx.menu.rationCount(); ++v) {
-        if (variant && v != variant)
-            continue;
         const int dishes = ctx.menu.Rations(v).colBludo().Count();
         cards += dishes;
         menus += dishes > 0 ? 1 : 0;
     }
-    progress.expect((o.cards ? cards : 0) + (o.menu ? menus : 0));
+    progress.expect((o.cards ? cards : 0) + (o.menu ? menus : 0) + (o.requirement ? 1 : 0));
 
     // The window's commands write through a stand-in of this run: into the chosen folder, never opening.
     ctx.makeSpreadsheet = [this, folder](const QString &) {
@@ -234,34 +258,38 @@ int Run::exec()
         s->setWrittenHook([this](const QString &path) { progress.written(path); });
         return s;
     };
+    ctx.excel.reset();
 
     bool complete = true;
     if (o.cards) {
         int written = 0;
         startup::guarded(dialogs, [&] {
-            written = variant ? costing::Calc_Prev(ctx, QStringLiteral("mmn") + startup::Key_Pad4(dialogs, variant), date)
-                              : costing::Calc_Prev_All(ctx, date);
+            written = variant
+                          ? costing::Calc_Prev(ctx, QStringLiteral("mmn") + startup::Key_Pad4(dialogs, variant), date)
+                          : costing::Calc_Prev_All(ctx, date);
         });
-        complete = complete && written == cards;
+        complete = written == cards;
     }
     if (complete && o.menu) {
         int written = 0;
+        startup::guarded(dialogs, [&] { written = costing::Preview_Menu(ctx, date); });
+        complete = written == menus;
+    }
+    if (complete && o.requirement) {
+        QString written;
         startup::guarded(dialogs, [&] {
-            if (variant) {
-                // Only the chosen variant: the others are set aside for the export.
-                model::MenuModel kept = ctx.menu;
-                for (int v = 1; v <= ctx.menu.rationCount(); ++v)
-                    if (v != variant)
-                        ctx.menu.Rations(v).colBludo() = model::colBludo();
-                written = costing::Preview_Menu(ctx, date);
-                ctx.menu = std::move(kept);
-            } else {
-                written = costing::Preview_Menu(ctx, date);
-            }
+            std::vector<costing::DishPortions> dishes;
+            for (const costing::MenuDish &d : costing::menuDishes(ctx.menu, variant))
+                dishes.push_back({d.dishId, o.portions});
+            const costing::ProductRequirement requirement = costing::productRequirement(ctx, ctx.menu, dishes);
+            const costing::RequirementHeader header{date, pointName,
+                                                    variant ? ctx.menu.MenuNames.at(variant - 1) : costing::kWholeMenu};
+            written = costing::Preview_Requirement(ctx, header, requirement);
         });
-        complete = complete && written == menus;
+        complete = !written.isEmpty();
     }
     ctx.makeSpreadsheet = nullptr;
+    ctx.excel.reset();
     progress.finish();
     if (!complete) {
         rollBack();
@@ -284,6 +312,26 @@ int Run::exec()
         }
     }
     return Done;
+}
+
+void Run::printRecost(const costing::MenuRecost &recost)
+{
+    for (const costing::RecostDish &d : recost.dishes) {
+        QString line =
+            QStringLiteral("%1 (%2): было %3, стало %4")
+                .arg(d.dish.name, d.variantName, costing::formatFixed2(d.oldPrice), costing::formatFixed2(d.newPrice));
+        if (const QString percent = costing::percentText(d.percent); !percent.isEmpty())
+            line += QStringLiteral(", ") + percent;
+        if (const QString mark = costing::unpricedMark(d); !mark.isEmpty())
+            line += QStringLiteral("; ") + mark;
+        *env.out << line << Qt::endl;
+    }
+    QString total = QStringLiteral("%1: было %2, стало %3")
+                        .arg(costing::pereocenka::kTotal, costing::formatFixed2(recost.oldTotal),
+                             costing::formatFixed2(recost.newTotal));
+    if (const QString percent = costing::percentText(recost.percent); !percent.isEmpty())
+        total += QStringLiteral(", ") + percent;
+    *env.out << total << Qt::endl;
 }
 
 } // namespace

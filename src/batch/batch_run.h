@@ -17,7 +17,7 @@ namespace batch {
 
 // Exit statuses.
 enum ExitStatus {
-    Done = 0,       // every document written
+    Done = 0,        // every document written
     WriteFailed = 1, // a document could not be written: what the run had written is removed again
     BadRequest = 2,  // the command line, the data, the menu, a template or the output folder: nothing written
     NoPdf = 3,       // the workbooks are written, their PDFs are not (no LibreOffice, or it failed)
@@ -27,8 +27,8 @@ struct BatchEnvironment {
     QStringList arguments; // the command line after the program name
     QString programFolder;
     platform::SettingsBackend *settings = nullptr;
-    QTextStream *out = nullptr; // one line per written file
-    QTextStream *err = nullptr; // messages, one line each; the progress line
+    QTextStream *out = nullptr;    // one line per written file
+    QTextStream *err = nullptr;    // messages, one line each; the progress line
     bool progressTerminal = false; // err is a terminal: runs of over 20 files show a progress line
     // Called with the context once start-up has run (tests fix the clock); may be empty.
     std::function<void(startup::AppContext &)> prepare;

@@ -16,7 +16,10 @@ namespace costing {
 
 namespace {
 
-QString join(const QString &folder, const QString &name) { return startup::joinPath(folder, name); }
+QString join(const QString &folder, const QString &name)
+{
+    return startup::joinPath(folder, name);
+}
 
 QLocale plainLocale()
 {
@@ -128,6 +131,9 @@ void setTextFormula(platform::xlsx::Workbook &workbook, int row, int column, con
         workbook.setText(row, column, text);
 }
 
-QString dateText(const QDate &date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+QString dateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 } // namespace costing

@@ -45,7 +45,7 @@ public:
         openDatabases();
         loadDemoData();
         QDir().mkpath(ctx.paths.templatesFolder());
-        for (const char *name : {"calc.xltx", "menucalc.xltx"})
+        for (const char *name : {"calc.xltx", "menucalc.xltx", "treb.xltx"})
             installTemplate(QString::fromLatin1(name));
         ctx.today = [] { return kDate; };
         ctx.menuVariants = kVariants;
@@ -64,7 +64,8 @@ public:
     {
         settings.setValue(section, key, value);
         QDir().mkpath(configFolder() + QStringLiteral("/Норвена"));
-        platform::QSettingsBackend(configFolder() + QStringLiteral("/Норвена/Норвена.ini")).setValue(section, key, value);
+        platform::QSettingsBackend(configFolder() + QStringLiteral("/Норвена/Норвена.ini"))
+            .setValue(section, key, value);
     }
 
     void installTemplate(const QString &name)
@@ -169,11 +170,10 @@ inline bool sameCells(const QString &expectedPath, const QString &actualPath, QS
         for (int c = ra.firstColumn; c <= ra.lastColumn; ++c) {
             const auto x = a.cell(r, c);
             const auto y = b.cell(r, c);
-            const bool same = x.type == y.type && x.number == y.number && x.text == y.text &&
-                              x.formula == y.formula && x.bold == y.bold && x.italic == y.italic &&
-                              x.numberFormat == y.numberFormat && x.borders.left == y.borders.left &&
-                              x.borders.top == y.borders.top && x.borders.right == y.borders.right &&
-                              x.borders.bottom == y.borders.bottom;
+            const bool same = x.type == y.type && x.number == y.number && x.text == y.text && x.formula == y.formula &&
+                              x.bold == y.bold && x.italic == y.italic && x.numberFormat == y.numberFormat &&
+                              x.borders.left == y.borders.left && x.borders.top == y.borders.top &&
+                              x.borders.right == y.borders.right && x.borders.bottom == y.borders.bottom;
             if (!same) {
                 difference = QStringLiteral("cell %1,%2: '%3' vs '%4'")
                                  .arg(r)

@@ -37,41 +37,44 @@ private slots:
                                        << QStringLiteral("Нет точки реализации \"Ресторан\"; есть: \"Столовая\", "
                                                          "\"Кафе «Встреча»\", \"Буфет\"");
         QTest::newRow("two-digit year") << args(QStringLiteral("22.12.26"))
-                                        << QStringLiteral("Дата \"22.12.26\" не в виде дд.мм.гггг (например 22.12.2026)");
+                                        << QStringLiteral(
+                                               "Дата \"22.12.26\" не в виде дд.мм.гггг (например 22.12.2026)");
         QTest::newRow("ISO date") << args(QStringLiteral("2026-12-22"))
                                   << QStringLiteral("Дата \"2026-12-22\" не в виде дд.мм.гггг (например 22.12.2026)");
         QTest::newRow("no such day") << args(QStringLiteral("31.02.2026"))
-                                     << QStringLiteral("Дата \"31.02.2026\" не в виде дд.мм.гггг (например 22.12.2026)");
-        QTest::newRow("no menu that day")
-            << args(QStringLiteral("23.12.2026")) << QStringLiteral("Нет сохранённого меню на 23.12.2026 для \"Столовая\"");
-        QTest::newRow("menu of another point")
-            << args(date, QStringLiteral("Буфет")) << QStringLiteral("Нет сохранённого меню на 22.12.2026 для \"Буфет\"");
+                                     << QStringLiteral(
+                                            "Дата \"31.02.2026\" не в виде дд.мм.гггг (например 22.12.2026)");
+        QTest::newRow("no menu that day") << args(QStringLiteral("23.12.2026"))
+                                          << QStringLiteral("Нет сохранённого меню на 23.12.2026 для \"Столовая\"");
+        QTest::newRow("menu of another point") << args(date, QStringLiteral("Буфет"))
+                                               << QStringLiteral("Нет сохранённого меню на 22.12.2026 для \"Буфет\"");
         QTest::newRow("unknown variant")
             << (args() << QStringLiteral("--variant") << QStringLiteral("Банкет"))
             << QStringLiteral("В меню на 22.12.2026 для \"Столовая\" нет варианта \"Банкет\"; есть: \"Основное меню\", "
                               "\"Диетическое меню\"");
         QTest::newRow("no date") << QStringList{QStringLiteral("--cards"), QStringLiteral("--point"), point}
                                  << QStringLiteral("Не указана дата меню: --date дд.мм.гггг");
-        QTest::newRow("date without value") << QStringList{QStringLiteral("--cards"), QStringLiteral("--point"), point,
-                                                           QStringLiteral("--date")}
-                                            << QStringLiteral("Ключ --date без значения");
+        QTest::newRow("date without value")
+            << QStringList{QStringLiteral("--cards"), QStringLiteral("--point"), point, QStringLiteral("--date")}
+            << QStringLiteral("Ключ --date без значения");
         QTest::newRow("no point") << QStringList{QStringLiteral("--cards"), QStringLiteral("--date"), date}
                                   << QStringLiteral("Не указана точка реализации: --point НАЗВАНИЕ");
         QTest::newRow("unknown switch") << (args() << QStringLiteral("--cardz"))
-                                        << QStringLiteral("Неизвестный ключ \"--cardz\" (список ключей: norvena --help)");
+                                        << QStringLiteral(
+                                               "Неизвестный ключ \"--cardz\" (список ключей: norvena --help)");
         QTest::newRow("pdf alone") << QStringList{QStringLiteral("--pdf"), QStringLiteral("--date"), date,
                                                   QStringLiteral("--point"), point}
                                    << QStringLiteral("Не сказано, что сделать: укажите --cards, --menu, --requirement "
                                                      "или --recost");
         QTest::newRow("portions not a number")
             << (args() << QStringLiteral("--requirement") << QStringLiteral("abc"))
-            << QStringLiteral("Число порций \"abc\" должно быть целым числом от 0, например --requirement 150");
+            << QStringLiteral("Количество порций должно быть целым числом от 0 до 1000000: \"abc\"");
         QTest::newRow("portions negative")
             << (args() << QStringLiteral("--requirement=-1"))
-            << QStringLiteral("Число порций \"-1\" должно быть целым числом от 0, например --requirement 150");
+            << QStringLiteral("Количество порций должно быть целым числом от 0 до 1000000: \"-1\"");
         QTest::newRow("portions fraction")
             << (args() << QStringLiteral("--requirement") << QStringLiteral("1,5"))
-            << QStringLiteral("Число порций \"1,5\" должно быть целым числом от 0, например --requirement 150");
+            << QStringLiteral("Количество порций должно быть целым числом от 0 до 1000000: \"1,5\"");
     }
     void refused()
     {
@@ -90,7 +93,8 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QString>("what");
-        QTest::newRow("cards") << QStringLiteral("--cards") << QStringLiteral("calc.xltx") << QStringLiteral("калькуляции");
+        QTest::newRow("cards") << QStringLiteral("--cards") << QStringLiteral("calc.xltx")
+                               << QStringLiteral("калькуляции");
         QTest::newRow("menu") << QStringLiteral("--menu") << QStringLiteral("menucalc.xltx") << QStringLiteral("меню");
     }
     void missingTemplate()
@@ -102,8 +106,9 @@ private slots:
         const batchtest::RunResult r =
             f->run({QStringLiteral("--cards"), QStringLiteral("--menu"), QStringLiteral("--date"), batchtest::kDateText,
                     QStringLiteral("--point"), batchtest::kPoint, QStringLiteral("--out"), f->batchFolder()});
-        QCOMPARE(r.err, QStringList{QStringLiteral("Нет шаблона %1: %2/%3")
-                                        .arg(what, f->ctx.paths.templatesFolder(), templateName)});
+        QCOMPARE(r.err,
+                 QStringList{
+                     QStringLiteral("Нет шаблона %1: %2/%3").arg(what, f->ctx.paths.templatesFolder(), templateName)});
         QCOMPARE(r.status, 2);
         QVERIFY(!QFileInfo::exists(f->batchFolder()));
         Q_UNUSED(command);

@@ -14,7 +14,7 @@ namespace {
 QStringList cardsAndMenu(const QString &out)
 {
     return {QStringLiteral("--cards"), QStringLiteral("--menu"), QStringLiteral("--date"), batchtest::kDateText,
-            QStringLiteral("--point"), batchtest::kPoint, QStringLiteral("--out"), out};
+            QStringLiteral("--point"), batchtest::kPoint,        QStringLiteral("--out"),  out};
 }
 
 // The output of a helper program of poppler-utils; empty when it cannot run.
@@ -28,7 +28,10 @@ QString popplerOutput(const QString &tool, const QStringList &arguments)
 }
 
 // Texts on a PDF page are spaced as they are drawn: compare without the spaces.
-QString squeezed(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s+"))); }
+QString squeezed(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("\\s+")));
+}
 
 } // namespace
 

@@ -96,9 +96,9 @@ private slots:
                                              QStringLiteral("Калькуляция Чай с лимоном 22.12.2026.xlsx"),
                                              QStringLiteral("Калькуляция Котлеты рубленые из говядины 22.12.2026.xlsx"),
                                              QStringLiteral("Калькуляция Щи из свежей капусты 22.12.2026.xlsx")}));
-        compareAll(window, f->run({QStringLiteral("--cards"), QStringLiteral("--date"), batchtest::kDateText,
-                                   QStringLiteral("--point"), batchtest::kPoint, QStringLiteral("--out"),
-                                   f->batchFolder()}));
+        compareAll(window,
+                   f->run({QStringLiteral("--cards"), QStringLiteral("--date"), batchtest::kDateText,
+                           QStringLiteral("--point"), batchtest::kPoint, QStringLiteral("--out"), f->batchFolder()}));
     }
 
     void cardsOfOneVariantCarryTheDishCode()
@@ -116,26 +116,27 @@ private slots:
         const QStringList window = windowWrites(menu::frmMenu::mnuExportMenu);
         QCOMPARE(names(window), (QStringList{QStringLiteral("Меню Основное меню 22.12.2026.xlsx"),
                                              QStringLiteral("Меню Диетическое меню 22.12.2026.xlsx")}));
-        compareAll(window, f->run({QStringLiteral("--menu"), QStringLiteral("--date"), batchtest::kDateText,
-                                   QStringLiteral("--point"), batchtest::kPoint, QStringLiteral("--out"),
-                                   f->batchFolder()}));
+        compareAll(window,
+                   f->run({QStringLiteral("--menu"), QStringLiteral("--date"), batchtest::kDateText,
+                           QStringLiteral("--point"), batchtest::kPoint, QStringLiteral("--out"), f->batchFolder()}));
     }
 
     // Without --out the files go where the window writes them, under numbered names beside the window's.
     void cardsAndMenuIntoTheOutputFolderOfTheSettings()
     {
         const QStringList window = windowWrites(menu::frmMenu::mnuCalcAll);
-        const batchtest::RunResult r = f->run({QStringLiteral("--cards"), QStringLiteral("--menu"),
-                                               QStringLiteral("--date"), batchtest::kDateText, QStringLiteral("--point"),
-                                               batchtest::kPoint});
+        const batchtest::RunResult r =
+            f->run({QStringLiteral("--cards"), QStringLiteral("--menu"), QStringLiteral("--date"), batchtest::kDateText,
+                    QStringLiteral("--point"), batchtest::kPoint});
         QCOMPARE(r.status, 0);
         QCOMPARE(r.err, QStringList());
-        QCOMPARE(names(r.out), (QStringList{QStringLiteral("Калькуляция Борщ 22.12.2026 (2).xlsx"),
-                                            QStringLiteral("Калькуляция Чай с лимоном 22.12.2026 (2).xlsx"),
-                                            QStringLiteral("Калькуляция Котлеты рубленые из говядины 22.12.2026 (2).xlsx"),
-                                            QStringLiteral("Калькуляция Щи из свежей капусты 22.12.2026 (2).xlsx"),
-                                            QStringLiteral("Меню Основное меню 22.12.2026.xlsx"),
-                                            QStringLiteral("Меню Диетическое меню 22.12.2026.xlsx")}));
+        QCOMPARE(names(r.out),
+                 (QStringList{QStringLiteral("Калькуляция Борщ 22.12.2026 (2).xlsx"),
+                              QStringLiteral("Калькуляция Чай с лимоном 22.12.2026 (2).xlsx"),
+                              QStringLiteral("Калькуляция Котлеты рубленые из говядины 22.12.2026 (2).xlsx"),
+                              QStringLiteral("Калькуляция Щи из свежей капусты 22.12.2026 (2).xlsx"),
+                              QStringLiteral("Меню Основное меню 22.12.2026.xlsx"),
+                              QStringLiteral("Меню Диетическое меню 22.12.2026.xlsx")}));
         for (qsizetype i = 0; i < window.size(); ++i) {
             QString difference;
             QVERIFY2(batchtest::sameCells(window.at(i), r.out.at(i), difference), qPrintable(difference));

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
@@ -95,6 +96,7 @@ int main(int argc, char **argv)
     // No display name: Qt would append it to every window's title ("Корректировка цены — Калькуляция").
     // Ties the windows to the installed menu entry (its icon in the task bar, the Wayland app id).
     QApplication::setDesktopFileName(QStringLiteral("ru.norvena.Calc"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ru.norvena.Calc")));
 
     platform::installRussianQtTexts();
 

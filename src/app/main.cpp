@@ -1,7 +1,7 @@
 // The program's entry point: command-line commands, then the start-up sequence and the main window.
 #include "data/schema.h"
 #include "importer/importer.h"
-#include "platform/dialogs.h"
+#include "platform/qt_dialogs.h"
 #include "platform/settings_backend.h"
 #include "platform/single_copy_lock.h"
 #include "startup/app_context.h"
@@ -90,7 +90,9 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Норвена"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Калькуляция"));
+    // No display name: Qt would append it to every window's title ("Корректировка цены — Калькуляция").
+    // Ties the windows to the installed menu entry (its icon in the task bar, the Wayland app id).
+    QApplication::setDesktopFileName(QStringLiteral("ru.norvena.Calc"));
 
     platform::installRussianQtTexts();
 
@@ -111,6 +113,6 @@ int main(int argc, char **argv)
     startup::MainWindow mainWindow(ctx);
     dialogs.setParent(&mainWindow);
     registerWindows(mainWindow);
-    mainWindow.showMaximized();
+    mainWindow.showFirstTime();
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/helpers.h"
+#include "startup/helpers_window.h"
 #include "startup/settings_store.h"
 
 #include <QCheckBox>
@@ -155,7 +156,6 @@ frmFeat::frmFeat(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m
     connect(UpDown1, &UpDownControl::stepped, this,
             [this](int direction) { guard([this, direction] { UpDown1_Change(direction); }); });
 
-    resize(560, 400);
     guard([this] { Form_Load(); });
 }
 

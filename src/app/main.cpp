@@ -90,7 +90,9 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Норвена"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Калькуляция"));
+    // No display name: Qt would append it to every window's title ("Корректировка цены — Калькуляция").
+    // Ties the windows to the installed menu entry (its icon in the task bar, the Wayland app id).
+    QApplication::setDesktopFileName(QStringLiteral("ru.norvena.Calc"));
 
     platform::installRussianQtTexts();
 
@@ -111,6 +113,6 @@ int main(int argc, char **argv)
     startup::MainWindow mainWindow(ctx);
     dialogs.setParent(&mainWindow);
     registerWindows(mainWindow);
-    mainWindow.showMaximized();
+    mainWindow.showFirstTime();
     return app.exec();
 }

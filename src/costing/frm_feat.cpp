@@ -151,7 +151,6 @@ frmFeat::frmFeat(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m
     connect(UpDown1, &UpDownControl::stepped, this,
             [this](int direction) { guard([this, direction] { UpDown1_Change(direction); }); });
 
-    resize(560, 400);
     guard([this] { Form_Load(); });
 }
 

@@ -1,11 +1,15 @@
 #include "platform/editable_grid.h"
 
+#include "platform/twips.h"
+
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
+#include <algorithm>
 
 namespace platform {
 
@@ -22,7 +26,7 @@ EditableGrid::EditableGrid(QWidget *parent) : QTableWidget(parent)
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
         if (!m_settingUp && !horizontalHeader()->isSectionHidden(logical))
-            emit columnWidthChanged(logical, newSize);
+            emit columnWidthChanged(logical, pixelsToTwipsX(newSize, this));
         if (m_editor && logical == m_editColumn)
             placeEditor(m_editor, m_editRow, m_editColumn);
     });
@@ -41,10 +45,29 @@ int EditableGrid::addColumn(const QString &key, const QString &header, int width
     setColumnCount(column + 1);
     m_keys.append(key);
     setHorizontalHeaderItem(column, new QTableWidgetItem(header));
-    setColumnWidth(column, width);
+    // The width is in twips; a column is never narrower than its heading.
+    QHeaderView *h = horizontalHeader();
+    const int least = h->fontMetrics().horizontalAdvance(header) +
+                      2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) +
+                      2 * h->fontMetrics().averageCharWidth();
+    setColumnWidth(column, std::max(twipsToPixelsX(width, this), least));
     setColumnHidden(column, !visible);
     m_settingUp = false;
     return column;
+}
+
+void EditableGrid::fitColumn(int column, const QString &text)
+{
+    if (isColumnHidden(column) || text.isEmpty())
+        return;
+    const int needed = fontMetrics().horizontalAdvance(text) + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) +
+                       2 * fontMetrics().averageCharWidth();
+    if (needed <= columnWidth(column))
+        return;
+    const bool was = m_settingUp;
+    m_settingUp = true;
+    setColumnWidth(column, needed);
+    m_settingUp = was;
 }
 
 void EditableGrid::setColumnHeader(int column, const QString &header)
@@ -107,6 +130,7 @@ void EditableGrid::setText(int row, int column, const QString &text)
         setItem(row, column, it);
     }
     it->setText(text);
+    fitColumn(column, text);
 }
 
 int EditableGrid::selectedRow() const

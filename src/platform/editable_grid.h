@@ -17,7 +17,9 @@ class EditableGrid : public QTableWidget {
 public:
     explicit EditableGrid(QWidget *parent = nullptr);
 
-    // Columns are numbered from 0 here; settings keys and display orders count from 1.
+    // Columns are numbered from 0 here; settings keys and display orders count from 1. Widths are in
+    // twips (the design's unit, 15 to a pixel at 96 dpi); a column is made at least as wide as its
+    // heading, and widened to the widest text of the rows added.
     int addColumn(const QString &key, const QString &header, int width, bool visible = true);
     void setColumnHeader(int column, const QString &header);
     QString columnKey(int column) const;
@@ -63,7 +65,7 @@ signals:
     // The editor has been hidden; text is the line edit's text or the combo box's selected entry.
     void editEnded(int row, int column, const QString &text);
     void editCancelled(int row, int column);
-    // Only what the user does is reported, not the set-up.
+    // Only what the user does is reported, not the set-up; the width in twips.
     void columnWidthChanged(int column, int width);
     void columnOrderChanged();
     // Right button released over the rows, at a global position.
@@ -79,6 +81,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
+    void fitColumn(int column, const QString &text);
     void placeEditor(QWidget *editor, int row, int column);
     void finishEdit(bool take);
 

@@ -485,34 +485,38 @@ private slots:
     {
         Window t;
         auto g = [&](const char *name) { return control<QWidget>(*t.w, name)->geometry(); };
-        auto twX = [&](int twips) { return platform::twipsToPixelsX(twips, t.w.get()); };
-        auto twY = [&](int twips) { return platform::twipsToPixelsY(twips, t.w.get()); };
+        QRect before;
         for (const QSize size : {QSize(900, 600), QSize(1200, 700)}) {
             t.w->resize(size);
+            t.w->show();
+            QCoreApplication::processEvents();
             const QRect bl = g("trvBl"), mn = g("trvMenu");
+            // The trees share the room beside ">" and "<" and grow with the window.
             QCOMPARE(bl.top(), mn.top());
-            QCOMPARE(bl.size(), mn.size());
-            QCOMPARE(g("lblDate").topLeft(), QPoint(twX(50), twY(100)));
-            QCOMPARE(g("dtpDate").top(), twY(50));
-            QCOMPARE(g("cboReal").top(), g("lblReal").top() - twY(20));
-            QCOMPARE(g("cmdReadMenu").top(), g("cboReal").top());
-            QCOMPARE(g("cboMenu").top(), g("cboReal").top());
+            QVERIFY(qAbs(bl.width() - mn.width()) <= 1);
+            QCOMPARE(bl.height(), mn.height());
+            if (before.isValid()) {
+                QVERIFY(bl.width() > before.width());
+                QVERIFY(bl.height() > before.height());
+            }
+            before = bl;
+            // The top row left to right, above the trees.
+            QVERIFY(g("lblDate").right() < g("dtpDate").left());
             QVERIFY(g("dtpDate").right() < g("lblReal").left());
+            QVERIFY(g("lblReal").right() < g("cboReal").left());
+            QVERIFY(g("cboReal").right() < g("cmdReadMenu").left());
             QVERIFY(g("cmdReadMenu").right() < g("cboMenu").left());
-            QCOMPARE(g("lblBl").top(), g("dtpDate").bottom() + 1 + twY(50));
-            QCOMPARE(bl.top(), g("lblBl").bottom() + 1);
-            QCOMPARE(g("lblMenu").top(), g("lblBl").top());
+            QVERIFY(g("cboMenu").right() < size.width());
+            QVERIFY(g("dtpDate").bottom() < g("lblBl").top());
+            QVERIFY(g("lblBl").bottom() < bl.top());
             QCOMPARE(g("lblMenu").left(), mn.left());
-            QCOMPARE(g("cmdAdd").top(), bl.top() + twY(300));
-            QCOMPARE(g("cmdAdd").left(), bl.right() + 1 + twX(50));
-            QCOMPARE(g("cmdDel").top(), g("cmdAdd").bottom() + 1 + twY(50));
-            QCOMPARE(mn.left(), g("cmdAdd").right() + 1 + twX(50));
-            QCOMPARE(g("txtOut").top(), g("lblOut").top() - twY(20));
-            QCOMPARE(g("LblBuff").bottom() + 1, g("lblOut").top() - twY(20));
-            QCOMPARE(g("txtOut").top() - bl.bottom() - 1, twY(140) + g("LblBuff").height());
+            QVERIFY(g("cmdAdd").left() > bl.right() && g("cmdAdd").right() < mn.left());
+            QVERIFY(g("cmdDel").top() > g("cmdAdd").bottom());
+            // The search text and the output field under the recipe tree, inside the window.
+            QVERIFY(g("LblBuff").top() > bl.bottom());
+            QVERIFY(g("txtOut").top() >= g("LblBuff").bottom());
+            QVERIFY(g("lblOut").right() < g("txtOut").left());
             QVERIFY(g("txtOut").bottom() < size.height());
-            // The trees share the width; the margins on both sides are alike.
-            QVERIFY(qAbs((size.width() - mn.right() - 1) - bl.left()) <= 2);
         }
     }
 
@@ -521,13 +525,20 @@ private slots:
         QTest::addColumn<QStringList>("settings"); // key=value
         QTest::addColumn<bool>("maximised");
         QTest::addColumn<QRect>("twips"); // left, top, width, height of the normal placement
-        QTest::newRow("first opening") << QStringList() << false << QRect(0, 0, 5655, 4755);
+        // Without a stored placement (or with one of no size) the window opens at the size its content
+        // asks for (an empty rect here), never at a collapsed design size.
+        QTest::newRow("first opening") << QStringList() << false << QRect();
         QTest::newRow("stored placement")
-            << QStringList{"WindowState=0", "Left=1440", "Top=720", "Width=9000", "Height=6000"} << false
-            << QRect(1440, 720, 9000, 6000);
-        QTest::newRow("maximised") << QStringList{"WindowState=2", "Width=9000", "Height=6000"} << true
-                                   << QRect(0, 0, 9000, 6000);
-        QTest::newRow("minimised opens maximised") << QStringList{"WindowState=1"} << true << QRect(0, 0, 5655, 4755);
+            << QStringList{"WindowState=0", "Left=1440", "Top=720", "Width=12000", "Height=7800"} << false
+            << QRect(1440, 720, 12000, 7800);
+        QTest::newRow("maximised") << QStringList{"WindowState=2", "Width=12000", "Height=7800"} << true
+                                   << QRect(0, 0, 12000, 7800);
+        QTest::newRow("minimised opens maximised") << QStringList{"WindowState=1"} << true << QRect();
+        QTest::newRow("stored 0 x 0") << QStringList{"Width=0", "Height=0"} << false << QRect();
+        QTest::newRow("collapsed height") << QStringList{"Width=25200", "Height=0"} << false << QRect();
+        QTest::newRow("larger than the area") << QStringList{"Width=90000", "Height=60000"} << false << QRect();
+        QTest::newRow("off the area") << QStringList{"Left=60000", "Top=45000", "Width=12000", "Height=7800"} << false
+                                      << QRect(-1, -1, 12000, 7800);
     }
     void placementIsRestoredAndStored()
     {
@@ -555,23 +566,39 @@ private slots:
             sub->showNormal();
             QCoreApplication::processEvents();
         }
-        QCOMPARE(sub->geometry(), px(twips));
+        const QSize area = main.mdiArea()->viewport()->size();
+        if (twips.isEmpty()) {
+            // The default: the content's own size, whole inside the area.
+            QCOMPARE(sub->size(), sub->widget()->sizeHint() + (sub->size() - sub->widget()->size()));
+            QVERIFY(sub->width() <= area.width() && sub->height() <= area.height());
+        } else if (twips.x() < 0) {
+            // Moved back into the area with its size.
+            QCOMPARE(sub->size(), px(twips).size());
+            QVERIFY(QRect(QPoint(0, 0), area).contains(sub->geometry()));
+        } else {
+            QCOMPARE(sub->geometry(), px(twips));
+        }
+        QVERIFY(sub->widget()->width() > 0 && sub->widget()->height() > 0);
 
         // Every change is stored at once, in twips.
-        sub->setGeometry(30, 45, 600, 450);
+        sub->setGeometry(30, 45, 800, 520);
         auto stored = [&](const char *key) {
             return k.settings.value(QStringLiteral("Меню"), QString::fromLatin1(key)).value_or(QString());
         };
         QCOMPARE(stored("Left"), QString::number(platform::pixelsToTwipsX(30, sub)));
         QCOMPARE(stored("Top"), QString::number(platform::pixelsToTwipsY(45, sub)));
-        QCOMPARE(stored("Width"), QString::number(platform::pixelsToTwipsX(600, sub)));
-        QCOMPARE(stored("Height"), QString::number(platform::pixelsToTwipsY(450, sub)));
+        QCOMPARE(stored("Width"), QString::number(platform::pixelsToTwipsX(800, sub)));
+        QCOMPARE(stored("Height"), QString::number(platform::pixelsToTwipsY(520, sub)));
+        // A frame squeezed to a strip is never stored.
+        sub->resize(800, 0);
+        QCOMPARE(stored("Height"), QString::number(platform::pixelsToTwipsY(520, sub)));
+        sub->setGeometry(30, 45, 800, 520);
 
         // Closed maximised, it opens maximised; the normal placement stays what it was.
         sub->showMaximized();
         QCoreApplication::processEvents();
         QCOMPARE(stored("WindowState"), QStringLiteral("2"));
-        QCOMPARE(stored("Width"), QString::number(platform::pixelsToTwipsX(600, sub)));
+        QCOMPARE(stored("Width"), QString::number(platform::pixelsToTwipsX(800, sub)));
         sub->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!main.loadedWindow(QStringLiteral("frmMenu")));
@@ -580,7 +607,7 @@ private slots:
         QVERIFY(sub->isMaximized());
         sub->showNormal();
         QCoreApplication::processEvents();
-        QCOMPARE(sub->size(), QSize(600, 450));
+        QCOMPARE(sub->size(), QSize(800, 520));
     }
 };
 

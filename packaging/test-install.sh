@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks the installed tree as a user would meet it.
+#   test-install.sh BUILD_DIR VERSION BUILD APP_ID MAN_SOURCE
+set -uo pipefail
+build=$1 version=$2 buildno=$3 id=$4 man_source=$5
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+check_file() {
+  [[ -f $prefix/$1 ]] || fail "$1 is not installed"
+}
+
+if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log"
+  echo "FAIL: cmake --install"
+  exit 1
+fi
+
+# The program runs and states the package's version and build.
+got=$("$prefix/bin/norvena" --version 2>&1)
+[[ $got == "Калькуляция, версия $version, сборка $buildno" ]] || fail "--version printed: $got"
+
+# Desktop entry and metainfo.
+check_file "share/applications/$id.desktop"
+desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
+grep -qx 'Name\[ru\]=Калькуляция' "$prefix/share/applications/$id.desktop" || fail "no Russian name in the desktop entry"
+grep -qx 'Categories=Office;Finance;' "$prefix/share/applications/$id.desktop" || fail "categories of the desktop entry"
+check_file "share/metainfo/$id.metainfo.xml"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" || fail "metainfo release is not $version"
+
+# Icons, manual page, Debian documents.
+check_file "share/icons/hicolor/scalable/apps/$id.svg"
+for size in 16 22 24 32 48 64 128 256; do
+  png=share/icons/hicolor/${size}x${size}/apps/$id.png
+  check_file "$png"
+  if [[ -f $prefix/$png ]]; then
+    file "$prefix/$png" | grep -q "PNG image data, $size x $size" || fail "$png is not a $size x $size PNG"
+  fi
+done
+check_file share/man/ru/man1/norvena.1.gz
+check_file share/doc/norvena/copyright
+check_file share/doc/norvena/changelog.Debian.gz
+
+# The demo data folder with its templates.
+for f in DB/db101.mdb DB/db011.MDB DB/bl_base.mdb Шаблоны/calc.xltx Шаблоны/menucalc.xltx; do
+  check_file "share/norvena/NV_Bases/$f"
+done
+[[ -z $(find "$prefix/share/norvena" -name '.*') ]] || fail "hidden files in share/norvena"
+
+# Every option of --help is in the manual page.
+man_text=$(sed 's/\\-/-/g' "$man_source")
+for opt in $("$prefix/bin/norvena" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+  grep -qF -- "$opt" <<<"$man_text" || fail "option $opt of --help is missing in packaging/norvena.1"
+done
+
+if ((failures)); then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "installed tree is complete"

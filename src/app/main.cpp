@@ -5,12 +5,14 @@
 #include "platform/settings_backend.h"
 #include "platform/single_copy_lock.h"
 #include "startup/app_context.h"
+#include "startup/first_start.h"
 #include "startup/main_window.h"
 #include "startup/startup_sequence.h"
 #include "windows.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
 
@@ -105,6 +107,8 @@ int main(int argc, char **argv)
     facts.programFolder = QCoreApplication::applicationDirPath();
     facts.arguments = args;
     facts.anotherCopyRunning = !lock.acquired();
+    facts.installedDemoFolder = startup::installedDemoFolder(facts.programFolder);
+    facts.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 
     const startup::StartupDecision decision = startup::Main(ctx, facts);
     if (decision.kind == startup::StartupDecision::Exit)

@@ -7,6 +7,7 @@
 #include "model/menu_model.h"
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
 #include "startup/action_guard.h"
@@ -469,15 +470,18 @@ void frmMenu::cmdAdd_Click()
         double newOut = 0;
         const QString outText = txtOut->text().trimmed();
         if (!outText.isEmpty()) {
-            const auto v = startup::SettingsStore::toDouble(outText);
-            if (!v || !std::isfinite(*v) || *v < 0) {
-                m_ctx.dialogs.message(QStringLiteral("Выход \"") + outText + QStringLiteral("\" не является числом") +
+            const platform::UserNumber v = platform::parseUserNumber(outText);
+            if (!v.ok() || v.value < 0) {
+                const QString fault = v.error == platform::UserNumberError::TooLarge ? QStringLiteral("слишком велик")
+                                      : v.ok() ? QStringLiteral("не может быть меньше нуля")
+                                               : QStringLiteral("не является числом");
+                m_ctx.dialogs.message(QStringLiteral("Выход \"") + outText + QStringLiteral("\" ") + fault +
                                           QLatin1Char('\n') +
                                           QStringLiteral("Введите выход числом, например 200 или 150,5"),
                                       kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
                 return;
             }
-            newOut = *v;
+            newOut = v.value;
         }
         const qint32 kodReal = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
 

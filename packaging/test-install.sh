@@ -60,16 +60,18 @@ for opt in $("$prefix/bin/norvena" --help | grep -oE -- '--[a-z][a-z-]*' | sort 
   grep -qF -- "$opt" <<<"$man_text" || fail "option $opt of --help is missing in packaging/norvena.1"
 done
 
-# First start from the installed prefix, as a new user with no settings: the demo folder is copied to
-# the documents and opened (the default menu variants are written once the three bases are open, and
-# the program is then showing its message and window, not ended by an error).
+# First start from the menu entry of the installed prefix, as a new user with no settings: the demo
+# folder is copied to the documents and opened (the default menu variants are written once the three
+# bases are open, and the program is then showing its message and window, not ended by an error).
+exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/$id.desktop")
+[[ $exec_line == norvena ]] || fail "the desktop entry starts \"$exec_line\", not norvena"
 home=$work/home
 mkdir -p "$home" "$work/run"
 chmod 700 "$work/run"
 installed_sums=$(cd "$prefix/share/norvena" && find . -type f -exec md5sum {} + | sort)
-env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+env -i HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
   XDG_DATA_DIRS="$work/none" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
-  NORVENA_NO_OPEN=1 "$prefix/bin/norvena" >"$work/run.log" 2>&1 &
+  NORVENA_NO_OPEN=1 PATH="$prefix/bin:$PATH" $exec_line >"$work/run.log" 2>&1 &
 pid=$!
 ini=$home/.config/Норвена/Норвена.ini
 for _ in $(seq 1 100); do

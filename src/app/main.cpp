@@ -5,12 +5,15 @@
 #include "platform/settings_backend.h"
 #include "platform/single_copy_lock.h"
 #include "startup/app_context.h"
+#include "startup/first_start.h"
 #include "startup/main_window.h"
 #include "startup/startup_sequence.h"
 #include "windows.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
 
@@ -90,7 +93,10 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Норвена"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Калькуляция"));
+    // No display name: Qt would append it to every window's title ("Корректировка цены — Калькуляция").
+    // Ties the windows to the installed menu entry (its icon in the task bar, the Wayland app id).
+    QApplication::setDesktopFileName(QStringLiteral("ru.norvena.Calc"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ru.norvena.Calc")));
 
     platform::installRussianQtTexts();
 
@@ -103,6 +109,8 @@ int main(int argc, char **argv)
     facts.programFolder = QCoreApplication::applicationDirPath();
     facts.arguments = args;
     facts.anotherCopyRunning = !lock.acquired();
+    facts.installedDemoFolder = startup::installedDemoFolder(facts.programFolder);
+    facts.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 
     const startup::StartupDecision decision = startup::Main(ctx, facts);
     if (decision.kind == startup::StartupDecision::Exit)
@@ -111,6 +119,6 @@ int main(int argc, char **argv)
     startup::MainWindow mainWindow(ctx);
     dialogs.setParent(&mainWindow);
     registerWindows(mainWindow);
-    mainWindow.showMaximized();
+    mainWindow.showFirstTime();
     return app.exec();
 }

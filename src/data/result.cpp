@@ -1,5 +1,7 @@
 #include "data/result.h"
 
+#include "platform/numbers.h"
+
 #include "data/connection_registry.h"
 #include "data/source_cache.h"
 #include "data/sql_shape.h"
@@ -479,12 +481,13 @@ QVariant convertForColumn(const QString &field, const ColumnInfo &c, const QVari
         if (ok) {
             number = ll;
         } else {
-            double d = s.toDouble(&ok);
-            if (!ok)
-                d = QLocale().toDouble(s, &ok);
-            if (!ok || !std::isfinite(d))
+            // The machine form first ("12.5", "1e-3"), then as a person writes it ("12,5").
+            std::optional<double> d = platform::readMachineNumber(s);
+            if (!d)
+                d = platform::readUserNumber(s);
+            if (!d)
                 throw mismatch();
-            number = d;
+            number = *d;
         }
     } else {
         throw mismatch();

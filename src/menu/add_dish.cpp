@@ -265,6 +265,7 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const 
         line.setout(outText);
         line.setID(baseName);
         line.setEn(costs[i]);
+        line.setPricedGross(rows[i].gross);
     }
     const int k = menuModel.compositionIsSingleEmpty() ? 1 : menuModel.appendComposition();
     menuModel.Composition(k) = std::move(lines);

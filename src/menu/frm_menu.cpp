@@ -7,17 +7,21 @@
 #include "model/menu_model.h"
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
+#include "startup/child_window.h"
 #include "startup/keys.h"
 #include "startup/main_window.h"
 #include "startup/settings_store.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,7 +58,6 @@ frmMenu::frmMenu(startup::AppContext &ctx, MenuCommands commands, QWidget *paren
     // Form_Initialize: the menu date is today.
     dtpDate->setDate(m_ctx.today());
     Form_Load();
-    attachFrame();
 }
 
 void frmMenu::guard(const std::function<void()> &action)
@@ -110,12 +113,10 @@ void frmMenu::buildControls()
     cmdAdd = new QPushButton(QStringLiteral(">"), this);
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
     cmdAdd->setToolTip(QStringLiteral("добавить рецептуру в меню"));
-    cmdAdd->setAccessibleName(QStringLiteral("добавить рецептуру в меню"));
     cmdAdd->setAutoDefault(false);
     cmdDel = new QPushButton(QStringLiteral("<"), this);
     cmdDel->setObjectName(QStringLiteral("cmdDel"));
     cmdDel->setToolTip(QStringLiteral("удалить рецептуру из меню"));
-    cmdDel->setAccessibleName(QStringLiteral("удалить рецептуру из меню"));
     cmdDel->setAutoDefault(false);
     for (QPushButton *b : {cmdAdd, cmdDel})
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("MMM")) + 16);
@@ -144,7 +145,8 @@ void frmMenu::buildControls()
     setTabOrder(txtOut, cmdAdd);
     setTabOrder(cmdAdd, cmdDel);
     setTabOrder(cmdDel, trvMenu);
-    setMinimumSize(platform::twipsToPixelsX(3000, this), platform::twipsToPixelsY(2400, this));
+    Form_Resize();
+    startup::keepPlacement(this, startup::PlacementKind::GeometryAndState);
 
     connect(cmdReadMenu, &QPushButton::clicked, this, [this] { cmdReadMenu_Click(); });
 
@@ -173,7 +175,7 @@ void frmMenu::buildControls()
 
 void frmMenu::Form_Load()
 {
-    // Step 1, the placement, waits until the window stands in its child window of the main window.
+    // Step 1, the placement, is the main window's: it restores it when it shows this window as a child.
     m_generating = false;
     cboMenu->clear();
     m_ctx.menu.reset(m_ctx.menuVariants);
@@ -197,158 +199,54 @@ void frmMenu::setMenuDate(const QDate &date)
     dtpDate->setDate(date);
 }
 
-// --- Placement and layout ---
-
-bool frmMenu::event(QEvent *e)
-{
-    if (e->type() == QEvent::ParentChange)
-        attachFrame();
-    return QWidget::event(e);
-}
-
-void frmMenu::attachFrame()
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (sub == m_frame)
-        return;
-    if (m_frame)
-        m_frame->removeEventFilter(this);
-    m_frame = sub;
-    m_placed = false;
-    if (sub)
-        sub->installEventFilter(this);
-}
-
-bool frmMenu::eventFilter(QObject *watched, QEvent *e)
-{
-    if (watched == m_frame && m_frame) {
-        switch (e->type()) {
-        case QEvent::Show:
-            if (!m_placed)
-                placeWindow();
-            break;
-        case QEvent::Resize:
-        case QEvent::Move:
-        case QEvent::WindowStateChange:
-            storePlacement();
-            break;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, e);
-}
-
-void frmMenu::placeWindow()
-{
-    m_loading = true;
-    m_placed = true;
-    QString state = QStringLiteral("0");
-    int height = 4755, width = 5655, top = 0, left = 0;
-    const startup::SettingsStore &settings = m_ctx.settings;
-    // A stored value that is not a number is reported and its default used.
-    guard([&] { state = settings.get(kSection, QStringLiteral("WindowState"), QStringLiteral("0")).trimmed(); });
-    guard([&] {
-        height = int(std::lround(settings.getDouble(kSection, QStringLiteral("Height"), QStringLiteral("4755"))));
-    });
-    guard([&] { width = settings.getInt(kSection, QStringLiteral("Width"), QStringLiteral("5655")); });
-    guard([&] { top = settings.getInt(kSection, QStringLiteral("Top"), QStringLiteral("0")); });
-    guard([&] { left = settings.getInt(kSection, QStringLiteral("Left"), QStringLiteral("0")); });
-    // The normal placement is set even for a maximised window, so that restoring it gives the stored size.
-    if (width > 0 && height > 0)
-        m_frame->setGeometry(platform::twipsToPixelsX(left, this), platform::twipsToPixelsY(top, this),
-                             platform::twipsToPixelsX(width, this), platform::twipsToPixelsY(height, this));
-    if (state != QLatin1String("0"))
-        m_frame->showMaximized();
-    m_loading = false;
-}
-
-void frmMenu::storePlacement()
-{
-    if (!m_placed || m_loading || !m_frame)
-        return;
-    const int state = m_frame->isMinimized() ? 1 : m_frame->isMaximized() ? 2 : 0;
-    try {
-        startup::SettingsStore &settings = m_ctx.settings;
-        // Only a normal window has a placement of its own; a maximised or minimised one keeps the last.
-        if (state == 0) {
-            const QRect g = m_frame->geometry();
-            settings.save(kSection, QStringLiteral("Height"), platform::pixelsToTwipsY(g.height(), this));
-            settings.save(kSection, QStringLiteral("Width"), platform::pixelsToTwipsX(g.width(), this));
-            settings.save(kSection, QStringLiteral("Top"), platform::pixelsToTwipsY(g.y(), this));
-            settings.save(kSection, QStringLiteral("Left"), platform::pixelsToTwipsX(g.x(), this));
-        }
-        settings.save(kSection, QStringLiteral("WindowState"), state);
-    } catch (...) {
-        // a placement that cannot be stored is not worth a message
-    }
-}
-
-void frmMenu::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    Form_Resize();
-}
+// --- Layout ---
 
 void frmMenu::Form_Resize()
 {
-    // The layout's distances are in twips, measured from the window's outer edges; the frame of the child
-    // window (title bar and borders) stands in for what the outer size adds to the inner one.
-    constexpr int kGap = 50, kLabelTop = 100, kPickerTop = 50, kRaise = 20, kBottom = 700, kButtonsDown = 300,
-                  kUnderTree = 140, kBetweenTrees = 180, kFrameWidth = 80, kFrameHeight = 400;
-    auto tx = [this](int twips) { return platform::twipsToPixelsX(twips, this); };
-    auto ty = [this](int twips) { return platform::twipsToPixelsY(twips, this); };
-    // A control that cannot take its place (the window is too small) keeps the one it had.
-    auto put = [](QWidget *w, int x, int y, int width, int height) {
-        if (width > 0 && height > 0)
-            w->setGeometry(x, y, width, height);
-    };
-    auto hint = [](QWidget *w) { return w->sizeHint(); };
-    const int W = width() + tx(kFrameWidth);
-    const int H = height() + ty(kFrameHeight);
+    // The date, the point of sale and the stored menus in one row; the two trees share the room below
+    // with ">" and "<" between them; the search text and the output field under the recipe tree.
+    auto *top = new QHBoxLayout;
+    top->addWidget(lblDate);
+    top->addWidget(dtpDate);
+    top->addSpacing(8);
+    top->addWidget(lblReal);
+    top->addWidget(cboReal, 2);
+    top->addSpacing(8);
+    top->addWidget(cmdReadMenu);
+    top->addWidget(cboMenu, 1);
 
-    // The top row, left to right.
-    const QRect date(tx(kGap), ty(kLabelTop), hint(lblDate).width(), hint(lblDate).height());
-    put(lblDate, date.x(), date.y(), date.width(), date.height());
-    const QRect picker(date.x() + date.width() + tx(kGap), ty(kPickerTop), hint(dtpDate).width(),
-                       hint(dtpDate).height());
-    put(dtpDate, picker.x(), picker.y(), picker.width(), picker.height());
-    const QRect real(picker.x() + picker.width() + tx(kGap), date.y(), hint(lblReal).width(), hint(lblReal).height());
-    put(lblReal, real.x(), real.y(), real.width(), real.height());
-    const QRect combo(real.x() + real.width() + tx(kGap), real.y() - ty(kRaise), hint(cboReal).width(),
-                      hint(cboReal).height());
-    put(cboReal, combo.x(), combo.y(), combo.width(), combo.height());
-    const QRect read(combo.x() + combo.width() + tx(kGap), combo.y(), hint(cmdReadMenu).width(),
-                     hint(cmdReadMenu).height());
-    put(cmdReadMenu, read.x(), read.y(), read.width(), read.height());
-    put(cboMenu, read.x() + read.width() + tx(kGap), combo.y(), hint(cboMenu).width(), hint(cboMenu).height());
+    auto *buttons = new QVBoxLayout;
+    buttons->addSpacing(platform::twipsToPixelsY(300, this));
+    buttons->addWidget(cmdAdd);
+    buttons->addWidget(cmdDel);
+    buttons->addStretch(1);
 
-    // The trees and what stands under them.
-    const int left = date.x();
-    const QRect bl(left, picker.y() + picker.height() + ty(kGap), hint(lblBl).width(), hint(lblBl).height());
-    put(lblBl, bl.x(), bl.y(), bl.width(), bl.height());
-    const int treeTop = bl.y() + bl.height();
+    auto *out = new QHBoxLayout;
+    out->addWidget(lblOut);
+    out->addWidget(txtOut, 1);
 
-    const QSize outSize = hint(lblOut);
-    const QRect out(left, H - ty(kBottom) - outSize.height(), outSize.width(), outSize.height());
-    const int buffHeight = LblBuff->fontMetrics().height() + 2;
-    const int textTop = out.y() - ty(kRaise);
-    const int treeWidth = (W - 2 * left - cmdAdd->width() - tx(kBetweenTrees)) / 2;
-    const int treeHeight = textTop - ty(kUnderTree) - buffHeight - treeTop;
+    auto *grid = new QGridLayout;
+    grid->addWidget(lblBl, 0, 0);
+    grid->addWidget(lblMenu, 0, 2);
+    grid->addWidget(trvBl, 1, 0);
+    grid->addLayout(buttons, 1, 1);
+    grid->addWidget(trvMenu, 1, 2);
+    grid->addWidget(LblBuff, 2, 0, 1, 3);
+    grid->addLayout(out, 3, 0);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(1, 1);
 
-    put(lblOut, out.x(), out.y(), out.width(), out.height());
-    const int textLeft = out.x() + out.width() + tx(kGap);
-    put(txtOut, textLeft, textTop, std::max(left + treeWidth - textLeft, tx(600)), hint(txtOut).height());
-    put(LblBuff, left, out.y() - ty(kRaise) - buffHeight, treeWidth, buffHeight);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(grid, 1);
+}
 
-    put(trvBl, left, treeTop, treeWidth, treeHeight);
-    const int buttonsLeft = left + treeWidth + tx(kGap);
-    const int addTop = treeTop + ty(kButtonsDown);
-    put(cmdAdd, buttonsLeft, addTop, cmdAdd->width(), hint(cmdAdd).height());
-    put(cmdDel, buttonsLeft, addTop + hint(cmdAdd).height() + ty(kGap), cmdDel->width(), hint(cmdDel).height());
-    const int menuLeft = buttonsLeft + cmdAdd->width() + tx(kGap);
-    put(trvMenu, menuLeft, treeTop, treeWidth, treeHeight);
-    put(lblMenu, menuLeft, bl.y(), hint(lblMenu).width(), hint(lblMenu).height());
+QSize frmMenu::sizeHint() const
+{
+    // Room for the top row and two trees that show a dish name with its price whole.
+    const QSize least = layout() ? layout()->minimumSize() : QSize();
+    return least.expandedTo(QSize(fontMetrics().averageCharWidth() * 140, fontMetrics().height() * 34));
 }
 
 void frmMenu::ShowSel(QComboBox *conTo)
@@ -572,15 +470,18 @@ void frmMenu::cmdAdd_Click()
         double newOut = 0;
         const QString outText = txtOut->text().trimmed();
         if (!outText.isEmpty()) {
-            const auto v = startup::SettingsStore::toDouble(outText);
-            if (!v || !std::isfinite(*v) || *v < 0) {
-                m_ctx.dialogs.message(QStringLiteral("Выход \"") + outText + QStringLiteral("\" не является числом") +
+            const platform::UserNumber v = platform::parseUserNumber(outText);
+            if (!v.ok() || v.value < 0) {
+                const QString fault = v.error == platform::UserNumberError::TooLarge ? QStringLiteral("слишком велик")
+                                      : v.ok() ? QStringLiteral("не может быть меньше нуля")
+                                               : QStringLiteral("не является числом");
+                m_ctx.dialogs.message(QStringLiteral("Выход \"") + outText + QStringLiteral("\" ") + fault +
                                           QLatin1Char('\n') +
                                           QStringLiteral("Введите выход числом, например 200 или 150,5"),
                                       kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
                 return;
             }
-            newOut = *v;
+            newOut = v.value;
         }
         const qint32 kodReal = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
 
@@ -710,6 +611,11 @@ void frmMenu::Load_Menu_Menu()
     for (const Item &i : items)
         cPMenu->addItem(QString::fromUtf8(i.text), QString::fromUtf8(i.help), i.parent, i.enabled);
     cPMenu->addItem(QStringLiteral("Корректировка цены"), QString(), 0, false, QStringLiteral("CorPrice"));
+    cPMenu->addItem(QStringLiteral("-"), QString(), 0, true);
+    cPMenu->addItem(QStringLiteral("Требование на продукты…"), QStringLiteral("Что выдать со склада на блюда меню"), 0,
+                    true, QStringLiteral("Treb"));
+    cPMenu->addItem(QStringLiteral("Переоценка по текущим ценам…"),
+                    QStringLiteral("Цены блюд меню по сегодняшним ценам продуктов"), 0, true, QStringLiteral("Recost"));
 
     bool xp = false, gradient = false;
     guard([&] { xp = m_ctx.settings.getFlag(kSection, QStringLiteral("Popup_Meh_XP"), QStringLiteral("False")); });
@@ -751,11 +657,54 @@ void frmMenu::cPMenu_Click(int itemNumber)
         });
         return;
     default:
-        if (cPMenu && itemNumber >= 1 && itemNumber <= cPMenu->count() &&
-            cPMenu->key(itemNumber) == QLatin1String("CorPrice"))
+        if (!cPMenu || itemNumber < 1 || itemNumber > cPMenu->count())
+            return;
+        if (cPMenu->key(itemNumber) == QLatin1String("CorPrice"))
             CorPrice();
+        else if (cPMenu->key(itemNumber) == QLatin1String("Treb"))
+            Requirement();
+        else if (cPMenu->key(itemNumber) == QLatin1String("Recost"))
+            Recost();
         return;
     }
+}
+
+void frmMenu::Requirement()
+{
+    guard([this] {
+        if (!m_commands.requirement)
+            return;
+        // The variant under the selected node; nothing selected: the whole menu.
+        int variant = 0;
+        const platform::TreeNode s = trvMenu->selectedNode();
+        if (!s.isNull() && (s.key().startsWith(QLatin1String("mmn")) || s.key().startsWith(QLatin1String("smn")) ||
+                            s.key().startsWith(QLatin1String("blu")))) {
+            try {
+                variant = startup::Key_First4(s.key());
+            } catch (const startup::ConversionError &) {
+                variant = 0;
+            }
+        }
+        m_commands.requirement(m_ctx, this, variant, menuDate(), cboReal->currentText());
+    });
+}
+
+void frmMenu::Recost()
+{
+    guard([this] {
+        if (!m_commands.recost)
+            return;
+        const qint32 kodReal = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
+        if (!m_commands.recost(m_ctx, this, kodReal, menuDate(), cboReal->currentText()))
+            return;
+        setModified(true);
+        const platform::TreeNode s = trvMenu->selectedNode();
+        const QString key = s.isNull() ? QString() : s.key();
+        Generate_Tree_Menu();
+        if (!key.isEmpty())
+            trvMenu->setSelectedNode(trvMenu->node(key));
+    });
+    Button();
 }
 
 void frmMenu::Export_Menu()

@@ -54,6 +54,13 @@ public:
     void Load_Menu_Menu();
     void cPMenu_Click(int itemNumber);
     void CorPrice();
+    // "Требование на продукты…" and "Переоценка по текущим ценам…" (popup items keyed "Treb" and "Recost",
+    // and the main menu's Действия).
+    void Requirement();
+    void Recost();
+    // The menu was changed since it was loaded or stored (re-costing applied).
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
 
     // Replace what the tree does on a right click or the context-menu key (by default: the popup menu at
     // that position of the tree's viewport) and on double click or Enter (by default: the price correction).
@@ -72,18 +79,13 @@ public:
     const QString &searchText() const { return m_searchText; }
     const ExpandState &expandState() const { return m_expand; }
 
-protected:
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    QSize sizeHint() const override;
 
 private:
     void buildControls();
     void Form_Load();
+    // Builds the window's layout (the controls follow the window's size from then on).
     void Form_Resize();
-    void placeWindow();
-    void storePlacement();
-    void attachFrame();
     void recipeSelectionChanged(platform::TreeNode node);
     void Show_Spis_Prod(platform::TreeNode node);
     bool recipeKeyDown(QKeyEvent *event);
@@ -124,10 +126,7 @@ private:
     PopupHandler m_popup;
     std::function<void()> m_priceCorrection;
     QStringList m_storedMenuNames{QString()};
-    // Set while the window places itself from the settings: the placement is not stored meanwhile.
-    bool m_loading = false;
-    QPointer<QMdiSubWindow> m_frame; // the child window of the main window that holds this one
-    bool m_placed = false;
+    bool m_modified = false;
 };
 
 } // namespace menu

@@ -1,5 +1,7 @@
 #include "menu/recipe_tree.h"
 
+#include "platform/numbers.h"
+
 #include "data/connection_registry.h"
 #include "data/schema.h"
 #include "menu/menu_error.h"
@@ -136,11 +138,7 @@ std::optional<double> massValue(const QString &text)
     if (t.isEmpty())
         return std::nullopt;
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return platform::readMachineNumber(t);
 }
 
 QList<DishBase> readCatalogue(startup::AppContext &ctx)

@@ -66,6 +66,9 @@ public:
     model::MenuModel menu;
     std::shared_ptr<platform::xlsx::Spreadsheet> excel;                 // empty until the first export
     std::function<QDate()> today = [] { return QDate::currentDate(); }; // injectable for tests
+    // Puts a message into the main window's status bar; `path` names a written file whose folder the
+    // user may open from there. Does nothing until the main window sets it.
+    std::function<void(const QString &text, const QString &path)> showStatus = [](const QString &, const QString &) {};
 };
 
 } // namespace startup

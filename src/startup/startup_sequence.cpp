@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "platform/dialogs.h"
 #include "startup/app_context.h"
+#include "startup/first_start.h"
 
 #include <QFileInfo>
 
@@ -41,6 +42,37 @@ QString resolveDataPath(const QString &given, const QString &programFolder)
 void showEngineError(AppContext &ctx, const QString &text)
 {
     ctx.dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+}
+
+bool anyBasePresent(const StartupValues &p)
+{
+    for (const QString &file : {p.files.calc, p.files.prod, p.files.bl}) {
+        if (QFileInfo::exists(p.fullPath(file)))
+            return true;
+    }
+    return false;
+}
+
+// First start of an installed program: no data folder is configured and none is beside the program.
+// The user's folder in the documents is opened; when it holds no base yet, the installed demo folder is
+// copied there first. Returns false when the copy failed (the message has been shown); fresh is set to
+// the folder made.
+bool prepareFirstStart(AppContext &ctx, const ProcessFacts &facts, QString &fresh)
+{
+    StartupValues &p = ctx.paths;
+    if (facts.installedDemoFolder.isEmpty() || facts.documentsFolder.isEmpty() ||
+        p.dataFolder != defaultDataFolder(facts.programFolder) || QFileInfo::exists(p.dataFolder))
+        return true;
+    p.dataFolder = firstStartDataFolder(facts.documentsFolder);
+    if (anyBasePresent(p))
+        return true; // made by an earlier start: the user's data, opened as they are
+    if (const QString error = copyDataFolder(facts.installedDemoFolder, p.dataFolder); !error.isEmpty()) {
+        showEngineError(ctx, QStringLiteral("Не удалось создать папку данных ") + p.dataFolder + QStringLiteral(": ") +
+                                 error);
+        return false;
+    }
+    fresh = p.dataFolder;
+    return true;
 }
 } // namespace
 
@@ -189,10 +221,13 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
     // 2. build number
     ctx.paths.build = 1033;
     ctx.paths.programFolder = facts.programFolder;
+    QString freshDataFolder; // made by this start from the installed demo folder
     try {
         // 3, 4
         Read_Paths(ctx);
         ctx.paths.dataFolder = Parse_Command_Line(facts.arguments, facts.programFolder, ctx.paths.dataFolder);
+        if (!prepareFirstStart(ctx, facts, freshDataFolder))
+            return exitWith;
         // 5
         if (!Bases_Present(ctx)) {
             platform::Err_Report(ctx.dialogs, QStringLiteral("Нет полного комплекта баз"), kModule,
@@ -228,6 +263,10 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         data::ensureDishBaseIndexes(r, 3, p.tables.tableBlBases);
         // 9
         Load_Menu_Variants(ctx);
+        // Said once everything opened, so the user is told of a folder that works.
+        if (!freshDataFolder.isEmpty())
+            ctx.dialogs.message(firstStartMessage(freshDataFolder), platform::kAppTitle, platform::Icon::Information,
+                                platform::Buttons::Ok);
     } catch (const SettingTypeError &e) {
         showEngineError(ctx, e.message());
         return exitWith;

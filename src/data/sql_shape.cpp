@@ -15,14 +15,8 @@ struct Token {
     QString text;  // words: as written; quoted names: unquoted; punctuation: the character
 };
 
-bool isWordStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 127;
-}
-bool isWordChar(QChar c)
-{
-    return isWordStart(c) || c.isDigit() || c == QLatin1Char('$');
-}
+bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 127; }
+bool isWordChar(QChar c) { return isWordStart(c) || c.isDigit() || c == QLatin1Char('$'); }
 
 // Tokens of an SQL text; comments and whitespace are dropped. Unterminated quotes end the text.
 QList<Token> tokenize(const QString &s)

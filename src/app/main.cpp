@@ -95,8 +95,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Норвена"));
     // No display name: Qt would append it to every window's title ("Корректировка цены — Калькуляция").
     // Ties the windows to the installed menu entry (its icon in the task bar, the Wayland app id).
-    QApplication::setDesktopFileName(QStringLiteral("ru.norvena.Calc"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ru.norvena.Calc")));
+    QApplication::setDesktopFileName(QStringLiteral("ru.norvena.calc"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ru.norvena.calc")));
 
     platform::installRussianQtTexts();
 

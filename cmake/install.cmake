@@ -30,9 +30,11 @@ add_custom_command(OUTPUT ${out}/demo.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${install_demo}
   COMMAND norvena_mkdata ${install_demo} ${PROJECT_SOURCE_DIR}/data/demo
   COMMAND ${CMAKE_COMMAND} -E copy ${NORVENA_DEMO_DIR}/Шаблоны/calc.xltx ${NORVENA_DEMO_DIR}/Шаблоны/menucalc.xltx
+          ${NORVENA_DEMO_DIR}/Шаблоны/treb.xltx ${NORVENA_DEMO_DIR}/Шаблоны/pereocenka.xltx
           ${install_demo}/Шаблоны/
   COMMAND ${CMAKE_COMMAND} -E touch ${out}/demo.stamp
   DEPENDS norvena_mkdata ${demo_sql} ${NORVENA_DEMO_DIR}/Шаблоны/calc.xltx ${NORVENA_DEMO_DIR}/Шаблоны/menucalc.xltx
+          ${NORVENA_DEMO_DIR}/Шаблоны/treb.xltx ${NORVENA_DEMO_DIR}/Шаблоны/pereocenka.xltx
   COMMENT "Making the demo data folder for installation"
   VERBATIM)
 list(APPEND install_parts ${out}/demo.stamp)

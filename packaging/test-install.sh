@@ -49,7 +49,7 @@ check_file share/doc/norvena/copyright
 check_file share/doc/norvena/changelog.Debian.gz
 
 # The demo data folder with its templates.
-for f in DB/db101.mdb DB/db011.MDB DB/bl_base.mdb Шаблоны/calc.xltx Шаблоны/menucalc.xltx; do
+for f in DB/db101.mdb DB/db011.MDB DB/bl_base.mdb Шаблоны/calc.xltx Шаблоны/menucalc.xltx Шаблоны/treb.xltx Шаблоны/pereocenka.xltx; do
   check_file "share/norvena/NV_Bases/$f"
 done
 [[ -z $(find "$prefix/share/norvena" -name '.*') ]] || fail "hidden files in share/norvena"
@@ -88,14 +88,14 @@ else
 fi
 grep -q '^Menu1=' "$ini" 2>/dev/null || fail "the first start did not open the bases (no menu variants in $ini)"
 fresh=$home/Documents/Норвена/NV_Bases
-for f in DB/db101.mdb DB/db011.MDB DB/bl_base.mdb Шаблоны/calc.xltx Шаблоны/menucalc.xltx; do
+for f in DB/db101.mdb DB/db011.MDB DB/bl_base.mdb Шаблоны/calc.xltx Шаблоны/menucalc.xltx Шаблоны/treb.xltx Шаблоны/pereocenka.xltx; do
   if [[ ! -f $fresh/$f ]]; then
     fail "the first start did not make $fresh/$f"
   elif [[ ! -w $fresh/$f ]]; then
     fail "$fresh/$f is not writable"
   fi
 done
-for f in Шаблоны/calc.xltx Шаблоны/menucalc.xltx; do
+for f in Шаблоны/calc.xltx Шаблоны/menucalc.xltx Шаблоны/treb.xltx Шаблоны/pereocenka.xltx; do
   cmp -s "$prefix/share/norvena/NV_Bases/$f" "$fresh/$f" || fail "$f differs from the installed one"
 done
 [[ $installed_sums == $(cd "$prefix/share/norvena" && find . -type f -exec md5sum {} + | sort) ]] ||

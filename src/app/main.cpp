@@ -1,4 +1,6 @@
 // The program's entry point: command-line commands, then the start-up sequence and the main window.
+#include "batch/batch_entry.h"
+#include "batch/batch_options.h"
 #include "data/schema.h"
 #include "importer/importer.h"
 #include "importer/to_server.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
@@ -35,8 +38,11 @@ QString helpText()
                           "%2"
                           "%3"
                           "  --help         эта справка\n"
-                          "  --version      версия и сборка\n")
-        .arg(QStringLiteral(PROJECT_VERSION), importer::helpText(), importer::toServerHelpText());
+                          "  --version      версия и сборка\n"
+                          "\n"
+                          "%4")
+        .arg(QStringLiteral(PROJECT_VERSION), importer::helpText(), importer::toServerHelpText(),
+             batch::batchHelpText());
 }
 
 // The server's password typed on the terminal without echo; nullopt when there is no terminal.
@@ -91,6 +97,10 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
 
+    // The batch commands run under QCoreApplication: no display, no widget is ever made.
+    if (!args.contains(QStringLiteral("--help")) && batch::isBatchCommand(args))
+        return batch::runFromCommandLine(argc, argv);
+
     // Commands that print and end need no windows.
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("--version")) ||
         args.contains(QStringLiteral("--create-data")) || args.contains(QStringLiteral("--import")) ||
@@ -122,7 +132,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Норвена"));
     // No display name: Qt would append it to every window's title ("Корректировка цены — Калькуляция").
     // Ties the windows to the installed menu entry (its icon in the task bar, the Wayland app id).
-    QApplication::setDesktopFileName(QStringLiteral("ru.norvena.Calc"));
+    QApplication::setDesktopFileName(QStringLiteral("ru.norvena.calc"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ru.norvena.calc")));
 
     platform::installRussianQtTexts();
 

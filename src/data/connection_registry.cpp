@@ -706,22 +706,28 @@ void ConnectionRegistry::executeOn(Entry &entry, const QString &sql, const QVari
     static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
     const bool schemaWork = ddl.match(sql).hasMatch();
-    QSqlQuery q(QSqlDatabase::database(e->connection, false));
     bool ok;
+    QSqlError error;
     if (schemaWork && params.isEmpty()) {
+        QSqlQuery q(QSqlDatabase::database(e->connection, false));
         ok = q.exec(text); // a server does not prepare schema statements
+        error = q.lastError();
     } else {
-        if (!q.prepare(text))
-            throw engineError(q.lastError());
+        // The connection keeps the prepared statement: a text run row after row (an insert per stored
+        // line) is prepared once.
+        Statement st = e->cache->acquire(sql);
+        QSqlQuery &prepared = st.query();
         for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, Engine::bindable(params[i]));
-        ok = q.exec();
+            prepared.bindValue(i, Engine::bindable(params[i]));
+        ok = prepared.exec();
+        error = prepared.lastError();
+        prepared.finish();
     }
     engine.noteWrite();
     if (schemaWork)
         e->cache->schemaChanged();
     if (!ok)
-        throw engineError(q.lastError());
+        throw engineError(error);
     engine.insertedWithKeys(sql);
 }
 
@@ -760,6 +766,21 @@ void ConnectionRegistry::finishReading(int index)
 {
     if (index >= 1 && index <= int(m_entries.size()) && m_entries[size_t(index - 1)]->result)
         m_entries[size_t(index - 1)]->result->finishReading();
+}
+
+void ConnectionRegistry::forgetStatements(int index)
+{
+    if (index >= 1 && index <= int(m_entries.size()) && m_entries[size_t(index - 1)]->cache)
+        m_entries[size_t(index - 1)]->cache->forgetAll();
+}
+
+QList<std::pair<QString, QVariantList>> ConnectionRegistry::openingStatements(const QString &recordSource,
+                                                                              const QVariantList &params)
+{
+    Entry *e = currentEntry();
+    if (!e || e->slot.isEmpty() || !e->cache)
+        throw EngineError(0, kNoConnection);
+    return data::openingStatements(e->cache, recordSource, params);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

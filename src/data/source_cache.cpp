@@ -68,6 +68,14 @@ void ConnectionCache::clear()
     ++m_generation;
 }
 
+void ConnectionCache::forgetAll()
+{
+    m_bySql.clear();
+    m_idle.clear();
+    m_plans.clear();
+    ++m_generation;
+}
+
 void ConnectionCache::checkSchema()
 {
     const qint64 version = m_engine->schemaVersion();

@@ -283,13 +283,8 @@ public:
                     else
                         out += word;
                 } else if (lower == QLatin1String("rowid")) {
-                    if (!rowidOfStatement) {
-                        rowidOfStatement = QString();
-                        const SelectShape shape = analyseSelect(sql);
-                        if (!shape.table.isEmpty())
-                            if (auto t = baseTable(shape.table))
-                                rowidOfStatement = t->identity;
-                    }
+                    if (!rowidOfStatement)
+                        rowidOfStatement = identityOfTables(sql);
                     out += rowidOfStatement->isEmpty() ? word : *rowidOfStatement;
                 } else if (!call && !keywords().contains(lower)) {
                     const std::optional<QString> actual = resolve(word);
@@ -410,6 +405,29 @@ public:
     }
 
 private:
+    // SQLite's rowid in a statement: the identity the base tables it names share ("ID" of a menu table
+    // joined with itself); empty when they have none in common.
+    QString identityOfTables(const QString &sql)
+    {
+        static const QRegularExpression name(QStringLiteral("\"((?:[^\"]|\"\")+)\"|([\\w$]+)"),
+                                             QRegularExpression::UseUnicodePropertiesOption);
+        QString identity;
+        QSet<QString> seen;
+        for (auto it = name.globalMatch(sql); it.hasNext();) {
+            const auto m = it.next();
+            const QString word = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+            const std::optional<QString> table = resolveTable(word);
+            if (!table || !m_baseTables.contains(*table) || seen.contains(*table))
+                continue;
+            seen.insert(*table);
+            const std::optional<TableInfo> info = baseTable(*table);
+            if (!info || info->identity.isEmpty() || (!identity.isEmpty() && identity != info->identity))
+                return {};
+            identity = info->identity;
+        }
+        return identity;
+    }
+
     // CREATE TABLE in SQLite's words: names kept as written, SQLite's types in the server's, an INTEGER
     // PRIMARY KEY an identity, and a table without a key the hidden row identity.
     QString translateCreateTable(const QString &sql, qsizetype nameAt)

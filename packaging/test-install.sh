@@ -48,8 +48,14 @@ check_file share/man/ru/man1/norvena.1.gz
 check_file share/doc/norvena/copyright
 check_file share/doc/norvena/changelog.Debian.gz
 
-# The demo data folder with its templates.
-for f in DB/db101.mdb DB/db011.MDB DB/bl_base.mdb Шаблоны/calc.xltx Шаблоны/menucalc.xltx; do
+# The demo data folder with every template the build makes.
+templates=()
+for t in "$build"/NV_Bases/Шаблоны/*.xltx; do
+  templates+=("Шаблоны/${t##*/}")
+done
+[[ " ${templates[*]} " == *" Шаблоны/calc.xltx "* && " ${templates[*]} " == *" Шаблоны/menucalc.xltx "* ]] ||
+  fail "the build made no calc.xltx and menucalc.xltx"
+for f in DB/db101.mdb DB/db011.MDB DB/bl_base.mdb "${templates[@]}"; do
   check_file "share/norvena/NV_Bases/$f"
 done
 [[ -z $(find "$prefix/share/norvena" -name '.*') ]] || fail "hidden files in share/norvena"
@@ -60,16 +66,18 @@ for opt in $("$prefix/bin/norvena" --help | grep -oE -- '--[a-z][a-z-]*' | sort 
   grep -qF -- "$opt" <<<"$man_text" || fail "option $opt of --help is missing in packaging/norvena.1"
 done
 
-# First start from the installed prefix, as a new user with no settings: the demo folder is copied to
-# the documents and opened (the default menu variants are written once the three bases are open, and
-# the program is then showing its message and window, not ended by an error).
+# First start from the menu entry of the installed prefix, as a new user with no settings: the demo
+# folder is copied to the documents and opened (the default menu variants are written once the three
+# bases are open, and the program is then showing its message and window, not ended by an error).
+exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/$id.desktop")
+[[ $exec_line == norvena ]] || fail "the desktop entry starts \"$exec_line\", not norvena"
 home=$work/home
 mkdir -p "$home" "$work/run"
 chmod 700 "$work/run"
 installed_sums=$(cd "$prefix/share/norvena" && find . -type f -exec md5sum {} + | sort)
-env -i PATH="$PATH" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+env -i HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
   XDG_DATA_DIRS="$work/none" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
-  NORVENA_NO_OPEN=1 "$prefix/bin/norvena" >"$work/run.log" 2>&1 &
+  NORVENA_NO_OPEN=1 PATH="$prefix/bin:$PATH" $exec_line >"$work/run.log" 2>&1 &
 pid=$!
 ini=$home/.config/Норвена/Норвена.ini
 for _ in $(seq 1 100); do
@@ -86,14 +94,14 @@ else
 fi
 grep -q '^Menu1=' "$ini" 2>/dev/null || fail "the first start did not open the bases (no menu variants in $ini)"
 fresh=$home/Documents/Норвена/NV_Bases
-for f in DB/db101.mdb DB/db011.MDB DB/bl_base.mdb Шаблоны/calc.xltx Шаблоны/menucalc.xltx; do
+for f in DB/db101.mdb DB/db011.MDB DB/bl_base.mdb "${templates[@]}"; do
   if [[ ! -f $fresh/$f ]]; then
     fail "the first start did not make $fresh/$f"
   elif [[ ! -w $fresh/$f ]]; then
     fail "$fresh/$f is not writable"
   fi
 done
-for f in Шаблоны/calc.xltx Шаблоны/menucalc.xltx; do
+for f in "${templates[@]}"; do
   cmp -s "$prefix/share/norvena/NV_Bases/$f" "$fresh/$f" || fail "$f differs from the installed one"
 done
 [[ $installed_sums == $(cd "$prefix/share/norvena" && find . -type f -exec md5sum {} + | sort) ]] ||

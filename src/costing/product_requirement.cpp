@@ -3,6 +3,7 @@
 #include "costing/workbook_helpers.h"
 #include "model/menu_model.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
 #include "products/price_lookup.h"
@@ -108,16 +109,11 @@ std::vector<MenuDish> menuDishes(model::MenuModel &menu, int variant)
 
 std::optional<int> parsePortions(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 9)
+    // The user's number reader, then whole numbers only: "1,5" is a number but no number of portions.
+    const std::optional<double> v = platform::readUserNumber(text);
+    if (!v || *v < 0 || *v > kMaxPortions || *v != std::floor(*v))
         return std::nullopt;
-    for (const QChar ch : t)
-        if (ch < u'0' || ch > u'9')
-            return std::nullopt;
-    const int v = t.toInt();
-    if (v > kMaxPortions)
-        return std::nullopt;
-    return v;
+    return int(*v);
 }
 
 QString portionsMessage(const QString &text)
@@ -137,15 +133,24 @@ ProductRequirement productRequirement(startup::AppContext &ctx, model::MenuModel
     ProductRequirement r;
     QHash<QString, size_t> index; // code -> products index
     std::vector<Accumulator> acc;
-    QHash<QString, products::PurchaseUnit> units;
 
+    // Every product's purchase unit, looked up for all of them at once.
+    QList<qint32> numbers;
+    for (const DishPortions &d : dishes) {
+        if (!hasLines(menu, d.dishId))
+            continue;
+        for (const model::clsBludo &item : menu.Composition(d.dishId))
+            if (const auto number = productNumber(productCodeText(item.clsProds().Kod())))
+                numbers.append(*number);
+    }
+    const QHash<qint32, products::PurchaseUnit> units = products::purchaseUnits(ctx, numbers);
+    const products::PurchaseUnit grams;
     auto unitOf = [&](const QString &code) -> const products::PurchaseUnit & {
-        auto it = units.constFind(code);
-        if (it == units.constEnd()) {
-            const auto number = productNumber(code);
-            it = units.insert(code, number ? products::purchaseUnit(ctx, *number) : products::PurchaseUnit());
-        }
-        return *it;
+        const auto number = productNumber(code);
+        if (!number)
+            return grams;
+        const auto it = units.constFind(*number);
+        return it == units.constEnd() ? grams : *it;
     };
 
     for (const DishPortions &d : dishes) {

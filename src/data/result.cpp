@@ -1394,8 +1394,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Result> openRecordSource(const std::shared_ptr<ConnectionCache> &cache, const QString &source,
-                                         const QVariantList &params)
+namespace {
+
+std::shared_ptr<SourcePlan> planFor(const std::shared_ptr<ConnectionCache> &cache, const QString &source)
 {
     cache->checkSchema();
     std::shared_ptr<SourcePlan> plan = cache->plan(source);
@@ -1417,6 +1418,28 @@ std::unique_ptr<Result> openRecordSource(const std::shared_ptr<ConnectionCache> 
         if (keep)
             cache->storePlan(source, plan);
     }
+    return plan;
+}
+
+} // namespace
+
+QList<std::pair<QString, QVariantList>> openingStatements(const std::shared_ptr<ConnectionCache> &cache,
+                                                          const QString &source, const QVariantList &params)
+{
+    const std::shared_ptr<SourcePlan> plan = planFor(cache, source);
+    if (!plan->dynaset)
+        return {{plan->sql, params}};
+    if (!plan->openSql.isEmpty())
+        return {{plan->openSql, params + params}};
+    if (!plan->storedOrder)
+        return {{plan->idsSql, params}, {plan->streamSql, params}};
+    return {{plan->streamSql, params}, {plan->countSql, params}};
+}
+
+std::unique_ptr<Result> openRecordSource(const std::shared_ptr<ConnectionCache> &cache, const QString &source,
+                                         const QVariantList &params)
+{
+    const std::shared_ptr<SourcePlan> plan = planFor(cache, source);
     if (plan->dynaset) {
         try {
             return Dynaset::open(cache, plan, params);

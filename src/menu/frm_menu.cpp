@@ -611,6 +611,11 @@ void frmMenu::Load_Menu_Menu()
     for (const Item &i : items)
         cPMenu->addItem(QString::fromUtf8(i.text), QString::fromUtf8(i.help), i.parent, i.enabled);
     cPMenu->addItem(QStringLiteral("Корректировка цены"), QString(), 0, false, QStringLiteral("CorPrice"));
+    cPMenu->addItem(QStringLiteral("-"), QString(), 0, true);
+    cPMenu->addItem(QStringLiteral("Требование на продукты…"), QStringLiteral("Что выдать со склада на блюда меню"), 0,
+                    true, QStringLiteral("Treb"));
+    cPMenu->addItem(QStringLiteral("Переоценка по текущим ценам…"),
+                    QStringLiteral("Цены блюд меню по сегодняшним ценам продуктов"), 0, true, QStringLiteral("Recost"));
 
     bool xp = false, gradient = false;
     guard([&] { xp = m_ctx.settings.getFlag(kSection, QStringLiteral("Popup_Meh_XP"), QStringLiteral("False")); });
@@ -652,11 +657,54 @@ void frmMenu::cPMenu_Click(int itemNumber)
         });
         return;
     default:
-        if (cPMenu && itemNumber >= 1 && itemNumber <= cPMenu->count() &&
-            cPMenu->key(itemNumber) == QLatin1String("CorPrice"))
+        if (!cPMenu || itemNumber < 1 || itemNumber > cPMenu->count())
+            return;
+        if (cPMenu->key(itemNumber) == QLatin1String("CorPrice"))
             CorPrice();
+        else if (cPMenu->key(itemNumber) == QLatin1String("Treb"))
+            Requirement();
+        else if (cPMenu->key(itemNumber) == QLatin1String("Recost"))
+            Recost();
         return;
     }
+}
+
+void frmMenu::Requirement()
+{
+    guard([this] {
+        if (!m_commands.requirement)
+            return;
+        // The variant under the selected node; nothing selected: the whole menu.
+        int variant = 0;
+        const platform::TreeNode s = trvMenu->selectedNode();
+        if (!s.isNull() && (s.key().startsWith(QLatin1String("mmn")) || s.key().startsWith(QLatin1String("smn")) ||
+                            s.key().startsWith(QLatin1String("blu")))) {
+            try {
+                variant = startup::Key_First4(s.key());
+            } catch (const startup::ConversionError &) {
+                variant = 0;
+            }
+        }
+        m_commands.requirement(m_ctx, this, variant, menuDate(), cboReal->currentText());
+    });
+}
+
+void frmMenu::Recost()
+{
+    guard([this] {
+        if (!m_commands.recost)
+            return;
+        const qint32 kodReal = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
+        if (!m_commands.recost(m_ctx, this, kodReal, menuDate(), cboReal->currentText()))
+            return;
+        setModified(true);
+        const platform::TreeNode s = trvMenu->selectedNode();
+        const QString key = s.isNull() ? QString() : s.key();
+        Generate_Tree_Menu();
+        if (!key.isEmpty())
+            trvMenu->setSelectedNode(trvMenu->node(key));
+    });
+    Button();
 }
 
 void frmMenu::Export_Menu()

@@ -148,15 +148,22 @@ bool Check_Menu_Table(AppContext &ctx)
 {
     data::ConnectionRegistry &r = ctx.registry;
     r.BD_Select(QStringLiteral("1"));
-    // A menu table that cannot be read (missing, damaged) has been reported by the registry: trying to
-    // change it would only report it again.
-    if (!r.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbMenu)))
+    // The columns come from the table's definition: however many menus are stored, none is read here.
+    if (!r.BD_Query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {ctx.paths.tables.tbMenu}))
         return false;
-    if (r.flExist(QStringLiteral("Code_Dish")))
+    QStringList columns;
+    r.forEachRecord([&] { columns << r.BD_Field(QStringLiteral("name")).toString(); });
+    // A menu table that is not there has no columns: querying it shows the engine's own text, as any
+    // menu query would (and a table that cannot be read, likewise); trying to change it would only
+    // report it again.
+    if (columns.isEmpty() && !r.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbMenu) +
+                                         QStringLiteral(" WHERE 0 = 1")))
+        return false;
+    if (columns.contains(QStringLiteral("Code_Dish"), Qt::CaseSensitive))
         return true;
     // The engine's column names ignore letter case: a "code_dish" written by another tool is the field,
     // and adding it again would fail and stop every start.
-    if (r.fieldNames().contains(QStringLiteral("Code_Dish"), Qt::CaseInsensitive))
+    if (columns.contains(QStringLiteral("Code_Dish"), Qt::CaseInsensitive))
         return true;
     // No open result may hold the menu table while its structure changes.
     if (!r.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbNakl)))
@@ -249,6 +256,11 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         // 8
         if (!Check_Menu_Table(ctx))
             return exitWith; // the registry has shown why
+        // Files made before the tables had their indexes get them now (where they can be written).
+        data::ensureIndexes(r, 1, data::DataFile::Calc, p.tables);
+        data::ensureIndexes(r, 2, data::DataFile::Prod, p.tables);
+        data::ensureIndexes(r, 3, data::DataFile::Bl, p.tables);
+        data::ensureDishBaseIndexes(r, 3, p.tables.tableBlBases);
         // 9
         Load_Menu_Variants(ctx);
         // Said once everything opened, so the user is told of a folder that works.

@@ -2,6 +2,7 @@
 // portions reader and a missing template.
 #include "costing/costing_card.h"
 #include "costing/product_requirement.h"
+#include "products/price_lookup.h"
 #include "requirement_fixture.h"
 #include "test_runner.h"
 
@@ -200,6 +201,24 @@ private slots:
         QCOMPARE(r.products[1].quantity, 40.0);
     }
 
+    // Two price rows: the price lookup prices the product 0, and it has no single purchase unit either.
+    void twoPriceRowsCountInGrams()
+    {
+        KitchenFixture f;
+        QVERIFY(f.addBoth());
+        f.price(2, 35, QVariant(), 1);
+        const ProductRequirement r = productRequirement(f.ctx, f.ctx.menu, {{2, 1}, {1, 1}});
+        QCOMPARE(r.products[0].code, QStringLiteral("1"));
+        QCOMPARE(r.products[0].unit, QStringLiteral("кг"));
+        QCOMPARE(r.products[1].code, QStringLiteral("2"));
+        QCOMPARE(r.products[1].unit, QStringLiteral("г"));
+        QCOMPARE(r.products[1].quantity, 30.0 + 20.0);
+        QCOMPARE(r.lines[0].dish, QStringLiteral("Рагу"));
+        QCOMPARE(products::purchaseUnit(f.ctx, 1).name, QStringLiteral("кг"));
+        QCOMPARE(products::purchaseUnit(f.ctx, 2).name, QStringLiteral("г"));
+        QCOMPARE(products::purchaseUnit(f.ctx, 0).coefficient, 0.001); // code 0 is product 1
+    }
+
     void portions_data()
     {
         QTest::addColumn<QString>("text");
@@ -207,6 +226,9 @@ private slots:
         QTest::newRow("100") << "100" << 100;
         QTest::newRow("0") << "0" << 0;
         QTest::newRow("spaces") << " 250 " << 250;
+        QTest::newRow("whole with a zero fraction") << "2,0" << 2;
+        QTest::newRow("exponent, as the number reader takes it") << "1e3" << 1000;
+        QTest::newRow("minus zero point five") << "-0,5" << -1;
         QTest::newRow("letters") << "abc" << -1;
         QTest::newRow("negative") << "-1" << -1;
         QTest::newRow("fraction") << "1,5" << -1;

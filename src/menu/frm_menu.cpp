@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <cmath>
+#include <iterator>
 
 namespace menu {
 
@@ -574,39 +575,58 @@ void frmMenu::cmdReadMenu_Click()
 
 // --- Popup menu and its commands ---
 
+// The popup menu of the menu tree, one row per item in the order shown. An item's number is its row's
+// position (from 1); a sub-item names the number of the item it hangs under; "-" is a separator. `name`
+// is the object name of the item's action (what tests and a screen reader find it by); `command` is what
+// choosing it does (nullptr: nothing, e.g. an item that only opens its sub-items).
+//
+// To add an item: add a row here with its text, help text, parent, enabled state, a new name and a
+// command (a member function of frmMenu). The numbers of the rows after it move by one, so add a
+// top-level item at the end, or renumber the PopupItem values in frm_menu.h that follow it.
+const frmMenu::PopupRow frmMenu::kPopupRows[] = {
+    {"&Сохранить", "Сохранить меню в базу", 0, true, "mnuSave", &frmMenu::Save_Menu},
+    {"&Экспорт меню", "Экспорт меню", 0, true, "mnuExportMenuGroup", nullptr},
+    {"&Excel", "в Excel", 2, true, "mnuExportMenuExcel", &frmMenu::Export_Menu},
+    {"&Word", "в Word", 2, false, "mnuExportMenuWord", nullptr},
+    {"&Очистить", "Очистить составленное меню", 0, true, "mnuClear", &frmMenu::clearAsked},
+    {"-", "", 0, true, "mnuSeparator1", nullptr},
+    {"&Экспорт калькуляции", "Экспорт меню", 0, true, "mnuCalcGroup", nullptr},
+    {"&Excel", "в Excel", 7, true, "mnuCalcExcel", &frmMenu::costingOfSelection},
+    {"&Word", "в Word", 7, false, "mnuCalcWord", nullptr},
+    {"Экспорт &всей калькуляции", "Экспорт меню", 0, true, "mnuCalcAllGroup", nullptr},
+    {"&Excel", "в Excel", 10, true, "mnuCalcAllExcel", &frmMenu::costingOfAll},
+    {"&Word", "в Word", 10, false, "mnuCalcAllWord", nullptr},
+    {"-", "", 0, true, "mnuSeparator2", nullptr},
+    {"Корректировка цены", "", 0, false, "mnuCorPrice", &frmMenu::CorPrice},
+};
+
 void frmMenu::Load_Menu_Menu()
 {
     if (!cPMenu) {
         cPMenu = new platform::PopupMenu(trvMenu);
+        cPMenu->menu()->setObjectName(QStringLiteral("cPMenu"));
+        cPMenu->menu()->setAccessibleName(QStringLiteral("Команды меню"));
         connect(cPMenu, &platform::PopupMenu::clicked, this, [this](int n) { cPMenu_Click(n); });
         connect(cPMenu, &platform::PopupMenu::helpTextShown, this, &frmMenu::showHelpText);
         connect(cPMenu->menu(), &QMenu::aboutToHide, this, [this] { showHelpText(QString()); });
     }
     cPMenu->clear();
-    struct Item {
-        const char *text;
-        const char *help;
-        int parent;
-        bool enabled;
-    };
-    static const Item items[] = {
-        {"&Сохранить", "Сохранить меню в базу", 0, true},
-        {"&Экспорт меню", "Экспорт меню", 0, true},
-        {"&Excel", "в Excel", 2, true},
-        {"&Word", "в Word", 2, false},
-        {"&Очистить", "Очистить составленное меню", 0, true},
-        {"-", "", 0, true},
-        {"&Экспорт калькуляции", "Экспорт меню", 0, true},
-        {"&Excel", "в Excel", 7, true},
-        {"&Word", "в Word", 7, false},
-        {"Экспорт &всей калькуляции", "Экспорт меню", 0, true},
-        {"&Excel", "в Excel", 10, true},
-        {"&Word", "в Word", 10, false},
-        {"-", "", 0, true},
-    };
-    for (const Item &i : items)
-        cPMenu->addItem(QString::fromUtf8(i.text), QString::fromUtf8(i.help), i.parent, i.enabled);
-    cPMenu->addItem(QStringLiteral("Корректировка цены"), QString(), 0, false, QStringLiteral("CorPrice"));
+    for (const PopupRow &row : kPopupRows) {
+        const QString text = QString::fromUtf8(row.text);
+        // The price correction carries the key the commands look for.
+        const QString key = row.command == &frmMenu::CorPrice ? QStringLiteral("CorPrice") : QString();
+        cPMenu->addItem(text, QString::fromUtf8(row.help), row.parent, row.enabled, key);
+    }
+    // Named once every item stands: an item that gained sub-items has become a submenu's action.
+    for (int n = 1; n <= cPMenu->count(); ++n) {
+        const QString name = QString::fromLatin1(kPopupRows[n - 1].name);
+        QAction *action = cPMenu->action(n);
+        action->setObjectName(name);
+        if (!cPMenu->isSeparator(n))
+            action->setToolTip(cPMenu->helpText(n));
+        if (QMenu *sub = action->menu())
+            sub->setObjectName(name + QStringLiteral("Menu"));
+    }
 
     bool xp = false, gradient = false;
     guard([&] { xp = m_ctx.settings.getFlag(kSection, QStringLiteral("Popup_Meh_XP"), QStringLiteral("False")); });
@@ -620,39 +640,37 @@ void frmMenu::Load_Menu_Menu()
 
 void frmMenu::cPMenu_Click(int itemNumber)
 {
-    switch (itemNumber) {
-    case mnuSave:
-        Save_Menu();
+    constexpr int rows = int(std::size(kPopupRows));
+    if (itemNumber < 1 || itemNumber > rows)
         return;
-    case mnuExportMenu:
-        Export_Menu();
-        return;
-    case mnuClear:
-        guard([this] { Clear_Menu(true); });
-        return;
-    case mnuCalc:
-        guard([this] {
-            const platform::TreeNode s = trvMenu->selectedNode();
-            if (m_commands.costingOfSelection && !s.isNull())
-                m_commands.costingOfSelection(m_ctx, s.key(), menuDate());
-        });
-        return;
-    case mnuCalcAll:
-        guard([this] {
-            if (!m_commands.costingOfAll)
-                return;
-            QStringList keys;
-            for (int i = 1; i <= trvMenu->nodeCount(); ++i)
-                keys << trvMenu->nodeAt(i).key();
-            m_commands.costingOfAll(m_ctx, keys, menuDate());
-        });
-        return;
-    default:
-        if (cPMenu && itemNumber >= 1 && itemNumber <= cPMenu->count() &&
-            cPMenu->key(itemNumber) == QLatin1String("CorPrice"))
-            CorPrice();
-        return;
-    }
+    if (const auto command = kPopupRows[itemNumber - 1].command)
+        (this->*command)();
+}
+
+void frmMenu::clearAsked()
+{
+    guard([this] { Clear_Menu(true); });
+}
+
+void frmMenu::costingOfSelection()
+{
+    guard([this] {
+        const platform::TreeNode s = trvMenu->selectedNode();
+        if (m_commands.costingOfSelection && !s.isNull())
+            m_commands.costingOfSelection(m_ctx, s.key(), menuDate());
+    });
+}
+
+void frmMenu::costingOfAll()
+{
+    guard([this] {
+        if (!m_commands.costingOfAll)
+            return;
+        QStringList keys;
+        for (int i = 1; i <= trvMenu->nodeCount(); ++i)
+            keys << trvMenu->nodeAt(i).key();
+        m_commands.costingOfAll(m_ctx, keys, menuDate());
+    });
 }
 
 void frmMenu::Export_Menu()

@@ -92,6 +92,20 @@ private:
     void showPopup(QPoint pos, bool dishSelected);
     void showHelpText(const QString &text);
     void guard(const std::function<void()> &action);
+    void clearAsked();
+    void costingOfSelection();
+    void costingOfAll();
+
+    // One row of the popup menu (see kPopupRows in frm_menu.cpp for how to add one).
+    struct PopupRow {
+        const char *text;
+        const char *help;
+        int parent;
+        bool enabled;
+        const char *name;
+        void (frmMenu::*command)();
+    };
+    static const PopupRow kPopupRows[];
 
     startup::AppContext &m_ctx;
     MenuCommands m_commands;

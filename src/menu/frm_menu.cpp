@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
+#include "platform/xlsx/spreadsheet.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/child_window.h"
@@ -18,8 +19,11 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -128,7 +132,14 @@ void frmMenu::buildControls()
     lblMenu->setBuddy(trvMenu);
 
     LblBuff = label(QStringLiteral("LblBuff"), QString());
-    LblBuff->setEnabled(false);
+    // The search text reads as plainly as any label, after "Поиск:", with a hint when nothing matches.
+    LblBuff->setAccessibleName(QStringLiteral("Текст поиска"));
+    lblSearch = label(QStringLiteral("lblSearch"), QStringLiteral("Поиск:"));
+    lblSearchHint = label(QStringLiteral("lblSearchHint"), QString());
+    lblSearchHint->setWordWrap(true);
+    QFont bold = LblBuff->font();
+    bold.setBold(true);
+    LblBuff->setFont(bold);
 
     lblOut = label(QStringLiteral("lblOut"), QStringLiteral("Пересчет на в&ыход"));
     txtOut = new QLineEdit(this);
@@ -231,7 +242,13 @@ void frmMenu::Form_Resize()
     grid->addWidget(trvBl, 1, 0);
     grid->addLayout(buttons, 1, 1);
     grid->addWidget(trvMenu, 1, 2);
-    grid->addWidget(LblBuff, 2, 0, 1, 3);
+    auto *search = new QHBoxLayout;
+    search->addWidget(lblSearch);
+    search->addWidget(LblBuff);
+    search->addWidget(lblSearchHint, 1);
+    // The row keeps its height while empty, so the trees do not jump when typing starts.
+    LblBuff->setMinimumHeight(LblBuff->fontMetrics().height());
+    grid->addLayout(search, 2, 0, 1, 3);
     grid->addLayout(out, 3, 0);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
@@ -308,6 +325,7 @@ void frmMenu::clearSearch()
 {
     m_searchText.clear();
     LblBuff->clear();
+    showSearchHint(QString());
 }
 
 bool frmMenu::recipeKeyDown(QKeyEvent *event)
@@ -357,6 +375,7 @@ void frmMenu::typeAheadSearch(QChar typed)
 {
     typeAhead(m_searchText, typed);
     LblBuff->setText(m_searchText);
+    showSearchHint(QString());
     const platform::TreeNode s = trvBl->selectedNode();
     if (s.isNull())
         return;
@@ -372,11 +391,25 @@ void frmMenu::typeAheadSearch(QChar typed)
     for (const platform::TreeNode &n : nodes)
         texts << n.text();
     const int found = findForward(texts, scope.start, m_searchText);
-    if (found < 0)
+    if (found < 0) {
+        if (m_searchText.isEmpty())
+            return;
+        // The dishes of a closed dish base are not searched; say how to reach them.
+        if (isBB(s.key()) && !s.isExpanded())
+            showSearchHint(QStringLiteral("не найдено — откройте базу блюд (стрелка вправо) и наберите снова"));
+        else
+            showSearchHint(QStringLiteral("не найдено"));
         return;
+    }
     platform::TreeNode match = nodes[found];
     trvBl->setSelectedNode(match);
     match.setExpanded(false);
+}
+
+void frmMenu::showSearchHint(const QString &hint)
+{
+    lblSearch->setVisible(!m_searchText.isEmpty());
+    lblSearchHint->setText(hint);
 }
 
 // --- Menu tree ---
@@ -434,6 +467,7 @@ void frmMenu::Clear_Menu(bool bAsk)
         return;
     m_ctx.menu.reset(m_ctx.menuVariants);
     m_storedMenuNames = QStringList{QString()};
+    m_unsaved = false;
     Generate_Tree_Menu();
     if (trvMenu->nodeCount() > 0)
         trvMenu->setSelectedNode(trvMenu->firstNode());
@@ -486,13 +520,22 @@ void frmMenu::cmdAdd_Click()
         guard([&] { added = Add_Bludo_To_Menu(m_ctx, name, *table, newOut, variant, kodReal, dish.text()); });
 
         Generate_Tree_Menu();
-        if (const platform::TreeNode newest = trvMenu->node(m_newestDishKey); !newest.isNull())
+        if (const platform::TreeNode newest = trvMenu->node(m_newestDishKey); !newest.isNull()) {
+            // The user sees what was added: its variant, its group and the dish itself open, the dish
+            // selected.
+            for (platform::TreeNode n = newest; !n.isNull(); n = n.parent())
+                if (n.hasChildren())
+                    n.setExpanded(true);
             trvMenu->setSelectedNode(newest);
+            trvMenu->scrollToItem(newest.item());
+        }
         // A dish priced for this point of sale locks the list; a refused one changes nothing.
-        if (added > 0)
+        if (added > 0) {
+            m_unsaved = true;
             cboReal->setEnabled(false);
-        else
+        } else {
             Button();
+        }
     });
 }
 
@@ -514,6 +557,7 @@ void frmMenu::cmdDel_Click()
             Button();
             return;
         }
+        m_unsaved = true;
         Generate_Tree_Menu();
         Button();
     });
@@ -530,7 +574,22 @@ void frmMenu::txtOutEnter()
 void frmMenu::Save_Menu()
 {
     guard([this] {
-        menu::Save_Menu(m_ctx, menuDate(), [this] { return ShowKodReal(m_ctx, cboReal->currentIndex() + 1); });
+        int withDishes = 0;
+        for (int v = 1; v <= m_ctx.menu.MenuNames.size() && v <= m_ctx.menu.rationCount(); ++v)
+            if (!m_ctx.menu.Rations(v).colBludo().isEmpty())
+                ++withDishes;
+        int dishes = 0;
+        const int stored = menu::Save_Menu(
+            m_ctx, menuDate(), [this] { return ShowKodReal(m_ctx, cboReal->currentIndex() + 1); }, &dishes);
+        if (stored > 0) {
+            m_ctx.showStatus(QStringLiteral("Меню на %1 сохранено: %2 блюд")
+                                 .arg(menuDate().toString(QStringLiteral("dd.MM.yyyy")))
+                                 .arg(dishes),
+                             QString());
+        }
+        // Stored whole, the menu has nothing left to lose.
+        if (stored == withDishes)
+            m_unsaved = false;
         // A date just stored can be loaded again without reopening the window.
         Load_Menu_Dates();
     });
@@ -564,7 +623,12 @@ void frmMenu::cmdReadMenu_Click()
             date = loadStoredMenu(m_ctx, text, kodReal, m_storedMenuNames);
         }
         if (date) {
+            m_unsaved = false;
             Generate_Tree_Menu();
+            // The variants of a loaded menu are open, so its dish bases show at once.
+            for (platform::TreeNode n = trvMenu->firstNode(); !n.isNull(); n = n.nextSibling())
+                if (n.hasChildren())
+                    n.setExpanded(true);
             if (trvMenu->nodeCount() > 0)
                 trvMenu->setSelectedNode(trvMenu->firstNode());
             dtpDate->setDate(*date);
@@ -654,15 +718,18 @@ void frmMenu::clearAsked()
 
 void frmMenu::costingOfSelection()
 {
+    const WrittenMark before = writtenCount();
     guard([this] {
         const platform::TreeNode s = trvMenu->selectedNode();
         if (m_commands.costingOfSelection && !s.isNull())
             m_commands.costingOfSelection(m_ctx, s.key(), menuDate());
     });
+    reportWritten(before);
 }
 
 void frmMenu::costingOfAll()
 {
+    const WrittenMark before = writtenCount();
     guard([this] {
         if (!m_commands.costingOfAll)
             return;
@@ -671,15 +738,74 @@ void frmMenu::costingOfAll()
             keys << trvMenu->nodeAt(i).key();
         m_commands.costingOfAll(m_ctx, keys, menuDate());
     });
+    reportWritten(before);
 }
 
 void frmMenu::Export_Menu()
 {
+    const WrittenMark before = writtenCount();
     guard([this] {
         if (m_commands.exportMenu)
             m_commands.exportMenu(m_ctx, menuDate());
     });
+    reportWritten(before);
     Button();
+}
+
+frmMenu::WrittenMark frmMenu::writtenCount() const
+{
+    return {m_ctx.excel.get(), m_ctx.excel ? int(m_ctx.excel->writtenFiles().size()) : 0};
+}
+
+void frmMenu::reportWritten(WrittenMark before)
+{
+    if (!m_ctx.excel)
+        return;
+    // An export that started a new spreadsheet wrote everything that one lists.
+    const QStringList all = m_ctx.excel->writtenFiles();
+    const QStringList files = all.mid(m_ctx.excel.get() == before.sheet ? before.count : 0);
+    if (files.isEmpty())
+        return;
+    if (files.size() == 1) {
+        m_ctx.showStatus(QStringLiteral("Записан файл: ") + QDir::toNativeSeparators(files.first()), files.first());
+        return;
+    }
+    QStringList names;
+    for (const QString &f : files)
+        names << QFileInfo(f).fileName();
+    m_ctx.showStatus(
+        QStringLiteral("Записано файлов: %1 в папку %2: %3")
+            .arg(files.size())
+            .arg(QDir::toNativeSeparators(QFileInfo(files.last()).absolutePath()), names.join(QStringLiteral(", "))),
+        files.last());
+}
+
+bool frmMenu::hasUnsavedMenu() const
+{
+    return m_unsaved && !m_ctx.menu.compositionIsSingleEmpty();
+}
+
+void frmMenu::closeEvent(QCloseEvent *event)
+{
+    if (!hasUnsavedMenu()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    const platform::Button answer = m_ctx.dialogs.message(QStringLiteral("Меню не сохранено. Сохранить?"), kMenuTitle,
+                                                          platform::Icon::Question, platform::Buttons::YesNoCancel);
+    if (answer == platform::Button::Yes) {
+        Save_Menu();
+        // A menu that could not be stored whole stays open, so nothing is lost.
+        if (hasUnsavedMenu()) {
+            event->ignore();
+            return;
+        }
+    } else if (answer != platform::Button::No) {
+        event->ignore();
+        return;
+    }
+    m_unsaved = false;
+    QWidget::closeEvent(event);
 }
 
 void frmMenu::CorPrice()
@@ -695,6 +821,7 @@ void frmMenu::CorPrice()
         const QString key = selected.key();
         if (!m_commands.correctPrice(m_ctx, key))
             return;
+        m_unsaved = true;
         Generate_Tree_Menu();
         trvMenu->setSelectedNode(trvMenu->node(key));
         trvMenu->setFocus(Qt::OtherFocusReason);

@@ -73,8 +73,21 @@ public:
     const ExpandState &expandState() const { return m_expand; }
 
     QSize sizeHint() const override;
+    // A menu composed or changed since it was last stored or loaded (and not empty).
+    bool hasUnsavedMenu() const;
+
+protected:
+    // Closing with an unsaved menu asks «Меню не сохранено. Сохранить?» (Да stores as «Сохранить» does).
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct WrittenMark {
+        const void *sheet; // the spreadsheet stand-in of the context then
+        int count;         // the files it had written
+    };
+    WrittenMark writtenCount() const;
+    // Names in the status bar the workbooks written since `before`.
+    void reportWritten(WrittenMark before);
     void buildControls();
     void Form_Load();
     // Builds the window's layout (the controls follow the window's size from then on).
@@ -84,6 +97,7 @@ private:
     bool recipeKeyDown(QKeyEvent *event);
     void typeAheadSearch(QChar typed);
     void clearSearch();
+    void showSearchHint(const QString &hint);
     void menuExpandChanged(platform::TreeNode node, bool expanded);
     void menuMouseUpDown(Qt::MouseButton button, QPoint pos);
     void menuKey(int key);
@@ -122,6 +136,8 @@ private:
     QLabel *lblMenu = nullptr;
     platform::KeyedTree *trvMenu = nullptr;
     QLabel *LblBuff = nullptr;
+    QLabel *lblSearch = nullptr;
+    QLabel *lblSearchHint = nullptr;
     QLabel *lblOut = nullptr;
     QLineEdit *txtOut = nullptr;
     platform::PopupMenu *cPMenu = nullptr;
@@ -133,6 +149,7 @@ private:
     PopupHandler m_popup;
     std::function<void()> m_priceCorrection;
     QStringList m_storedMenuNames{QString()};
+    bool m_unsaved = false;
 };
 
 } // namespace menu

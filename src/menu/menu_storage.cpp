@@ -123,8 +123,8 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
 
     reg.BD_Select(products::kCalcConnection);
     reg.requireQuery(QStringLiteral("SELECT ID FROM ") + table +
-                     QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"),
-                 {lngKodReal, dateText, name});
+                         QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"),
+                     {lngKodReal, dateText, name});
     const bool exists = reg.BD_Count() > 0;
     if (exists && ctx.dialogs.message(name + QStringLiteral(" на ") + dateText + QLatin1Char('\n') +
                                           QStringLiteral(" уже существует в базе.") + QLatin1Char('\n') +
@@ -151,8 +151,10 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
     return StoreResult::Stored;
 }
 
-int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &kodReal)
+int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &kodReal, int *dishes)
 {
+    if (dishes)
+        *dishes = 0;
     const QString dateText = menuDateText(date);
     std::optional<qint32> real;
     int stored = 0;
@@ -167,8 +169,11 @@ int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<q
         if (!real)
             real = kodReal();
         try {
-            if (SaveMenuToBase(ctx, dateText, *real, v) == StoreResult::Stored)
+            if (SaveMenuToBase(ctx, dateText, *real, v) == StoreResult::Stored) {
                 ++stored;
+                if (dishes)
+                    *dishes += menuModel.Rations(v).colBludo().Count();
+            }
         } catch (const MenuError &e) {
             ctx.dialogs.message(e.message(), kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
         }
@@ -181,7 +186,7 @@ QStringList Load_Menu_Dates(startup::AppContext &ctx)
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(products::kCalcConnection);
     reg.requireQuery(QStringLiteral("SELECT DISTINCT Date, ID_Real FROM ") + menuTable(ctx) +
-                 QStringLiteral(" WHERE Date IS NOT NULL AND Date <> '' ORDER BY Date, ID_Real"));
+                     QStringLiteral(" WHERE Date IS NOT NULL AND Date <> '' ORDER BY Date, ID_Real"));
     QStringList dates;
     const int n = reg.BD_Count();
     for (int i = 0; i < n; ++i) {
@@ -197,9 +202,9 @@ QStringList MenuReadNames(startup::AppContext &ctx, const QString &dateText, qin
     reg.BD_Select(products::kCalcConnection);
     // In the order the names were first stored.
     reg.requireQuery(QStringLiteral("SELECT NameMenu, MIN(ID) AS FirstID FROM ") + menuTable(ctx) +
-                     QStringLiteral(" WHERE Date = ? AND ID_Real = ? AND NameMenu IS NOT NULL GROUP BY NameMenu "
-                                    "ORDER BY FirstID"),
-                 {dateText, lngKodReal});
+                         QStringLiteral(" WHERE Date = ? AND ID_Real = ? AND NameMenu IS NOT NULL GROUP BY NameMenu "
+                                        "ORDER BY FirstID"),
+                     {dateText, lngKodReal});
     QStringList names;
     const int n = reg.BD_Count();
     for (int i = 0; i < n; ++i) {
@@ -227,11 +232,11 @@ void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const 
         return;
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(products::kCalcConnection);
-    reg.requireQuery(QStringLiteral("SELECT BaseName, NameBl, Code_Dish, Out, Kol, KodProd, Price, Brutto, Netto, SN, FN "
-                                "FROM ") +
-                     menuTable(ctx) +
-                     QStringLiteral(" WHERE Date = ? AND ID_Real = ? AND NameMenu = ? ORDER BY ID, BaseName"),
-                 {dateText, lngKodReal, strName});
+    reg.requireQuery(
+        QStringLiteral("SELECT BaseName, NameBl, Code_Dish, Out, Kol, KodProd, Price, Brutto, Netto, SN, FN "
+                       "FROM ") +
+            menuTable(ctx) + QStringLiteral(" WHERE Date = ? AND ID_Real = ? AND NameMenu = ? ORDER BY ID, BaseName"),
+        {dateText, lngKodReal, strName});
 
     // A stored dish is (base, name, code, output, markup); its lines are its rows in stored order.
     struct Dish {

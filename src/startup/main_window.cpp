@@ -479,10 +479,15 @@ QIcon MainWindow::image(int number)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The about box is a window of its own; it goes with the frame, and so do the child windows.
+    // The child windows go first; one that refuses (an unsaved menu the user keeps) keeps the program.
+    m_mdi->closeAllSubWindows();
+    if (!m_mdi->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // The about box is a window of its own; it goes with the frame.
     if (m_about)
         m_about->close();
-    m_mdi->closeAllSubWindows();
     QMainWindow::closeEvent(event);
 }
 

@@ -4,7 +4,7 @@
 # metainfo. cmake/package.cmake turns the same tree into a Debian package.
 include(GNUInstallDirs)
 
-set(NORVENA_APP_ID ru.norvena.Calc)
+set(NORVENA_APP_ID ru.norvena.calc)
 set(NORVENA_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(NORVENA_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
 

@@ -5,7 +5,7 @@ set -uo pipefail
 build=$1 version=$2 buildno=$3 id=$4 man_source=$5
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+[[ -n ${KEEP_WORK:-} ]] || trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 failures=0
 fail() {
@@ -59,6 +59,47 @@ man_text=$(sed 's/\\-/-/g' "$man_source")
 for opt in $("$prefix/bin/norvena" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
   grep -qF -- "$opt" <<<"$man_text" || fail "option $opt of --help is missing in packaging/norvena.1"
 done
+
+# First start from the menu entry of the installed prefix, as a new user with no settings: the demo
+# folder is copied to the documents and opened (the default menu variants are written once the three
+# bases are open, and the program is then showing its message and window, not ended by an error).
+exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/$id.desktop")
+[[ $exec_line == norvena ]] || fail "the desktop entry starts \"$exec_line\", not norvena"
+home=$work/home
+mkdir -p "$home" "$work/run"
+chmod 700 "$work/run"
+installed_sums=$(cd "$prefix/share/norvena" && find . -type f -exec md5sum {} + | sort)
+env -i HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+  XDG_DATA_DIRS="$work/none" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
+  NORVENA_NO_OPEN=1 PATH="$prefix/bin:$PATH" $exec_line >"$work/run.log" 2>&1 &
+pid=$!
+ini=$home/.config/Норвена/Норвена.ini
+for _ in $(seq 1 100); do
+  grep -q '^Menu1=' "$ini" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+else
+  wait "$pid"
+  fail "the installed program ended on its first start (code $?): $(cat "$work/run.log")"
+fi
+grep -q '^Menu1=' "$ini" 2>/dev/null || fail "the first start did not open the bases (no menu variants in $ini)"
+fresh=$home/Documents/Норвена/NV_Bases
+for f in DB/db101.mdb DB/db011.MDB DB/bl_base.mdb Шаблоны/calc.xltx Шаблоны/menucalc.xltx; do
+  if [[ ! -f $fresh/$f ]]; then
+    fail "the first start did not make $fresh/$f"
+  elif [[ ! -w $fresh/$f ]]; then
+    fail "$fresh/$f is not writable"
+  fi
+done
+for f in Шаблоны/calc.xltx Шаблоны/menucalc.xltx; do
+  cmp -s "$prefix/share/norvena/NV_Bases/$f" "$fresh/$f" || fail "$f differs from the installed one"
+done
+[[ $installed_sums == $(cd "$prefix/share/norvena" && find . -type f -exec md5sum {} + | sort) ]] ||
+  fail "the first start changed share/norvena"
 
 if ((failures)); then
   echo "$failures check(s) failed"

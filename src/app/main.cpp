@@ -5,12 +5,15 @@
 #include "platform/settings_backend.h"
 #include "platform/single_copy_lock.h"
 #include "startup/app_context.h"
+#include "startup/first_start.h"
 #include "startup/main_window.h"
 #include "startup/startup_sequence.h"
 #include "windows.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
 
@@ -93,7 +96,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Норвена"));
     // No display name: Qt would append it to every window's title ("Корректировка цены — Калькуляция").
     // Ties the windows to the installed menu entry (its icon in the task bar, the Wayland app id).
-    QApplication::setDesktopFileName(QStringLiteral("ru.norvena.Calc"));
+    QApplication::setDesktopFileName(QStringLiteral("ru.norvena.calc"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ru.norvena.calc")));
 
     platform::installRussianQtTexts();
 
@@ -106,6 +110,8 @@ int main(int argc, char **argv)
     facts.programFolder = QCoreApplication::applicationDirPath();
     facts.arguments = args;
     facts.anotherCopyRunning = !lock.acquired();
+    facts.installedDemoFolder = startup::installedDemoFolder(facts.programFolder);
+    facts.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 
     const startup::StartupDecision decision = startup::Main(ctx, facts);
     if (decision.kind == startup::StartupDecision::Exit)

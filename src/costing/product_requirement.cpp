@@ -3,6 +3,7 @@
 #include "costing/workbook_helpers.h"
 #include "model/menu_model.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
 #include "products/price_lookup.h"
@@ -108,16 +109,11 @@ std::vector<MenuDish> menuDishes(model::MenuModel &menu, int variant)
 
 std::optional<int> parsePortions(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 9)
+    // The user's number reader, then whole numbers only: "1,5" is a number but no number of portions.
+    const std::optional<double> v = platform::readUserNumber(text);
+    if (!v || *v < 0 || *v > kMaxPortions || *v != std::floor(*v))
         return std::nullopt;
-    for (const QChar ch : t)
-        if (ch < u'0' || ch > u'9')
-            return std::nullopt;
-    const int v = t.toInt();
-    if (v > kMaxPortions)
-        return std::nullopt;
-    return v;
+    return int(*v);
 }
 
 QString portionsMessage(const QString &text)

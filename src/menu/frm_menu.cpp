@@ -7,6 +7,7 @@
 #include "model/menu_model.h"
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
 #include "platform/xlsx/spreadsheet.h"
@@ -467,7 +468,7 @@ void frmMenu::Clear_Menu(bool bAsk)
         return;
     m_ctx.menu.reset(m_ctx.menuVariants);
     m_storedMenuNames = QStringList{QString()};
-    m_unsaved = false;
+    m_modified = false;
     Generate_Tree_Menu();
     if (trvMenu->nodeCount() > 0)
         trvMenu->setSelectedNode(trvMenu->firstNode());
@@ -504,15 +505,18 @@ void frmMenu::cmdAdd_Click()
         double newOut = 0;
         const QString outText = txtOut->text().trimmed();
         if (!outText.isEmpty()) {
-            const auto v = startup::SettingsStore::toDouble(outText);
-            if (!v || !std::isfinite(*v) || *v < 0) {
-                m_ctx.dialogs.message(QStringLiteral("Выход \"") + outText + QStringLiteral("\" не является числом") +
+            const platform::UserNumber v = platform::parseUserNumber(outText);
+            if (!v.ok() || v.value < 0) {
+                const QString fault = v.error == platform::UserNumberError::TooLarge ? QStringLiteral("слишком велик")
+                                      : v.ok() ? QStringLiteral("не может быть меньше нуля")
+                                               : QStringLiteral("не является числом");
+                m_ctx.dialogs.message(QStringLiteral("Выход \"") + outText + QStringLiteral("\" ") + fault +
                                           QLatin1Char('\n') +
                                           QStringLiteral("Введите выход числом, например 200 или 150,5"),
                                       kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
                 return;
             }
-            newOut = *v;
+            newOut = v.value;
         }
         const qint32 kodReal = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
 
@@ -531,7 +535,7 @@ void frmMenu::cmdAdd_Click()
         }
         // A dish priced for this point of sale locks the list; a refused one changes nothing.
         if (added > 0) {
-            m_unsaved = true;
+            m_modified = true;
             cboReal->setEnabled(false);
         } else {
             Button();
@@ -557,7 +561,7 @@ void frmMenu::cmdDel_Click()
             Button();
             return;
         }
-        m_unsaved = true;
+        m_modified = true;
         Generate_Tree_Menu();
         Button();
     });
@@ -589,7 +593,7 @@ void frmMenu::Save_Menu()
         }
         // Stored whole, the menu has nothing left to lose.
         if (stored == withDishes)
-            m_unsaved = false;
+            m_modified = false;
         // A date just stored can be loaded again without reopening the window.
         Load_Menu_Dates();
     });
@@ -623,7 +627,7 @@ void frmMenu::cmdReadMenu_Click()
             date = loadStoredMenu(m_ctx, text, kodReal, m_storedMenuNames);
         }
         if (date) {
-            m_unsaved = false;
+            m_modified = false;
             Generate_Tree_Menu();
             // The variants of a loaded menu are open, so its dish bases show at once.
             for (platform::TreeNode n = trvMenu->firstNode(); !n.isNull(); n = n.nextSibling())
@@ -642,10 +646,11 @@ void frmMenu::cmdReadMenu_Click()
 // The popup menu of the menu tree, one row per item in the order shown. An item's number is its row's
 // position (from 1); a sub-item names the number of the item it hangs under; "-" is a separator. `name`
 // is the object name of the item's action (what tests and a screen reader find it by); `command` is what
-// choosing it does (nullptr: nothing, e.g. an item that only opens its sub-items).
+// choosing it does (nullptr: nothing, e.g. an item that only opens its sub-items); `key` is the item key
+// other code looks an item up by (PopupMenu::numberOfKey), empty for most.
 //
 // To add an item: add a row here with its text, help text, parent, enabled state, a new name and a
-// command (a member function of frmMenu). The numbers of the rows after it move by one, so add a
+// command (a member function of frmMenu), and a key if it needs one. The numbers of the rows after it move by one, so add a
 // top-level item at the end, or renumber the PopupItem values in frm_menu.h that follow it.
 const frmMenu::PopupRow frmMenu::kPopupRows[] = {
     {"&Сохранить", "Сохранить меню в базу", 0, true, "mnuSave", &frmMenu::Save_Menu},
@@ -661,7 +666,12 @@ const frmMenu::PopupRow frmMenu::kPopupRows[] = {
     {"&Excel", "в Excel", 10, true, "mnuCalcAllExcel", &frmMenu::costingOfAll},
     {"&Word", "в Word", 10, false, "mnuCalcAllWord", nullptr},
     {"-", "", 0, true, "mnuSeparator2", nullptr},
-    {"Корректировка цены", "", 0, false, "mnuCorPrice", &frmMenu::CorPrice},
+    {"Корректировка цены", "", 0, false, "mnuCorPrice", &frmMenu::CorPrice, "CorPrice"},
+    {"-", "", 0, true, "mnuSeparator3", nullptr},
+    {"Требование на продукты…", "Что выдать со склада на блюда меню", 0, true, "mnuTreb", &frmMenu::Requirement,
+     "Treb"},
+    {"Переоценка по текущим ценам…", "Цены блюд меню по сегодняшним ценам продуктов", 0, true, "mnuRecost",
+     &frmMenu::Recost, "Recost"},
 };
 
 void frmMenu::Load_Menu_Menu()
@@ -677,9 +687,8 @@ void frmMenu::Load_Menu_Menu()
     cPMenu->clear();
     for (const PopupRow &row : kPopupRows) {
         const QString text = QString::fromUtf8(row.text);
-        // The price correction carries the key the commands look for.
-        const QString key = row.command == &frmMenu::CorPrice ? QStringLiteral("CorPrice") : QString();
-        cPMenu->addItem(text, QString::fromUtf8(row.help), row.parent, row.enabled, key);
+        cPMenu->addItem(text, QString::fromUtf8(row.help), row.parent, row.enabled,
+                        row.key ? QString::fromUtf8(row.key) : QString());
     }
     // Named once every item stands: an item that gained sub-items has become a submenu's action.
     for (int n = 1; n <= cPMenu->count(); ++n) {
@@ -741,6 +750,44 @@ void frmMenu::costingOfAll()
     reportWritten(before);
 }
 
+void frmMenu::Requirement()
+{
+    guard([this] {
+        if (!m_commands.requirement)
+            return;
+        // The variant under the selected node; nothing selected: the whole menu.
+        int variant = 0;
+        const platform::TreeNode s = trvMenu->selectedNode();
+        if (!s.isNull() && (s.key().startsWith(QLatin1String("mmn")) || s.key().startsWith(QLatin1String("smn")) ||
+                            s.key().startsWith(QLatin1String("blu")))) {
+            try {
+                variant = startup::Key_First4(s.key());
+            } catch (const startup::ConversionError &) {
+                variant = 0;
+            }
+        }
+        m_commands.requirement(m_ctx, this, variant, menuDate(), cboReal->currentText());
+    });
+}
+
+void frmMenu::Recost()
+{
+    guard([this] {
+        if (!m_commands.recost)
+            return;
+        const qint32 kodReal = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
+        if (!m_commands.recost(m_ctx, this, kodReal, menuDate(), cboReal->currentText()))
+            return;
+        setModified(true);
+        const platform::TreeNode s = trvMenu->selectedNode();
+        const QString key = s.isNull() ? QString() : s.key();
+        Generate_Tree_Menu();
+        if (!key.isEmpty())
+            trvMenu->setSelectedNode(trvMenu->node(key));
+    });
+    Button();
+}
+
 void frmMenu::Export_Menu()
 {
     const WrittenMark before = writtenCount();
@@ -782,7 +829,7 @@ void frmMenu::reportWritten(WrittenMark before)
 
 bool frmMenu::hasUnsavedMenu() const
 {
-    return m_unsaved && !m_ctx.menu.compositionIsSingleEmpty();
+    return m_modified && !m_ctx.menu.compositionIsSingleEmpty();
 }
 
 void frmMenu::closeEvent(QCloseEvent *event)
@@ -804,7 +851,7 @@ void frmMenu::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_unsaved = false;
+    m_modified = false;
     QWidget::closeEvent(event);
 }
 
@@ -821,7 +868,7 @@ void frmMenu::CorPrice()
         const QString key = selected.key();
         if (!m_commands.correctPrice(m_ctx, key))
             return;
-        m_unsaved = true;
+        m_modified = true;
         Generate_Tree_Menu();
         trvMenu->setSelectedNode(trvMenu->node(key));
         trvMenu->setFocus(Qt::OtherFocusReason);

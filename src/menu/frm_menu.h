@@ -54,6 +54,13 @@ public:
     void Load_Menu_Menu();
     void cPMenu_Click(int itemNumber);
     void CorPrice();
+    // "Требование на продукты…" and "Переоценка по текущим ценам…" (popup items keyed "Treb" and "Recost",
+    // and the main menu's Действия).
+    void Requirement();
+    void Recost();
+    // The menu was changed since it was loaded or stored (re-costing applied).
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
 
     // Replace what the tree does on a right click or the context-menu key (by default: the popup menu at
     // that position of the tree's viewport) and on double click or Enter (by default: the price correction).
@@ -118,6 +125,7 @@ private:
         bool enabled;
         const char *name;
         void (frmMenu::*command)();
+        const char *key = nullptr;
     };
     static const PopupRow kPopupRows[];
 
@@ -149,7 +157,7 @@ private:
     PopupHandler m_popup;
     std::function<void()> m_priceCorrection;
     QStringList m_storedMenuNames{QString()};
-    bool m_unsaved = false;
+    bool m_modified = false;
 };
 
 } // namespace menu

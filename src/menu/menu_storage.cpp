@@ -185,8 +185,19 @@ QStringList Load_Menu_Dates(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(products::kCalcConnection);
-    reg.requireQuery(QStringLiteral("SELECT DISTINCT Date, ID_Real FROM ") + menuTable(ctx) +
-                     QStringLiteral(" WHERE Date IS NOT NULL AND Date <> '' ORDER BY Date, ID_Real"));
+    // The distinct (Date, ID_Real) pairs, by date, with texts other than empty: each pair is found from the
+    // one before by a seek in the index on (Date, ID_Real, NameMenu), so the list costs one look-up per
+    // pair, however many rows each stored menu has. A NULL ID_Real sorts first within its date.
+    const QString m = menuTable(ctx);
+    const QString next = QStringLiteral("(SELECT rowid FROM %1 WHERE %2 ORDER BY Date, ID_Real LIMIT 1)").arg(m);
+    reg.requireQuery(
+        QStringLiteral("WITH RECURSIVE pairs(id) AS (SELECT %1 UNION ALL SELECT CASE WHEN p.ID_Real IS NULL "
+                       "THEN coalesce(%2, %4) ELSE coalesce(%3, %4) END FROM pairs d JOIN %5 p ON p.rowid = d.id) "
+                       "SELECT p.Date AS Date, p.ID_Real AS ID_Real FROM pairs d JOIN %5 p ON p.rowid = d.id")
+            .arg(next.arg(QStringLiteral("Date > ''")),
+                 next.arg(QStringLiteral("Date = p.Date AND ID_Real IS NOT NULL")),
+                 next.arg(QStringLiteral("Date = p.Date AND ID_Real > p.ID_Real")),
+                 next.arg(QStringLiteral("Date > p.Date")), m));
     QStringList dates;
     const int n = reg.BD_Count();
     for (int i = 0; i < n; ++i) {

@@ -1,5 +1,6 @@
 #include "platform/editable_grid.h"
 
+#include "platform/numbers.h"
 #include "platform/twips.h"
 
 #include <QComboBox>
@@ -260,8 +261,22 @@ bool EditableGrid::eventFilter(QObject *watched, QEvent *event)
         if (!m_allowed.isEmpty() && qobject_cast<QLineEdit *>(m_editor.data())) {
             const QString typed = key->text();
             // Control characters (backspace and the like) pass; any other character must be admitted.
-            if (!typed.isEmpty() && typed.at(0).unicode() > 26 && !m_allowed.contains(typed.at(0)))
-                return true;
+            if (!typed.isEmpty() && typed.at(0).unicode() > 26) {
+                if (m_allowed == kNumberEntry) {
+                    // A minus only where it is a sign; a second comma gets in and is refused on Enter.
+                    const auto *line = static_cast<QLineEdit *>(m_editor.data());
+                    const QChar c = typed.at(0);
+                    const bool sign = c == u'-' || c == QChar(0x2212);
+                    if (!m_allowed.contains(c) && c != QChar(0x2212))
+                        return true;
+                    if (sign && !textAfterTyping(line, typed).startsWith(c))
+                        return true;
+                    if (sign && textAfterTyping(line, typed).mid(1).contains(c))
+                        return true;
+                } else if (!m_allowed.contains(typed.at(0))) {
+                    return true;
+                }
+            }
         }
         break;
     }
@@ -323,6 +338,16 @@ void EditableGrid::focusInEvent(QFocusEvent *event)
     QTableWidget::focusInEvent(event);
     if (m_selectFirstOnFocus && rowCount() > 0 && !currentIndex().isValid())
         selectCell(0, 0);
+}
+
+QString textAfterTyping(const QLineEdit *edit, const QString &typed)
+{
+    QString text = edit->text();
+    if (edit->hasSelectedText()) {
+        const int start = edit->selectionStart();
+        return text.replace(start, int(edit->selectedText().size()), typed);
+    }
+    return text.insert(edit->cursorPosition(), typed);
 }
 
 } // namespace platform

@@ -12,6 +12,9 @@ class QLineEdit;
 
 namespace platform {
 
+// The `allowed` of a number editor (see EditableGrid::showEditor).
+inline const QString kNumberEntry = QStringLiteral("-0123456789,.");
+
 class EditableGrid : public QTableWidget {
     Q_OBJECT
 public:
@@ -47,7 +50,9 @@ public:
     void requestEdit(int row, int column);
 
     // Places the editor over the cell, gives it the cell's text (a line edit: all of it selected) and the
-    // focus. A non-empty `allowed` restricts a line edit to those characters and control characters.
+    // focus. A non-empty `allowed` restricts a line edit to those characters and control characters;
+    // kNumberEntry takes digits, commas and points, and a minus ("-" or "−") only as the entry's first
+    // character; the window checks the number when the edit ends, so a sign is never dropped.
     void showEditor(QLineEdit *editor, int row, int column, const QString &text, const QString &allowed = {});
     // Places a combo box over the cell; Enter ends the edit only while an entry is selected.
     void showEditor(QComboBox *editor, int row, int column);
@@ -95,5 +100,9 @@ private:
     bool m_finishing = false;
     bool m_selectFirstOnFocus = true;
 };
+
+// The text a line edit would hold after the typed characters replace its selection at the cursor
+// (for filters that look at the whole entry, such as a number being typed).
+QString textAfterTyping(const QLineEdit *edit, const QString &typed);
 
 } // namespace platform

@@ -39,8 +39,10 @@ constexpr int kButtonGap = 30;
 
 const QString kNoAssociation = QStringLiteral("Для данной функции нет ассоциаций");
 const QString kNoProduct = QStringLiteral("Продукт не обнаружен");
-const QString kDigits = QStringLiteral("0123456789,");
-const QString kSignedDigits = QStringLiteral("-0123456789,");
+// Number editors take a decimal comma or point in every locale and a leading minus; what a value may be
+// is checked when the edit ends (a negative price is refused with a message, never dropped).
+const QString kDigits = platform::kNumberEntry;
+const QString kSignedDigits = platform::kNumberEntry;
 const QString kEnterNumber = QStringLiteral("Введите число, например 120 или 45,50");
 
 // Items of the navigation popup.
@@ -717,10 +719,11 @@ void frmProdNew::priceEditRequest(int row, int column)
 void frmProdNew::priceEditEnded(int row, int column, const QString &text)
 {
     if (column == pricecol::Price || column == pricecol::Nac) {
-        if (!cellNumber(text)) {
-            const QString what = column == pricecol::Price ? QStringLiteral("Цена") : QStringLiteral("Наценка");
-            badEntry(notANumberText(what, text) + QLatin1Char('\n') + kEnterNumber, sgrPrice, txtEditPrice, row, column,
-                     kDigits, kProductsCaption);
+        const QString what = column == pricecol::Price ? QStringLiteral("Цена") : QStringLiteral("Наценка");
+        const auto error =
+            entryError(what, text, column == pricecol::Price ? EntryKind::Price : EntryKind::Markup, kEnterNumber);
+        if (error) {
+            badEntry(*error, sgrPrice, txtEditPrice, row, column, kDigits, kProductsCaption);
             return;
         }
     }
@@ -813,10 +816,13 @@ void frmProdNew::nacEditEnded(int row, int column, const QString &text)
     }
     const std::optional<double> entered =
         text.trimmed().isEmpty() && column == nacCol::Price ? std::nullopt : cellNumber(text);
-    if (!entered) {
-        const QString what = column == nacCol::Price ? QStringLiteral("Цена") : QStringLiteral("Наценка");
-        badEntry(notANumberText(what, text) + QLatin1Char('\n') + kEnterNumber, sgrNac, txtEdit, row, column,
-                 kSignedDigits, kProductsCaption);
+    const QString what = column == nacCol::Price ? QStringLiteral("Цена") : QStringLiteral("Наценка");
+    const auto error =
+        entered ? entryError(what, text, column == nacCol::Price ? EntryKind::SalePrice : EntryKind::SignedMarkup,
+                             kEnterNumber)
+                : std::optional<QString>(notANumberText(what, text) + QLatin1Char('\n') + kEnterNumber);
+    if (error) {
+        badEntry(*error, sgrNac, txtEdit, row, column, kSignedDigits, kProductsCaption);
         return;
     }
     double markup = *entered;

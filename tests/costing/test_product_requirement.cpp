@@ -207,6 +207,9 @@ private slots:
         QTest::newRow("100") << "100" << 100;
         QTest::newRow("0") << "0" << 0;
         QTest::newRow("spaces") << " 250 " << 250;
+        QTest::newRow("whole with a zero fraction") << "2,0" << 2;
+        QTest::newRow("exponent, as the number reader takes it") << "1e3" << 1000;
+        QTest::newRow("minus zero point five") << "-0,5" << -1;
         QTest::newRow("letters") << "abc" << -1;
         QTest::newRow("negative") << "-1" << -1;
         QTest::newRow("fraction") << "1,5" << -1;

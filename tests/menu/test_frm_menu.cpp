@@ -408,6 +408,37 @@ private slots:
         QCOMPARE(t.d.ctx.menu.Rations(1).colBludo().Item(1).clsProds().out(), QStringLiteral("120,5"));
     }
 
+    // A refused output changes nothing; the message says why.
+    void outputThatCannotBeUsed_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("negative") << "-130"
+                                  << "не может быть меньше нуля";
+        QTest::newRow("Unicode minus") << "−130"
+                                       << "не может быть меньше нуля";
+        QTest::newRow("huge") << "1e308"
+                              << "слишком велик";
+        QTest::newRow("minus alone") << "−"
+                                     << "не является числом";
+        QTest::newRow("two separators") << "1,2.5"
+                                        << "не является числом";
+    }
+    void outputThatCannotBeUsed()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, fault);
+        Window t;
+        t.selectDish(2, QStringLiteral("Борщ"));
+        t.txtOut()->setText(typed);
+        t.w->cmdAdd_Click();
+        QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("Выход \"%1\" %2\nВведите выход числом, например 200 "
+                                                                 "или 150,5")
+                                                      .arg(typed, fault)});
+        QVERIFY(t.d.ctx.menu.compositionIsSingleEmpty());
+        QCOMPARE(t.trvMenu->nodeAt(1).childCount(), 0);
+    }
+
     void messagesOfTheCommands()
     {
         Window t;

@@ -66,6 +66,7 @@ void addDish(model::MenuModel &m, int variant, const QString &name, const QStrin
 
 struct Kitchen : testing::MenuData {
     QStringList log; // what the costing commands were asked to do
+    bool recostTakesOver = false;
     Kitchen()
     {
         pointOfSale(QStringLiteral("Столовая"));
@@ -88,6 +89,19 @@ struct Kitchen : testing::MenuData {
         c.correctPrice = [this](startup::AppContext &, const QString &key) {
             log << QStringLiteral("price ") + key;
             return false;
+        };
+        c.requirement = [this](startup::AppContext &, QWidget *, int variant, const QDate &date, const QString &pos) {
+            log << QStringLiteral("treb %1 %2 %3").arg(variant).arg(date.toString(QStringLiteral("dd.MM.yyyy")), pos);
+        };
+        c.recost = [this](startup::AppContext &ctx, QWidget *, qint32 kodReal, const QDate &date, const QString &pos) {
+            log << QStringLiteral("recost %1 %2 %3").arg(kodReal).arg(date.toString(QStringLiteral("dd.MM.yyyy")), pos);
+            if (!recostTakesOver)
+                return false;
+            // Today's prices doubled every line.
+            for (int id = 1; id <= ctx.menu.compositionCount(); ++id)
+                for (model::clsBludo &line : ctx.menu.Composition(id))
+                    line.clsProds().setEn(line.clsProds().En() * 2);
+            return true;
         };
         return c;
     }
@@ -199,7 +213,8 @@ private slots:
             {"-", "", 0, true},
             {"Корректировка цены", "", 0, false},
         };
-        QCOMPARE(p->count(), 14);
+        // The designed items come first; the requirement and the re-costing follow after a separator.
+        QCOMPARE(p->count(), 17);
         for (int n = 1; n <= 14; ++n) {
             const auto &e = items[n - 1];
             QCOMPARE(p->text(n), QString::fromUtf8(e.text));
@@ -211,6 +226,15 @@ private slots:
         }
         QCOMPARE(p->key(14), QStringLiteral("CorPrice"));
         QCOMPARE(p->numberOfKey(QStringLiteral("CorPrice")), 14);
+        QVERIFY(p->isSeparator(15));
+        QCOMPARE(p->text(16), QStringLiteral("Требование на продукты…"));
+        QCOMPARE(p->key(16), QStringLiteral("Treb"));
+        QVERIFY(p->isEnabled(16));
+        QCOMPARE(p->text(17), QStringLiteral("Переоценка по текущим ценам…"));
+        QCOMPARE(p->key(17), QStringLiteral("Recost"));
+        QVERIFY(p->isEnabled(17));
+        for (int n : {16, 17})
+            QVERIFY(p->menu()->actions().contains(p->action(n)));
         QVERIFY(!p->officeXpStyle());
         QVERIFY(!p->gradientHighlight());
     }
@@ -227,7 +251,7 @@ private slots:
         // The setting that is not a flag is named; the popup is built all the same.
         QCOMPARE(k.dialogs.texts(),
                  QStringList{QStringLiteral("Неверное значение настройки Меню\\Popup_Meh_GradientHighlight: \"да\"")});
-        QCOMPARE(w.popupMenu()->count(), 14);
+        QCOMPARE(w.popupMenu()->count(), 17);
     }
 
     void popupNumbersRunTheirCommands_data()
@@ -239,10 +263,58 @@ private slots:
         QTest::newRow("11 costing of all")
             << 11 << QStringList{"all mmn0001,smn00010001,blu00010001,mmn0002 05.03.2008"};
         QTest::newRow("14 price correction") << 14 << QStringList{"price blu00010001"};
+        QTest::newRow("16 requirement of the selected dish's variant")
+            << 16 << QStringList{"treb 1 05.03.2008 Столовая"};
+        QTest::newRow("17 re-costing") << 17 << QStringList{"recost 1 05.03.2008 Столовая"};
         QTest::newRow("2 opens a submenu only") << 2 << QStringList();
         QTest::newRow("4 Word is never enabled") << 4 << QStringList();
         QTest::newRow("12 Word is never enabled") << 12 << QStringList();
     }
+    void requirementOfTheSelectedVariant_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("variant") << "mmn0002"
+                                 << "treb 2 05.03.2008 Столовая";
+        QTest::newRow("group") << "smn00010001"
+                               << "treb 1 05.03.2008 Столовая";
+        QTest::newRow("nothing: the whole menu") << ""
+                                                 << "treb 0 05.03.2008 Столовая";
+    }
+    void requirementOfTheSelectedVariant()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QString, entry);
+        Window t;
+        t.trvMenu->setSelectedNode(selected.isEmpty() ? TreeNode() : t.trvMenu->node(selected));
+        t.w->Requirement();
+        QCOMPARE(t.k.log, QStringList{entry});
+    }
+
+    // Re-costing taken over: the tree shows the new price, the selection stays, the menu counts as changed
+    // and nothing is written to the menu table.
+    void recostTakenOverMarksTheMenuChanged()
+    {
+        Window t;
+        t.k.recostTakesOver = true;
+        QVERIFY(!t.w->isModified());
+        QCOMPARE(t.dish().text(), QStringLiteral("Борщ [40,00] [250]"));
+        t.popup()->trigger(17);
+        QCOMPARE(t.dish().text(), QStringLiteral("Борщ [80,00] [250]"));
+        QCOMPARE(t.trvMenu->selectedNode().key(), QStringLiteral("blu00010001"));
+        QVERIFY(t.w->isModified());
+        QCOMPARE(t.k.storedRows(), 0);
+    }
+
+    void recostNotTakenOverChangesNothing()
+    {
+        Window t;
+        t.w->Recost();
+        QCOMPARE(t.k.log, QStringList{"recost 1 05.03.2008 Столовая"});
+        QVERIFY(!t.w->isModified());
+        QCOMPARE(t.dish().text(), QStringLiteral("Борщ [40,00] [250]"));
+    }
+
     void popupNumbersRunTheirCommands()
     {
         QFETCH(int, item);
@@ -401,7 +473,8 @@ private slots:
             if (popup->child(i)->role() != QAccessible::Separator)
                 texts << popup->child(i)->text(QAccessible::Name);
         QCOMPARE(texts.first(), QStringLiteral("Сохранить"));
-        QCOMPARE(texts.last(), QStringLiteral("Корректировка цены"));
+        QVERIFY(texts.contains(QStringLiteral("Корректировка цены")));
+        QCOMPARE(texts.last(), QStringLiteral("Переоценка по текущим ценам…"));
         menu->hide();
     }
 

@@ -444,8 +444,9 @@ private slots:
         auto *w = qobject_cast<menu::frmMenu *>(sub->widget());
         QMenu *menu = w->popupMenu()->menu();
         QCOMPARE(menu->objectName(), QStringLiteral("cPMenu"));
-        const QStringList names{"mnuSave",      "mnuExportMenuGroup", "mnuClear",      "mnuSeparator1",
-                                "mnuCalcGroup", "mnuCalcAllGroup",    "mnuSeparator2", "mnuCorPrice"};
+        const QStringList names{"mnuSave",         "mnuExportMenuGroup", "mnuClear",      "mnuSeparator1",
+                                "mnuCalcGroup",    "mnuCalcAllGroup",    "mnuSeparator2", "mnuCorPrice",
+                                "mnuSeparator3",   "mnuTreb",            "mnuRecost"};
         QStringList shown;
         for (QAction *a : menu->actions())
             shown << a->objectName();

@@ -2,6 +2,7 @@
 // portions reader and a missing template.
 #include "costing/costing_card.h"
 #include "costing/product_requirement.h"
+#include "products/price_lookup.h"
 #include "requirement_fixture.h"
 #include "test_runner.h"
 
@@ -198,6 +199,24 @@ private slots:
         QCOMPARE(r.products[0].unitPrice.value(), 0.04);
         QCOMPARE(r.products[1].unit, QStringLiteral("г"));
         QCOMPARE(r.products[1].quantity, 40.0);
+    }
+
+    // Two price rows: the price lookup prices the product 0, and it has no single purchase unit either.
+    void twoPriceRowsCountInGrams()
+    {
+        KitchenFixture f;
+        QVERIFY(f.addBoth());
+        f.price(2, 35, QVariant(), 1);
+        const ProductRequirement r = productRequirement(f.ctx, f.ctx.menu, {{2, 1}, {1, 1}});
+        QCOMPARE(r.products[0].code, QStringLiteral("1"));
+        QCOMPARE(r.products[0].unit, QStringLiteral("кг"));
+        QCOMPARE(r.products[1].code, QStringLiteral("2"));
+        QCOMPARE(r.products[1].unit, QStringLiteral("г"));
+        QCOMPARE(r.products[1].quantity, 30.0 + 20.0);
+        QCOMPARE(r.lines[0].dish, QStringLiteral("Рагу"));
+        QCOMPARE(products::purchaseUnit(f.ctx, 1).name, QStringLiteral("кг"));
+        QCOMPARE(products::purchaseUnit(f.ctx, 2).name, QStringLiteral("г"));
+        QCOMPARE(products::purchaseUnit(f.ctx, 0).coefficient, 0.001); // code 0 is product 1
     }
 
     void portions_data()

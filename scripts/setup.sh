@@ -12,6 +12,7 @@ packages=(
   librsvg2-bin                                                          # icon PNGs rendered from the SVG
   desktop-file-utils appstream file                                     # install test: desktop entry, metainfo, icons
   dpkg-dev lintian                                                      # Debian package: shlibdeps, build flags, check
+  libreoffice-calc-nogui poppler-utils                                  # --pdf and «PDF»: workbooks printed, PDF tests
 )
 missing=()
 for p in "${packages[@]}"; do

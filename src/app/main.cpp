@@ -1,4 +1,6 @@
 // The program's entry point: command-line commands, then the start-up sequence and the main window.
+#include "batch/batch_entry.h"
+#include "batch/batch_options.h"
 #include "data/schema.h"
 #include "importer/importer.h"
 #include "platform/qt_dialogs.h"
@@ -32,8 +34,10 @@ QString helpText()
                           "                 таблицами и пустая папка «Шаблоны»\n"
                           "%2"
                           "  --help         эта справка\n"
-                          "  --version      версия и сборка\n")
-        .arg(QStringLiteral(PROJECT_VERSION), importer::helpText());
+                          "  --version      версия и сборка\n"
+                          "\n"
+                          "%3")
+        .arg(QStringLiteral(PROJECT_VERSION), importer::helpText(), batch::batchHelpText());
 }
 
 int createData(const QString &folder, QTextStream &out, QTextStream &err)
@@ -65,6 +69,10 @@ int main(int argc, char **argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+
+    // The batch commands run under QCoreApplication: no display, no widget is ever made.
+    if (!args.contains(QStringLiteral("--help")) && batch::isBatchCommand(args))
+        return batch::runFromCommandLine(argc, argv);
 
     // Commands that print and end need no windows.
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("--version")) ||

@@ -64,7 +64,10 @@ public:
     StartupValues paths;
     QStringList menuVariants; // the menu-variant list, variant k is menuVariants[k-1]
     model::MenuModel menu;
-    std::shared_ptr<platform::xlsx::Spreadsheet> excel;                 // empty until the first export
+    std::shared_ptr<platform::xlsx::Spreadsheet> excel; // empty until the first export
+    // Makes the stand-in of each export command for the output folder; empty: a plain one. The batch
+    // commands write through their own (a staging folder, progress lines).
+    std::function<std::unique_ptr<platform::xlsx::Spreadsheet>(const QString &outputFolder)> makeSpreadsheet;
     std::function<QDate()> today = [] { return QDate::currentDate(); }; // injectable for tests
     // Puts a message into the main window's status bar; `path` names a written file whose folder the
     // user may open from there. Does nothing until the main window sets it.

@@ -8,6 +8,7 @@
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/office_pdf.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
 #include "startup/action_guard.h"
@@ -17,6 +18,7 @@
 #include "startup/main_window.h"
 #include "startup/settings_store.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
@@ -616,6 +618,7 @@ void frmMenu::Load_Menu_Menu()
                     true, QStringLiteral("Treb"));
     cPMenu->addItem(QStringLiteral("Переоценка по текущим ценам…"),
                     QStringLiteral("Цены блюд меню по сегодняшним ценам продуктов"), 0, true, QStringLiteral("Recost"));
+    addPdfEntries();
 
     bool xp = false, gradient = false;
     guard([&] { xp = m_ctx.settings.getFlag(kSection, QStringLiteral("Popup_Meh_XP"), QStringLiteral("False")); });
@@ -625,6 +628,37 @@ void frmMenu::Load_Menu_Menu()
     });
     cPMenu->setOfficeXpStyle(xp);
     cPMenu->setGradientHighlight(gradient);
+}
+
+void frmMenu::addPdfEntries()
+{
+    // «PDF» stands right after «Excel» in each export submenu; its number comes after the design's items.
+    const QString unavailable = platform::findLibreOffice().isEmpty() ? platform::libreOfficeHint() : QString();
+    const std::pair<int, const char *> entries[] = {
+        {mnuExportMenu, "PdfMenu"}, {mnuCalc, "PdfCalc"}, {mnuCalcAll, "PdfCalcAll"}};
+    for (const auto &[excel, key] : entries) {
+        const int parent = excel - 1;
+        const int n = cPMenu->addItem(QStringLiteral("&PDF"), QStringLiteral("в PDF"), parent, unavailable.isEmpty(),
+                                      QString::fromLatin1(key));
+        QAction *pdf = cPMenu->action(n);
+        QMenu *submenu = cPMenu->action(parent)->menu();
+        if (!pdf || !submenu)
+            continue;
+        submenu->removeAction(pdf);
+        submenu->insertAction(cPMenu->action(excel + 1), pdf);
+        if (!unavailable.isEmpty()) {
+            pdf->setToolTip(unavailable);
+            submenu->setToolTipsVisible(true);
+        }
+    }
+}
+
+void frmMenu::exportAsPdf(int excelItem)
+{
+    guard([&] {
+        if (m_commands.asPdf)
+            m_commands.asPdf(m_ctx, [&] { cPMenu_Click(excelItem); });
+    });
 }
 
 void frmMenu::cPMenu_Click(int itemNumber)
@@ -665,6 +699,12 @@ void frmMenu::cPMenu_Click(int itemNumber)
             Requirement();
         else if (cPMenu->key(itemNumber) == QLatin1String("Recost"))
             Recost();
+        else if (cPMenu->key(itemNumber) == QLatin1String("PdfMenu"))
+            exportAsPdf(mnuExportMenu);
+        else if (cPMenu->key(itemNumber) == QLatin1String("PdfCalc"))
+            exportAsPdf(mnuCalc);
+        else if (cPMenu->key(itemNumber) == QLatin1String("PdfCalcAll"))
+            exportAsPdf(mnuCalcAll);
         return;
     }
 }

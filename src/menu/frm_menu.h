@@ -99,6 +99,8 @@ private:
     void showPopup(QPoint pos, bool dishSelected);
     void showHelpText(const QString &text);
     void guard(const std::function<void()> &action);
+    void addPdfEntries();
+    void exportAsPdf(int excelItem);
 
     startup::AppContext &m_ctx;
     MenuCommands m_commands;

@@ -99,6 +99,7 @@ int main(int argc, char **argv)
         return createData(args.at(at + 1), out, err);
     }
 
+    startup::installPopupAccessibility();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Норвена"));
     // No display name: Qt would append it to every window's title ("Корректировка цены — Калькуляция").

@@ -151,8 +151,10 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
     return StoreResult::Stored;
 }
 
-int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &kodReal)
+int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &kodReal, int *dishes)
 {
+    if (dishes)
+        *dishes = 0;
     const QString dateText = menuDateText(date);
     std::optional<qint32> real;
     int stored = 0;
@@ -167,8 +169,11 @@ int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<q
         if (!real)
             real = kodReal();
         try {
-            if (SaveMenuToBase(ctx, dateText, *real, v) == StoreResult::Stored)
+            if (SaveMenuToBase(ctx, dateText, *real, v) == StoreResult::Stored) {
                 ++stored;
+                if (dishes)
+                    *dishes += menuModel.Rations(v).colBludo().Count();
+            }
         } catch (const MenuError &e) {
             ctx.dialogs.message(e.message(), kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
         }

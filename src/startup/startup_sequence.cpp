@@ -213,8 +213,8 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
     // 1. single copy
     if (facts.anotherCopyRunning) {
         const auto answer = ctx.dialogs.message(
-            QStringLiteral("Программа уже запущена! ") + QStringLiteral("Продолжить загрузку дополнительнй копии?"),
-            QStringLiteral("Ошибка"), platform::Icon::Critical, platform::Buttons::YesNo);
+            QStringLiteral("Программа уже запущена! ") + QStringLiteral("Продолжить загрузку дополнительной копии?"),
+            QStringLiteral("Ошибка"), platform::Icon::Question, platform::Buttons::YesNo);
         if (answer != platform::Button::Yes)
             return {StartupDecision::Exit, 0};
     }

@@ -363,6 +363,23 @@ private slots:
         f.closeMenu();
     }
 
+    // With rows but none the user selected (the grid's current cell alone), «Удалить» is disabled.
+    void deleteNeedsASelectedRow()
+    {
+        Window f;
+        f.open();
+        f.grid()->clearSelection();
+        f.w->openPopup(f.grid()->mapToGlobal(QPoint(20, 20)));
+        QTRY_VERIFY(f.menu()->isVisible());
+        QVERIFY(f.w->cPPostav->isEnabled(1));
+        QVERIFY(!f.w->cPPostav->isEnabled(2));
+        f.closeMenu();
+        f.grid()->selectCell(1, 0);
+        f.w->openPopup(f.grid()->mapToGlobal(QPoint(20, 20)));
+        QVERIFY(f.w->cPPostav->isEnabled(2));
+        f.closeMenu();
+    }
+
     void rightButtonOpensThePopupAtThePointer()
     {
         Window f;

@@ -24,6 +24,36 @@ TotalChanges totalChangesFunction()
     return f;
 }
 
+// The schema version is asked before every record source is opened: straight from the engine it costs
+// the engine's own work only.
+struct EngineCalls {
+    int (*prepare)(void *, const char *, int, void **, const char **) = nullptr;
+    int (*step)(void *) = nullptr;
+    qint64 (*columnInt64)(void *, int) = nullptr;
+    int (*reset)(void *) = nullptr;
+    int (*finalize)(void *) = nullptr;
+    bool usable() const { return prepare && step && columnInt64 && reset && finalize; }
+};
+
+const EngineCalls &engineCalls()
+{
+    static const EngineCalls calls = [] {
+        EngineCalls c;
+        void *lib = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib)
+            return c;
+        c.prepare = reinterpret_cast<decltype(c.prepare)>(dlsym(lib, "sqlite3_prepare_v2"));
+        c.step = reinterpret_cast<decltype(c.step)>(dlsym(lib, "sqlite3_step"));
+        c.columnInt64 = reinterpret_cast<decltype(c.columnInt64)>(dlsym(lib, "sqlite3_column_int64"));
+        c.reset = reinterpret_cast<decltype(c.reset)>(dlsym(lib, "sqlite3_reset"));
+        c.finalize = reinterpret_cast<decltype(c.finalize)>(dlsym(lib, "sqlite3_finalize"));
+        return c;
+    }();
+    return calls;
+}
+
+constexpr int kSqliteRow = 100;
+
 } // namespace
 
 Statement::Statement(Statement &&other) noexcept
@@ -65,6 +95,17 @@ ConnectionCache::ConnectionCache(const QString &connectionName)
         m_handle = *static_cast<void *const *>(handle.constData());
     m_schemaQuery.setForwardOnly(true);
     m_schemaQuery.prepare(QStringLiteral("PRAGMA schema_version"));
+    const EngineCalls &calls = engineCalls();
+    if (m_handle && calls.usable() &&
+        calls.prepare(m_handle, "PRAGMA schema_version", -1, &m_schemaStatement, nullptr) != 0)
+        m_schemaStatement = nullptr;
+}
+
+void ConnectionCache::releaseSchemaStatement()
+{
+    if (m_schemaStatement)
+        engineCalls().finalize(m_schemaStatement);
+    m_schemaStatement = nullptr;
 }
 
 ConnectionCache::~ConnectionCache()
@@ -78,6 +119,7 @@ void ConnectionCache::clear()
     m_idle.clear();
     m_plans.clear();
     m_schemaQuery = QSqlQuery();
+    releaseSchemaStatement();
     ++m_generation;
 }
 
@@ -92,9 +134,17 @@ void ConnectionCache::forgetAll()
 void ConnectionCache::checkSchema()
 {
     qint64 version = -1;
-    if (m_schemaQuery.exec() && m_schemaQuery.next())
+    if (m_schemaStatement) {
+        const EngineCalls &calls = engineCalls();
+        if (calls.step(m_schemaStatement) == kSqliteRow)
+            version = calls.columnInt64(m_schemaStatement, 0);
+        calls.reset(m_schemaStatement);
+    } else if (m_schemaQuery.exec() && m_schemaQuery.next()) {
         version = m_schemaQuery.value(0).toLongLong();
-    m_schemaQuery.finish();
+        m_schemaQuery.finish();
+    } else {
+        m_schemaQuery.finish();
+    }
     if (version >= 0 && version == m_schemaVersion)
         return;
     // Unknown or changed: nothing remembered can be trusted.

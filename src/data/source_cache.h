@@ -77,6 +77,8 @@ private:
     QSqlDatabase m_db;
     void *m_handle = nullptr; // the engine's connection, for the change counter
     QSqlQuery m_schemaQuery;
+    void *m_schemaStatement = nullptr; // the same pragma held by the engine itself, when it can be
+    void releaseSchemaStatement();
     qint64 m_schemaVersion = -1;
     quint64 m_generation = 1;
     std::list<Idle> m_idle; // front: most recently given back

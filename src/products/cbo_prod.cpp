@@ -9,9 +9,23 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace products {
+
+namespace {
+// Every entry is one line of text: the view measures the first one for all. (A list view of uniform
+// entries measures its last, which would read the names from the far end of the product base.)
+class FirstEntrySize : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index.row() > 0 ? index.siblingAtRow(0) : index);
+    }
+};
+} // namespace
 
 cboProd::cboProd(startup::AppContext &ctx, ProductCursor &cursor, ShowProduct show, QWidget *parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), m_ctx(ctx), m_cursor(cursor), m_show(std::move(show)),
@@ -26,6 +40,11 @@ cboProd::cboProd(startup::AppContext &ctx, ProductCursor &cursor, ShowProduct sh
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setUniformItemSizes(true); // the view asks for the names it shows only
+    m_list->setItemDelegate(new FirstEntrySize(m_list));
+    // The view lays out its entries a batch at a time while the window is already shown, so that opening
+    // costs the same over any number of products (see setCurrentEntry).
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setBatchSize(512);
     lblBuff->setObjectName(QStringLiteral("lblBuff"));
     lblBuff->setAccessibleName(QStringLiteral("Текст поиска"));
     auto *layout = new QVBoxLayout(this);
@@ -65,8 +84,15 @@ int cboProd::currentEntry() const
 
 void cboProd::setCurrentEntry(int entry)
 {
-    if (m_model && entry >= 0 && entry < m_model->rowCount())
-        m_list->setCurrentIndex(m_model->index(entry, 0));
+    if (!m_model || entry < 0 || entry >= m_model->rowCount())
+        return;
+    // An entry the batches have not reached yet could not be scrolled to: the rest is laid out at once.
+    if (m_list->layoutMode() == QListView::Batched) {
+        m_list->setLayoutMode(QListView::SinglePass);
+        m_list->doItemsLayout();
+    }
+    m_list->setCurrentIndex(m_model->index(entry, 0));
+    m_list->scrollTo(m_list->currentIndex());
 }
 
 void cboProd::finish()

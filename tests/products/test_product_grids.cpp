@@ -753,6 +753,31 @@ private slots:
         QCOMPARE(model.index(500, 0).data().toString(), QStringLiteral("Продукт номер 501"));
         QVERIFY(t.dialogs.boxes.isEmpty());
     }
+
+    // Typing right after opening finds an entry far down the list and shows it in the list.
+    void searchShowsAnEntryFarDown()
+    {
+        testing::TestContext t;
+        t.openDatabases();
+        t.exec(2, QStringLiteral("INSERT INTO dt010 (Код, Имя, Имя2) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL "
+                                 "SELECT n + 1 FROM c WHERE n < 5000) SELECT n, 'П' || n, 'Продукт ' || n FROM c"));
+        products::ProductCursor cursor(t.ctx);
+        cursor.open();
+        int shown = 0;
+        QPointer<products::cboProd> picker = new products::cboProd(t.ctx, cursor, [&] { ++shown; });
+        picker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(picker.data()));
+        QCOMPARE(picker->entryCount(), 5000);
+        productfx::type(picker->list(), "4999");
+        QCOMPARE(picker->currentEntry(), 4998);
+        const QRect r = picker->list()->visualRect(picker->list()->currentIndex());
+        QVERIFY(r.isValid());
+        QVERIFY(picker->list()->viewport()->rect().intersects(r));
+        QTest::keyClick(picker->list(), Qt::Key_Return);
+        QTRY_VERIFY(picker.isNull());
+        QCOMPARE(shown, 1);
+        QCOMPARE(cursor.current()->code, 4999);
+    }
 };
 
 NORVENA_TEST(PriceListTest)

@@ -24,15 +24,23 @@ set(install_parts)
 
 # A demo data folder made for installation only: the one in the build folder is the one the start
 # script opens, so it may hold a developer's menus by now.
+# Its templates are the ones data/templates makes (one folder of XML parts per template).
 file(GLOB demo_sql CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/demo/*.sql ${PROJECT_SOURCE_DIR}/data/schema/*.sql)
+file(GLOB template_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/templates/*)
+set(demo_templates)
+foreach(d ${template_dirs})
+  if(IS_DIRECTORY ${d})
+    get_filename_component(name ${d} NAME)
+    list(APPEND demo_templates ${NORVENA_DEMO_DIR}/Шаблоны/${name}.xltx)
+  endif()
+endforeach()
 set(install_demo ${out}/NV_Bases)
 add_custom_command(OUTPUT ${out}/demo.stamp
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${install_demo}
   COMMAND norvena_mkdata ${install_demo} ${PROJECT_SOURCE_DIR}/data/demo
-  COMMAND ${CMAKE_COMMAND} -E copy ${NORVENA_DEMO_DIR}/Шаблоны/calc.xltx ${NORVENA_DEMO_DIR}/Шаблоны/menucalc.xltx
-          ${install_demo}/Шаблоны/
+  COMMAND ${CMAKE_COMMAND} -E copy ${demo_templates} ${install_demo}/Шаблоны/
   COMMAND ${CMAKE_COMMAND} -E touch ${out}/demo.stamp
-  DEPENDS norvena_mkdata ${demo_sql} ${NORVENA_DEMO_DIR}/Шаблоны/calc.xltx ${NORVENA_DEMO_DIR}/Шаблоны/menucalc.xltx
+  DEPENDS norvena_mkdata ${demo_sql} ${demo_templates}
   COMMENT "Making the demo data folder for installation"
   VERBATIM)
 list(APPEND install_parts ${out}/demo.stamp)

@@ -48,8 +48,14 @@ check_file share/man/ru/man1/norvena.1.gz
 check_file share/doc/norvena/copyright
 check_file share/doc/norvena/changelog.Debian.gz
 
-# The demo data folder with its templates.
-for f in DB/db101.mdb DB/db011.MDB DB/bl_base.mdb Шаблоны/calc.xltx Шаблоны/menucalc.xltx; do
+# The demo data folder with every template the build makes.
+templates=()
+for t in "$build"/NV_Bases/Шаблоны/*.xltx; do
+  templates+=("Шаблоны/${t##*/}")
+done
+[[ " ${templates[*]} " == *" Шаблоны/calc.xltx "* && " ${templates[*]} " == *" Шаблоны/menucalc.xltx "* ]] ||
+  fail "the build made no calc.xltx and menucalc.xltx"
+for f in DB/db101.mdb DB/db011.MDB DB/bl_base.mdb "${templates[@]}"; do
   check_file "share/norvena/NV_Bases/$f"
 done
 [[ -z $(find "$prefix/share/norvena" -name '.*') ]] || fail "hidden files in share/norvena"
@@ -88,14 +94,14 @@ else
 fi
 grep -q '^Menu1=' "$ini" 2>/dev/null || fail "the first start did not open the bases (no menu variants in $ini)"
 fresh=$home/Documents/Норвена/NV_Bases
-for f in DB/db101.mdb DB/db011.MDB DB/bl_base.mdb Шаблоны/calc.xltx Шаблоны/menucalc.xltx; do
+for f in DB/db101.mdb DB/db011.MDB DB/bl_base.mdb "${templates[@]}"; do
   if [[ ! -f $fresh/$f ]]; then
     fail "the first start did not make $fresh/$f"
   elif [[ ! -w $fresh/$f ]]; then
     fail "$fresh/$f is not writable"
   fi
 done
-for f in Шаблоны/calc.xltx Шаблоны/menucalc.xltx; do
+for f in "${templates[@]}"; do
   cmp -s "$prefix/share/norvena/NV_Bases/$f" "$fresh/$f" || fail "$f differs from the installed one"
 done
 [[ $installed_sums == $(cd "$prefix/share/norvena" && find . -type f -exec md5sum {} + | sort) ]] ||

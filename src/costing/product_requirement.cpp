@@ -133,15 +133,24 @@ ProductRequirement productRequirement(startup::AppContext &ctx, model::MenuModel
     ProductRequirement r;
     QHash<QString, size_t> index; // code -> products index
     std::vector<Accumulator> acc;
-    QHash<QString, products::PurchaseUnit> units;
 
+    // Every product's purchase unit, looked up for all of them at once.
+    QList<qint32> numbers;
+    for (const DishPortions &d : dishes) {
+        if (!hasLines(menu, d.dishId))
+            continue;
+        for (const model::clsBludo &item : menu.Composition(d.dishId))
+            if (const auto number = productNumber(productCodeText(item.clsProds().Kod())))
+                numbers.append(*number);
+    }
+    const QHash<qint32, products::PurchaseUnit> units = products::purchaseUnits(ctx, numbers);
+    const products::PurchaseUnit grams;
     auto unitOf = [&](const QString &code) -> const products::PurchaseUnit & {
-        auto it = units.constFind(code);
-        if (it == units.constEnd()) {
-            const auto number = productNumber(code);
-            it = units.insert(code, number ? products::purchaseUnit(ctx, *number) : products::PurchaseUnit());
-        }
-        return *it;
+        const auto number = productNumber(code);
+        if (!number)
+            return grams;
+        const auto it = units.constFind(*number);
+        return it == units.constEnd() ? grams : *it;
     };
 
     for (const DishPortions &d : dishes) {

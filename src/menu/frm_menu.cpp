@@ -8,8 +8,10 @@
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/office_pdf.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
+#include "platform/xlsx/spreadsheet.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/child_window.h"
@@ -17,10 +19,14 @@
 #include "startup/main_window.h"
 #include "startup/settings_store.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,6 +37,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <cmath>
+#include <iterator>
 
 namespace menu {
 
@@ -128,7 +135,14 @@ void frmMenu::buildControls()
     lblMenu->setBuddy(trvMenu);
 
     LblBuff = label(QStringLiteral("LblBuff"), QString());
-    LblBuff->setEnabled(false);
+    // The search text reads as plainly as any label, after "Поиск:", with a hint when nothing matches.
+    LblBuff->setAccessibleName(QStringLiteral("Текст поиска"));
+    lblSearch = label(QStringLiteral("lblSearch"), QStringLiteral("Поиск:"));
+    lblSearchHint = label(QStringLiteral("lblSearchHint"), QString());
+    lblSearchHint->setWordWrap(true);
+    QFont bold = LblBuff->font();
+    bold.setBold(true);
+    LblBuff->setFont(bold);
 
     lblOut = label(QStringLiteral("lblOut"), QStringLiteral("Пересчет на в&ыход"));
     txtOut = new QLineEdit(this);
@@ -231,7 +245,13 @@ void frmMenu::Form_Resize()
     grid->addWidget(trvBl, 1, 0);
     grid->addLayout(buttons, 1, 1);
     grid->addWidget(trvMenu, 1, 2);
-    grid->addWidget(LblBuff, 2, 0, 1, 3);
+    auto *search = new QHBoxLayout;
+    search->addWidget(lblSearch);
+    search->addWidget(LblBuff);
+    search->addWidget(lblSearchHint, 1);
+    // The row keeps its height while empty, so the trees do not jump when typing starts.
+    LblBuff->setMinimumHeight(LblBuff->fontMetrics().height());
+    grid->addLayout(search, 2, 0, 1, 3);
     grid->addLayout(out, 3, 0);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
@@ -308,6 +328,7 @@ void frmMenu::clearSearch()
 {
     m_searchText.clear();
     LblBuff->clear();
+    showSearchHint(QString());
 }
 
 bool frmMenu::recipeKeyDown(QKeyEvent *event)
@@ -357,6 +378,7 @@ void frmMenu::typeAheadSearch(QChar typed)
 {
     typeAhead(m_searchText, typed);
     LblBuff->setText(m_searchText);
+    showSearchHint(QString());
     const platform::TreeNode s = trvBl->selectedNode();
     if (s.isNull())
         return;
@@ -372,11 +394,25 @@ void frmMenu::typeAheadSearch(QChar typed)
     for (const platform::TreeNode &n : nodes)
         texts << n.text();
     const int found = findForward(texts, scope.start, m_searchText);
-    if (found < 0)
+    if (found < 0) {
+        if (m_searchText.isEmpty())
+            return;
+        // The dishes of a closed dish base are not searched; say how to reach them.
+        if (isBB(s.key()) && !s.isExpanded())
+            showSearchHint(QStringLiteral("не найдено — откройте базу блюд (стрелка вправо) и наберите снова"));
+        else
+            showSearchHint(QStringLiteral("не найдено"));
         return;
+    }
     platform::TreeNode match = nodes[found];
     trvBl->setSelectedNode(match);
     match.setExpanded(false);
+}
+
+void frmMenu::showSearchHint(const QString &hint)
+{
+    lblSearch->setVisible(!m_searchText.isEmpty());
+    lblSearchHint->setText(hint);
 }
 
 // --- Menu tree ---
@@ -434,6 +470,7 @@ void frmMenu::Clear_Menu(bool bAsk)
         return;
     m_ctx.menu.reset(m_ctx.menuVariants);
     m_storedMenuNames = QStringList{QString()};
+    m_modified = false;
     Generate_Tree_Menu();
     if (trvMenu->nodeCount() > 0)
         trvMenu->setSelectedNode(trvMenu->firstNode());
@@ -489,13 +526,22 @@ void frmMenu::cmdAdd_Click()
         guard([&] { added = Add_Bludo_To_Menu(m_ctx, name, *table, newOut, variant, kodReal, dish.text()); });
 
         Generate_Tree_Menu();
-        if (const platform::TreeNode newest = trvMenu->node(m_newestDishKey); !newest.isNull())
+        if (const platform::TreeNode newest = trvMenu->node(m_newestDishKey); !newest.isNull()) {
+            // The user sees what was added: its variant, its group and the dish itself open, the dish
+            // selected.
+            for (platform::TreeNode n = newest; !n.isNull(); n = n.parent())
+                if (n.hasChildren())
+                    n.setExpanded(true);
             trvMenu->setSelectedNode(newest);
+            trvMenu->scrollToItem(newest.item());
+        }
         // A dish priced for this point of sale locks the list; a refused one changes nothing.
-        if (added > 0)
+        if (added > 0) {
+            m_modified = true;
             cboReal->setEnabled(false);
-        else
+        } else {
             Button();
+        }
     });
 }
 
@@ -517,6 +563,7 @@ void frmMenu::cmdDel_Click()
             Button();
             return;
         }
+        m_modified = true;
         Generate_Tree_Menu();
         Button();
     });
@@ -533,7 +580,22 @@ void frmMenu::txtOutEnter()
 void frmMenu::Save_Menu()
 {
     guard([this] {
-        menu::Save_Menu(m_ctx, menuDate(), [this] { return ShowKodReal(m_ctx, cboReal->currentIndex() + 1); });
+        int withDishes = 0;
+        for (int v = 1; v <= m_ctx.menu.MenuNames.size() && v <= m_ctx.menu.rationCount(); ++v)
+            if (!m_ctx.menu.Rations(v).colBludo().isEmpty())
+                ++withDishes;
+        int dishes = 0;
+        const int stored = menu::Save_Menu(
+            m_ctx, menuDate(), [this] { return ShowKodReal(m_ctx, cboReal->currentIndex() + 1); }, &dishes);
+        if (stored > 0) {
+            m_ctx.showStatus(QStringLiteral("Меню на %1 сохранено: %2 блюд")
+                                 .arg(menuDate().toString(QStringLiteral("dd.MM.yyyy")))
+                                 .arg(dishes),
+                             QString());
+        }
+        // Stored whole, the menu has nothing left to lose.
+        if (stored == withDishes)
+            m_modified = false;
         // A date just stored can be loaded again without reopening the window.
         Load_Menu_Dates();
     });
@@ -567,7 +629,12 @@ void frmMenu::cmdReadMenu_Click()
             date = loadStoredMenu(m_ctx, text, kodReal, m_storedMenuNames);
         }
         if (date) {
+            m_modified = false;
             Generate_Tree_Menu();
+            // The variants of a loaded menu are open, so its dish bases show at once.
+            for (platform::TreeNode n = trvMenu->firstNode(); !n.isNull(); n = n.nextSibling())
+                if (n.hasChildren())
+                    n.setExpanded(true);
             if (trvMenu->nodeCount() > 0)
                 trvMenu->setSelectedNode(trvMenu->firstNode());
             dtpDate->setDate(*date);
@@ -578,44 +645,68 @@ void frmMenu::cmdReadMenu_Click()
 
 // --- Popup menu and its commands ---
 
+// The popup menu of the menu tree, one row per item in the order shown. An item's number is its row's
+// position (from 1); a sub-item names the number of the item it hangs under; "-" is a separator. `name`
+// is the object name of the item's action (what tests and a screen reader find it by); `command` is what
+// choosing it does (nullptr: nothing, e.g. an item that only opens its sub-items); `key` is the item key
+// other code looks an item up by (PopupMenu::numberOfKey), empty for most.
+//
+// To add an item: add a row here with its text, help text, parent, enabled state, a new name and a
+// command (a member function of frmMenu), and a key if it needs one. The numbers of the rows after it move by one, so
+// add a top-level item at the end, or renumber the PopupItem values in frm_menu.h that follow it.
+const frmMenu::PopupRow frmMenu::kPopupRows[] = {
+    {"&Сохранить", "Сохранить меню в базу", 0, true, "mnuSave", &frmMenu::Save_Menu},
+    {"&Экспорт меню", "Экспорт меню", 0, true, "mnuExportMenuGroup", nullptr},
+    {"&Excel", "в Excel", 2, true, "mnuExportMenuExcel", &frmMenu::Export_Menu},
+    {"&Word", "в Word", 2, false, "mnuExportMenuWord", nullptr},
+    {"&Очистить", "Очистить составленное меню", 0, true, "mnuClear", &frmMenu::clearAsked},
+    {"-", "", 0, true, "mnuSeparator1", nullptr},
+    {"&Экспорт калькуляции", "Экспорт меню", 0, true, "mnuCalcGroup", nullptr},
+    {"&Excel", "в Excel", 7, true, "mnuCalcExcel", &frmMenu::costingOfSelection},
+    {"&Word", "в Word", 7, false, "mnuCalcWord", nullptr},
+    {"Экспорт &всей калькуляции", "Экспорт меню", 0, true, "mnuCalcAllGroup", nullptr},
+    {"&Excel", "в Excel", 10, true, "mnuCalcAllExcel", &frmMenu::costingOfAll},
+    {"&Word", "в Word", 10, false, "mnuCalcAllWord", nullptr},
+    {"-", "", 0, true, "mnuSeparator2", nullptr},
+    {"Корректировка цены", "", 0, false, "mnuCorPrice", &frmMenu::CorPrice, "CorPrice"},
+    {"-", "", 0, true, "mnuSeparator3", nullptr},
+    {"Требование на продукты…", "Что выдать со склада на блюда меню", 0, true, "mnuTreb", &frmMenu::Requirement,
+     "Treb"},
+    {"Переоценка по текущим ценам…", "Цены блюд меню по сегодняшним ценам продуктов", 0, true, "mnuRecost",
+     &frmMenu::Recost, "Recost"},
+    // «PDF» of the three export submenus: numbered after the rest, shown right after «Excel».
+    {"&PDF", "в PDF", 2, true, "mnuExportMenuPdf", &frmMenu::exportMenuPdf, "PdfMenu"},
+    {"&PDF", "в PDF", 7, true, "mnuCalcPdf", &frmMenu::costingOfSelectionPdf, "PdfCalc"},
+    {"&PDF", "в PDF", 10, true, "mnuCalcAllPdf", &frmMenu::costingOfAllPdf, "PdfCalcAll"},
+};
+
 void frmMenu::Load_Menu_Menu()
 {
     if (!cPMenu) {
         cPMenu = new platform::PopupMenu(trvMenu);
+        cPMenu->menu()->setObjectName(QStringLiteral("cPMenu"));
+        cPMenu->menu()->setAccessibleName(QStringLiteral("Команды меню"));
         connect(cPMenu, &platform::PopupMenu::clicked, this, [this](int n) { cPMenu_Click(n); });
         connect(cPMenu, &platform::PopupMenu::helpTextShown, this, &frmMenu::showHelpText);
         connect(cPMenu->menu(), &QMenu::aboutToHide, this, [this] { showHelpText(QString()); });
     }
     cPMenu->clear();
-    struct Item {
-        const char *text;
-        const char *help;
-        int parent;
-        bool enabled;
-    };
-    static const Item items[] = {
-        {"&Сохранить", "Сохранить меню в базу", 0, true},
-        {"&Экспорт меню", "Экспорт меню", 0, true},
-        {"&Excel", "в Excel", 2, true},
-        {"&Word", "в Word", 2, false},
-        {"&Очистить", "Очистить составленное меню", 0, true},
-        {"-", "", 0, true},
-        {"&Экспорт калькуляции", "Экспорт меню", 0, true},
-        {"&Excel", "в Excel", 7, true},
-        {"&Word", "в Word", 7, false},
-        {"Экспорт &всей калькуляции", "Экспорт меню", 0, true},
-        {"&Excel", "в Excel", 10, true},
-        {"&Word", "в Word", 10, false},
-        {"-", "", 0, true},
-    };
-    for (const Item &i : items)
-        cPMenu->addItem(QString::fromUtf8(i.text), QString::fromUtf8(i.help), i.parent, i.enabled);
-    cPMenu->addItem(QStringLiteral("Корректировка цены"), QString(), 0, false, QStringLiteral("CorPrice"));
-    cPMenu->addItem(QStringLiteral("-"), QString(), 0, true);
-    cPMenu->addItem(QStringLiteral("Требование на продукты…"), QStringLiteral("Что выдать со склада на блюда меню"), 0,
-                    true, QStringLiteral("Treb"));
-    cPMenu->addItem(QStringLiteral("Переоценка по текущим ценам…"),
-                    QStringLiteral("Цены блюд меню по сегодняшним ценам продуктов"), 0, true, QStringLiteral("Recost"));
+    for (const PopupRow &row : kPopupRows) {
+        const QString text = QString::fromUtf8(row.text);
+        cPMenu->addItem(text, QString::fromUtf8(row.help), row.parent, row.enabled,
+                        row.key ? QString::fromUtf8(row.key) : QString());
+    }
+    // Named once every item stands: an item that gained sub-items has become a submenu's action.
+    for (int n = 1; n <= cPMenu->count(); ++n) {
+        const QString name = QString::fromLatin1(kPopupRows[n - 1].name);
+        QAction *action = cPMenu->action(n);
+        action->setObjectName(name);
+        if (!cPMenu->isSeparator(n))
+            action->setToolTip(cPMenu->helpText(n));
+        if (QMenu *sub = action->menu())
+            sub->setObjectName(name + QStringLiteral("Menu"));
+    }
+    placePdfEntries();
 
     bool xp = false, gradient = false;
     guard([&] { xp = m_ctx.settings.getFlag(kSection, QStringLiteral("Popup_Meh_XP"), QStringLiteral("False")); });
@@ -627,46 +718,88 @@ void frmMenu::Load_Menu_Menu()
     cPMenu->setGradientHighlight(gradient);
 }
 
+void frmMenu::placePdfEntries()
+{
+    // Enabled only when LibreOffice can print the workbooks; otherwise the tooltip says what to install.
+    const bool libreOffice = !platform::findLibreOffice().isEmpty();
+    for (const char *key : {"PdfMenu", "PdfCalc", "PdfCalcAll"}) {
+        const int n = cPMenu->numberOfKey(QString::fromLatin1(key));
+        if (n < 1)
+            continue;
+        const int parent = kPopupRows[n - 1].parent;
+        QAction *pdf = cPMenu->action(n);
+        QMenu *submenu = cPMenu->action(parent)->menu();
+        if (!pdf || !submenu)
+            continue;
+        submenu->removeAction(pdf);
+        submenu->insertAction(cPMenu->action(parent + 2), pdf); // before «Word», so right after «Excel»
+        cPMenu->setEnabled(n, libreOffice);
+        if (!libreOffice) {
+            pdf->setToolTip(platform::libreOfficeHint());
+            submenu->setToolTipsVisible(true);
+        }
+    }
+}
+
+void frmMenu::asPdf(void (frmMenu::*excelCommand)())
+{
+    if (!m_commands.asPdf)
+        return;
+    guard([&] { m_commands.asPdf(m_ctx, [&] { (this->*excelCommand)(); }); });
+}
+
+void frmMenu::exportMenuPdf()
+{
+    asPdf(&frmMenu::Export_Menu);
+}
+
+void frmMenu::costingOfSelectionPdf()
+{
+    asPdf(&frmMenu::costingOfSelection);
+}
+
+void frmMenu::costingOfAllPdf()
+{
+    asPdf(&frmMenu::costingOfAll);
+}
+
 void frmMenu::cPMenu_Click(int itemNumber)
 {
-    switch (itemNumber) {
-    case mnuSave:
-        Save_Menu();
+    constexpr int rows = int(std::size(kPopupRows));
+    if (itemNumber < 1 || itemNumber > rows)
         return;
-    case mnuExportMenu:
-        Export_Menu();
-        return;
-    case mnuClear:
-        guard([this] { Clear_Menu(true); });
-        return;
-    case mnuCalc:
-        guard([this] {
-            const platform::TreeNode s = trvMenu->selectedNode();
-            if (m_commands.costingOfSelection && !s.isNull())
-                m_commands.costingOfSelection(m_ctx, s.key(), menuDate());
-        });
-        return;
-    case mnuCalcAll:
-        guard([this] {
-            if (!m_commands.costingOfAll)
-                return;
-            QStringList keys;
-            for (int i = 1; i <= trvMenu->nodeCount(); ++i)
-                keys << trvMenu->nodeAt(i).key();
-            m_commands.costingOfAll(m_ctx, keys, menuDate());
-        });
-        return;
-    default:
-        if (!cPMenu || itemNumber < 1 || itemNumber > cPMenu->count())
+    if (const auto command = kPopupRows[itemNumber - 1].command)
+        (this->*command)();
+}
+
+void frmMenu::clearAsked()
+{
+    guard([this] { Clear_Menu(true); });
+}
+
+void frmMenu::costingOfSelection()
+{
+    const WrittenMark before = writtenCount();
+    guard([this] {
+        const platform::TreeNode s = trvMenu->selectedNode();
+        if (m_commands.costingOfSelection && !s.isNull())
+            m_commands.costingOfSelection(m_ctx, s.key(), menuDate());
+    });
+    reportWritten(before);
+}
+
+void frmMenu::costingOfAll()
+{
+    const WrittenMark before = writtenCount();
+    guard([this] {
+        if (!m_commands.costingOfAll)
             return;
-        if (cPMenu->key(itemNumber) == QLatin1String("CorPrice"))
-            CorPrice();
-        else if (cPMenu->key(itemNumber) == QLatin1String("Treb"))
-            Requirement();
-        else if (cPMenu->key(itemNumber) == QLatin1String("Recost"))
-            Recost();
-        return;
-    }
+        QStringList keys;
+        for (int i = 1; i <= trvMenu->nodeCount(); ++i)
+            keys << trvMenu->nodeAt(i).key();
+        m_commands.costingOfAll(m_ctx, keys, menuDate());
+    });
+    reportWritten(before);
 }
 
 void frmMenu::Requirement()
@@ -709,11 +842,69 @@ void frmMenu::Recost()
 
 void frmMenu::Export_Menu()
 {
+    const WrittenMark before = writtenCount();
     guard([this] {
         if (m_commands.exportMenu)
             m_commands.exportMenu(m_ctx, menuDate());
     });
+    reportWritten(before);
     Button();
+}
+
+frmMenu::WrittenMark frmMenu::writtenCount() const
+{
+    return {m_ctx.excel.get(), m_ctx.excel ? int(m_ctx.excel->writtenFiles().size()) : 0};
+}
+
+void frmMenu::reportWritten(WrittenMark before)
+{
+    if (!m_ctx.excel)
+        return;
+    // An export that started a new spreadsheet wrote everything that one lists.
+    const QStringList all = m_ctx.excel->writtenFiles();
+    const QStringList files = all.mid(m_ctx.excel.get() == before.sheet ? before.count : 0);
+    if (files.isEmpty())
+        return;
+    if (files.size() == 1) {
+        m_ctx.showStatus(QStringLiteral("Записан файл: ") + QDir::toNativeSeparators(files.first()), files.first());
+        return;
+    }
+    QStringList names;
+    for (const QString &f : files)
+        names << QFileInfo(f).fileName();
+    m_ctx.showStatus(
+        QStringLiteral("Записано файлов: %1 в папку %2: %3")
+            .arg(files.size())
+            .arg(QDir::toNativeSeparators(QFileInfo(files.last()).absolutePath()), names.join(QStringLiteral(", "))),
+        files.last());
+}
+
+bool frmMenu::hasUnsavedMenu() const
+{
+    return m_modified && !m_ctx.menu.compositionIsSingleEmpty();
+}
+
+void frmMenu::closeEvent(QCloseEvent *event)
+{
+    if (!hasUnsavedMenu()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    const platform::Button answer = m_ctx.dialogs.message(QStringLiteral("Меню не сохранено. Сохранить?"), kMenuTitle,
+                                                          platform::Icon::Question, platform::Buttons::YesNoCancel);
+    if (answer == platform::Button::Yes) {
+        Save_Menu();
+        // A menu that could not be stored whole stays open, so nothing is lost.
+        if (hasUnsavedMenu()) {
+            event->ignore();
+            return;
+        }
+    } else if (answer != platform::Button::No) {
+        event->ignore();
+        return;
+    }
+    m_modified = false;
+    QWidget::closeEvent(event);
 }
 
 void frmMenu::CorPrice()
@@ -729,6 +920,7 @@ void frmMenu::CorPrice()
         const QString key = selected.key();
         if (!m_commands.correctPrice(m_ctx, key))
             return;
+        m_modified = true;
         Generate_Tree_Menu();
         trvMenu->setSelectedNode(trvMenu->node(key));
         trvMenu->setFocus(Qt::OtherFocusReason);

@@ -80,8 +80,21 @@ public:
     const ExpandState &expandState() const { return m_expand; }
 
     QSize sizeHint() const override;
+    // A menu composed or changed since it was last stored or loaded (and not empty).
+    bool hasUnsavedMenu() const;
+
+protected:
+    // Closing with an unsaved menu asks «Меню не сохранено. Сохранить?» (Да stores as «Сохранить» does).
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct WrittenMark {
+        const void *sheet; // the spreadsheet stand-in of the context then
+        int count;         // the files it had written
+    };
+    WrittenMark writtenCount() const;
+    // Names in the status bar the workbooks written since `before`.
+    void reportWritten(WrittenMark before);
     void buildControls();
     void Form_Load();
     // Builds the window's layout (the controls follow the window's size from then on).
@@ -91,6 +104,7 @@ private:
     bool recipeKeyDown(QKeyEvent *event);
     void typeAheadSearch(QChar typed);
     void clearSearch();
+    void showSearchHint(const QString &hint);
     void menuExpandChanged(platform::TreeNode node, bool expanded);
     void menuMouseUpDown(Qt::MouseButton button, QPoint pos);
     void menuKey(int key);
@@ -99,6 +113,27 @@ private:
     void showPopup(QPoint pos, bool dishSelected);
     void showHelpText(const QString &text);
     void guard(const std::function<void()> &action);
+    void clearAsked();
+    void costingOfSelection();
+    void costingOfAll();
+    // «PDF»: the «Excel» command of the same submenu, its workbooks printed to PDF (MenuCommands::asPdf).
+    void placePdfEntries();
+    void asPdf(void (frmMenu::*excelCommand)());
+    void exportMenuPdf();
+    void costingOfSelectionPdf();
+    void costingOfAllPdf();
+
+    // One row of the popup menu (see kPopupRows in frm_menu.cpp for how to add one).
+    struct PopupRow {
+        const char *text;
+        const char *help;
+        int parent;
+        bool enabled;
+        const char *name;
+        void (frmMenu::*command)();
+        const char *key = nullptr;
+    };
+    static const PopupRow kPopupRows[];
 
     startup::AppContext &m_ctx;
     MenuCommands m_commands;
@@ -115,6 +150,8 @@ private:
     QLabel *lblMenu = nullptr;
     platform::KeyedTree *trvMenu = nullptr;
     QLabel *LblBuff = nullptr;
+    QLabel *lblSearch = nullptr;
+    QLabel *lblSearchHint = nullptr;
     QLabel *lblOut = nullptr;
     QLineEdit *txtOut = nullptr;
     platform::PopupMenu *cPMenu = nullptr;

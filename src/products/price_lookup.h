@@ -1,6 +1,8 @@
 #pragma once
 // The price, markup and unit lookups (modules Продукты and Един_Измерения). Both leave connection 1
 // current with the result of their last query; a caller holding a cursor there opens it again.
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -37,6 +39,8 @@ struct PurchaseUnit {
     double coefficient = 1; // quantity in the unit = gross mass * coefficient
 };
 PurchaseUnit purchaseUnit(startup::AppContext &ctx, qint32 lngKodProd);
+// The same for many products with a few queries; every code asked for has its entry.
+QHash<qint32, PurchaseUnit> purchaseUnits(startup::AppContext &ctx, const QList<qint32> &codes);
 
 // Koef of the unit with that ID; 1 when not exactly one unit has it or its Koef is null.
 double EdI_Koef(startup::AppContext &ctx, qint32 lngKodEdI);

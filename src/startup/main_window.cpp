@@ -5,6 +5,8 @@
 #include "startup/app_context.h"
 #include "startup/child_window.h"
 
+#include <QAccessible>
+#include <QAccessibleObject>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,6 +35,56 @@
 namespace startup {
 
 namespace {
+
+// The application as a screen reader sees it: its windows, and also an open popup menu that no menu bar
+// leads to (the menu tree's popup, the grids' popups). Qt leaves popups out of the application's
+// children, so such a menu could not be reached the way the main menu's menus are.
+class ApplicationAccessible : public QAccessibleApplication {
+public:
+    int childCount() const override { return QAccessibleApplication::childCount() + int(popups().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int own = QAccessibleApplication::childCount();
+        if (index < own)
+            return QAccessibleApplication::child(index);
+        const QList<QMenu *> open = popups();
+        return index - own < open.size() ? QAccessible::queryAccessibleInterface(open.at(index - own)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const int own = QAccessibleApplication::indexOfChild(child);
+        if (own >= 0 || !child)
+            return own;
+        const int at = popups().indexOf(qobject_cast<QMenu *>(child->object()));
+        return at < 0 ? -1 : QAccessibleApplication::childCount() + at;
+    }
+
+    // Visible popup menus that are not the menus of a menu bar or the sub-menus of another menu.
+    static QList<QMenu *> popups()
+    {
+        QList<QMenu *> found;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *menu = qobject_cast<QMenu *>(w);
+            if (!menu || !menu->isVisible())
+                continue;
+            bool attached = false;
+            for (QObject *o : menu->menuAction()->associatedObjects())
+                if (qobject_cast<QMenu *>(o) || qobject_cast<QMenuBar *>(o))
+                    attached = true;
+            if (!attached)
+                found << menu;
+        }
+        return found;
+    }
+};
+
+QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
+{
+    if (object == qApp && className == QLatin1String("QApplication"))
+        return new ApplicationAccessible;
+    return nullptr;
+}
+
 struct MenuItem {
     const char *menu;
     const char *text;
@@ -122,8 +174,18 @@ QIcon drawImage(int number)
 }
 } // namespace
 
+void installPopupAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&accessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_ctx(ctx), m_mdi(new QMdiArea(this))
 {
+    installPopupAccessibility();
     setObjectName(QStringLiteral("mdiMain"));
     setWindowTitle(QStringLiteral("Калькуляция"));
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
@@ -417,10 +479,15 @@ QIcon MainWindow::image(int number)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The about box is a window of its own; it goes with the frame, and so do the child windows.
+    // The child windows go first; one that refuses (an unsaved menu the user keeps) keeps the program.
+    m_mdi->closeAllSubWindows();
+    if (!m_mdi->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // The about box is a window of its own; it goes with the frame.
     if (m_about)
         m_about->close();
-    m_mdi->closeAllSubWindows();
     QMainWindow::closeEvent(event);
 }
 

@@ -17,6 +17,10 @@ namespace startup {
 
 class AppContext;
 
+// Lets a screen reader reach open popup menus from the application (call before the first window; the
+// main window calls it too).
+void installPopupAccessibility();
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:

@@ -2,11 +2,13 @@
 #include "menu/frm_menu.h"
 #include "menu_data.h"
 #include "model/menu_model.h"
+#include "platform/office_pdf.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
 #include "startup/main_window.h"
 #include "test_runner.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -212,8 +214,9 @@ private slots:
             {"-", "", 0, true},
             {"Корректировка цены", "", 0, false},
         };
-        // The designed items come first; the requirement and the re-costing follow after a separator.
-        QCOMPARE(p->count(), 17);
+        // The designed items come first; the requirement and the re-costing follow after a separator, then
+        // the «PDF» entries of the three export submenus.
+        QCOMPARE(p->count(), 20);
         for (int n = 1; n <= 14; ++n) {
             const auto &e = items[n - 1];
             QCOMPARE(p->text(n), QString::fromUtf8(e.text));
@@ -234,6 +237,23 @@ private slots:
         QVERIFY(p->isEnabled(17));
         for (int n : {16, 17})
             QVERIFY(p->menu()->actions().contains(p->action(n)));
+        // «PDF» right after «Excel» in each export submenu.
+        const bool libreOffice = !platform::findLibreOffice().isEmpty();
+        const std::pair<int, const char *> pdf[] = {{2, "PdfMenu"}, {7, "PdfCalc"}, {10, "PdfCalcAll"}};
+        for (int i = 0; i < 3; ++i) {
+            const int n = 18 + i;
+            const auto &[parent, key] = pdf[i];
+            QCOMPARE(p->text(n), QStringLiteral("&PDF"));
+            QCOMPARE(p->helpText(n), QStringLiteral("в PDF"));
+            QCOMPARE(p->key(n), QString::fromLatin1(key));
+            QCOMPARE(p->isEnabled(n), libreOffice);
+            const QList<QAction *> sub = p->action(parent)->menu()->actions();
+            QCOMPARE(sub.size(), 3);
+            QCOMPARE(sub.at(0), p->action(parent + 1)); // Excel
+            QCOMPARE(sub.at(1), p->action(n));          // PDF
+            QCOMPARE(sub.at(2), p->action(parent + 2)); // Word
+            QCOMPARE(p->action(n)->toolTip().startsWith(QStringLiteral("Для PDF нужен LibreOffice")), !libreOffice);
+        }
         QVERIFY(!p->officeXpStyle());
         QVERIFY(!p->gradientHighlight());
     }
@@ -250,7 +270,7 @@ private slots:
         // The setting that is not a flag is named; the popup is built all the same.
         QCOMPARE(k.dialogs.texts(),
                  QStringList{QStringLiteral("Неверное значение настройки Меню\\Popup_Meh_GradientHighlight: \"да\"")});
-        QCOMPARE(w.popupMenu()->count(), 17);
+        QCOMPARE(w.popupMenu()->count(), 20);
     }
 
     void popupNumbersRunTheirCommands_data()
@@ -378,6 +398,104 @@ private slots:
         QVERIFY(!t.popup()->isEnabled(menu::frmMenu::mnuCorPrice));
         t.closePopup();
         QVERIFY(t.k.log.isEmpty());
+    }
+
+    // A key release acts in the tree only when its press reached the tree: the Enter that accepted the
+    // price correction, dismissed a message or chose a popup item is not a second command.
+    void enterElsewhereStartsNothing_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("price correction accepted") << "input";
+        QTest::newRow("message box dismissed") << "message";
+        QTest::newRow("popup item chosen") << "popup";
+    }
+    void enterElsewhereStartsNothing()
+    {
+        QFETCH(QString, where);
+        Window t(false);
+        QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
+        t.trvMenu->setFocus();
+        QTRY_VERIFY(t.trvMenu->hasFocus());
+        if (where == QLatin1String("input")) {
+            // Enter in the tree: one correction; the answer 15 is accepted with Enter in the input box,
+            // whose release then reaches the tree.
+            t.k.dialogs.inputs.enqueue(QStringLiteral("15"));
+            QTest::keyClick(t.trvMenu, Qt::Key_Return);
+            QCOMPARE(t.k.dialogs.boxes.size(), 1);
+        } else if (where == QLatin1String("message")) {
+            t.k.dialogs.inputs.enqueue(QStringLiteral("пятнадцать"));
+            QTest::keyClick(t.trvMenu, Qt::Key_Return);
+            QVERIFY(t.k.dialogs.texts().last().startsWith(QStringLiteral("Цена может быть указана только числом!")));
+        } else {
+            // Корректировка цены chosen in the popup with Enter: the menu takes the press and runs it once.
+            t.popup()->setEnabled(menu::frmMenu::mnuCorPrice, true);
+            t.popup()->popup(t.trvMenu->mapToGlobal(QPoint(0, 0)));
+            QTRY_VERIFY(t.popup()->menu()->isVisible());
+            t.popup()->menu()->setActiveAction(t.popup()->action(menu::frmMenu::mnuCorPrice));
+            t.k.dialogs.inputs.enqueue(QString());
+            QTest::keyPress(t.popup()->menu(), Qt::Key_Return);
+            QTRY_VERIFY(!t.popup()->menu()->isVisible());
+            QCOMPARE(t.k.dialogs.boxes.size(), 1);
+        }
+        const qsizetype boxes = t.k.dialogs.boxes.size();
+        const QString before = t.dish().text();
+        // The press went to the box (or the popup); only the release comes to the tree.
+        QTest::keyRelease(t.trvMenu, Qt::Key_Return);
+        QTest::keyRelease(t.trvMenu, Qt::Key_Enter);
+        QCOMPARE(t.k.dialogs.boxes.size(), boxes);
+        QCOMPARE(t.dish().text(), before);
+        // A press of its own still acts.
+        t.k.dialogs.inputs.enqueue(QString());
+        QTest::keyClick(t.trvMenu, Qt::Key_Return);
+        QCOMPARE(t.k.dialogs.boxes.size(), boxes + 1);
+    }
+
+    // The popup is a QMenu whose actions have names; with the menu open a screen reader finds it among
+    // the application's children, its items named by their texts.
+    void popupIsNamedAndReachable()
+    {
+        Kitchen k;
+        startup::MainWindow main(k.ctx);
+        main.registerWindow(QStringLiteral("frmMenu"),
+                            [](startup::AppContext &ctx, startup::MainWindow &) { return new menu::frmMenu(ctx); });
+        main.show();
+        QMdiSubWindow *sub = main.showWindow(QStringLiteral("frmMenu"));
+        auto *w = qobject_cast<menu::frmMenu *>(sub->widget());
+        QMenu *menu = w->popupMenu()->menu();
+        QCOMPARE(menu->objectName(), QStringLiteral("cPMenu"));
+        const QStringList names{"mnuSave",         "mnuExportMenuGroup", "mnuClear",      "mnuSeparator1",
+                                "mnuCalcGroup",    "mnuCalcAllGroup",    "mnuSeparator2", "mnuCorPrice",
+                                "mnuSeparator3",   "mnuTreb",            "mnuRecost"};
+        QStringList shown;
+        for (QAction *a : menu->actions())
+            shown << a->objectName();
+        QCOMPARE(shown, names);
+        QVERIFY(menu->findChild<QMenu *>("mnuExportMenuGroupMenu"));
+        QCOMPARE(w->popupMenu()->action(3)->objectName(), QStringLiteral("mnuExportMenuExcel"));
+
+        QAccessibleInterface *app = QAccessible::queryAccessibleInterface(qApp);
+        QVERIFY(app);
+        auto reachable = [&] {
+            for (int i = 0; i < app->childCount(); ++i)
+                if (QAccessibleInterface *c = app->child(i); c && c->object() == menu)
+                    return c;
+            return static_cast<QAccessibleInterface *>(nullptr);
+        };
+        QVERIFY(!reachable());
+        w->popupMenu()->popup(QPoint(20, 20));
+        QTRY_VERIFY(menu->isVisible());
+        QAccessibleInterface *popup = reachable();
+        QVERIFY(popup);
+        QCOMPARE(app->indexOfChild(popup) >= 0, true);
+        QCOMPARE(popup->role(), QAccessible::PopupMenu);
+        QStringList texts;
+        for (int i = 0; i < popup->childCount(); ++i)
+            if (popup->child(i)->role() != QAccessible::Separator)
+                texts << popup->child(i)->text(QAccessible::Name);
+        QCOMPARE(texts.first(), QStringLiteral("Сохранить"));
+        QVERIFY(texts.contains(QStringLiteral("Корректировка цены")));
+        QCOMPARE(texts.last(), QStringLiteral("Переоценка по текущим ценам…"));
+        menu->hide();
     }
 
     void helpTextsInTheStatusBar()

@@ -149,6 +149,7 @@ void frmMenu::buildControls()
         QStringLiteral("на какой выход пересчитать рецептуру (если не заполняется, то выход не пересчитывается)"));
     lblOut->setBuddy(txtOut);
 
+    showSearchHint(QString());
     setTabOrder(dtpDate, cboReal);
     setTabOrder(cboReal, cmdReadMenu);
     setTabOrder(cmdReadMenu, cboMenu);
@@ -650,8 +651,8 @@ void frmMenu::cmdReadMenu_Click()
 // other code looks an item up by (PopupMenu::numberOfKey), empty for most.
 //
 // To add an item: add a row here with its text, help text, parent, enabled state, a new name and a
-// command (a member function of frmMenu), and a key if it needs one. The numbers of the rows after it move by one, so add a
-// top-level item at the end, or renumber the PopupItem values in frm_menu.h that follow it.
+// command (a member function of frmMenu), and a key if it needs one. The numbers of the rows after it move by one, so
+// add a top-level item at the end, or renumber the PopupItem values in frm_menu.h that follow it.
 const frmMenu::PopupRow frmMenu::kPopupRows[] = {
     {"&Сохранить", "Сохранить меню в базу", 0, true, "mnuSave", &frmMenu::Save_Menu},
     {"&Экспорт меню", "Экспорт меню", 0, true, "mnuExportMenuGroup", nullptr},

@@ -17,6 +17,7 @@ constexpr int kItemNotFound = 3265;
 constexpr int kNumericOverflow = 3349;
 constexpr int kConversionError = 3421;
 constexpr int kNoTransaction = 3034;
+constexpr int kNoPermission = 3033; // the server refused a write to this user
 
 // An error of the database engine that reaches the caller, carrying the engine's number and description.
 class EngineError : public std::runtime_error {

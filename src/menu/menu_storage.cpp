@@ -121,7 +121,12 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
     const QString table = menuTable(ctx);
     data::ConnectionRegistry &reg = ctx.registry;
 
+    // The check, the old menu's removal and the new one's rows are one transaction; another workstation
+    // storing the same menu waits here until this one has committed, and then finds it stored.
+    const int calc = products::kCalcConnection.toInt();
     reg.BD_Select(products::kCalcConnection);
+    data::Transaction transaction(reg, calc);
+    reg.lockKey(calc, QStringLiteral("menu\n%1\n%2\n%3").arg(dateText).arg(lngKodReal).arg(name));
     reg.requireQuery(QStringLiteral("SELECT ID FROM ") + table +
                          QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"),
                      {lngKodReal, dateText, name});
@@ -135,7 +140,6 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
 
     // The old menu goes only together with the new one's rows.
     reg.BD_Select(products::kCalcConnection);
-    data::Transaction transaction(reg, products::kCalcConnection.toInt());
     if (exists)
         reg.BD_Execute(QStringLiteral("DELETE FROM ") + table +
                            QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"),
@@ -187,13 +191,15 @@ QStringList Load_Menu_Dates(startup::AppContext &ctx)
     reg.BD_Select(products::kCalcConnection);
     // The distinct (Date, ID_Real) pairs, by date, with texts other than empty: each pair is found from the
     // one before by a seek in the index on (Date, ID_Real, NameMenu), so the list costs one look-up per
-    // pair, however many rows each stored menu has. A NULL ID_Real sorts first within its date.
+    // pair, however many rows each stored menu has. A NULL ID_Real sorts first within its date. The pairs
+    // are sorted once more at the end: a server may join them in any order.
     const QString m = menuTable(ctx);
     const QString next = QStringLiteral("(SELECT rowid FROM %1 WHERE %2 ORDER BY Date, ID_Real LIMIT 1)").arg(m);
     reg.requireQuery(
         QStringLiteral("WITH RECURSIVE pairs(id) AS (SELECT %1 UNION ALL SELECT CASE WHEN p.ID_Real IS NULL "
                        "THEN coalesce(%2, %4) ELSE coalesce(%3, %4) END FROM pairs d JOIN %5 p ON p.rowid = d.id) "
-                       "SELECT p.Date AS Date, p.ID_Real AS ID_Real FROM pairs d JOIN %5 p ON p.rowid = d.id")
+                       "SELECT p.Date AS Date, p.ID_Real AS ID_Real FROM pairs d JOIN %5 p ON p.rowid = d.id "
+                       "ORDER BY p.Date, p.ID_Real IS NOT NULL, p.ID_Real")
             .arg(next.arg(QStringLiteral("Date > ''")),
                  next.arg(QStringLiteral("Date = p.Date AND ID_Real IS NOT NULL")),
                  next.arg(QStringLiteral("Date = p.Date AND ID_Real > p.ID_Real")),

@@ -7,6 +7,7 @@
 #include "startup/settings_store.h"
 
 #include <QDate>
+#include <QObject>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -41,6 +42,8 @@ struct StartupValues {
     data::TableNames tables;
     MenuTemplate menuTemplate;
     int build = 1033;
+    // The PostgreSQL database holding the bases (setting Data\Server or --server=); empty: the files.
+    QString server;
 
     // Folders in the platform's own form: "\" between parts of a Windows-form path, "/" otherwise.
     QString baseFolder() const;
@@ -72,6 +75,14 @@ public:
     // Puts a message into the main window's status bar; `path` names a written file whose folder the
     // user may open from there. Does nothing until the main window sets it.
     std::function<void(const QString &text, const QString &path)> showStatus = [](const QString &, const QString &) {};
+
+private:
+    // Settings writes that fail are told once per command: the first failure schedules one message
+    // ("Не удалось записать настройки в …") for when control is back in the event loop.
+    void settingsWriteFailed(const QString &location);
+    platform::SettingsBackend &m_settingsBackend;
+    std::unique_ptr<QObject> m_reportContext;
+    bool m_failureReportPending = false;
 };
 
 } // namespace startup

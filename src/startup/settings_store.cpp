@@ -16,6 +16,27 @@ SettingTypeError::SettingTypeError(const QString &section_, const QString &key_,
 {
 }
 
+SettingsNotWritten::SettingsNotWritten(const QString &location_)
+    : std::runtime_error(settingsNotWrittenText(location_).toStdString()), location(location_)
+{
+}
+
+QString settingsNotWrittenText(const QString &location)
+{
+    return QStringLiteral("Не удалось записать настройки в ") + location;
+}
+
+int SettingsStore::writeFailures() const
+{
+    return m_backend.writeFailures();
+}
+
+void SettingsStore::requireWritten(int before) const
+{
+    if (m_backend.writeFailures() != before)
+        throw SettingsNotWritten(m_backend.location());
+}
+
 QString SettingTypeError::message() const
 {
     return QString::fromStdString(what());

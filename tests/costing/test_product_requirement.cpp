@@ -2,6 +2,7 @@
 // portions reader and a missing template.
 #include "costing/costing_card.h"
 #include "costing/product_requirement.h"
+#include "menu/menu_storage.h"
 #include "products/price_lookup.h"
 #include "requirement_fixture.h"
 #include "test_runner.h"
@@ -182,6 +183,29 @@ private slots:
         const ProductRequirement r = productRequirement(f.ctx, f.ctx.menu, {{1, 10}});
         QCOMPARE(r.products[0].unitPrice.value(), 4 / 93.75 / 0.001);
         QCOMPARE(r.products[0].quantity, 93.75 * 10 * 0.001);
+    }
+
+    // A stored menu loaded again: product codes come back as numbers, the seasonal line keeps only its stored
+    // gross mass; the sums are those of the cards all the same.
+    void loadedMenu()
+    {
+        KitchenFixture f;
+        QVERIFY(f.addBoth());
+        QCOMPARE(menu::SaveMenuToBase(f.ctx, QStringLiteral("22.12.2026"), 1, 1), menu::StoreResult::Stored);
+        f.ctx.menu.reset(f.ctx.menuVariants);
+        QStringList names;
+        QVERIFY(menu::loadStoredMenu(f.ctx, QStringLiteral("22.12.2026"), 1, names).has_value());
+        const std::vector<MenuDish> dishes = menuDishes(f.ctx.menu, 1);
+        QCOMPARE(int(dishes.size()), 2);
+        const ProductRequirement r =
+            productRequirement(f.ctx, f.ctx.menu, {{dishes[0].dishId, 100}, {dishes[1].dishId, 100}});
+        QCOMPARE(int(r.products.size()), 3);
+        QCOMPARE(r.products[0].code, QStringLiteral("1"));
+        QCOMPARE(r.products[0].unit, QStringLiteral("кг"));
+        QCOMPARE(r.products[0].quantity, (93.75 + 140.625) * 100 * 0.001);
+        QCOMPARE(r.products[0].unitPrice.value(), 10 / 234.375 / 0.001);
+        QCOMPARE(r.products[1].unitPrice.value(), 39.6);
+        QCOMPARE(qRound64(r.total * 100), 47920 + 71880);
     }
 
     void unknownUnitsCountInGrams()

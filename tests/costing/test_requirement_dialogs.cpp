@@ -3,16 +3,19 @@
 #include "costing/recost_dialog.h"
 #include "costing/requirement_dialog.h"
 #include "costing/workbook_helpers.h"
+#include "menu/frm_menu.h"
 #include "model/menu_model.h"
 #include "requirement_fixture.h"
 #include "test_runner.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace costing;
 using costingtest::kDate;
@@ -147,6 +150,53 @@ private slots:
                  (QStringList{QStringLiteral("В меню нет блюд"), QStringLiteral("В меню нет блюд")}));
         QCOMPARE(f.messages()[0].title, QStringLiteral("Требование на продукты"));
         QCOMPARE(f.messages()[1].title, QStringLiteral("Переоценка по текущим ценам"));
+    }
+
+    // The menu window with the commands as the program wires them: the modal dialogs answered as a user would.
+    void fromTheMenuWindow()
+    {
+        KitchenFixture f;
+        menu::MenuCommands commands;
+        commands.requirement = &showRequirementDialog;
+        commands.recost = &showRecostDialog;
+        menu::frmMenu w(f.ctx, commands);
+        w.show();
+        w.setMenuDate(kDate);
+        QVERIFY(f.addBoth());
+        w.Generate_Tree_Menu();
+        w.menuTree()->setSelectedNode(w.menuTree()->node(QStringLiteral("blu00010001")));
+        changePrices(f);
+
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<RequirementDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            seen = d->variantList()->currentText();
+            setPortions(*d, 0, QStringLiteral("30"));
+            QTest::mouseClick(okButton(*d), Qt::LeftButton);
+        });
+        w.Requirement();
+        QCOMPARE(seen, QStringLiteral("Основное"));
+        QCOMPARE(f.written().size(), 1);
+        QCOMPARE(QFileInfo(f.written()[0]).fileName(), QStringLiteral("Требование Основное 22.12.2026.xlsx"));
+        const Workbook wb = Workbook::open(f.written()[0]);
+        QCOMPARE(wb.cell(3, 2).text, QStringLiteral("Столовая"));
+        QCOMPARE(wb.cell(7, 6).number, 4 * 30 + 6 * 100.0); // the prices of the menu, not today's
+
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<RecostDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            QTest::mouseClick(d->applyButton(), Qt::LeftButton);
+            QTest::mouseClick(d->closeButton(), Qt::LeftButton);
+        });
+        w.Recost();
+        QVERIFY(w.isModified());
+        QCOMPARE(w.menuTree()->node(QStringLiteral("blu00010001")).text(), QStringLiteral("Суп [5,99] [250]"));
+        QCOMPARE(w.menuTree()->node(QStringLiteral("blu00010002")).text(), QStringLiteral("Рагу [8,98] [200]"));
+        QCOMPARE(w.menuTree()->selectedNode().key(), QStringLiteral("blu00010001"));
+        QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.texts().join(u'|')));
     }
 
     void recostTableApplyExcelClose()

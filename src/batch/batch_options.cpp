@@ -53,14 +53,19 @@ ParsedOptions parseBatchOptions(const QStringList &arguments)
                 return arguments.at(++i);
             return std::nullopt;
         };
-        if (word.startsWith(QLatin1String("/DIR:"), Qt::CaseInsensitive) || key == QLatin1String("--dir")) {
-            if (key == QLatin1String("--dir") && !inlineValue) {
-                const auto folder = value();
-                if (!folder || folder->isEmpty())
-                    return fail(QStringLiteral("Ключ --dir без папки: укажите --dir=ПАПКА"));
-                o.startupArguments << QStringLiteral("--dir=") + *folder;
-            } else {
+        // Where the data are: handed to the start-up sequence in the form it reads.
+        if (word.startsWith(QLatin1String("/DIR:"), Qt::CaseInsensitive)) {
+            o.startupArguments << word;
+        } else if (key == QLatin1String("--dir") || key == QLatin1String("--server")) {
+            if (inlineValue) {
                 o.startupArguments << word;
+            } else {
+                const auto v = value();
+                if (!v || v->isEmpty())
+                    return fail(key == QLatin1String("--dir")
+                                    ? QStringLiteral("Ключ --dir без папки: укажите --dir=ПАПКА")
+                                    : QStringLiteral("Ключ --server без строки подключения: укажите --server=СТРОКА"));
+                o.startupArguments << key + QLatin1Char('=') + *v;
             }
         } else if (key == QLatin1String("--cards") && !inlineValue) {
             o.cards = true;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test (offscreen, no viewer is ever started).
+# Sets up, builds (compiler warnings are errors) and runs every test (offscreen, no viewer is ever started).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh"
+NORVENA_WERROR=ON "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen NORVENA_NO_OPEN=1
 cd "$root/build"
 ctest --output-on-failure -j8

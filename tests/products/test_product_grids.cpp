@@ -192,7 +192,7 @@ private slots:
         QFETCH(QByteArray, locale);
         QFETCH(QString, shown);
         NORVENA_IN_LOCALE(locale.constData());
-        for (const QString typed : {QStringLiteral("45.5"), QStringLiteral("45,5")}) {
+        for (const QString &typed : {QStringLiteral("45.5"), QStringLiteral("45,5")}) {
             Window f;
             f.go(2);
             auto *editor = f.c<QLineEdit>("txtEditPrice");

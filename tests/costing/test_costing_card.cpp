@@ -545,4 +545,5 @@ private slots:
 };
 
 NORVENA_TEST(CostingCardTest)
+NORVENA_SERVER_TEST(CostingCardTest)
 #include "test_costing_card.moc"

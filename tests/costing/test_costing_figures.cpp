@@ -237,4 +237,5 @@ private slots:
 };
 
 NORVENA_TEST(CostingFiguresTest)
+NORVENA_SERVER_TEST(CostingFiguresTest)
 #include "test_costing_figures.moc"

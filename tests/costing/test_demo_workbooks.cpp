@@ -384,4 +384,5 @@ private slots:
 };
 
 NORVENA_TEST(DemoWorkbooksTest)
+NORVENA_SERVER_TEST(DemoWorkbooksTest)
 #include "test_demo_workbooks.moc"

@@ -193,4 +193,5 @@ private slots:
 };
 
 NORVENA_TEST(MenuExportTest)
+NORVENA_SERVER_TEST(MenuExportTest)
 #include "test_menu_export.moc"

@@ -220,4 +220,5 @@ private slots:
 };
 
 NORVENA_TEST(MenuRecostTest)
+NORVENA_SERVER_TEST(MenuRecostTest)
 #include "test_menu_recost.moc"

@@ -167,4 +167,5 @@ private slots:
 };
 
 NORVENA_TEST(PriceCorrectionTest)
+NORVENA_SERVER_TEST(PriceCorrectionTest)
 #include "test_price_correction.moc"

@@ -308,4 +308,5 @@ private slots:
 };
 
 NORVENA_TEST(ProductRequirementTest)
+NORVENA_SERVER_TEST(ProductRequirementTest)
 #include "test_product_requirement.moc"

@@ -300,5 +300,6 @@ private slots:
 };
 
 NORVENA_TEST(MenuVariantsTest)
+NORVENA_SERVER_TEST(MenuVariantsTest)
 NORVENA_TEST(FrmRenameMenuTest)
 #include "test_menu_variants.moc"

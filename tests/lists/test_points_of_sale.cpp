@@ -19,7 +19,8 @@ using Row = QPair<int, QVariant>; // ID, l1
 QList<Row> rows(testing::TestContext &t)
 {
     QSqlQuery q(QSqlDatabase::database(t.ctx.registry.sqlConnectionName(1), false));
-    q.exec(QStringLiteral("SELECT ID, l1 FROM %1 ORDER BY rowid").arg(data::quoteName(t.ctx.paths.tables.tbReal)));
+    q.exec(t.ctx.registry.engineSql(
+        1, QStringLiteral("SELECT ID, l1 FROM %1 ORDER BY rowid").arg(data::quoteName(t.ctx.paths.tables.tbReal))));
     QList<Row> out;
     while (q.next())
         out.append({q.value(0).toInt(), q.value(1).isNull() ? QVariant() : q.value(1)});
@@ -29,8 +30,8 @@ QList<Row> rows(testing::TestContext &t)
 int markupRules(testing::TestContext &t)
 {
     QSqlQuery q(QSqlDatabase::database(t.ctx.registry.sqlConnectionName(1), false));
-    q.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_Real = 20")
-               .arg(data::quoteName(t.ctx.paths.tables.tbProdCalc)));
+    q.exec(t.ctx.registry.engineSql(
+        1, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_Real = 20").arg(data::quoteName(t.ctx.paths.tables.tbProdCalc))));
     q.next();
     return q.value(0).toInt();
 }
@@ -113,7 +114,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(data::EngineError, p.names());
         QVERIFY_THROWS_EXCEPTION(data::EngineError, p.add(QStringLiteral("Кафе")));
         QSqlQuery q(QSqlDatabase::database(reg.sqlConnectionName(1), false));
-        q.exec(QStringLiteral("SELECT l1 FROM %1").arg(suppliers));
+        q.exec(reg.engineSql(1, QStringLiteral("SELECT l1 FROM %1").arg(suppliers)));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("Поставщик"));
         QVERIFY(!q.next());
@@ -365,5 +366,6 @@ private slots:
 };
 
 NORVENA_TEST(PointsOfSaleTest)
+NORVENA_SERVER_TEST(PointsOfSaleTest)
 NORVENA_TEST(FRealWindowTest)
 #include "test_points_of_sale.moc"

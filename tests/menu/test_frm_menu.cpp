@@ -724,4 +724,5 @@ private slots:
 };
 
 NORVENA_TEST(TestFrmMenu)
+NORVENA_SERVER_TEST(TestFrmMenu)
 #include "test_frm_menu.moc"

@@ -754,4 +754,5 @@ private slots:
 };
 
 NORVENA_TEST(TestMenuWindow)
+NORVENA_SERVER_TEST(TestMenuWindow)
 #include "test_menu_window.moc"

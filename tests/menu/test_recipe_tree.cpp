@@ -248,4 +248,5 @@ private slots:
 };
 
 NORVENA_TEST(TestRecipeTree)
+NORVENA_SERVER_TEST(TestRecipeTree)
 #include "test_recipe_tree.moc"

@@ -812,5 +812,7 @@ NORVENA_SERVER_TEST(MarkupRulesTest)
 NORVENA_TEST(ProcessingVariantsTest)
 NORVENA_SERVER_TEST(ProcessingVariantsTest)
 NORVENA_TEST(ProductPickerTest)
+NORVENA_SERVER_TEST(ProductPickerTest)
 NORVENA_TEST(ProductNamesTest)
+NORVENA_SERVER_TEST(ProductNamesTest)
 #include "test_product_grids.moc"

@@ -554,4 +554,5 @@ private slots:
 NORVENA_TEST(SuppliersTest)
 NORVENA_SERVER_TEST(SuppliersTest)
 NORVENA_TEST(FrmPostavshikiTest)
+NORVENA_SERVER_TEST(FrmPostavshikiTest)
 #include "test_suppliers.moc"

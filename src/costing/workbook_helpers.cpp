@@ -32,7 +32,7 @@ QLocale plainLocale()
 
 QString outputFolder(const startup::SettingsStore &settings)
 {
-    const QString stored = settings.get(QStringLiteral("Documents"), QStringLiteral("Dir_Output"), QString()).trimmed();
+    const QString stored = settings.text(platform::settings::Documents_Dir_Output).trimmed();
     return stored.isEmpty() ? platform::xlsx::defaultOutputFolder() : stored;
 }
 

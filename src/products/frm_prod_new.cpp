@@ -71,11 +71,11 @@ void frmProdNew::guard(const std::function<void()> &action)
     startup::guarded(m_ctx.dialogs, action);
 }
 
-int frmProdNew::setting(const QString &key, int defaultValue) const
+int frmProdNew::setting(platform::settings::Place place, int defaultValue) const
 {
     // A placement or width that does not read as a number falls back to its default.
-    const auto v =
-        startup::SettingsStore::toInt(m_ctx.settings.get(kProductsCaption, key, QString::number(defaultValue)));
+    place.fallback = QString::number(defaultValue);
+    const auto v = startup::SettingsStore::toInt(m_ctx.settings.text(place));
     return v ? *v : defaultValue;
 }
 
@@ -223,17 +223,17 @@ void frmProdNew::buildControls()
     connect(sgrNac, &platform::EditableGrid::columnOrderChanged, this,
             [this] { guard([this] { Save_Grid_Order(m_ctx.settings, kProductsCaption, *sgrNac); }); });
     connect(sgrPrice, &platform::EditableGrid::columnWidthChanged, this,
-            [this](int c, int w) { storeWidth(QStringLiteral("col"), c, w); });
+            [this](int c, int w) { storeWidth(platform::settings::Window_ColumnWidth, c, w); });
     connect(sgrMeh, &platform::EditableGrid::columnWidthChanged, this,
-            [this](int c, int w) { storeWidth(QStringLiteral("pcl"), c, w); });
+            [this](int c, int w) { storeWidth(platform::settings::Window_ProcessingColumnWidth, c, w); });
     connect(sgrNac, &platform::EditableGrid::columnWidthChanged, this,
-            [this](int c, int w) { storeWidth(QStringLiteral("ncl"), c, w); });
+            [this](int c, int w) { storeWidth(platform::settings::Window_MarkupColumnWidth, c, w); });
     Form_Resize();
 }
 
-void frmProdNew::storeWidth(const QString &prefix, int column, int width)
+void frmProdNew::storeWidth(const platform::settings::Key &widths, int column, int width)
 {
-    guard([&] { m_ctx.settings.save(kProductsCaption, prefix + QString::number(column + 1), width); });
+    guard([&] { m_ctx.settings.store(platform::settings::numbered(widths, column + 1, kProductsCaption), width); });
 }
 
 void frmProdNew::Form_Load()
@@ -268,22 +268,22 @@ void frmProdNew::Form_SGR()
     const QList<Column> nac = {{"nam01", QStringLiteral("Место реализации"), 150, true},
                                {"nac01", QStringLiteral("Наценка, %"), 50, true},
                                {"prc01", QStringLiteral("Цена"), 50, true}};
-    auto build = [this](platform::EditableGrid *grid, const QList<Column> &columns, const QString &prefix) {
+    auto build = [this](platform::EditableGrid *grid, const QList<Column> &columns,
+                        const platform::settings::Key &widths) {
         for (int i = 0; i < columns.size(); ++i) {
             const Column &c = columns.at(i);
-            grid->addColumn(QString::fromLatin1(c.key), c.header, setting(prefix + QString::number(i + 1), c.width),
-                            c.visible);
+            grid->addColumn(QString::fromLatin1(c.key), c.header,
+                            setting(platform::settings::numbered(widths, i + 1, kProductsCaption), c.width), c.visible);
         }
     };
-    build(sgrPrice, price, QStringLiteral("col"));
-    build(sgrMeh, meh, QStringLiteral("pcl"));
-    build(sgrNac, nac, QStringLiteral("ncl"));
+    build(sgrPrice, price, platform::settings::Window_ColumnWidth);
+    build(sgrMeh, meh, platform::settings::Window_ProcessingColumnWidth);
+    build(sgrNac, nac, platform::settings::Window_MarkupColumnWidth);
     // The markup grid's columns may be reordered; the order the user left is restored.
     const QList<int> order = [this] {
         QList<int> o;
         for (int i = 1; i <= sgrNac->columnCount(); ++i)
-            o << setting(sgrNac->objectName() + QStringLiteral("Col") + QString::number(i) + QStringLiteral("Order"),
-                         i);
+            o << setting(platform::settings::gridColumnOrder(kProductsCaption, sgrNac->objectName(), i), i);
         return o;
     }();
     for (int target = 1; target <= order.size(); ++target)
@@ -295,13 +295,13 @@ void frmProdNew::Form_SGR()
 
 void frmProdNew::applyPopupLook(platform::PopupMenu *popup)
 {
-    auto flag = [this](const char *key) {
-        const auto v = startup::SettingsStore::toFlag(
-            m_ctx.settings.get(kProductsCaption, QString::fromLatin1(key), QStringLiteral("False")));
+    auto flag = [this](const platform::settings::Key &k) {
+        const auto v =
+            startup::SettingsStore::toFlag(m_ctx.settings.text(platform::settings::inSection(k, kProductsCaption)));
         return v.value_or(false);
     };
-    popup->setOfficeXpStyle(flag("Popup_Meh_XP"));
-    popup->setGradientHighlight(flag("Popup_Meh_GradientHighlight"));
+    popup->setOfficeXpStyle(flag(platform::settings::Window_Popup_Meh_XP));
+    popup->setGradientHighlight(flag(platform::settings::Window_Popup_Meh_GradientHighlight));
 }
 
 void frmProdNew::Load_Menu_Form()

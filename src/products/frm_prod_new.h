@@ -2,6 +2,7 @@
 // frmProdNew "Продукты": the product card (navigation, names, seasonal flag, add, store, delete) above
 // the price list, the markup rules and the processing variants of the product shown. The work is in
 // product_card, price_list, markup_rules and processing_variants; this class owns the controls.
+#include "platform/settings_keys.h"
 #include "products/cbo_prod.h"
 #include "products/processing_variants.h"
 #include "products/product_card.h"
@@ -110,8 +111,8 @@ private:
     void badEntry(const QString &text, platform::EditableGrid *grid, QLineEdit *editor, int row, int column,
                   const QString &allowed, const QString &title);
 
-    int setting(const QString &key, int defaultValue) const;
-    void storeWidth(const QString &prefix, int column, int width);
+    int setting(platform::settings::Place place, int defaultValue) const;
+    void storeWidth(const platform::settings::Key &widths, int column, int width);
 
     startup::AppContext &m_ctx;
     ProductCursor m_cursor;

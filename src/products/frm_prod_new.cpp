@@ -323,24 +323,24 @@ void frmProdNew::Load_Menu_Form()
 
 void frmProdNew::Load_Menu_Nac()
 {
-    cPNac = new platform::PopupMenu(this);
-    cPNac->setObjectName(QStringLiteral("cPNac"));
-    cPNac->addItem(QStringLiteral("&Добавить"), QStringLiteral("добавить правило наценки для места реализации"));
-    cPNac->addItem(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенное правило наценки"));
-    applyPopupLook(cPNac);
-    connect(cPNac, &platform::PopupMenu::clicked, this, [this](int n) { guard([&] { nacPopupClicked(n); }); });
+    m_markupPopup = new platform::PopupMenu(this);
+    m_markupPopup->setObjectName(QStringLiteral("cPNac"));
+    m_markupPopup->addItem(QStringLiteral("&Добавить"), QStringLiteral("добавить правило наценки для места реализации"));
+    m_markupPopup->addItem(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенное правило наценки"));
+    applyPopupLook(m_markupPopup);
+    connect(m_markupPopup, &platform::PopupMenu::clicked, this, [this](int n) { guard([&] { nacPopupClicked(n); }); });
 }
 
 void frmProdNew::Load_Menu_Meh()
 {
-    cPMeh = new platform::PopupMenu(this);
-    cPMeh->setObjectName(QStringLiteral("cPMeh"));
-    cPMeh->addItem(QStringLiteral("&Добавить"), QStringLiteral("добавить вариант механической обработки"));
-    cPMeh->addItem(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенный вариант обработки"));
-    cPMeh->addItem(QStringLiteral("&По-умолчанию"),
+    m_processingPopup = new platform::PopupMenu(this);
+    m_processingPopup->setObjectName(QStringLiteral("cPMeh"));
+    m_processingPopup->addItem(QStringLiteral("&Добавить"), QStringLiteral("добавить вариант механической обработки"));
+    m_processingPopup->addItem(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенный вариант обработки"));
+    m_processingPopup->addItem(QStringLiteral("&По-умолчанию"),
                    QStringLiteral("сделать сохранность выделенного варианта стандартной"));
-    applyPopupLook(cPMeh);
-    connect(cPMeh, &platform::PopupMenu::clicked, this, [this](int n) { guard([&] { mehPopupClicked(n); }); });
+    applyPopupLook(m_processingPopup);
+    connect(m_processingPopup, &platform::PopupMenu::clicked, this, [this](int n) { guard([&] { mehPopupClicked(n); }); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -447,7 +447,7 @@ void frmProdNew::Show_Act_Prod()
     m_ctx.registry.BD_Select(kProdConnection);
 }
 
-void frmProdNew::sgr_Enabed(bool enabled)
+void frmProdNew::setGridsEnabled(bool enabled)
 {
     sgrPrice->setEnabled(enabled);
     sgrNac->setEnabled(enabled);
@@ -458,7 +458,7 @@ void frmProdNew::sgr_Enabed(bool enabled)
 void frmProdNew::Button()
 {
     const CursorPlace place = m_cursor.place();
-    sgr_Enabed(true);
+    setGridsEnabled(true);
     const bool back = place.position > 0 && !place.atFirst();
     const bool forward = place.position > 0 && !place.atLast();
     cmdFirst->setEnabled(back);
@@ -539,7 +539,7 @@ void frmProdNew::cmdAdd_Click()
     txtFN->clear();
     txtSN->clear();
     clearGrids();
-    sgr_Enabed(false);
+    setGridsEnabled(false);
     chkSez->setChecked(false);
     txtFN->setFocus();
 }
@@ -565,7 +565,7 @@ void frmProdNew::cmdUpdate_Click()
     m_cursor.storeNames(shortName, fullName);
     cmdUpdate->setEnabled(false);
     m_popupForm->setEnabled(fiUpdate, false);
-    sgr_Enabed(true);
+    setGridsEnabled(true);
     cmdDel->setEnabled(true);
     m_popupForm->setEnabled(fiDel, true);
 }
@@ -852,8 +852,8 @@ void frmProdNew::nacEditEnded(int row, int column, const QString &text)
 
 void frmProdNew::openNacPopup(const QPoint &globalPos)
 {
-    cPNac->setEnabled(2, sgrNac->rowCount() > 0 && sgrNac->selectedRow() >= 0);
-    cPNac->popup(globalPos);
+    m_markupPopup->setEnabled(2, sgrNac->rowCount() > 0 && sgrNac->selectedRow() >= 0);
+    m_markupPopup->popup(globalPos);
 }
 
 void frmProdNew::nacPopupClicked(int item)
@@ -886,9 +886,9 @@ void frmProdNew::openMehPopup(const QPoint &globalPos)
 {
     if (m_meh.seasonal || m_code == 0)
         return;
-    cPMeh->setEnabled(2, !m_meh.standardOnly);
-    cPMeh->setEnabled(3, !m_meh.standardOnly);
-    cPMeh->popup(globalPos);
+    m_processingPopup->setEnabled(2, !m_meh.standardOnly);
+    m_processingPopup->setEnabled(3, !m_meh.standardOnly);
+    m_processingPopup->popup(globalPos);
 }
 
 void frmProdNew::Meh_Obr_Add()

@@ -42,7 +42,7 @@ public:
     // Called by the product picker after it has moved the cursor as well.
     void Show_Act_Prod();
     void Button();
-    void sgr_Enabed(bool enabled);
+    void setGridsEnabled(bool enabled);
 
     // The code of the product shown (lblCodeActProd); 0 when none.
     qint32 currentCode() const { return m_code; }
@@ -50,8 +50,8 @@ public:
     ProductCursor &cursor() { return m_cursor; }
 
     platform::PopupMenu *formPopup() const { return m_popupForm; }
-    platform::PopupMenu *markupPopup() const { return cPNac; }
-    platform::PopupMenu *processingPopup() const { return cPMeh; }
+    platform::PopupMenu *markupPopup() const { return m_markupPopup; }
+    platform::PopupMenu *processingPopup() const { return m_processingPopup; }
     cboProd *picker() const { return m_picker; }
 
     // The user's commands, as the buttons and popup items run them.
@@ -146,8 +146,8 @@ private:
     QLineEdit *txtEdit2 = nullptr;
 
     platform::PopupMenu *m_popupForm = nullptr;
-    platform::PopupMenu *cPNac = nullptr;
-    platform::PopupMenu *cPMeh = nullptr;
+    platform::PopupMenu *m_markupPopup = nullptr;
+    platform::PopupMenu *m_processingPopup = nullptr;
     QPointer<cboProd> m_picker;
 
     qint32 m_code = 0;

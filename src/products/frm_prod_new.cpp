@@ -325,7 +325,8 @@ void frmProdNew::Load_Menu_Nac()
 {
     m_markupPopup = new platform::PopupMenu(this);
     m_markupPopup->setObjectName(QStringLiteral("cPNac"));
-    m_markupPopup->addItem(QStringLiteral("&Добавить"), QStringLiteral("добавить правило наценки для места реализации"));
+    m_markupPopup->addItem(QStringLiteral("&Добавить"),
+                           QStringLiteral("добавить правило наценки для места реализации"));
     m_markupPopup->addItem(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенное правило наценки"));
     applyPopupLook(m_markupPopup);
     connect(m_markupPopup, &platform::PopupMenu::clicked, this, [this](int n) { guard([&] { nacPopupClicked(n); }); });
@@ -338,9 +339,10 @@ void frmProdNew::Load_Menu_Meh()
     m_processingPopup->addItem(QStringLiteral("&Добавить"), QStringLiteral("добавить вариант механической обработки"));
     m_processingPopup->addItem(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенный вариант обработки"));
     m_processingPopup->addItem(QStringLiteral("&По-умолчанию"),
-                   QStringLiteral("сделать сохранность выделенного варианта стандартной"));
+                               QStringLiteral("сделать сохранность выделенного варианта стандартной"));
     applyPopupLook(m_processingPopup);
-    connect(m_processingPopup, &platform::PopupMenu::clicked, this, [this](int n) { guard([&] { mehPopupClicked(n); }); });
+    connect(m_processingPopup, &platform::PopupMenu::clicked, this,
+            [this](int n) { guard([&] { mehPopupClicked(n); }); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -76,15 +76,6 @@ void readRow(const startup::SettingsStore &settings, const key::Key &k, int &tar
     target = *v;
 }
 
-// Numbers are written as numbers; a figure that is not finite leaves its cell empty.
-void setFinite(xlsx::Workbook &wb, int row, int column, double value)
-{
-    if (std::isfinite(value))
-        wb.setNumber(row, column, value);
-    else
-        wb.clearValue(row, column);
-}
-
 void setText(xlsx::Workbook &wb, const xlsx::CellRef &cell, const QString &text)
 {
     wb.setText(cell.row, cell.column, text);
@@ -94,20 +85,8 @@ void boldLabelAndValue(xlsx::Workbook &wb, const CardLayout &l, int row, const Q
 {
     wb.setText(row, l.lNum, label);
     wb.setBold(row, l.lNum);
-    setFinite(wb, row, l.lSumm, value);
+    setNumberOrEmpty(wb, row, l.lSumm, value);
     wb.setBold(row, l.lSumm);
-}
-
-void showError(platform::Dialogs &dialogs, const QString &text)
-{
-    dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
-}
-
-// The ID of a dish entry as a number; 0 when it is not one.
-int entryId(const model::clsProds &entry)
-{
-    const auto v = startup::SettingsStore::toInt(entry.ID());
-    return v ? *v : 0;
 }
 
 bool startSpreadsheet(startup::AppContext &ctx)
@@ -186,12 +165,12 @@ void writeCostingCard(xlsx::Workbook &wb, const CostingFigures &f, const CardLay
         const int r = l.lFSTr + line.number;
         wb.setNumber(r, l.lNum, line.number);
         wb.setText(r, l.lName, line.name);
-        setFinite(wb, r, l.lNorm, line.norm);
+        setNumberOrEmpty(wb, r, l.lNorm, line.norm);
         if (line.unitPrice)
-            setFinite(wb, r, l.lPrice, *line.unitPrice);
+            setNumberOrEmpty(wb, r, l.lPrice, *line.unitPrice);
         else
             wb.clearValue(r, l.lPrice);
-        setFinite(wb, r, l.lSumm, line.sum100);
+        setNumberOrEmpty(wb, r, l.lSumm, line.sum100);
     }
 
     if (n > 0) {

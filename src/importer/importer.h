@@ -80,6 +80,9 @@ bool importDataFolder(const QString &from, const QString &to, ImportReport &repo
 // or "REGEDIT4") and writes the values under "...\Норвена\<Section>" into the settings store, keys
 // and values unchanged.
 bool importSettings(const QString &regFile, platform::SettingsBackend &settings, ImportReport &report);
+// The same over the file's bytes; regFile only names the file in the report.
+bool importSettingsData(const QByteArray &bytes, const QString &regFile, platform::SettingsBackend &settings,
+                        ImportReport &report);
 
 // Handles "--import FROM TO" and "--import-settings FILE.reg": returns the exit code, or nullopt when
 // the arguments hold neither. The settings store is the user's own unless one is given.

@@ -1250,6 +1250,11 @@ Workbook Workbook::open(const QString &path)
         fail(XlsxError::Kind::TemplateMissing, QStringLiteral("Не удалось прочитать шаблон: %1").arg(nativePath(path)));
     const QByteArray bytes = file.readAll();
     file.close();
+    return fromBytes(bytes, path);
+}
+
+Workbook Workbook::fromBytes(const QByteArray &bytes, const QString &path)
+{
     static const char oleMagic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     if (bytes.startsWith(QByteArray(oleMagic, 8)))
         fail(XlsxError::Kind::LegacyFormat,

@@ -11,7 +11,10 @@
 
 namespace {
 
-QString nwind() { return QStringLiteral(NORVENA_SHARED_DIR "/fixtures/jet/nwind.mdb"); }
+QString nwind()
+{
+    return QStringLiteral(NORVENA_JET_DATA_DIR "/nwind.mdb");
+}
 
 QString quoteId(QString s)
 {

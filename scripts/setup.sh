@@ -8,6 +8,7 @@ packages=(
   libbenchmark-dev                                                      # benchmarks
   mdbtools mdbtools-dev                                                 # import of old Jet bases
   libxlsxwriter-dev                                                     # reference writer, benchmark only
+  locales                                                               # ru_RU.UTF-8 and en_US.UTF-8 for the tests
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -18,4 +19,21 @@ if ((${#missing[@]})); then
   [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+fi
+
+# The tests run under ru_RU.UTF-8 (the users' locale), C.UTF-8 and en_US.UTF-8, and fail when one is
+# missing; generate the two that Debian does not ship ready-made.
+wanted_locales=(ru_RU.UTF-8 en_US.UTF-8)
+missing_locales=()
+for l in "${wanted_locales[@]}"; do
+  locale -a 2>/dev/null | grep -qix "${l/UTF-8/utf8}" || missing_locales+=("$l")
+done
+if ((${#missing_locales[@]})); then
+  sudo_cmd=()
+  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
+  for l in "${missing_locales[@]}"; do
+    "${sudo_cmd[@]}" sed -i "s/^# *${l//./\\.} UTF-8/${l} UTF-8/" /etc/locale.gen
+    grep -q "^${l//./\\.} UTF-8" /etc/locale.gen || echo "${l} UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  done
+  "${sudo_cmd[@]}" locale-gen >/dev/null
 fi

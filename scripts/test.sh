@@ -18,4 +18,4 @@ if [[ ${1:-} == --sanitize ]]; then
 fi
 "$root/scripts/build.sh"
 cd "$root/build"
-ctest --output-on-failure -j2
+ctest --output-on-failure -j8

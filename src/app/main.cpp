@@ -1,7 +1,7 @@
 // The program's entry point: command-line commands, then the start-up sequence and the main window.
 #include "data/schema.h"
 #include "importer/importer.h"
-#include "platform/dialogs.h"
+#include "platform/qt_dialogs.h"
 #include "platform/settings_backend.h"
 #include "platform/single_copy_lock.h"
 #include "startup/app_context.h"

@@ -4,6 +4,7 @@
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/helpers.h"
+#include "startup/helpers_window.h"
 #include "startup/settings_store.h"
 
 #include <QCheckBox>

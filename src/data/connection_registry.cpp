@@ -50,6 +50,20 @@ bool disableDoubleQuotedStrings(const QSqlDatabase &db)
     return dml && state == 0;
 }
 
+// The engine's page cache and memory map, the one place they are set for every connection: the
+// default 2 MB cache would read a base of tens of megabytes from the system again on every scan.
+// Temporary tables and sorts stay in memory (a read-only dish base is copied there).
+constexpr int kCacheKib = 64 * 1024;
+constexpr qint64 kMmapBytes = qint64(256) * 1024 * 1024;
+
+void sizePageCache(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKib));
+    q.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(kMmapBytes));
+    q.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+}
+
 void closeConnection(const QString &name)
 {
     if (name.isEmpty() || !QSqlDatabase::contains(name))
@@ -226,6 +240,7 @@ void ConnectionRegistry::BD_Open(const QString &fileName, const QString &recordS
         }
         if (!disableDoubleQuotedStrings(db))
             qWarning("SQLite: double-quoted texts could not be switched off for %s", qPrintable(path));
+        sizePageCache(db);
         cache = std::make_shared<ConnectionCache>(name);
         result = openRecordSource(cache, recordSource, {});
     } catch (...) {

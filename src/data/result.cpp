@@ -19,7 +19,10 @@
 
 namespace data {
 
-EngineError noCurrentRecord() { return EngineError(kNoCurrentRecord, QStringLiteral("Нет текущей записи.")); }
+EngineError noCurrentRecord()
+{
+    return EngineError(kNoCurrentRecord, QStringLiteral("Нет текущей записи."));
+}
 
 EngineError engineError(const QSqlError &error)
 {
@@ -293,11 +296,26 @@ QVariant Result::field(const QString &name)
     return readValue(m_pos, idx); // returned as it comes: no copy of the value on the way out
 }
 
-void Result::addNew() { throw readOnly(); }
-void Result::edit() { throw readOnly(); }
-void Result::setField(const QString &, const QVariant &) { throw readOnly(); }
-void Result::update() { throw readOnly(); }
-void Result::remove() { throw readOnly(); }
+void Result::addNew()
+{
+    throw readOnly();
+}
+void Result::edit()
+{
+    throw readOnly();
+}
+void Result::setField(const QString &, const QVariant &)
+{
+    throw readOnly();
+}
+void Result::update()
+{
+    throw readOnly();
+}
+void Result::remove()
+{
+    throw readOnly();
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Dynaset
@@ -325,6 +343,12 @@ struct SourcePlan {
     QString idsSql;
     QString countSql;
     QString streamSql;
+    QString openSql; // the stream with the count of its rows as a first column; empty when not usable
+    // The first row in result order that meets a further condition: head + (condition) + tail; empty
+    // when the result's fields are not the table's own.
+    QString firstHead;
+    QString firstTail;
+    QString beforeSql; // how many rows of the result come before a row identity (stored order)
     QString fetchOneSql;
     QString fetchRangeSql;
     QString fetchInSql;
@@ -387,8 +411,10 @@ bool isNumberType(const QVariant &v)
     case QMetaType::SChar:
     case QMetaType::UChar:
     case QMetaType::Double:
-    case QMetaType::Float: return true;
-    default: return false;
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -575,6 +601,28 @@ bool planDynaset(ConnectionCache &cache, SourcePlan &p)
         p.idsSql = p.selectFrom + tail;
         cache.acquire(p.idsSql);
     }
+
+    // One statement opens the result: the count of its rows rides along as the first column (the engine
+    // works it out once), so the rows are read by the same statement that counted them. A LIMIT would
+    // need the count of a sub-select, and a placeholder in the select list would come before the
+    // count's own: those keep a count of their own.
+    if (shape.limit.isEmpty() && !shape.selectList.contains(QLatin1Char('?'))) {
+        p.openSql = QStringLiteral("SELECT (") + p.countSql + QStringLiteral("), ") + p.streamSql.mid(7);
+        try {
+            cache.acquire(p.openSql);
+        } catch (const EngineError &) {
+            p.openSql.clear();
+        }
+    }
+    const QString condition = shape.where.isEmpty()
+                                  ? QStringLiteral(" WHERE ")
+                                  : QStringLiteral(" WHERE (") + shape.where + QStringLiteral(") AND ");
+    const QString order = shape.orderBy.isEmpty() ? QStringLiteral("rowid") : shape.orderBy + QStringLiteral(", rowid");
+    if (shape.selectList.trimmed() == QLatin1String("*")) {
+        p.firstHead = QStringLiteral("SELECT rowid FROM ") + shape.from + condition + QLatin1Char('(');
+        p.firstTail = QStringLiteral(") ORDER BY ") + order + QStringLiteral(" LIMIT 1");
+    }
+    p.beforeSql = QStringLiteral("SELECT count(*) FROM ") + shape.from + condition + QStringLiteral("rowid < ?");
     return true;
 }
 
@@ -597,9 +645,10 @@ public:
     void findFirst(const QString &criterion, const QVariantList &params) override;
 
 protected:
-    int rows() const override { return m_idsComplete ? m_ids.size() : m_expected; }
+    int rows() const override { return m_idsComplete ? m_ids.size() : m_expected + int(m_added.size()); }
     void eraseRow(int index) override
     {
+        forgetKnownRow();
         m_ids.erase(index);
         dropPages();
         if (m_streaming && index < m_streamIndex)
@@ -610,7 +659,7 @@ protected:
     QVariant readValue(int row, int column) override;
     QVariant streamed(int column)
     {
-        QVariant v = m_stream.query().value(column + m_plan->streamOffset);
+        QVariant v = m_stream.query().value(column + m_plan->streamOffset + m_streamShift);
         if (v.isNull())
             v = QVariant();
         return v;
@@ -641,9 +690,20 @@ private:
         std::vector<char> present;
     };
     bool readFirstPage();
+    void readOpening();
     void checkFirstPage();
-    void loadIds();
+    void loadIds(const QSet<qint64> &skip = {});
     void ensureIds();
+    // The identities are all known: rows added meanwhile follow the query's own.
+    void completeIds();
+    // A row found by findFirst while the identities are not all known is read by its identity.
+    QVariant readKnownRow(int column);
+    void forgetKnownRow()
+    {
+        m_knownRow = -1;
+        m_knownValues.clear();
+    }
+    bool findByQuery(const QString &criterion, const QVariantList &params);
     bool startStream();
     bool advanceStream(int row);
     void stopStream()
@@ -669,6 +729,12 @@ private:
     RowIdList m_ids;
     bool m_idsComplete = true; // false: m_ids holds a prefix so far streamed, m_expected rows in all
     int m_expected = 0;
+    std::vector<qint64> m_added; // rows added while the identities were not all known, in order
+    bool m_hadAdds = false;      // rows were added through this result
+    int m_knownRow = -1;         // a row whose identity is known beyond the identities held
+    qint64 m_knownId = 0;
+    std::vector<QVariant> m_knownValues;
+    int m_streamShift = 0; // the stream's leading columns before the row identity layout (the count)
     // The first page holds every row as the query read them, while no statement on the connection has
     // changed rows since (then they are read again as they are now, like a larger result's).
     bool m_firstPageFresh = false;
@@ -690,7 +756,9 @@ std::unique_ptr<Dynaset> Dynaset::open(const std::shared_ptr<ConnectionCache> &c
     std::unique_ptr<Dynaset> d(new Dynaset(cache, plan));
     d->m_fields = plan->fields;
     d->m_params = params;
-    if (!plan->storedOrder) {
+    if (!plan->openSql.isEmpty()) {
+        d->readOpening();
+    } else if (!plan->storedOrder) {
         d->loadIds();
     } else if (!d->readFirstPage()) {
         // More rows than a page: only the count now. A walk from the first record collects the
@@ -750,6 +818,81 @@ bool Dynaset::readFirstPage()
     return true;
 }
 
+void Dynaset::readOpening()
+{
+    // One statement counts the rows and reads them: the first page is kept, and when there are more
+    // the statement stays open as the stream a walk from the first record goes on with.
+    Statement st = m_cache->acquire(m_plan->openSql);
+    QSqlQuery &q = st.query();
+    bindAll(q, m_params);
+    bindAll(q, m_params, int(m_params.size()));
+    execOrThrow(q);
+    const int nc = int(m_fields.size());
+    const int offset = m_plan->streamOffset + 1;
+    const int idColumn = m_plan->streamIdColumn + 1;
+    Page &page = m_pages[0];
+    int n = 0;
+    int total = 0;
+    while (n < kPageRows && (n < total || n == 0) && q.next()) {
+        if (n == 0)
+            total = q.value(0).toInt();
+        const QVariant idValue = q.value(idColumn);
+        m_ids.push_back(idValue.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong *>(idValue.constData())
+                                                                : idValue.toLongLong());
+        for (int c = 0; c < nc; ++c)
+            assignPlain(page.values.emplace_back(), q.value(c + offset));
+        page.present.push_back(1);
+        ++n;
+    }
+    const bool more = n < total;
+    m_expected = more ? total : n;
+    m_idsComplete = !more;
+    if (n > 0) {
+        page.start = 0;
+        page.count = n;
+        page.used = ++m_clock;
+        m_firstPageFresh = true;
+        m_firstPageChanges = m_cache->changes();
+    }
+    if (more) {
+        m_stream = std::move(st);
+        m_streamShift = 1;
+        m_streaming = true;
+        m_streamIndex = n - 1;
+    } else {
+        q.finish();
+    }
+}
+
+void Dynaset::completeIds()
+{
+    m_idsComplete = true;
+    for (qint64 id : m_added)
+        m_ids.push_back(id);
+    m_added.clear();
+}
+
+QVariant Dynaset::readKnownRow(int column)
+{
+    if (m_knownValues.empty()) {
+        if (!m_fetchOne.isValid())
+            m_fetchOne = m_cache->acquire(m_plan->fetchOneSql);
+        QSqlQuery &q = m_fetchOne.query();
+        q.bindValue(0, m_knownId);
+        execOrThrow(q);
+        if (!q.next()) {
+            q.finish();
+            throw noCurrentRecord(); // the row went away
+        }
+        const int nc = int(m_fields.size());
+        m_knownValues.resize(size_t(nc));
+        for (int c = 0; c < nc; ++c)
+            assignPlain(m_knownValues[size_t(c)], q.value(c + 1));
+        q.finish();
+    }
+    return m_knownValues[size_t(column)];
+}
+
 void Dynaset::checkFirstPage()
 {
     if (!m_firstPageFresh)
@@ -762,11 +905,12 @@ void Dynaset::checkFirstPage()
     m_firstPageFresh = false;
     dropPages();
     stopStream();
+    forgetKnownRow();
     m_ids.clear();
     m_idsComplete = m_expected == 0;
 }
 
-void Dynaset::loadIds()
+void Dynaset::loadIds(const QSet<qint64> &skip)
 {
     Statement st = m_cache->acquire(m_plan->idsSql);
     QSqlQuery &q = st.query();
@@ -776,7 +920,8 @@ void Dynaset::loadIds()
         const QVariant id = q.value(0);
         if (id.isNull() || !isIntegerType(id))
             throw EngineError(0, QStringLiteral("no row identities")); // a view: copy the rows instead
-        m_ids.push_back(id.toLongLong());
+        if (skip.isEmpty() || !skip.contains(id.toLongLong()))
+            m_ids.push_back(id.toLongLong());
     }
 }
 
@@ -787,9 +932,14 @@ void Dynaset::ensureIds()
     if (m_idsComplete)
         return;
     stopStream();
+    forgetKnownRow();
     m_ids.clear();
-    loadIds();
-    m_idsComplete = true;
+    // Rows this result added stand after the query's own, as when they were added.
+    QSet<qint64> added;
+    for (qint64 id : m_added)
+        added.insert(id);
+    loadIds(added);
+    completeIds();
     if (m_pos >= rows())
         m_pos = kEof; // rows went away meanwhile
 }
@@ -797,12 +947,13 @@ void Dynaset::ensureIds()
 bool Dynaset::startStream()
 {
     stopStream();
-    if (!m_stream.isValid()) {
+    if (!m_stream.isValid() || m_streamShift != 0) {
         try {
             m_stream = m_cache->acquire(m_plan->streamSql);
         } catch (const EngineError &) {
             return false;
         }
+        m_streamShift = 0;
     }
     QSqlQuery &q = m_stream.query();
     bindAll(q, m_params);
@@ -816,11 +967,11 @@ bool Dynaset::startStream()
 bool Dynaset::advanceStream(int row)
 {
     QSqlQuery &q = m_stream.query();
-    const int idColumn = m_plan->streamIdColumn;
+    const int idColumn = m_plan->streamIdColumn + m_streamShift;
     while (m_streamIndex < row) {
         if (!q.next()) {
             if (!m_idsComplete && m_streamIndex + 1 == m_ids.size())
-                m_idsComplete = true; // fewer rows than counted: rows went away meanwhile
+                completeIds(); // fewer rows than counted: rows went away meanwhile
             stopStream();
             return false;
         }
@@ -837,7 +988,7 @@ bool Dynaset::advanceStream(int row)
         } else if (!m_idsComplete) {
             m_ids.push_back(id);
             if (m_ids.size() == m_expected)
-                m_idsComplete = true;
+                completeIds();
         } else {
             stopStream();
             return false;
@@ -849,11 +1000,6 @@ bool Dynaset::advanceStream(int row)
 QVariant Dynaset::readValue(int row, int column)
 {
     checkFirstPage();
-    if (m_streaming) {
-        if (row == m_streamIndex || (row > m_streamIndex && row - m_streamIndex <= kStreamSkip && advanceStream(row)))
-            return streamed(column);
-        stopStream();
-    }
     const int nc = int(m_fields.size());
     auto fromPage = [&](Page &p) {
         p.used = ++m_clock;
@@ -862,11 +1008,19 @@ QVariant Dynaset::readValue(int row, int column)
             throw noCurrentRecord(); // the row went away
         return p.values[k * size_t(nc) + size_t(column)];
     };
+    // A page first: the rows the opening statement read stay there while it streams on past them.
     for (Page &p : m_pages)
         if (p.start >= 0 && row >= p.start && row < p.start + p.count)
             return fromPage(p);
+    if (m_streaming) {
+        if (row == m_streamIndex || (row > m_streamIndex && row - m_streamIndex <= kStreamSkip && advanceStream(row)))
+            return streamed(column);
+        stopStream();
+    }
     if (row == 0 && startStream())
         return streamed(column);
+    if (!m_idsComplete && row == m_knownRow)
+        return readKnownRow(column);
     ensureIds();
     if (row >= rows())
         throw noCurrentRecord();
@@ -998,7 +1152,13 @@ void Dynaset::update()
     if (m_mode == Mode::None)
         throw EngineError(kUpdateWithoutEdit,
                           QStringLiteral("Запись не открыта для изменения: нет вызова AddNew или Edit."));
-    ensureIds();
+    // A new row needs none of the identities: it goes after them, whether they are all known yet or not.
+    if (m_mode == Mode::Adding) {
+        checkFirstPage();
+        m_firstPageFresh = false;
+    } else {
+        ensureIds();
+    }
     const QString table = quoteName(m_plan->shape.table);
     if (m_mode == Mode::Adding) {
         QString sql = QStringLiteral("INSERT INTO ") + table;
@@ -1019,7 +1179,12 @@ void Dynaset::update()
         for (const QVariant &v : std::as_const(m_buffer))
             q.bindValue(i++, v);
         execOrThrow(q);
-        m_ids.push_back(q.lastInsertId().toLongLong());
+        const qint64 id = q.lastInsertId().toLongLong();
+        if (m_idsComplete)
+            m_ids.push_back(id);
+        else
+            m_added.push_back(id);
+        m_hadAdds = true;
         cancelEdit(); // the record current before AddNew is current again
         return;
     }
@@ -1066,9 +1231,75 @@ void Dynaset::remove()
             p.present[size_t(m_pos - p.start)] = 0;
 }
 
+bool Dynaset::findByQuery(const QString &criterion, const QVariantList &params)
+{
+    // The engine finds the first row of the result that meets the criterion; its place follows from the
+    // identities held, or from a count of the rows before it.
+    if (m_plan->firstHead.isEmpty() || m_hadAdds || m_deletedPending)
+        return false;
+    checkFirstPage();
+    if (!m_idsComplete && !m_plan->storedOrder)
+        ensureIds();
+    m_firstPageFresh = false;
+    QSqlQuery q(m_cache->db());
+    q.setForwardOnly(true);
+    prepareOrThrow(q, m_plan->firstHead + criterion + m_plan->firstTail);
+    bindAll(q, m_params);
+    bindAll(q, params, int(m_params.size()));
+    execOrThrow(q);
+    if (!q.next()) {
+        placeAt(rows()); // not found: no current record
+        return true;
+    }
+    const qint64 id = q.value(0).toLongLong();
+    q.finish();
+    if (m_idsComplete) {
+        int at = -1;
+        if (m_plan->storedOrder) {
+            // Stored order is the order of the identities.
+            int lo = 0, hi = m_ids.size();
+            while (lo < hi) {
+                const int mid = lo + (hi - lo) / 2;
+                if (m_ids.at(mid) < id)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            if (lo < m_ids.size() && m_ids.at(lo) == id)
+                at = lo;
+        } else {
+            for (int i = 0; i < m_ids.size() && at < 0; ++i)
+                if (m_ids.at(i) == id)
+                    at = i;
+        }
+        if (at < 0)
+            return false; // a row that came in after the result was read: look the slow way
+        placeAt(at);
+        return true;
+    }
+    Statement st = m_cache->acquire(m_plan->beforeSql);
+    QSqlQuery &before = st.query();
+    bindAll(before, m_params);
+    before.bindValue(int(m_params.size()), id);
+    execOrThrow(before);
+    const int at = before.next() ? before.value(0).toInt() : -1;
+    before.finish();
+    if (at < 0 || at >= m_expected)
+        return false;
+    if (at < m_ids.size() && m_ids.at(at) != id)
+        return false;
+    m_knownRow = at;
+    m_knownId = id;
+    m_knownValues.clear();
+    placeAt(at);
+    return true;
+}
+
 void Dynaset::findFirst(const QString &criterion, const QVariantList &params)
 {
     cancelEdit();
+    if (findByQuery(criterion, params))
+        return;
     ensureIds();
     const SelectShape &shape = m_plan->shape;
     const QString sql = shape.selectList.trimmed() == QLatin1String("*")

@@ -1,5 +1,7 @@
 #include "importer/jet_reader.h"
 
+#include "platform/numbers.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -72,10 +74,7 @@ double singleToDouble(const unsigned char *p)
     std::memcpy(&f, p, sizeof f);
     f = qFromLittleEndian(f);
     // The shortest decimal that reads back as this single: 0.15f becomes 0.15, not 0.1500000059604645.
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf - 1, f);
-    *r.ptr = '\0';
-    return std::strtod(buf, nullptr);
+    return platform::singleAsDouble(f);
 }
 
 } // namespace

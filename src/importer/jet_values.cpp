@@ -1,5 +1,7 @@
 #include "importer/jet_values.h"
 
+#include "platform/numbers.h"
+
 #include <QByteArray>
 #include <QLocale>
 #include <cmath>
@@ -27,11 +29,7 @@ std::optional<double> parseNumber(const QString &text)
 {
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return platform::readMachineNumber(t);
 }
 
 std::optional<JetDateTime> parseDateText(const QString &text)

@@ -7,7 +7,6 @@
 #include <optional>
 
 class QTranslator;
-class QWidget;
 
 namespace platform {
 
@@ -41,19 +40,6 @@ void Err_Report(Dialogs &dialogs, const QString &message, const QString &module,
 // Qt's own texts in Russian, so that standard buttons read "Да", "Нет", "Отмена". The translator belongs to
 // the application; nullptr when the translation is not installed on this machine.
 QTranslator *installRussianQtTexts();
-
-// Real boxes on screen (QMessageBox / QInputDialog), parented to the given widget.
-class QtDialogs : public Dialogs {
-public:
-    explicit QtDialogs(QWidget *parent = nullptr) : m_parent(parent) {}
-    void setParent(QWidget *parent) { m_parent = parent; }
-    Button message(const QString &text, const QString &title, Icon icon, Buttons buttons,
-                   Button defaultButton) override;
-    std::optional<QString> input(const QString &prompt, const QString &title, const QString &defaultText) override;
-
-private:
-    QWidget *m_parent;
-};
 
 // Records every box and answers from queues; used by tests.
 class RecordingDialogs : public Dialogs {

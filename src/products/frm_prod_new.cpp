@@ -5,7 +5,7 @@
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
 #include "products/cbo_prod.h"
-#include "products/grid_order.h"
+#include "products/grid_order_window.h"
 #include "products/markup_rules.h"
 #include "products/price_list.h"
 #include "products/product_tables.h"

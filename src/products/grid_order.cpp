@@ -1,6 +1,5 @@
 #include "products/grid_order.h"
 
-#include "platform/editable_grid.h"
 #include "startup/settings_store.h"
 
 namespace products {
@@ -13,14 +12,6 @@ void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, c
     for (int i = 1; i <= displayOrders.size(); ++i)
         settings.save(section, gridName + QStringLiteral("Col") + QString::number(i) + QStringLiteral("Order"),
                       displayOrders.at(i - 1));
-}
-
-void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const platform::EditableGrid &grid)
-{
-    QList<int> orders;
-    for (int c = 0; c < grid.columnCount(); ++c)
-        orders.append(grid.displayOrder(c));
-    Save_Grid_Order(settings, section, grid.objectName(), orders);
 }
 
 } // namespace products

@@ -3,9 +3,6 @@
 #include <QList>
 #include <QString>
 
-namespace platform {
-class EditableGrid;
-}
 namespace startup {
 class SettingsStore;
 }
@@ -16,7 +13,5 @@ namespace products {
 // A grid of fewer than two columns stores nothing.
 void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const QString &gridName,
                      const QList<int> &displayOrders);
-// The same for a grid control, named by its objectName.
-void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const platform::EditableGrid &grid);
 
 } // namespace products

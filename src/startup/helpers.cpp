@@ -2,11 +2,7 @@
 
 #include "startup/settings_store.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTextEdit>
 
 #include <cmath>
 
@@ -55,17 +51,6 @@ QString Month_Name(const QVariant &month, bool capitalise, bool genitive)
     if (capitalise)
         name[0] = name[0].toUpper();
     return name;
-}
-
-void Select_All_Text()
-{
-    QWidget *w = QApplication::focusWidget();
-    if (auto *line = qobject_cast<QLineEdit *>(w))
-        line->setSelection(0, int(line->text().size()));
-    else if (auto *edit = qobject_cast<QTextEdit *>(w))
-        edit->selectAll();
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
-        plain->selectAll();
 }
 
 bool Digit_Key(int keyCode)

@@ -18,9 +18,6 @@ double Sum_Parts(const QString &text);
 // upper-case first letter when capitalise is set; any other month gives an empty text.
 QString Month_Name(const QVariant &month, bool capitalise, bool genitive);
 
-// Selects the whole text of the focused control when it is a single-line or multi-line text box.
-void Select_All_Text();
-
 // Whether a numeric entry box accepts the key: control codes below 27, the digits and the comma.
 bool Digit_Key(int keyCode);
 

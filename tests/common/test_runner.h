@@ -1,5 +1,6 @@
 #pragma once
-// Every test file of a folder registers its test classes here; the folder's one executable runs them all.
+// Every test file of a folder registers its test classes here; the folder's one executable runs them.
+// CTest runs each class as its own entry ("-only Class"), once per locale the folder is tested in.
 #include <QObject>
 #include <functional>
 
@@ -11,6 +12,11 @@ struct Registrar {
     Registrar(const char *name, TestFactory factory);
 };
 
+// Options besides Qt Test's own:
+//   -list              prints the registered classes, one a line, and runs nothing;
+//   -only Class        runs one class (fails when no such class is registered);
+//   -expect A,B,...    fails unless exactly these classes are registered (the build's list is current).
+// Fails before running anything when the C library cannot switch to the locale LC_ALL/LANG asks for.
 int runAll(int argc, char **argv);
 
 } // namespace testing

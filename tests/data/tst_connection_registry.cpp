@@ -905,6 +905,144 @@ private slots:
         QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), ids[989]);
     }
 
+    // A result of more rows than one page, with rows 97, 194, ... missing: 990 rows of ID 1..1000.
+    void openBig(const QString &source, const QVariantList &params = {})
+    {
+        createDb(path(QStringLiteral("big.db")),
+                 QStringLiteral("CREATE TABLE big (ID INTEGER PRIMARY KEY, a TEXT, b DOUBLE);\n"
+                                "INSERT INTO big WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
+                                "WHERE n < 1000) SELECT n, 'r' || n, n / 4.0 FROM c;\n"
+                                "DELETE FROM big WHERE ID % 97 = 0;"));
+        reg().BD_Open(QStringLiteral("big.db"), QStringLiteral("big"));
+        if (source != QLatin1String("big"))
+            QVERIFY(reg().BD_Query(source, params));
+    }
+
+    QList<int> walkIds()
+    {
+        QList<int> ids;
+        reg().BD_MoveFirst();
+        reg().forEachRecord([&] { ids << reg().BD_Field(QStringLiteral("ID")).toInt(); });
+        return ids;
+    }
+
+    void addNewToALargeResult_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("before"); // rows of the result before the add
+        QTest::addColumn<int>("firstId");
+        QTest::newRow("whole table") << QStringLiteral("big") << 990 << 1;
+        QTest::newRow("where the new row does not meet")
+            << QStringLiteral("SELECT * FROM big WHERE b > 10") << 950 << 41;
+        QTest::newRow("ordered") << QStringLiteral("SELECT * FROM big ORDER BY ID DESC") << 990 << 1000;
+    }
+
+    // Rows added to a result are counted at once and stand after its rows, the current record stays,
+    // whether the result has been walked or not.
+    void addNewToALargeResult()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, before);
+        QFETCH(int, firstId);
+        openBig(source);
+        QCOMPARE(reg().BD_Count(), before);
+        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), firstId);
+        for (const QString &name : {QStringLiteral("первая"), QStringLiteral("вторая")}) {
+            reg().BD_AddNew();
+            reg().BD_SetField(QStringLiteral("a"), name);
+            reg().BD_SetField(QStringLiteral("b"), 1.5);
+            reg().BD_Update();
+            QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), firstId);
+        }
+        QCOMPARE(reg().BD_Count(), before + 2);
+        const QList<int> ids = walkIds();
+        QCOMPARE(ids.size(), before + 2);
+        QCOMPARE(ids.at(0), firstId);
+        QCOMPARE(ids.mid(before), (QList<int>{1001, 1002}));
+        QCOMPARE(QSet<int>(ids.begin(), ids.end()).size(), before + 2);
+        reg().BD_MoveLast();
+        QCOMPARE(reg().BD_Field(QStringLiteral("a")).toString(), QStringLiteral("вторая"));
+        reg().BD_GoTo(before + 1, 1);
+        QCOMPARE(reg().BD_Field(QStringLiteral("a")).toString(), QStringLiteral("первая"));
+        QVERIFY(m_dialogs.boxes.isEmpty());
+    }
+
+    void addNewInTheMiddleOfAWalk()
+    {
+        openBig(QStringLiteral("big"));
+        QList<int> ids;
+        for (int i = 0; i < 300; ++i) {
+            ids << reg().BD_Field(QStringLiteral("ID")).toInt();
+            reg().BD_MoveNext();
+        }
+        reg().BD_AddNew();
+        reg().BD_SetField(QStringLiteral("a"), QStringLiteral("новая"));
+        reg().BD_Update();
+        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 304); // 97, 194 and 291 are missing
+        QCOMPARE(reg().BD_Count(), 991);
+        while (!reg().BD_EOF()) {
+            ids << reg().BD_Field(QStringLiteral("ID")).toInt();
+            reg().BD_MoveNext();
+        }
+        QCOMPARE(ids.size(), 991);
+        QCOMPARE(ids.last(), 1001);
+        QCOMPARE(QSet<int>(ids.begin(), ids.end()).size(), 991);
+    }
+
+    void findFirstInALargeResult_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QVariantList>("sourceParams");
+        QTest::addColumn<QString>("criterion");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<int>("id");       // 0: not found
+        QTest::addColumn<int>("position"); // BD_Position of the found record
+        QTest::addColumn<int>("nextId");
+        const QVariantList none;
+        const QString whole = QStringLiteral("big");
+        const QString above = QStringLiteral("SELECT * FROM big WHERE b > ?");
+        QTest::newRow("whole table") << whole << none << QStringLiteral("ID = ?") << QVariantList{700} << 700 << 693
+                                     << 701;
+        QTest::newRow("first of several")
+            << whole << none << QStringLiteral("b > ? AND a LIKE '%5'") << QVariantList{100} << 405 << 401 << 406;
+        QTest::newRow("in the first page") << whole << none << QStringLiteral("ID = 3") << none << 3 << 3 << 4;
+        QTest::newRow("where and criterion")
+            << above << QVariantList{10} << QStringLiteral("ID >= ?") << QVariantList{900} << 900 << 851 << 901;
+        QTest::newRow("ordered") << QStringLiteral("SELECT * FROM big ORDER BY ID DESC") << none
+                                 << QStringLiteral("ID < ?") << QVariantList{500} << 499 << 497 << 498;
+        QTest::newRow("missing row") << whole << none << QStringLiteral("ID = ?") << QVariantList{194} << 0 << 0 << 0;
+        QTest::newRow("outside the result")
+            << above << QVariantList{10} << QStringLiteral("ID = 5") << none << 0 << 0 << 0;
+    }
+
+    // Finding a record in a result too large to hold its rows: the found record is current, at its place in
+    // the result's order, and the walk goes on from there.
+    void findFirstInALargeResult()
+    {
+        QFETCH(QString, source);
+        QFETCH(QVariantList, sourceParams);
+        QFETCH(QString, criterion);
+        QFETCH(QVariantList, params);
+        QFETCH(int, id);
+        QFETCH(int, position);
+        QFETCH(int, nextId);
+        openBig(source, sourceParams);
+        reg().BD_FindFirst(criterion, params);
+        if (!id) {
+            expectEngineError([&] { reg().BD_Field(QStringLiteral("ID")); }, data::kNoCurrentRecord);
+            return;
+        }
+        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), id);
+        QCOMPARE(reg().BD_Field(QStringLiteral("a")).toString(), QStringLiteral("r%1").arg(id));
+        QCOMPARE(reg().BD_Position(), position);
+        reg().BD_MoveNext();
+        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), nextId);
+        reg().BD_MovePrevious();
+        reg().BD_MovePrevious();
+        QCOMPARE(reg().BD_Position(), position - 1);
+        QVERIFY(m_dialogs.boxes.isEmpty());
+    }
+
     void rowDeletedByAStatementIsNoCurrentRecord()
     {
         openThree();

@@ -17,7 +17,10 @@
 
 namespace importtest {
 
-inline QString jetFixture(const char *name) { return QStringLiteral(NORVENA_SHARED_DIR "/fixtures/jet/") + name; }
+inline QString jetFixture(const char *name)
+{
+    return QStringLiteral(NORVENA_JET_DATA_DIR "/") + name;
+}
 
 inline bool haveMdbTools() { return !QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty(); }
 

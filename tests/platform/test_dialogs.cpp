@@ -1,4 +1,5 @@
 #include "platform/dialogs.h"
+#include "platform/qt_dialogs.h"
 #include "test_runner.h"
 
 #include <QAbstractButton>

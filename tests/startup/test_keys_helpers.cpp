@@ -2,6 +2,7 @@
 #include "platform/settings_backend.h"
 #include "startup/action_guard.h"
 #include "startup/helpers.h"
+#include "startup/helpers_window.h"
 #include "startup/keys.h"
 #include "startup/settings_store.h"
 #include "data/engine_error.h"

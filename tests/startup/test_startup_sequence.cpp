@@ -227,7 +227,7 @@ private slots:
         startup::ProcessFacts f = installed(t);
         const QString calc = t.dir.path() + QStringLiteral("/NV_Bases/DB/db101.mdb");
         QFile::remove(calc);
-        QVERIFY(QFile::copy(QStringLiteral(NORVENA_SHARED_DIR "/fixtures/jet/nwind.mdb"), calc));
+        QVERIFY(QFile::copy(QStringLiteral(NORVENA_JET_DATA_DIR "/nwind.mdb"), calc));
         const StartupDecision d = startup::Main(t.ctx, f);
         QCOMPARE(d.kind, StartupDecision::Exit);
         QCOMPARE(t.dialogs.boxes.size(), 1);

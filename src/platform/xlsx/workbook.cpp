@@ -1,5 +1,7 @@
 #include "platform/xlsx/workbook.h"
 
+#include "platform/numbers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -232,11 +234,7 @@ QString itemText(pugi::xml_node item)
 
 std::string formatNumber(double v)
 {
-    if (v == 0)
-        return "0";
-    char buf[40];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
+    return platform::writeMachineNumber(v);
 }
 
 // A formula that is one string literal ("..." with doubled inner quotes) has a known result: its text.
@@ -860,9 +858,13 @@ struct Workbook::Impl {
         } else if (!std::strcmp(t, "e")) {
             info.type = CellType::Error;
             info.text = QString::fromUtf8(v.child_value());
-        } else {
+        } else if (const auto number = platform::readMachineNumber(std::string_view(v.child_value()))) {
             info.type = CellType::Number;
-            info.number = v.text().as_double();
+            info.number = *number;
+        } else {
+            // Not a number although typed as one (a damaged or hand-made part): keep what it says.
+            info.type = CellType::Text;
+            info.text = QString::fromUtf8(v.child_value());
         }
         return info;
     }

@@ -1,0 +1,14 @@
+#pragma once
+// Save_Grid_Order (grid_order.h) for a grid control of a window.
+#include "products/grid_order.h"
+
+namespace platform {
+class EditableGrid;
+}
+
+namespace products {
+
+// Stores the column order of the grid, named by its objectName.
+void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const platform::EditableGrid &grid);
+
+} // namespace products

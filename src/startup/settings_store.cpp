@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <climits>
+#include <cmath>
 
 namespace startup {
 
@@ -184,7 +185,8 @@ std::optional<double> SettingsStore::toDouble(const QString &text)
     double v = locale.toDouble(t, &ok);
     if (!ok) // a number in the C form (written by another tool) is accepted as well
         v = QLocale::c().toDouble(t, &ok);
-    if (!ok)
+    // "inf" and "nan" read as numbers, but no figure of the program may be one.
+    if (!ok || !std::isfinite(v))
         return std::nullopt;
     return v;
 }

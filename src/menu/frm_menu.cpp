@@ -214,6 +214,7 @@ void frmMenu::attachFrame()
     if (m_frame)
         m_frame->removeEventFilter(this);
     m_frame = sub;
+    m_frameObject = sub;
     m_placed = false;
     if (sub)
         sub->installEventFilter(this);
@@ -221,7 +222,8 @@ void frmMenu::attachFrame()
 
 bool frmMenu::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == m_frame && m_frame) {
+    // Compared as a plain object: the frame may be in its destructor, no longer a QMdiSubWindow.
+    if (watched == m_frameObject && !m_frame.isNull()) {
         switch (e->type()) {
         case QEvent::Show:
             if (!m_placed)

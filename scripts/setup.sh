@@ -9,6 +9,10 @@ packages=(
   mdbtools mdbtools-dev                                                 # import of old Jet bases
   libxlsxwriter-dev                                                     # reference writer, benchmark only
   locales                                                               # ru_RU.UTF-8 and en_US.UTF-8 for the tests
+  librsvg2-bin                                                          # icon PNGs rendered from the SVG
+  desktop-file-utils appstream file                                     # install test: desktop entry, metainfo, icons
+  dpkg-dev lintian                                                      # Debian package: shlibdeps, build flags, check
+  libreoffice-calc-nogui poppler-utils                                  # --pdf and «PDF»: workbooks printed, PDF tests
 )
 missing=()
 for p in "${packages[@]}"; do

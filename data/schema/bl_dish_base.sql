@@ -22,3 +22,6 @@ CREATE TABLE IF NOT EXISTS {dish_base} (
     l20 TEXT,
     l21 TEXT
 );
+-- A dish's header and product rows are read by its name; the dish list by the rows that are dishes.
+CREATE INDEX IF NOT EXISTS {dish_base_l1} ON {dish_base} (l1);
+CREATE INDEX IF NOT EXISTS {dish_base_dishes} ON {dish_base} (l1) WHERE l15 LIKE '%bld%';

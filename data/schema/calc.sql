@@ -49,3 +49,5 @@ CREATE TABLE IF NOT EXISTS {tbMenu} (
     SN TEXT,
     FN TEXT
 );
+-- Stored menus are read by date, point of sale and variant; the dates list walks this index.
+CREATE INDEX IF NOT EXISTS {tbMenu_Date} ON {tbMenu} (Date, ID_Real, NameMenu);

@@ -1,16 +1,21 @@
 // The program's entry point: command-line commands, then the start-up sequence and the main window.
+#include "batch/batch_entry.h"
+#include "batch/batch_options.h"
 #include "data/schema.h"
 #include "importer/importer.h"
 #include "platform/qt_dialogs.h"
 #include "platform/settings_backend.h"
 #include "platform/single_copy_lock.h"
 #include "startup/app_context.h"
+#include "startup/first_start.h"
 #include "startup/main_window.h"
 #include "startup/startup_sequence.h"
 #include "windows.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
 
@@ -29,8 +34,10 @@ QString helpText()
                           "                 таблицами и пустая папка «Шаблоны»\n"
                           "%2"
                           "  --help         эта справка\n"
-                          "  --version      версия и сборка\n")
-        .arg(QStringLiteral(PROJECT_VERSION), importer::helpText());
+                          "  --version      версия и сборка\n"
+                          "\n"
+                          "%3")
+        .arg(QStringLiteral(PROJECT_VERSION), importer::helpText(), batch::batchHelpText());
 }
 
 int createData(const QString &folder, QTextStream &out, QTextStream &err)
@@ -63,6 +70,10 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
 
+    // The batch commands run under QCoreApplication: no display, no widget is ever made.
+    if (!args.contains(QStringLiteral("--help")) && batch::isBatchCommand(args))
+        return batch::runFromCommandLine(argc, argv);
+
     // Commands that print and end need no windows.
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("--version")) ||
         args.contains(QStringLiteral("--create-data")) || args.contains(QStringLiteral("--import")) ||
@@ -88,9 +99,13 @@ int main(int argc, char **argv)
         return createData(args.at(at + 1), out, err);
     }
 
+    startup::installPopupAccessibility();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Норвена"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Калькуляция"));
+    // No display name: Qt would append it to every window's title ("Корректировка цены — Калькуляция").
+    // Ties the windows to the installed menu entry (its icon in the task bar, the Wayland app id).
+    QApplication::setDesktopFileName(QStringLiteral("ru.norvena.calc"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ru.norvena.calc")));
 
     platform::installRussianQtTexts();
 
@@ -103,6 +118,8 @@ int main(int argc, char **argv)
     facts.programFolder = QCoreApplication::applicationDirPath();
     facts.arguments = args;
     facts.anotherCopyRunning = !lock.acquired();
+    facts.installedDemoFolder = startup::installedDemoFolder(facts.programFolder);
+    facts.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 
     const startup::StartupDecision decision = startup::Main(ctx, facts);
     if (decision.kind == startup::StartupDecision::Exit)
@@ -111,6 +128,6 @@ int main(int argc, char **argv)
     startup::MainWindow mainWindow(ctx);
     dialogs.setParent(&mainWindow);
     registerWindows(mainWindow);
-    mainWindow.showMaximized();
+    mainWindow.showFirstTime();
     return app.exec();
 }

@@ -4,12 +4,57 @@
 #include "costing/frm_feat.h"
 #include "costing/menu_export.h"
 #include "costing/price_correction.h"
+#include "costing/recost_dialog.h"
+#include "costing/requirement_dialog.h"
 #include "lists/freal.h"
 #include "lists/frm_rename_menu.h"
 #include "menu/frm_menu.h"
 #include "products/frm_postavshiki.h"
 #include "products/frm_prod_new.h"
+#include "startup/action_guard.h"
+#include "startup/app_context.h"
 #include "startup/main_window.h"
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace {
+
+// Действия: the requirement and the re-costing act on the menu window, which is opened (or brought to the
+// front) first.
+void addMenuWindowCommands(startup::MainWindow &mainWindow)
+{
+    QAction *menuWindow = mainWindow.menuAction(QStringLiteral("mnuMenu"));
+    QMenu *actions = nullptr;
+    if (menuWindow)
+        for (QObject *owner : menuWindow->associatedObjects())
+            if (auto *m = qobject_cast<QMenu *>(owner))
+                actions = m;
+    if (!actions)
+        return;
+    actions->addSeparator();
+    const struct {
+        const char *text;
+        const char *name;
+        void (menu::frmMenu::*command)();
+    } items[] = {
+        {"&Требование на продукты…", "mnuTreb", &menu::frmMenu::Requirement},
+        {"П&ереоценка по текущим ценам…", "mnuRecost", &menu::frmMenu::Recost},
+    };
+    for (const auto &item : items) {
+        QAction *action = actions->addAction(QString::fromUtf8(item.text));
+        action->setObjectName(QString::fromUtf8(item.name));
+        auto command = item.command;
+        QObject::connect(action, &QAction::triggered, &mainWindow, [&mainWindow, command] {
+            QMdiSubWindow *sub = mainWindow.showWindow(QStringLiteral("frmMenu"));
+            if (auto *window = sub ? qobject_cast<menu::frmMenu *>(sub->widget()) : nullptr)
+                (window->*command)();
+        });
+    }
+}
+
+} // namespace
 
 void registerWindows(startup::MainWindow &mainWindow)
 {
@@ -28,6 +73,8 @@ void registerWindows(startup::MainWindow &mainWindow)
         commands.correctPrice = [](startup::AppContext &c, const QString &key) {
             return costing::CorPrice(c, key) == costing::CorrectionResult::Changed;
         };
+        commands.requirement = &costing::showRequirementDialog;
+        commands.recost = &costing::showRecostDialog;
         return new menu::frmMenu(ctx, std::move(commands));
     });
     mainWindow.registerWindow(QStringLiteral("frmProdNew"), [](startup::AppContext &ctx, startup::MainWindow &) {
@@ -42,4 +89,5 @@ void registerWindows(startup::MainWindow &mainWindow)
     mainWindow.registerWindow(QStringLiteral("frmRenameMenu"), [](startup::AppContext &ctx, startup::MainWindow &) {
         return new lists::frmRenameMenu(ctx);
     });
+    addMenuWindowCommands(mainWindow);
 }

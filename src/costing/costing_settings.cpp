@@ -2,6 +2,7 @@
 
 #include "costing/costing_card.h"
 #include "data/connection_registry.h"
+#include "platform/numbers.h"
 #include "products/product_tables.h"
 #include "startup/app_context.h"
 #include "startup/helpers.h"
@@ -48,19 +49,29 @@ QString cardTextDefault(const QString &key)
 
 QString markupText(double value)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', 2);
+    return platform::writeUserNumber(value, 2);
+}
+
+std::optional<QString> markupEntryError(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    const platform::UserNumber n = platform::parseUserNumber(text);
+    if (n.error == platform::UserNumberError::NotANumber)
+        return QStringLiteral("Общая наценка может быть указана только числом!");
+    if (!n.ok() || n.value <= -100 || n.value > kTypedMarkupMax)
+        return QStringLiteral("Общая наценка должна быть больше -100% и не больше %1%!")
+            .arg(platform::writeUserNumber(kTypedMarkupMax));
+    return std::nullopt;
 }
 
 std::optional<QString> formatMarkupText(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return markupText(0);
-    const auto value = startup::SettingsStore::toDouble(text);
-    if (!value || !std::isfinite(*value))
+    if (markupEntryError(text))
         return std::nullopt;
-    return markupText(*value);
+    return markupText(*platform::readUserNumber(text));
 }
 
 double stepMarkup(double value, int direction)

@@ -22,8 +22,14 @@ QString cardTextDefault(const QString &key);
 QString markupText(double value);
 
 // The rewrite of a typed markup when the box is left: a number gets two decimals, an empty text is 0.
-// A text that is not a number gives nullopt.
+// A text that is not a number, or a markup out of range (see markupEntryError), gives nullopt.
 std::optional<QString> formatMarkupText(const QString &text);
+
+// A typed global markup is a number (a comma or a point) above -100 % (a negative markup is a
+// discount; -100 % would make every price 0) and at most kTypedMarkupMax. The message for an entry
+// that is not, nullopt for one that is (an empty entry counts as 0).
+constexpr double kTypedMarkupMax = 1000000;
+std::optional<QString> markupEntryError(const QString &text);
 
 // One step of the up-down control bound to the markup box: +1 or -1, kept within 0 .. 10000.
 // A value already outside the range is not pushed further out.

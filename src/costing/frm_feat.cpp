@@ -1,6 +1,8 @@
 #include "costing/frm_feat.h"
 
 #include "platform/dialogs.h"
+#include "platform/editable_grid.h"
+#include "platform/numbers.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/helpers.h"
@@ -145,13 +147,15 @@ frmFeat::frmFeat(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m
     for (QPlainTextEdit *box : boxes)
         connect(box, &QPlainTextEdit::textChanged, this,
                 [this, box] { guard([this, box] { SaveParam(box, box->toPlainText()); }); });
-    connect(GlobalNac, &QLineEdit::textChanged, this,
-            [this](const QString &text) { guard([this, text] { SaveParam(GlobalNac, text); }); });
+    connect(GlobalNac, &QLineEdit::textChanged, this, [this](const QString &text) {
+        // Only a markup that reads back is stored: "-" or "1e" half typed never reaches the settings.
+        if (!markupEntryError(text))
+            guard([this, text] { SaveParam(GlobalNac, text); });
+    });
     connect(GlobalNac, &QLineEdit::editingFinished, this, [this] { guard([this] { GlobalNac_Validate(); }); });
     connect(UpDown1, &UpDownControl::stepped, this,
             [this](int direction) { guard([this, direction] { UpDown1_Change(direction); }); });
 
-    resize(560, 400);
     guard([this] { Form_Load(); });
 }
 
@@ -282,8 +286,9 @@ void frmFeat::GlobalNac_Validate()
             GlobalNac->setText(*formatted);
         return;
     }
-    m_ctx.dialogs.message(QStringLiteral("Общая наценка может быть указана только числом!"), platform::kAppTitle,
-                          platform::Icon::Warning, platform::Buttons::Ok);
+    m_ctx.dialogs.message(
+        markupEntryError(GlobalNac->text()).value_or(QStringLiteral("Общая наценка может быть указана только числом!")),
+        platform::kAppTitle, platform::Icon::Warning, platform::Buttons::Ok);
     GlobalNac->setText(formatMarkupText(m_markupOnEntry).value_or(markupText(0)));
     SaveParam(GlobalNac, GlobalNac->text());
 }
@@ -314,7 +319,10 @@ bool frmFeat::eventFilter(QObject *watched, QEvent *e)
             }
             const QString text = key->text();
             // Only printable characters are filtered: Delete, Backspace and the editing shortcuts work as usual.
-            if (!text.isEmpty() && text.at(0).isPrint() && !startup::Digit_Key(text.at(0).unicode()))
+            // A character is taken when the entry stays a number being typed: digits, one comma or point
+            // (either, in every locale), a leading minus.
+            if (!text.isEmpty() && text.at(0).isPrint() &&
+                !platform::isUserNumberPrefix(platform::textAfterTyping(GlobalNac, text)))
                 return true;
         }
     }

@@ -3,6 +3,7 @@
 #include "costing/workbook_helpers.h"
 #include "model/menu_model.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
 #include "startup/app_context.h"
 #include "startup/keys.h"
 #include "startup/settings_store.h"
@@ -38,13 +39,21 @@ CorrectionResult applyTypedPrice(platform::Dialogs &dialogs, model::clsProds &di
 {
     if (typed.trimmed().isEmpty())
         return CorrectionResult::Cancelled;
-    const auto price = startup::SettingsStore::toDouble(typed);
-    if (!price || !std::isfinite(*price)) {
+    const platform::UserNumber price = platform::parseUserNumber(typed);
+    if (price.error == platform::UserNumberError::TooLarge || (price.ok() && price.value <= 0)) {
+        // A sale price of 0 or less (or one no menu can hold) is refused; the markup may be negative.
+        platform::Err_Report(dialogs,
+                             price.ok() ? QStringLiteral("Цена должна быть больше нуля!")
+                                        : QStringLiteral("Цена слишком велика!"),
+                             QString(), QString(), 0);
+        return CorrectionResult::NotAPrice;
+    }
+    if (!price.ok()) {
         platform::Err_Report(dialogs, QStringLiteral("Цена может быть указана только числом!"), QString(), QString(),
                              0);
         return CorrectionResult::NotANumber;
     }
-    const auto sv = markupForPrice(*price, cost);
+    const auto sv = markupForPrice(price.value, cost);
     if (!sv) {
         zeroCostMessage(dialogs);
         return CorrectionResult::ZeroCost;

@@ -25,7 +25,8 @@ enum class CorrectionResult {
     ZeroCost,   // the dish costs nothing, so no markup reaches a price: told so, nothing changes
     Cancelled,  // empty answer or Cancel
     NotANumber, // "Цена может быть указана только числом!"
-    Changed,    // SV set; the caller rebuilds the menu tree and selects the node again
+    NotAPrice, // 0 or less: "Цена должна быть больше нуля!"; 1e12 or more: "Цена слишком велика!"
+    Changed,   // SV set; the caller rebuilds the menu tree and selects the node again
 };
 
 inline const QString kCorrectionTitle = QStringLiteral("Корректировка цены");

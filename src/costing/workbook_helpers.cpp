@@ -16,7 +16,10 @@ namespace costing {
 
 namespace {
 
-QString join(const QString &folder, const QString &name) { return startup::joinPath(folder, name); }
+QString join(const QString &folder, const QString &name)
+{
+    return startup::joinPath(folder, name);
+}
 
 QLocale plainLocale()
 {
@@ -33,7 +36,14 @@ QString outputFolder(const startup::SettingsStore &settings)
     return stored.isEmpty() ? platform::xlsx::defaultOutputFolder() : stored;
 }
 
-void Start_Excel(startup::AppContext &ctx) { ctx.excel = platform::xlsx::startSpreadsheet(outputFolder(ctx.settings)); }
+void Start_Excel(startup::AppContext &ctx)
+{
+    const QString folder = outputFolder(ctx.settings);
+    if (ctx.makeSpreadsheet)
+        ctx.excel = platform::xlsx::startSpreadsheet(folder, [&] { return ctx.makeSpreadsheet(folder); });
+    else
+        ctx.excel = platform::xlsx::startSpreadsheet(folder);
+}
 
 void Border_Outline(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range)
 {
@@ -121,6 +131,9 @@ void setTextFormula(platform::xlsx::Workbook &workbook, int row, int column, con
         workbook.setText(row, column, text);
 }
 
-QString dateText(const QDate &date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+QString dateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 } // namespace costing

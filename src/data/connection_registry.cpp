@@ -578,9 +578,10 @@ void ConnectionRegistry::BD_Execute(const QString &sql, const QVariantList &para
     }
     if (e->result)
         e->result->finishReading();
-    QSqlQuery q(QSqlDatabase::database(e->connection, false));
-    if (!q.prepare(sql))
-        throw engineError(q.lastError());
+    // The connection keeps the prepared statement: a text run row after row (an insert per stored line)
+    // is prepared once.
+    Statement st = e->cache->acquire(sql);
+    QSqlQuery &q = st.query();
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);
     if (!q.exec())
@@ -591,6 +592,21 @@ void ConnectionRegistry::finishReading(int index)
 {
     if (index >= 1 && index <= int(m_entries.size()) && m_entries[size_t(index - 1)]->result)
         m_entries[size_t(index - 1)]->result->finishReading();
+}
+
+void ConnectionRegistry::forgetStatements(int index)
+{
+    if (index >= 1 && index <= int(m_entries.size()) && m_entries[size_t(index - 1)]->cache)
+        m_entries[size_t(index - 1)]->cache->forgetAll();
+}
+
+QList<std::pair<QString, QVariantList>> ConnectionRegistry::openingStatements(const QString &recordSource,
+                                                                              const QVariantList &params)
+{
+    Entry *e = currentEntry();
+    if (!e || e->slot.isEmpty() || !e->cache)
+        throw EngineError(0, kNoConnection);
+    return data::openingStatements(e->cache, recordSource, params);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -91,6 +91,13 @@ public:
     // Ends any read a connection's result keeps open (a walk streams its rows through one open
     // statement); the result stays usable. Transactions call it when they begin and end.
     void finishReading(int index);
+    // Forgets a connection's prepared statements and query plans, after a schema change that the file's
+    // own schema version does not show (a temporary table).
+    void forgetStatements(int index);
+    // The statements the connection runs to open a record source, as SQL texts with their bound values in
+    // order; for checking how the engine plans them. Throws EngineError when the text is refused.
+    QList<std::pair<QString, QVariantList>> openingStatements(const QString &recordSource,
+                                                              const QVariantList &params = {});
 
 private:
     struct Entry;

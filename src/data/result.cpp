@@ -1,5 +1,7 @@
 #include "data/result.h"
 
+#include "platform/numbers.h"
+
 #include "data/connection_registry.h"
 #include "data/source_cache.h"
 #include "data/sql_shape.h"
@@ -483,12 +485,13 @@ QVariant convertForColumn(const QString &field, const ColumnInfo &c, const QVari
         if (ok) {
             number = ll;
         } else {
-            double d = s.toDouble(&ok);
-            if (!ok)
-                d = QLocale().toDouble(s, &ok);
-            if (!ok || !std::isfinite(d))
+            // The machine form first ("12.5", "1e-3"), then as a person writes it ("12,5").
+            std::optional<double> d = platform::readMachineNumber(s);
+            if (!d)
+                d = platform::readUserNumber(s);
+            if (!d)
                 throw mismatch();
-            number = d;
+            number = *d;
         }
     } else {
         throw mismatch();
@@ -1395,8 +1398,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Result> openRecordSource(const std::shared_ptr<ConnectionCache> &cache, const QString &source,
-                                         const QVariantList &params)
+namespace {
+
+std::shared_ptr<SourcePlan> planFor(const std::shared_ptr<ConnectionCache> &cache, const QString &source)
 {
     cache->checkSchema();
     std::shared_ptr<SourcePlan> plan = cache->plan(source);
@@ -1418,6 +1422,28 @@ std::unique_ptr<Result> openRecordSource(const std::shared_ptr<ConnectionCache> 
         if (keep)
             cache->storePlan(source, plan);
     }
+    return plan;
+}
+
+} // namespace
+
+QList<std::pair<QString, QVariantList>> openingStatements(const std::shared_ptr<ConnectionCache> &cache,
+                                                          const QString &source, const QVariantList &params)
+{
+    const std::shared_ptr<SourcePlan> plan = planFor(cache, source);
+    if (!plan->dynaset)
+        return {{plan->sql, params}};
+    if (!plan->openSql.isEmpty())
+        return {{plan->openSql, params + params}};
+    if (!plan->storedOrder)
+        return {{plan->idsSql, params}, {plan->streamSql, params}};
+    return {{plan->streamSql, params}, {plan->countSql, params}};
+}
+
+std::unique_ptr<Result> openRecordSource(const std::shared_ptr<ConnectionCache> &cache, const QString &source,
+                                         const QVariantList &params)
+{
+    const std::shared_ptr<SourcePlan> plan = planFor(cache, source);
     if (plan->dynaset) {
         try {
             return Dynaset::open(cache, plan, params);

@@ -132,6 +132,10 @@ class ConnectionCache;
 std::unique_ptr<Result> openRecordSource(const std::shared_ptr<ConnectionCache> &cache, const QString &source,
                                          const QVariantList &params);
 
+// The statements openRecordSource runs for the text, with their bound values.
+QList<std::pair<QString, QVariantList>> openingStatements(const std::shared_ptr<ConnectionCache> &cache,
+                                                          const QString &source, const QVariantList &params);
+
 // An engine error from a Qt SQL error, keeping the engine's own text.
 EngineError engineError(const class QSqlError &error);
 

@@ -7,13 +7,13 @@ namespace data {
 
 // Table names as the settings give them (defaults here).
 struct TableNames {
-    QString tbProd = QStringLiteral("dt010");        // products (product file)
-    QString tbProdCalc = QStringLiteral("dt102");    // prices and markup rules
-    QString tbReal = QStringLiteral("dt103");        // points of sale
-    QString tbNakl = QStringLiteral("dt104");        // invoices
-    QString tbMenu = QStringLiteral("Menu");         // stored menus
-    QString tbEDI = QStringLiteral("dt105");         // units
-    QString tableClient = QStringLiteral("dt101");   // suppliers
+    QString tbProd = QStringLiteral("dt010");         // products (product file)
+    QString tbProdCalc = QStringLiteral("dt102");     // prices and markup rules
+    QString tbReal = QStringLiteral("dt103");         // points of sale
+    QString tbNakl = QStringLiteral("dt104");         // invoices
+    QString tbMenu = QStringLiteral("Menu");          // stored menus
+    QString tbEDI = QStringLiteral("dt105");          // units
+    QString tableClient = QStringLiteral("dt101");    // suppliers
     QString tableBlBases = QStringLiteral("Base_ID"); // dish-base catalogue
 };
 
@@ -44,6 +44,31 @@ void createDatabaseFile(const QString &path, DataFile file, const TableNames &na
 // no rows, and an empty templates subfolder. Throws EngineError when a file cannot be written.
 void createDataFolder(const QString &dataFolder, const QString &baseSubfolder, const QString &templatesSubfolder,
                       const FileNames &files, const TableNames &names);
+
+class ConnectionRegistry;
+
+// Creates the indexes the designed tables of an open file are read by, where they are missing. An index
+// that cannot be made (a file that cannot be written, a table without the column) is left out: the
+// tables are read without it. Tables the file does not have are skipped.
+void ensureIndexes(ConnectionRegistry &registry, int connection, DataFile file, const TableNames &names);
+
+// How a dish base is read.
+enum class DishBaseAccess {
+    Indexed,  // the file's table has its indexes
+    InMemory, // the file cannot be written: a copy of its rows in memory, with the indexes, hides the table
+    AsIs,     // neither could be made (the table lacks a column the indexes need, or is missing)
+};
+// Gives a dish base its indexes where the file can be written; otherwise, with copyIntoMemory, reads its
+// rows once into a temporary table of the same name with the same indexes (later queries read the copy).
+DishBaseAccess prepareDishBase(ConnectionRegistry &registry, int connection, const QString &table, bool copyIntoMemory);
+
+// Reads a dish base's rows once, in stored order, into a temporary table of the same name with the
+// base's indexes; the engine finds it before the file's own table, so later queries read the copy.
+// False (and no copy) when it cannot be made.
+bool copyDishBaseIntoMemory(ConnectionRegistry &registry, int connection, const QString &table);
+
+// Gives every dish base the catalogue lists its indexes, where the file can be written (start-up).
+void ensureDishBaseIndexes(ConnectionRegistry &registry, int connection, const QString &catalogueTable);
 
 // Whether a file starts with the SQLite header (as opposed to a Jet file or anything else).
 bool isSqliteFile(const QString &path);

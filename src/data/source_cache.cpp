@@ -81,6 +81,14 @@ void ConnectionCache::clear()
     ++m_generation;
 }
 
+void ConnectionCache::forgetAll()
+{
+    m_bySql.clear();
+    m_idle.clear();
+    m_plans.clear();
+    ++m_generation;
+}
+
 void ConnectionCache::checkSchema()
 {
     qint64 version = -1;

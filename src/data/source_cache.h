@@ -54,6 +54,9 @@ public:
     Statement acquire(const QString &sql);
     // Drops every idle statement (before the connection closes).
     void clear();
+    // Forgets statements and plans now: after a change the schema version does not show (a temporary table
+    // that hides a table of the file).
+    void forgetAll();
     // Rows changed on this connection by any statement so far (the engine's running total); a held
     // copy of rows is still current while it has not moved. -1 when the engine does not tell.
     qint64 changes() const;

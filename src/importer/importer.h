@@ -78,7 +78,8 @@ bool importDataFolder(const QString &from, const QString &to, ImportReport &repo
 
 // Reads a registry export (.reg, UTF-16LE with BOM or UTF-8; "Windows Registry Editor Version 5.00"
 // or "REGEDIT4") and writes the values under "...\Норвена\<Section>" into the settings store, keys
-// and values unchanged.
+// and values unchanged. Values the store cannot write are counted: the import then fails with
+// "не записано значений N из M: Не удалось записать настройки в <file>".
 bool importSettings(const QString &regFile, platform::SettingsBackend &settings, ImportReport &report);
 // The same over the file's bytes; regFile only names the file in the report.
 bool importSettingsData(const QByteArray &bytes, const QString &regFile, platform::SettingsBackend &settings,

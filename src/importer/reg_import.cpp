@@ -174,6 +174,7 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
     QSet<QString> skipped;
     QStringList order;
     int total = 0;
+    int notWritten = 0; // values the settings store refused
 
     for (; at < lines.size(); ++at) {
         QString line = lines[at].trimmed();
@@ -261,7 +262,12 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
         }
         if (!how.isEmpty())
             report.settings << where + how;
+        const int failuresBefore = settings.writeFailures();
         settings.setValue(*section, key, *value);
+        if (settings.writeFailures() != failuresBefore) {
+            ++notWritten;
+            continue;
+        }
         if (!written.contains(*section))
             order << *section;
         ++written[*section];
@@ -272,6 +278,12 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
         if (written.contains(s))
             report.settings << QStringLiteral("раздел ") + q(s) + QStringLiteral(": перенесено значений ") +
                                    QString::number(written.value(s));
+    if (notWritten > 0) {
+        report.error = QStringLiteral("не записано значений ") + QString::number(notWritten) + QStringLiteral(" из ") +
+                       QString::number(notWritten + total) + QStringLiteral(": Не удалось записать настройки в ") +
+                       settings.location();
+        return false;
+    }
     if (total == 0) {
         report.error = QStringLiteral("в файле ") + q(regFile) +
                        QStringLiteral(" нет настроек программы (разделов …\\Норвена\\…)");

@@ -16,8 +16,8 @@ frmRenameMenu::frmRenameMenu(startup::AppContext &ctx, QWidget *parent)
     setObjectName(QStringLiteral("frmRenameMenu"));
     addButton()->setToolTip(QStringLiteral("Добавить новую позицию"));
     deleteButton()->setToolTip(QStringLiteral("Удалить выделенное"));
-    addButton()->setAccessibleName(addButton()->toolTip());
-    deleteButton()->setAccessibleName(deleteButton()->toolTip());
+    addButton()->setAccessibleDescription(addButton()->toolTip());
+    deleteButton()->setAccessibleDescription(deleteButton()->toolTip());
     startup::guarded(ctx.dialogs, [this] { load(); });
 }
 

@@ -5,6 +5,7 @@
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -14,13 +15,10 @@ namespace lists {
 
 namespace {
 // Positions in twips.
-constexpr int kMargin = 150; // left edge of the buttons and the list
-constexpr int kButtonTop = 60;
+constexpr int kMargin = 150; // left and right of the buttons and the list, and under the list
+constexpr int kTop = 60;
 constexpr int kButtonSize = 375;
 constexpr int kGap = 60;
-constexpr int kListTop = kButtonTop + kButtonSize + kGap;
-constexpr int kWidthAllowance = 300;  // the list is the window's width minus this
-constexpr int kHeightAllowance = 500; // and its height minus its top minus this
 constexpr int kInitialWidth = 4200;
 constexpr int kInitialHeight = 4800;
 } // namespace
@@ -36,15 +34,28 @@ ListWindow::ListWindow(startup::AppContext &ctx, const QString &caption, const Q
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_add->setObjectName(QStringLiteral("cAdd"));
     m_del->setObjectName(QStringLiteral("cDel"));
-    m_add->setAccessibleName(QStringLiteral("Добавить"));
-    m_del->setAccessibleName(QStringLiteral("Удалить"));
+    m_add->setAccessibleName(m_add->text());
+    m_del->setAccessibleName(m_del->text());
+    m_add->setAccessibleDescription(QStringLiteral("Добавить"));
+    m_del->setAccessibleDescription(QStringLiteral("Удалить"));
+    m_add->setToolTip(QStringLiteral("Добавить"));
+    m_del->setToolTip(QStringLiteral("Удалить"));
 
-    const int size = platform::twipsToPixelsX(kButtonSize, this);
-    m_add->setGeometry(platform::twipsToPixelsX(kMargin, this), platform::twipsToPixelsY(kButtonTop, this), size,
-                       platform::twipsToPixelsY(kButtonSize, this));
-    m_del->setGeometry(platform::twipsToPixelsX(kMargin + kButtonSize + kGap, this),
-                       platform::twipsToPixelsY(kButtonTop, this), size, platform::twipsToPixelsY(kButtonSize, this));
-    m_list->move(platform::twipsToPixelsX(kMargin, this), platform::twipsToPixelsY(kListTop, this));
+    // "+" and "-" in a row above the list; the list takes the rest of the window.
+    const QSize button(platform::twipsToPixelsX(kButtonSize, this), platform::twipsToPixelsY(kButtonSize, this));
+    m_add->setMinimumSize(button);
+    m_del->setMinimumSize(button);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(platform::twipsToPixelsX(kGap, this));
+    buttons->addWidget(m_add);
+    buttons->addWidget(m_del);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(platform::twipsToPixelsX(kMargin, this), platform::twipsToPixelsY(kTop, this),
+                               platform::twipsToPixelsX(kMargin, this), platform::twipsToPixelsY(kMargin, this));
+    layout->setSpacing(platform::twipsToPixelsY(kGap, this));
+    layout->addLayout(buttons);
+    layout->addWidget(m_list, 1);
     setTabOrder(m_list, m_add);
     setTabOrder(m_add, m_del);
 
@@ -52,9 +63,12 @@ ListWindow::ListWindow(startup::AppContext &ctx, const QString &caption, const Q
     connect(m_add, &QPushButton::clicked, this, [this] { run(&ListWindow::addItem); });
     connect(m_del, &QPushButton::clicked, this, [this] { run(&ListWindow::deleteItem); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { run(&ListWindow::renameItem); });
+}
 
-    resize(platform::twipsToPixelsX(kInitialWidth, this), platform::twipsToPixelsY(kInitialHeight, this));
-    layoutList();
+QSize ListWindow::sizeHint() const
+{
+    return QSize(platform::twipsToPixelsX(kInitialWidth, this), platform::twipsToPixelsY(kInitialHeight, this))
+        .expandedTo(layout()->minimumSize());
 }
 
 int ListWindow::rowToDelete()
@@ -78,24 +92,6 @@ int ListWindow::selectedRow() const
 void ListWindow::run(void (ListWindow::*action)())
 {
     startup::guarded(m_ctx.dialogs, [&] { (this->*action)(); });
-}
-
-void ListWindow::layoutList()
-{
-    // Measured on the window's inner area, so that the list never runs under the frame of the child window.
-    const int width = this->width() - platform::twipsToPixelsX(kWidthAllowance, this);
-    const int height = this->height() - m_list->y() - platform::twipsToPixelsY(kHeightAllowance, this);
-    // A window made too small keeps the list's last size.
-    if (width > 0)
-        m_list->resize(width, m_list->height());
-    if (height > 0)
-        m_list->resize(m_list->width(), height);
-}
-
-void ListWindow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutList();
 }
 
 bool ListWindow::eventFilter(QObject *watched, QEvent *event)

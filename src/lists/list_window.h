@@ -20,6 +20,7 @@ public:
     QPushButton *deleteButton() const { return m_del; }
     // Row of the selected item, -1 when nothing is selected.
     int selectedRow() const;
+    QSize sizeHint() const override;
 
 protected:
     ListWindow(startup::AppContext &ctx, const QString &caption, const QString &listName, QWidget *parent);
@@ -32,10 +33,6 @@ protected:
     // The selected row when the user agrees to delete it ("Удалить - '<item>' ?"), else -1.
     int rowToDelete();
 
-    // Applies the list-size rule to the current window size.
-    void layoutList();
-
-    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     startup::AppContext &m_ctx;

@@ -21,6 +21,7 @@ void Save_Params(startup::AppContext &ctx, const QStringList &names)
     if (names.size() > kMaxMenuVariants)
         throw std::invalid_argument(kTooManyVariants.toStdString());
     startup::SettingsStore &s = ctx.settings;
+    const int failuresBefore = s.writeFailures();
     for (int i = 1; i <= kMaxMenuVariants; ++i) {
         // Reg_Delete with this index relies on the section the Reg_Get just before it resolved ("Calc").
         if (!s.Reg_Get(startup::section::Calc, menuKey(i), QString()).isEmpty())
@@ -29,6 +30,8 @@ void Save_Params(startup::AppContext &ctx, const QStringList &names)
     for (int i = 0; i < names.size(); ++i)
         s.Reg_Save(startup::section::Calc, menuKey(i + 1), names[i]);
     startup::Load_Menu_Variants(ctx);
+    // The list shows what the settings hold: a change that was not written ends the action.
+    s.requireWritten(failuresBefore);
 }
 
 } // namespace lists

@@ -26,7 +26,8 @@ QStringList readMenuVariants(startup::AppContext &ctx);
 
 // Deletes every non-empty key "Menu1" .. "Menu100", writes the names under "Menu1", "Menu2", ... in
 // order and re-reads the program's variant list. More than kMaxMenuVariants names throw
-// std::invalid_argument and change nothing.
+// std::invalid_argument and change nothing. A write that fails throws startup::SettingsNotWritten after
+// the re-read (the failure is reported by the settings store), so a window keeps showing what is stored.
 void Save_Params(startup::AppContext &ctx, const QStringList &names);
 
 // Whether one more variant can be added to a list of that size.

@@ -93,9 +93,9 @@ QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::
         }
         reg.BD_Select(products::kProdConnection);
         reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN (%5) ORDER BY %1, rowid")
-                         .arg(products::prod::Kod, products::prod::Seasonal, retentionColumn,
-                              data::quoteName(products::productsTable(ctx)), marks.join(QLatin1Char(','))),
-                     params);
+                             .arg(products::prod::Kod, products::prod::Seasonal, retentionColumn,
+                                  data::quoteName(products::productsTable(ctx)), marks.join(QLatin1Char(','))),
+                         params);
         const int n = reg.BD_Count();
         for (int i = 0; i < n; ++i) {
             const auto kod = products::numberField(products::prod::Kod, reg.BD_Field(products::prod::Kod));
@@ -130,12 +130,13 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const 
     menuModel.Rations(lngNumMenu); // a variant that does not exist fails before anything is read
     data::ConnectionRegistry &reg = ctx.registry;
     const QString table = data::quoteName(strNameBase);
+    openDishBase(ctx, strNameBase);
 
     // Base output.
     reg.BD_Select(kBlConnection);
     reg.requireQuery(QStringLiteral("SELECT l1, l3, l2 FROM ") + table +
-                     QStringLiteral(" WHERE l1 = ? AND l2 <> '' AND l13 = '0'"),
-                 {strNameBl});
+                         QStringLiteral(" WHERE l1 = ? AND l2 <> '' AND l13 = '0'"),
+                     {strNameBl});
     if (reg.BD_Count() < 1) {
         box(ctx, QStringLiteral("Ошибка в блюде.") + QLatin1Char('\n') +
                      QStringLiteral("Возможно для данной рецептуры не указан выход"));
@@ -170,8 +171,8 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const 
     // Product rows, all checked before the first report.
     reg.BD_Select(kBlConnection);
     reg.requireQuery(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM ") + table +
-                     QStringLiteral(" WHERE l1 = ? AND l15 LIKE 'pro%'"),
-                 {strNameBl});
+                         QStringLiteral(" WHERE l1 = ? AND l15 LIKE 'pro%'"),
+                     {strNameBl});
     const int n = reg.BD_Count();
     if (n < 1) {
         box(ctx,
@@ -264,6 +265,7 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const 
         line.setout(outText);
         line.setID(baseName);
         line.setEn(costs[i]);
+        line.setPricedGross(rows[i].gross);
     }
     const int k = menuModel.compositionIsSingleEmpty() ? 1 : menuModel.appendComposition();
     menuModel.Composition(k) = std::move(lines);

@@ -7,17 +7,25 @@
 #include "model/menu_model.h"
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
+#include "platform/xlsx/spreadsheet.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
+#include "startup/child_window.h"
 #include "startup/keys.h"
 #include "startup/main_window.h"
 #include "startup/settings_store.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +35,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <cmath>
+#include <iterator>
 
 namespace menu {
 
@@ -54,7 +63,6 @@ frmMenu::frmMenu(startup::AppContext &ctx, MenuCommands commands, QWidget *paren
     // Form_Initialize: the menu date is today.
     dtpDate->setDate(m_ctx.today());
     Form_Load();
-    attachFrame();
 }
 
 void frmMenu::guard(const std::function<void()> &action)
@@ -110,12 +118,10 @@ void frmMenu::buildControls()
     cmdAdd = new QPushButton(QStringLiteral(">"), this);
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
     cmdAdd->setToolTip(QStringLiteral("добавить рецептуру в меню"));
-    cmdAdd->setAccessibleName(QStringLiteral("добавить рецептуру в меню"));
     cmdAdd->setAutoDefault(false);
     cmdDel = new QPushButton(QStringLiteral("<"), this);
     cmdDel->setObjectName(QStringLiteral("cmdDel"));
     cmdDel->setToolTip(QStringLiteral("удалить рецептуру из меню"));
-    cmdDel->setAccessibleName(QStringLiteral("удалить рецептуру из меню"));
     cmdDel->setAutoDefault(false);
     for (QPushButton *b : {cmdAdd, cmdDel})
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("MMM")) + 16);
@@ -127,7 +133,14 @@ void frmMenu::buildControls()
     lblMenu->setBuddy(trvMenu);
 
     LblBuff = label(QStringLiteral("LblBuff"), QString());
-    LblBuff->setEnabled(false);
+    // The search text reads as plainly as any label, after "Поиск:", with a hint when nothing matches.
+    LblBuff->setAccessibleName(QStringLiteral("Текст поиска"));
+    lblSearch = label(QStringLiteral("lblSearch"), QStringLiteral("Поиск:"));
+    lblSearchHint = label(QStringLiteral("lblSearchHint"), QString());
+    lblSearchHint->setWordWrap(true);
+    QFont bold = LblBuff->font();
+    bold.setBold(true);
+    LblBuff->setFont(bold);
 
     lblOut = label(QStringLiteral("lblOut"), QStringLiteral("Пересчет на в&ыход"));
     txtOut = new QLineEdit(this);
@@ -144,7 +157,8 @@ void frmMenu::buildControls()
     setTabOrder(txtOut, cmdAdd);
     setTabOrder(cmdAdd, cmdDel);
     setTabOrder(cmdDel, trvMenu);
-    setMinimumSize(platform::twipsToPixelsX(3000, this), platform::twipsToPixelsY(2400, this));
+    Form_Resize();
+    startup::keepPlacement(this, startup::PlacementKind::GeometryAndState);
 
     connect(cmdReadMenu, &QPushButton::clicked, this, [this] { cmdReadMenu_Click(); });
 
@@ -173,7 +187,7 @@ void frmMenu::buildControls()
 
 void frmMenu::Form_Load()
 {
-    // Step 1, the placement, waits until the window stands in its child window of the main window.
+    // Step 1, the placement, is the main window's: it restores it when it shows this window as a child.
     m_generating = false;
     cboMenu->clear();
     m_ctx.menu.reset(m_ctx.menuVariants);
@@ -197,6 +211,7 @@ void frmMenu::setMenuDate(const QDate &date)
     dtpDate->setDate(date);
 }
 
+<<<<<<< HEAD
 // --- Placement and layout ---
 
 bool frmMenu::event(QEvent *e)
@@ -291,66 +306,62 @@ void frmMenu::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     Form_Resize();
 }
+=======
+// --- Layout ---
+>>>>>>> main
 
 void frmMenu::Form_Resize()
 {
-    // The layout's distances are in twips, measured from the window's outer edges; the frame of the child
-    // window (title bar and borders) stands in for what the outer size adds to the inner one.
-    constexpr int kGap = 50, kLabelTop = 100, kPickerTop = 50, kRaise = 20, kBottom = 700, kButtonsDown = 300,
-                  kUnderTree = 140, kBetweenTrees = 180, kFrameWidth = 80, kFrameHeight = 400;
-    auto tx = [this](int twips) { return platform::twipsToPixelsX(twips, this); };
-    auto ty = [this](int twips) { return platform::twipsToPixelsY(twips, this); };
-    // A control that cannot take its place (the window is too small) keeps the one it had.
-    auto put = [](QWidget *w, int x, int y, int width, int height) {
-        if (width > 0 && height > 0)
-            w->setGeometry(x, y, width, height);
-    };
-    auto hint = [](QWidget *w) { return w->sizeHint(); };
-    const int W = width() + tx(kFrameWidth);
-    const int H = height() + ty(kFrameHeight);
+    // The date, the point of sale and the stored menus in one row; the two trees share the room below
+    // with ">" and "<" between them; the search text and the output field under the recipe tree.
+    auto *top = new QHBoxLayout;
+    top->addWidget(lblDate);
+    top->addWidget(dtpDate);
+    top->addSpacing(8);
+    top->addWidget(lblReal);
+    top->addWidget(cboReal, 2);
+    top->addSpacing(8);
+    top->addWidget(cmdReadMenu);
+    top->addWidget(cboMenu, 1);
 
-    // The top row, left to right.
-    const QRect date(tx(kGap), ty(kLabelTop), hint(lblDate).width(), hint(lblDate).height());
-    put(lblDate, date.x(), date.y(), date.width(), date.height());
-    const QRect picker(date.x() + date.width() + tx(kGap), ty(kPickerTop), hint(dtpDate).width(),
-                       hint(dtpDate).height());
-    put(dtpDate, picker.x(), picker.y(), picker.width(), picker.height());
-    const QRect real(picker.x() + picker.width() + tx(kGap), date.y(), hint(lblReal).width(), hint(lblReal).height());
-    put(lblReal, real.x(), real.y(), real.width(), real.height());
-    const QRect combo(real.x() + real.width() + tx(kGap), real.y() - ty(kRaise), hint(cboReal).width(),
-                      hint(cboReal).height());
-    put(cboReal, combo.x(), combo.y(), combo.width(), combo.height());
-    const QRect read(combo.x() + combo.width() + tx(kGap), combo.y(), hint(cmdReadMenu).width(),
-                     hint(cmdReadMenu).height());
-    put(cmdReadMenu, read.x(), read.y(), read.width(), read.height());
-    put(cboMenu, read.x() + read.width() + tx(kGap), combo.y(), hint(cboMenu).width(), hint(cboMenu).height());
+    auto *buttons = new QVBoxLayout;
+    buttons->addSpacing(platform::twipsToPixelsY(300, this));
+    buttons->addWidget(cmdAdd);
+    buttons->addWidget(cmdDel);
+    buttons->addStretch(1);
 
-    // The trees and what stands under them.
-    const int left = date.x();
-    const QRect bl(left, picker.y() + picker.height() + ty(kGap), hint(lblBl).width(), hint(lblBl).height());
-    put(lblBl, bl.x(), bl.y(), bl.width(), bl.height());
-    const int treeTop = bl.y() + bl.height();
+    auto *out = new QHBoxLayout;
+    out->addWidget(lblOut);
+    out->addWidget(txtOut, 1);
 
-    const QSize outSize = hint(lblOut);
-    const QRect out(left, H - ty(kBottom) - outSize.height(), outSize.width(), outSize.height());
-    const int buffHeight = LblBuff->fontMetrics().height() + 2;
-    const int textTop = out.y() - ty(kRaise);
-    const int treeWidth = (W - 2 * left - cmdAdd->width() - tx(kBetweenTrees)) / 2;
-    const int treeHeight = textTop - ty(kUnderTree) - buffHeight - treeTop;
+    auto *grid = new QGridLayout;
+    grid->addWidget(lblBl, 0, 0);
+    grid->addWidget(lblMenu, 0, 2);
+    grid->addWidget(trvBl, 1, 0);
+    grid->addLayout(buttons, 1, 1);
+    grid->addWidget(trvMenu, 1, 2);
+    auto *search = new QHBoxLayout;
+    search->addWidget(lblSearch);
+    search->addWidget(LblBuff);
+    search->addWidget(lblSearchHint, 1);
+    // The row keeps its height while empty, so the trees do not jump when typing starts.
+    LblBuff->setMinimumHeight(LblBuff->fontMetrics().height());
+    grid->addLayout(search, 2, 0, 1, 3);
+    grid->addLayout(out, 3, 0);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(1, 1);
 
-    put(lblOut, out.x(), out.y(), out.width(), out.height());
-    const int textLeft = out.x() + out.width() + tx(kGap);
-    put(txtOut, textLeft, textTop, std::max(left + treeWidth - textLeft, tx(600)), hint(txtOut).height());
-    put(LblBuff, left, out.y() - ty(kRaise) - buffHeight, treeWidth, buffHeight);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(grid, 1);
+}
 
-    put(trvBl, left, treeTop, treeWidth, treeHeight);
-    const int buttonsLeft = left + treeWidth + tx(kGap);
-    const int addTop = treeTop + ty(kButtonsDown);
-    put(cmdAdd, buttonsLeft, addTop, cmdAdd->width(), hint(cmdAdd).height());
-    put(cmdDel, buttonsLeft, addTop + hint(cmdAdd).height() + ty(kGap), cmdDel->width(), hint(cmdDel).height());
-    const int menuLeft = buttonsLeft + cmdAdd->width() + tx(kGap);
-    put(trvMenu, menuLeft, treeTop, treeWidth, treeHeight);
-    put(lblMenu, menuLeft, bl.y(), hint(lblMenu).width(), hint(lblMenu).height());
+QSize frmMenu::sizeHint() const
+{
+    // Room for the top row and two trees that show a dish name with its price whole.
+    const QSize least = layout() ? layout()->minimumSize() : QSize();
+    return least.expandedTo(QSize(fontMetrics().averageCharWidth() * 140, fontMetrics().height() * 34));
 }
 
 void frmMenu::ShowSel(QComboBox *conTo)
@@ -412,6 +423,7 @@ void frmMenu::clearSearch()
 {
     m_searchText.clear();
     LblBuff->clear();
+    showSearchHint(QString());
 }
 
 bool frmMenu::recipeKeyDown(QKeyEvent *event)
@@ -461,6 +473,7 @@ void frmMenu::typeAheadSearch(QChar typed)
 {
     typeAhead(m_searchText, typed);
     LblBuff->setText(m_searchText);
+    showSearchHint(QString());
     const platform::TreeNode s = trvBl->selectedNode();
     if (s.isNull())
         return;
@@ -476,11 +489,25 @@ void frmMenu::typeAheadSearch(QChar typed)
     for (const platform::TreeNode &n : nodes)
         texts << n.text();
     const int found = findForward(texts, scope.start, m_searchText);
-    if (found < 0)
+    if (found < 0) {
+        if (m_searchText.isEmpty())
+            return;
+        // The dishes of a closed dish base are not searched; say how to reach them.
+        if (isBB(s.key()) && !s.isExpanded())
+            showSearchHint(QStringLiteral("не найдено — откройте базу блюд (стрелка вправо) и наберите снова"));
+        else
+            showSearchHint(QStringLiteral("не найдено"));
         return;
+    }
     platform::TreeNode match = nodes[found];
     trvBl->setSelectedNode(match);
     match.setExpanded(false);
+}
+
+void frmMenu::showSearchHint(const QString &hint)
+{
+    lblSearch->setVisible(!m_searchText.isEmpty());
+    lblSearchHint->setText(hint);
 }
 
 // --- Menu tree ---
@@ -538,6 +565,7 @@ void frmMenu::Clear_Menu(bool bAsk)
         return;
     m_ctx.menu.reset(m_ctx.menuVariants);
     m_storedMenuNames = QStringList{QString()};
+    m_modified = false;
     Generate_Tree_Menu();
     if (trvMenu->nodeCount() > 0)
         trvMenu->setSelectedNode(trvMenu->firstNode());
@@ -574,15 +602,18 @@ void frmMenu::cmdAdd_Click()
         double newOut = 0;
         const QString outText = txtOut->text().trimmed();
         if (!outText.isEmpty()) {
-            const auto v = startup::SettingsStore::toDouble(outText);
-            if (!v || !std::isfinite(*v) || *v < 0) {
-                m_ctx.dialogs.message(QStringLiteral("Выход \"") + outText + QStringLiteral("\" не является числом") +
+            const platform::UserNumber v = platform::parseUserNumber(outText);
+            if (!v.ok() || v.value < 0) {
+                const QString fault = v.error == platform::UserNumberError::TooLarge ? QStringLiteral("слишком велик")
+                                      : v.ok() ? QStringLiteral("не может быть меньше нуля")
+                                               : QStringLiteral("не является числом");
+                m_ctx.dialogs.message(QStringLiteral("Выход \"") + outText + QStringLiteral("\" ") + fault +
                                           QLatin1Char('\n') +
                                           QStringLiteral("Введите выход числом, например 200 или 150,5"),
                                       kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
                 return;
             }
-            newOut = *v;
+            newOut = v.value;
         }
         const qint32 kodReal = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
 
@@ -590,13 +621,22 @@ void frmMenu::cmdAdd_Click()
         guard([&] { added = Add_Bludo_To_Menu(m_ctx, name, *table, newOut, variant, kodReal, dish.text()); });
 
         Generate_Tree_Menu();
-        if (const platform::TreeNode newest = trvMenu->node(m_newestDishKey); !newest.isNull())
+        if (const platform::TreeNode newest = trvMenu->node(m_newestDishKey); !newest.isNull()) {
+            // The user sees what was added: its variant, its group and the dish itself open, the dish
+            // selected.
+            for (platform::TreeNode n = newest; !n.isNull(); n = n.parent())
+                if (n.hasChildren())
+                    n.setExpanded(true);
             trvMenu->setSelectedNode(newest);
+            trvMenu->scrollToItem(newest.item());
+        }
         // A dish priced for this point of sale locks the list; a refused one changes nothing.
-        if (added > 0)
+        if (added > 0) {
+            m_modified = true;
             cboReal->setEnabled(false);
-        else
+        } else {
             Button();
+        }
     });
 }
 
@@ -618,6 +658,7 @@ void frmMenu::cmdDel_Click()
             Button();
             return;
         }
+        m_modified = true;
         Generate_Tree_Menu();
         Button();
     });
@@ -634,7 +675,22 @@ void frmMenu::txtOutEnter()
 void frmMenu::Save_Menu()
 {
     guard([this] {
-        menu::Save_Menu(m_ctx, menuDate(), [this] { return ShowKodReal(m_ctx, cboReal->currentIndex() + 1); });
+        int withDishes = 0;
+        for (int v = 1; v <= m_ctx.menu.MenuNames.size() && v <= m_ctx.menu.rationCount(); ++v)
+            if (!m_ctx.menu.Rations(v).colBludo().isEmpty())
+                ++withDishes;
+        int dishes = 0;
+        const int stored = menu::Save_Menu(
+            m_ctx, menuDate(), [this] { return ShowKodReal(m_ctx, cboReal->currentIndex() + 1); }, &dishes);
+        if (stored > 0) {
+            m_ctx.showStatus(QStringLiteral("Меню на %1 сохранено: %2 блюд")
+                                 .arg(menuDate().toString(QStringLiteral("dd.MM.yyyy")))
+                                 .arg(dishes),
+                             QString());
+        }
+        // Stored whole, the menu has nothing left to lose.
+        if (stored == withDishes)
+            m_modified = false;
         // A date just stored can be loaded again without reopening the window.
         Load_Menu_Dates();
     });
@@ -668,7 +724,12 @@ void frmMenu::cmdReadMenu_Click()
             date = loadStoredMenu(m_ctx, text, kodReal, m_storedMenuNames);
         }
         if (date) {
+            m_modified = false;
             Generate_Tree_Menu();
+            // The variants of a loaded menu are open, so its dish bases show at once.
+            for (platform::TreeNode n = trvMenu->firstNode(); !n.isNull(); n = n.nextSibling())
+                if (n.hasChildren())
+                    n.setExpanded(true);
             if (trvMenu->nodeCount() > 0)
                 trvMenu->setSelectedNode(trvMenu->firstNode());
             dtpDate->setDate(*date);
@@ -679,39 +740,63 @@ void frmMenu::cmdReadMenu_Click()
 
 // --- Popup menu and its commands ---
 
+// The popup menu of the menu tree, one row per item in the order shown. An item's number is its row's
+// position (from 1); a sub-item names the number of the item it hangs under; "-" is a separator. `name`
+// is the object name of the item's action (what tests and a screen reader find it by); `command` is what
+// choosing it does (nullptr: nothing, e.g. an item that only opens its sub-items); `key` is the item key
+// other code looks an item up by (PopupMenu::numberOfKey), empty for most.
+//
+// To add an item: add a row here with its text, help text, parent, enabled state, a new name and a
+// command (a member function of frmMenu), and a key if it needs one. The numbers of the rows after it move by one, so add a
+// top-level item at the end, or renumber the PopupItem values in frm_menu.h that follow it.
+const frmMenu::PopupRow frmMenu::kPopupRows[] = {
+    {"&Сохранить", "Сохранить меню в базу", 0, true, "mnuSave", &frmMenu::Save_Menu},
+    {"&Экспорт меню", "Экспорт меню", 0, true, "mnuExportMenuGroup", nullptr},
+    {"&Excel", "в Excel", 2, true, "mnuExportMenuExcel", &frmMenu::Export_Menu},
+    {"&Word", "в Word", 2, false, "mnuExportMenuWord", nullptr},
+    {"&Очистить", "Очистить составленное меню", 0, true, "mnuClear", &frmMenu::clearAsked},
+    {"-", "", 0, true, "mnuSeparator1", nullptr},
+    {"&Экспорт калькуляции", "Экспорт меню", 0, true, "mnuCalcGroup", nullptr},
+    {"&Excel", "в Excel", 7, true, "mnuCalcExcel", &frmMenu::costingOfSelection},
+    {"&Word", "в Word", 7, false, "mnuCalcWord", nullptr},
+    {"Экспорт &всей калькуляции", "Экспорт меню", 0, true, "mnuCalcAllGroup", nullptr},
+    {"&Excel", "в Excel", 10, true, "mnuCalcAllExcel", &frmMenu::costingOfAll},
+    {"&Word", "в Word", 10, false, "mnuCalcAllWord", nullptr},
+    {"-", "", 0, true, "mnuSeparator2", nullptr},
+    {"Корректировка цены", "", 0, false, "mnuCorPrice", &frmMenu::CorPrice, "CorPrice"},
+    {"-", "", 0, true, "mnuSeparator3", nullptr},
+    {"Требование на продукты…", "Что выдать со склада на блюда меню", 0, true, "mnuTreb", &frmMenu::Requirement,
+     "Treb"},
+    {"Переоценка по текущим ценам…", "Цены блюд меню по сегодняшним ценам продуктов", 0, true, "mnuRecost",
+     &frmMenu::Recost, "Recost"},
+};
+
 void frmMenu::Load_Menu_Menu()
 {
     if (!cPMenu) {
         cPMenu = new platform::PopupMenu(trvMenu);
+        cPMenu->menu()->setObjectName(QStringLiteral("cPMenu"));
+        cPMenu->menu()->setAccessibleName(QStringLiteral("Команды меню"));
         connect(cPMenu, &platform::PopupMenu::clicked, this, [this](int n) { cPMenu_Click(n); });
         connect(cPMenu, &platform::PopupMenu::helpTextShown, this, &frmMenu::showHelpText);
         connect(cPMenu->menu(), &QMenu::aboutToHide, this, [this] { showHelpText(QString()); });
     }
     cPMenu->clear();
-    struct Item {
-        const char *text;
-        const char *help;
-        int parent;
-        bool enabled;
-    };
-    static const Item items[] = {
-        {"&Сохранить", "Сохранить меню в базу", 0, true},
-        {"&Экспорт меню", "Экспорт меню", 0, true},
-        {"&Excel", "в Excel", 2, true},
-        {"&Word", "в Word", 2, false},
-        {"&Очистить", "Очистить составленное меню", 0, true},
-        {"-", "", 0, true},
-        {"&Экспорт калькуляции", "Экспорт меню", 0, true},
-        {"&Excel", "в Excel", 7, true},
-        {"&Word", "в Word", 7, false},
-        {"Экспорт &всей калькуляции", "Экспорт меню", 0, true},
-        {"&Excel", "в Excel", 10, true},
-        {"&Word", "в Word", 10, false},
-        {"-", "", 0, true},
-    };
-    for (const Item &i : items)
-        cPMenu->addItem(QString::fromUtf8(i.text), QString::fromUtf8(i.help), i.parent, i.enabled);
-    cPMenu->addItem(QStringLiteral("Корректировка цены"), QString(), 0, false, QStringLiteral("CorPrice"));
+    for (const PopupRow &row : kPopupRows) {
+        const QString text = QString::fromUtf8(row.text);
+        cPMenu->addItem(text, QString::fromUtf8(row.help), row.parent, row.enabled,
+                        row.key ? QString::fromUtf8(row.key) : QString());
+    }
+    // Named once every item stands: an item that gained sub-items has become a submenu's action.
+    for (int n = 1; n <= cPMenu->count(); ++n) {
+        const QString name = QString::fromLatin1(kPopupRows[n - 1].name);
+        QAction *action = cPMenu->action(n);
+        action->setObjectName(name);
+        if (!cPMenu->isSeparator(n))
+            action->setToolTip(cPMenu->helpText(n));
+        if (QMenu *sub = action->menu())
+            sub->setObjectName(name + QStringLiteral("Menu"));
+    }
 
     bool xp = false, gradient = false;
     guard([&] { xp = m_ctx.settings.getFlag(kSection, QStringLiteral("Popup_Meh_XP"), QStringLiteral("False")); });
@@ -725,48 +810,146 @@ void frmMenu::Load_Menu_Menu()
 
 void frmMenu::cPMenu_Click(int itemNumber)
 {
-    switch (itemNumber) {
-    case mnuSave:
-        Save_Menu();
+    constexpr int rows = int(std::size(kPopupRows));
+    if (itemNumber < 1 || itemNumber > rows)
         return;
-    case mnuExportMenu:
-        Export_Menu();
-        return;
-    case mnuClear:
-        guard([this] { Clear_Menu(true); });
-        return;
-    case mnuCalc:
-        guard([this] {
-            const platform::TreeNode s = trvMenu->selectedNode();
-            if (m_commands.costingOfSelection && !s.isNull())
-                m_commands.costingOfSelection(m_ctx, s.key(), menuDate());
-        });
-        return;
-    case mnuCalcAll:
-        guard([this] {
-            if (!m_commands.costingOfAll)
-                return;
-            QStringList keys;
-            for (int i = 1; i <= trvMenu->nodeCount(); ++i)
-                keys << trvMenu->nodeAt(i).key();
-            m_commands.costingOfAll(m_ctx, keys, menuDate());
-        });
-        return;
-    default:
-        if (cPMenu && itemNumber >= 1 && itemNumber <= cPMenu->count() &&
-            cPMenu->key(itemNumber) == QLatin1String("CorPrice"))
-            CorPrice();
-        return;
-    }
+    if (const auto command = kPopupRows[itemNumber - 1].command)
+        (this->*command)();
+}
+
+void frmMenu::clearAsked()
+{
+    guard([this] { Clear_Menu(true); });
+}
+
+void frmMenu::costingOfSelection()
+{
+    const WrittenMark before = writtenCount();
+    guard([this] {
+        const platform::TreeNode s = trvMenu->selectedNode();
+        if (m_commands.costingOfSelection && !s.isNull())
+            m_commands.costingOfSelection(m_ctx, s.key(), menuDate());
+    });
+    reportWritten(before);
+}
+
+void frmMenu::costingOfAll()
+{
+    const WrittenMark before = writtenCount();
+    guard([this] {
+        if (!m_commands.costingOfAll)
+            return;
+        QStringList keys;
+        for (int i = 1; i <= trvMenu->nodeCount(); ++i)
+            keys << trvMenu->nodeAt(i).key();
+        m_commands.costingOfAll(m_ctx, keys, menuDate());
+    });
+    reportWritten(before);
+}
+
+void frmMenu::Requirement()
+{
+    guard([this] {
+        if (!m_commands.requirement)
+            return;
+        // The variant under the selected node; nothing selected: the whole menu.
+        int variant = 0;
+        const platform::TreeNode s = trvMenu->selectedNode();
+        if (!s.isNull() && (s.key().startsWith(QLatin1String("mmn")) || s.key().startsWith(QLatin1String("smn")) ||
+                            s.key().startsWith(QLatin1String("blu")))) {
+            try {
+                variant = startup::Key_First4(s.key());
+            } catch (const startup::ConversionError &) {
+                variant = 0;
+            }
+        }
+        m_commands.requirement(m_ctx, this, variant, menuDate(), cboReal->currentText());
+    });
+}
+
+void frmMenu::Recost()
+{
+    guard([this] {
+        if (!m_commands.recost)
+            return;
+        const qint32 kodReal = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
+        if (!m_commands.recost(m_ctx, this, kodReal, menuDate(), cboReal->currentText()))
+            return;
+        setModified(true);
+        const platform::TreeNode s = trvMenu->selectedNode();
+        const QString key = s.isNull() ? QString() : s.key();
+        Generate_Tree_Menu();
+        if (!key.isEmpty())
+            trvMenu->setSelectedNode(trvMenu->node(key));
+    });
+    Button();
 }
 
 void frmMenu::Export_Menu()
 {
+    const WrittenMark before = writtenCount();
     guard([this] {
         if (m_commands.exportMenu)
             m_commands.exportMenu(m_ctx, menuDate());
     });
+    reportWritten(before);
     Button();
+}
+
+frmMenu::WrittenMark frmMenu::writtenCount() const
+{
+    return {m_ctx.excel.get(), m_ctx.excel ? int(m_ctx.excel->writtenFiles().size()) : 0};
+}
+
+void frmMenu::reportWritten(WrittenMark before)
+{
+    if (!m_ctx.excel)
+        return;
+    // An export that started a new spreadsheet wrote everything that one lists.
+    const QStringList all = m_ctx.excel->writtenFiles();
+    const QStringList files = all.mid(m_ctx.excel.get() == before.sheet ? before.count : 0);
+    if (files.isEmpty())
+        return;
+    if (files.size() == 1) {
+        m_ctx.showStatus(QStringLiteral("Записан файл: ") + QDir::toNativeSeparators(files.first()), files.first());
+        return;
+    }
+    QStringList names;
+    for (const QString &f : files)
+        names << QFileInfo(f).fileName();
+    m_ctx.showStatus(
+        QStringLiteral("Записано файлов: %1 в папку %2: %3")
+            .arg(files.size())
+            .arg(QDir::toNativeSeparators(QFileInfo(files.last()).absolutePath()), names.join(QStringLiteral(", "))),
+        files.last());
+}
+
+bool frmMenu::hasUnsavedMenu() const
+{
+    return m_modified && !m_ctx.menu.compositionIsSingleEmpty();
+}
+
+void frmMenu::closeEvent(QCloseEvent *event)
+{
+    if (!hasUnsavedMenu()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    const platform::Button answer = m_ctx.dialogs.message(QStringLiteral("Меню не сохранено. Сохранить?"), kMenuTitle,
+                                                          platform::Icon::Question, platform::Buttons::YesNoCancel);
+    if (answer == platform::Button::Yes) {
+        Save_Menu();
+        // A menu that could not be stored whole stays open, so nothing is lost.
+        if (hasUnsavedMenu()) {
+            event->ignore();
+            return;
+        }
+    } else if (answer != platform::Button::No) {
+        event->ignore();
+        return;
+    }
+    m_modified = false;
+    QWidget::closeEvent(event);
 }
 
 void frmMenu::CorPrice()
@@ -782,6 +965,7 @@ void frmMenu::CorPrice()
         const QString key = selected.key();
         if (!m_commands.correctPrice(m_ctx, key))
             return;
+        m_modified = true;
         Generate_Tree_Menu();
         trvMenu->setSelectedNode(trvMenu->node(key));
         trvMenu->setFocus(Qt::OtherFocusReason);

@@ -54,6 +54,13 @@ public:
     void Load_Menu_Menu();
     void cPMenu_Click(int itemNumber);
     void CorPrice();
+    // "Требование на продукты…" and "Переоценка по текущим ценам…" (popup items keyed "Treb" and "Recost",
+    // and the main menu's Действия).
+    void Requirement();
+    void Recost();
+    // The menu was changed since it was loaded or stored (re-costing applied).
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
 
     // Replace what the tree does on a right click or the context-menu key (by default: the popup menu at
     // that position of the tree's viewport) and on double click or Enter (by default: the price correction).
@@ -72,23 +79,32 @@ public:
     const QString &searchText() const { return m_searchText; }
     const ExpandState &expandState() const { return m_expand; }
 
+    QSize sizeHint() const override;
+    // A menu composed or changed since it was last stored or loaded (and not empty).
+    bool hasUnsavedMenu() const;
+
 protected:
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    // Closing with an unsaved menu asks «Меню не сохранено. Сохранить?» (Да stores as «Сохранить» does).
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct WrittenMark {
+        const void *sheet; // the spreadsheet stand-in of the context then
+        int count;         // the files it had written
+    };
+    WrittenMark writtenCount() const;
+    // Names in the status bar the workbooks written since `before`.
+    void reportWritten(WrittenMark before);
     void buildControls();
     void Form_Load();
+    // Builds the window's layout (the controls follow the window's size from then on).
     void Form_Resize();
-    void placeWindow();
-    void storePlacement();
-    void attachFrame();
     void recipeSelectionChanged(platform::TreeNode node);
     void Show_Spis_Prod(platform::TreeNode node);
     bool recipeKeyDown(QKeyEvent *event);
     void typeAheadSearch(QChar typed);
     void clearSearch();
+    void showSearchHint(const QString &hint);
     void menuExpandChanged(platform::TreeNode node, bool expanded);
     void menuMouseUpDown(Qt::MouseButton button, QPoint pos);
     void menuKey(int key);
@@ -97,6 +113,21 @@ private:
     void showPopup(QPoint pos, bool dishSelected);
     void showHelpText(const QString &text);
     void guard(const std::function<void()> &action);
+    void clearAsked();
+    void costingOfSelection();
+    void costingOfAll();
+
+    // One row of the popup menu (see kPopupRows in frm_menu.cpp for how to add one).
+    struct PopupRow {
+        const char *text;
+        const char *help;
+        int parent;
+        bool enabled;
+        const char *name;
+        void (frmMenu::*command)();
+        const char *key = nullptr;
+    };
+    static const PopupRow kPopupRows[];
 
     startup::AppContext &m_ctx;
     MenuCommands m_commands;
@@ -113,6 +144,8 @@ private:
     QLabel *lblMenu = nullptr;
     platform::KeyedTree *trvMenu = nullptr;
     QLabel *LblBuff = nullptr;
+    QLabel *lblSearch = nullptr;
+    QLabel *lblSearchHint = nullptr;
     QLabel *lblOut = nullptr;
     QLineEdit *txtOut = nullptr;
     platform::PopupMenu *cPMenu = nullptr;
@@ -124,11 +157,15 @@ private:
     PopupHandler m_popup;
     std::function<void()> m_priceCorrection;
     QStringList m_storedMenuNames{QString()};
+<<<<<<< HEAD
     // Set while the window places itself from the settings: the placement is not stored meanwhile.
     bool m_loading = false;
     QPointer<QMdiSubWindow> m_frame; // the child window of the main window that holds this one
     QObject *m_frameObject = nullptr; // the same, for comparing with watched objects
     bool m_placed = false;
+=======
+    bool m_modified = false;
+>>>>>>> main
 };
 
 } // namespace menu

@@ -5,7 +5,10 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <functional>
+
+class QWidget;
 
 namespace startup {
 class AppContext;
@@ -24,6 +27,16 @@ struct MenuCommands {
     // "Корректировка цены", double click and Enter on the tree: true when the dish's markup changed, so that
     // the tree is rebuilt and the node selected again.
     std::function<bool(startup::AppContext &, const QString &selectedKey)> correctPrice;
+    // "Требование на продукты…": the product requirement of variant `variant` (0: the whole menu) for the
+    // window's date and point of sale.
+    std::function<void(startup::AppContext &, QWidget *parent, int variant, const QDate &menuDate,
+                       const QString &pointOfSale)>
+        requirement;
+    // "Переоценка по текущим ценам…": true when the user took today's prices over into the model, so that the
+    // tree is rebuilt and the menu counts as changed.
+    std::function<bool(startup::AppContext &, QWidget *parent, qint32 kodReal, const QDate &menuDate,
+                       const QString &pointOfSale)>
+        recost;
 };
 
 } // namespace menu

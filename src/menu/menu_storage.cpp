@@ -194,8 +194,10 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
     return StoreResult::Stored;
 }
 
-int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &kodReal)
+int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &kodReal, int *dishes)
 {
+    if (dishes)
+        *dishes = 0;
     const QString dateText = menuDateText(date);
     std::optional<qint32> real;
     int stored = 0;
@@ -210,8 +212,11 @@ int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<q
         if (!real)
             real = kodReal();
         try {
-            if (SaveMenuToBase(ctx, dateText, *real, v) == StoreResult::Stored)
+            if (SaveMenuToBase(ctx, dateText, *real, v) == StoreResult::Stored) {
                 ++stored;
+                if (dishes)
+                    *dishes += menuModel.Rations(v).colBludo().Count();
+            }
         } catch (const MenuError &e) {
             ctx.dialogs.message(e.message(), kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
         } catch (const data::EngineError &e) {
@@ -229,8 +234,19 @@ QStringList Load_Menu_Dates(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(products::kCalcConnection);
-    reg.requireQuery(QStringLiteral("SELECT DISTINCT Date, ID_Real FROM ") + menuTable(ctx) +
-                 QStringLiteral(" WHERE Date IS NOT NULL AND Date <> '' ORDER BY Date, ID_Real"));
+    // The distinct (Date, ID_Real) pairs, by date, with texts other than empty: each pair is found from the
+    // one before by a seek in the index on (Date, ID_Real, NameMenu), so the list costs one look-up per
+    // pair, however many rows each stored menu has. A NULL ID_Real sorts first within its date.
+    const QString m = menuTable(ctx);
+    const QString next = QStringLiteral("(SELECT rowid FROM %1 WHERE %2 ORDER BY Date, ID_Real LIMIT 1)").arg(m);
+    reg.requireQuery(
+        QStringLiteral("WITH RECURSIVE pairs(id) AS (SELECT %1 UNION ALL SELECT CASE WHEN p.ID_Real IS NULL "
+                       "THEN coalesce(%2, %4) ELSE coalesce(%3, %4) END FROM pairs d JOIN %5 p ON p.rowid = d.id) "
+                       "SELECT p.Date AS Date, p.ID_Real AS ID_Real FROM pairs d JOIN %5 p ON p.rowid = d.id")
+            .arg(next.arg(QStringLiteral("Date > ''")),
+                 next.arg(QStringLiteral("Date = p.Date AND ID_Real IS NOT NULL")),
+                 next.arg(QStringLiteral("Date = p.Date AND ID_Real > p.ID_Real")),
+                 next.arg(QStringLiteral("Date > p.Date")), m));
     QStringList dates;
     const int n = reg.BD_Count();
     for (int i = 0; i < n; ++i) {
@@ -246,9 +262,9 @@ QStringList MenuReadNames(startup::AppContext &ctx, const QString &dateText, qin
     reg.BD_Select(products::kCalcConnection);
     // In the order the names were first stored.
     reg.requireQuery(QStringLiteral("SELECT NameMenu, MIN(ID) AS FirstID FROM ") + menuTable(ctx) +
-                     QStringLiteral(" WHERE Date = ? AND ID_Real = ? AND NameMenu IS NOT NULL GROUP BY NameMenu "
-                                    "ORDER BY FirstID"),
-                 {dateText, lngKodReal});
+                         QStringLiteral(" WHERE Date = ? AND ID_Real = ? AND NameMenu IS NOT NULL GROUP BY NameMenu "
+                                        "ORDER BY FirstID"),
+                     {dateText, lngKodReal});
     QStringList names;
     const int n = reg.BD_Count();
     for (int i = 0; i < n; ++i) {
@@ -276,11 +292,11 @@ void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const 
         return;
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(products::kCalcConnection);
-    reg.requireQuery(QStringLiteral("SELECT BaseName, NameBl, Code_Dish, Out, Kol, KodProd, Price, Brutto, Netto, SN, FN "
-                                "FROM ") +
-                     menuTable(ctx) +
-                     QStringLiteral(" WHERE Date = ? AND ID_Real = ? AND NameMenu = ? ORDER BY ID, BaseName"),
-                 {dateText, lngKodReal, strName});
+    reg.requireQuery(
+        QStringLiteral("SELECT BaseName, NameBl, Code_Dish, Out, Kol, KodProd, Price, Brutto, Netto, SN, FN "
+                       "FROM ") +
+            menuTable(ctx) + QStringLiteral(" WHERE Date = ? AND ID_Real = ? AND NameMenu = ? ORDER BY ID, BaseName"),
+        {dateText, lngKodReal, strName});
 
     // A stored dish is (base, name, code, output, markup); its lines are its rows in stored order.
     struct Dish {

@@ -38,7 +38,9 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
 // Save_Menu: every variant with dishes is stored; a variant without dishes gets "В меню: <name>\nнет
 // рецептур". kodReal is asked for once, when the first variant with dishes is stored. A variant that
 // cannot be stored is reported and the next one goes on. Returns the number of variants written.
-int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &kodReal);
+// `dishes`, when given, receives the number of dishes of the variants stored.
+int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &kodReal,
+              int *dishes = nullptr);
 
 // Load_Menu_Dates: the Date texts of the distinct (Date, ID_Real) pairs of the menu table, sorted by the
 // text (so by day of the month first), one entry per point of sale that has a menu of that date.

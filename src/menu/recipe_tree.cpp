@@ -1,6 +1,9 @@
 #include "menu/recipe_tree.h"
 
+#include "platform/numbers.h"
+
 #include "data/connection_registry.h"
+#include "data/schema.h"
 #include "menu/menu_error.h"
 #include "platform/dialogs.h"
 #include "startup/app_context.h"
@@ -33,12 +36,25 @@ QString textField(data::ConnectionRegistry &reg, const QString &name)
 }
 
 // A base's table name must be there before anything is read from it.
-QString checkedTable(const QString &baseName, const QString &table)
+QString checkedTable(startup::AppContext &ctx, const QString &baseName, const QString &table)
 {
     if (table.trimmed().isEmpty())
         throw MenuError(QStringLiteral("В каталоге баз блюд для базы \"") + baseName +
                         QStringLiteral("\" не указана таблица"));
+    openDishBase(ctx, table);
     return table;
+}
+
+std::optional<DishBase> baseAt(startup::AppContext &ctx, int base)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(kBlConnection);
+    if (!reg.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(catalogueTable(ctx))) || base < 1 ||
+        base > reg.BD_Count())
+        return std::nullopt;
+    reg.BD_GoTo(base, 1);
+    const QString name = textField(reg, QStringLiteral("BD_Name"));
+    return DishBase{name, checkedTable(ctx, name, textField(reg, QStringLiteral("BD_Table")))};
 }
 
 } // namespace
@@ -122,11 +138,7 @@ std::optional<double> massValue(const QString &text)
     if (t.isEmpty())
         return std::nullopt;
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    return platform::readMachineNumber(t);
 }
 
 QList<DishBase> readCatalogue(startup::AppContext &ctx)
@@ -145,15 +157,17 @@ QList<DishBase> readCatalogue(startup::AppContext &ctx)
     return rows;
 }
 
+void openDishBase(startup::AppContext &ctx, const QString &table)
+{
+    data::prepareDishBase(ctx.registry, kBlConnection.toInt(), table, true);
+}
+
 std::optional<QString> baseTableAt(startup::AppContext &ctx, int base)
 {
-    data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kBlConnection);
-    if (!reg.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(catalogueTable(ctx))) || base < 1 ||
-        base > reg.BD_Count())
+    const std::optional<DishBase> found = baseAt(ctx, base);
+    if (!found)
         return std::nullopt;
-    reg.BD_GoTo(base, 1);
-    return checkedTable(textField(reg, QStringLiteral("BD_Name")), textField(reg, QStringLiteral("BD_Table")));
+    return found->table;
 }
 
 std::optional<QString> baseTableByName(startup::AppContext &ctx, const QString &name)
@@ -165,7 +179,7 @@ std::optional<QString> baseTableByName(startup::AppContext &ctx, const QString &
                       {name}) ||
         reg.BD_Count() < 1)
         return std::nullopt;
-    return checkedTable(name, textField(reg, QStringLiteral("BD_Table")));
+    return checkedTable(ctx, name, textField(reg, QStringLiteral("BD_Table")));
 }
 
 TreeItem rootItem(platform::Dialogs &dialogs)
@@ -186,20 +200,31 @@ QList<TreeItem> baseItems(startup::AppContext &ctx)
 QList<TreeItem> dishItems(startup::AppContext &ctx, const QString &baseNodeKey)
 {
     const int base = startup::Key_Last4(baseNodeKey);
-    const std::optional<QString> table = baseTableAt(ctx, base);
-    if (!table)
+    const std::optional<DishBase> found = baseAt(ctx, base);
+    if (!found)
         return {};
 
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kBlConnection);
-    if (!reg.BD_Query(QStringLiteral("SELECT l1, l2 FROM ") + data::quoteName(*table) +
-                      QStringLiteral(" WHERE l15 LIKE '%bld%'")))
+    // The rows that are dishes, in the order of the index that lists them (the same text as the index's).
+    if (!reg.BD_Query(QStringLiteral("SELECT l1, l2 FROM ") + data::quoteName(found->table) +
+                      QStringLiteral(" WHERE l15 LIKE '%bld%' ORDER BY l1")))
         return {}; // a missing dish-base table has been reported
     struct Row {
         QString name, out;
     };
     std::vector<Row> rows;
     const int n = reg.BD_Count();
+    // A dish's number is four digits of its node key: a larger base cannot be shown, and is left closed.
+    if (n > kMaxNodeNumber) {
+        ctx.dialogs.message(QStringLiteral("В базе блюд \"%1\" %2 блюд: больше %3, которые можно показать.")
+                                    .arg(found->name)
+                                    .arg(n)
+                                    .arg(kMaxNodeNumber) +
+                                QLatin1Char('\n') + QStringLiteral("База не открыта."),
+                            platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+        return {};
+    }
     rows.reserve(size_t(qMax(n, 0)));
     for (int i = 0; i < n; ++i) {
         rows.push_back({textField(reg, QStringLiteral("l1")), textField(reg, QStringLiteral("l2"))});

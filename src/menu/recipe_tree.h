@@ -79,6 +79,13 @@ struct DishBase {
     QString table; // BD_Table
 };
 
+// The largest number a four-digit group of a node key holds.
+constexpr int kMaxNodeNumber = 9999;
+
+// Makes a dish base quick to read before it is read: its indexes where the file can be written, else its
+// rows copied once into memory (data::prepareDishBase).
+void openDishBase(startup::AppContext &ctx, const QString &table);
+
 // The whole catalogue in stored order (connection 3).
 QList<DishBase> readCatalogue(startup::AppContext &ctx);
 // BD_Table of the catalogue row at 1-based position base; nullopt outside the catalogue.

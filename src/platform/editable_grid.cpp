@@ -1,11 +1,16 @@
 #include "platform/editable_grid.h"
 
+#include "platform/numbers.h"
+#include "platform/twips.h"
+
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
+#include <algorithm>
 
 namespace platform {
 
@@ -22,7 +27,7 @@ EditableGrid::EditableGrid(QWidget *parent) : QTableWidget(parent)
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
         if (!m_settingUp && !horizontalHeader()->isSectionHidden(logical))
-            emit columnWidthChanged(logical, newSize);
+            emit columnWidthChanged(logical, pixelsToTwipsX(newSize, this));
         if (m_editor && logical == m_editColumn)
             placeEditor(m_editor, m_editRow, m_editColumn);
     });
@@ -41,10 +46,29 @@ int EditableGrid::addColumn(const QString &key, const QString &header, int width
     setColumnCount(column + 1);
     m_keys.append(key);
     setHorizontalHeaderItem(column, new QTableWidgetItem(header));
-    setColumnWidth(column, width);
+    // The width is in twips; a column is never narrower than its heading.
+    QHeaderView *h = horizontalHeader();
+    const int least = h->fontMetrics().horizontalAdvance(header) +
+                      2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) +
+                      2 * h->fontMetrics().averageCharWidth();
+    setColumnWidth(column, std::max(twipsToPixelsX(width, this), least));
     setColumnHidden(column, !visible);
     m_settingUp = false;
     return column;
+}
+
+void EditableGrid::fitColumn(int column, const QString &text)
+{
+    if (isColumnHidden(column) || text.isEmpty())
+        return;
+    const int needed = fontMetrics().horizontalAdvance(text) + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) +
+                       2 * fontMetrics().averageCharWidth();
+    if (needed <= columnWidth(column))
+        return;
+    const bool was = m_settingUp;
+    m_settingUp = true;
+    setColumnWidth(column, needed);
+    m_settingUp = was;
 }
 
 void EditableGrid::setColumnHeader(int column, const QString &header)
@@ -107,6 +131,7 @@ void EditableGrid::setText(int row, int column, const QString &text)
         setItem(row, column, it);
     }
     it->setText(text);
+    fitColumn(column, text);
 }
 
 int EditableGrid::selectedRow() const
@@ -236,8 +261,22 @@ bool EditableGrid::eventFilter(QObject *watched, QEvent *event)
         if (!m_allowed.isEmpty() && qobject_cast<QLineEdit *>(m_editor.data())) {
             const QString typed = key->text();
             // Control characters (backspace and the like) pass; any other character must be admitted.
-            if (!typed.isEmpty() && typed.at(0).unicode() > 26 && !m_allowed.contains(typed.at(0)))
-                return true;
+            if (!typed.isEmpty() && typed.at(0).unicode() > 26) {
+                if (m_allowed == kNumberEntry) {
+                    // A minus only where it is a sign; a second comma gets in and is refused on Enter.
+                    const auto *line = static_cast<QLineEdit *>(m_editor.data());
+                    const QChar c = typed.at(0);
+                    const bool sign = c == u'-' || c == QChar(0x2212);
+                    if (!m_allowed.contains(c) && c != QChar(0x2212))
+                        return true;
+                    if (sign && !textAfterTyping(line, typed).startsWith(c))
+                        return true;
+                    if (sign && textAfterTyping(line, typed).mid(1).contains(c))
+                        return true;
+                } else if (!m_allowed.contains(typed.at(0))) {
+                    return true;
+                }
+            }
         }
         break;
     }
@@ -299,6 +338,16 @@ void EditableGrid::focusInEvent(QFocusEvent *event)
     QTableWidget::focusInEvent(event);
     if (m_selectFirstOnFocus && rowCount() > 0 && !currentIndex().isValid())
         selectCell(0, 0);
+}
+
+QString textAfterTyping(const QLineEdit *edit, const QString &typed)
+{
+    QString text = edit->text();
+    if (edit->hasSelectedText()) {
+        const int start = edit->selectionStart();
+        return text.replace(start, int(edit->selectedText().size()), typed);
+    }
+    return text.insert(edit->cursorPosition(), typed);
 }
 
 } // namespace platform

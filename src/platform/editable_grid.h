@@ -12,12 +12,17 @@ class QLineEdit;
 
 namespace platform {
 
+// The `allowed` of a number editor (see EditableGrid::showEditor).
+inline const QString kNumberEntry = QStringLiteral("-0123456789,.");
+
 class EditableGrid : public QTableWidget {
     Q_OBJECT
 public:
     explicit EditableGrid(QWidget *parent = nullptr);
 
-    // Columns are numbered from 0 here; settings keys and display orders count from 1.
+    // Columns are numbered from 0 here; settings keys and display orders count from 1. Widths are in
+    // twips (the design's unit, 15 to a pixel at 96 dpi); a column is made at least as wide as its
+    // heading, and widened to the widest text of the rows added.
     int addColumn(const QString &key, const QString &header, int width, bool visible = true);
     void setColumnHeader(int column, const QString &header);
     QString columnKey(int column) const;
@@ -45,7 +50,9 @@ public:
     void requestEdit(int row, int column);
 
     // Places the editor over the cell, gives it the cell's text (a line edit: all of it selected) and the
-    // focus. A non-empty `allowed` restricts a line edit to those characters and control characters.
+    // focus. A non-empty `allowed` restricts a line edit to those characters and control characters;
+    // kNumberEntry takes digits, commas and points, and a minus ("-" or "−") only as the entry's first
+    // character; the window checks the number when the edit ends, so a sign is never dropped.
     void showEditor(QLineEdit *editor, int row, int column, const QString &text, const QString &allowed = {});
     // Places a combo box over the cell; Enter ends the edit only while an entry is selected.
     void showEditor(QComboBox *editor, int row, int column);
@@ -63,7 +70,7 @@ signals:
     // The editor has been hidden; text is the line edit's text or the combo box's selected entry.
     void editEnded(int row, int column, const QString &text);
     void editCancelled(int row, int column);
-    // Only what the user does is reported, not the set-up.
+    // Only what the user does is reported, not the set-up; the width in twips.
     void columnWidthChanged(int column, int width);
     void columnOrderChanged();
     // Right button released over the rows, at a global position.
@@ -79,6 +86,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
+    void fitColumn(int column, const QString &text);
     void placeEditor(QWidget *editor, int row, int column);
     void finishEdit(bool take);
 
@@ -92,5 +100,9 @@ private:
     bool m_finishing = false;
     bool m_selectFirstOnFocus = true;
 };
+
+// The text a line edit would hold after the typed characters replace its selection at the cursor
+// (for filters that look at the whole entry, such as a number being typed).
+QString textAfterTyping(const QLineEdit *edit, const QString &typed);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSet>
+#include <algorithm>
 
 namespace platform {
 
@@ -102,7 +103,10 @@ KeyedTree::KeyedTree(QWidget *parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setExpandsOnDoubleClick(true);
-    header()->setStretchLastSection(true);
+    // The one column is as wide as its widest text: a long dish name is scrolled to, never cut.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setTextElideMode(Qt::ElideNone);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current, QTreeWidgetItem *) { emit nodeSelected(TreeNode(current)); });
     connect(this, &QTreeWidget::itemExpanded, this,
@@ -282,6 +286,7 @@ void KeyedTree::scrollTo(const QModelIndex &index, ScrollHint hint)
 
 void KeyedTree::keyPressEvent(QKeyEvent *event)
 {
+    m_pressedKeys.insert(event->key());
     if (m_keyDown && m_keyDown(event)) {
         event->accept();
         return;
@@ -292,12 +297,18 @@ void KeyedTree::keyPressEvent(QKeyEvent *event)
 void KeyedTree::keyReleaseEvent(QKeyEvent *event)
 {
     QTreeWidget::keyReleaseEvent(event);
-    if (!event->isAutoRepeat())
-        emit keyUp(event->key());
+    if (event->isAutoRepeat())
+        return;
+    // Only a key whose press reached the tree acts on its release: the Enter that closed a dialog or a
+    // popup menu over the tree is not a command of the tree.
+    if (!m_pressedKeys.remove(event->key()))
+        return;
+    emit keyUp(event->key());
 }
 
 void KeyedTree::mousePressEvent(QMouseEvent *event)
 {
+    m_pressedButtons |= event->button();
     QTreeWidget::mousePressEvent(event);
     emit mouseDown(event->button(), event->position().toPoint());
 }
@@ -305,6 +316,9 @@ void KeyedTree::mousePressEvent(QMouseEvent *event)
 void KeyedTree::mouseReleaseEvent(QMouseEvent *event)
 {
     QTreeWidget::mouseReleaseEvent(event);
+    if (!(m_pressedButtons & event->button()))
+        return;
+    m_pressedButtons &= ~event->button();
     emit mouseUp(event->button(), event->position().toPoint());
 }
 
@@ -312,6 +326,21 @@ void KeyedTree::focusInEvent(QFocusEvent *event)
 {
     QTreeWidget::focusInEvent(event);
     emit focusEntered();
+}
+
+void KeyedTree::resizeEvent(QResizeEvent *event)
+{
+    QTreeWidget::resizeEvent(event);
+    // The column is never narrower than the tree, so that a selected node is highlighted across it.
+    header()->setMinimumSectionSize(std::max(0, viewport()->width()));
+}
+
+void KeyedTree::focusOutEvent(QFocusEvent *event)
+{
+    // A press whose release goes elsewhere (a dialog opened on the press) is forgotten.
+    m_pressedKeys.clear();
+    m_pressedButtons = Qt::NoButton;
+    QTreeWidget::focusOutEvent(event);
 }
 
 } // namespace platform

@@ -6,6 +6,7 @@
 // mouse buttons, focus) are reported by signals or hooks.
 #include <QHash>
 #include <QIcon>
+#include <QSet>
 #include <QTreeWidget>
 #include <functional>
 #include <stdexcept>
@@ -116,6 +117,7 @@ signals:
     void nodeExpanded(platform::TreeNode node);
     void nodeCollapsed(platform::TreeNode node);
     void nodeDoubleClicked(platform::TreeNode node);
+    // A key released in the tree whose press the tree received too.
     void keyUp(int key);
     void mouseDown(Qt::MouseButton button, QPoint pos);
     void mouseUp(Qt::MouseButton button, QPoint pos);
@@ -127,6 +129,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 public:
     // Scrolls to the node only when it is visible already: selecting a node never
@@ -142,6 +146,8 @@ private:
 
     ImageProvider m_images;
     KeyHook m_keyDown;
+    QSet<int> m_pressedKeys;
+    Qt::MouseButtons m_pressedButtons;
     QHash<QString, QTreeWidgetItem *> m_byKey;
     std::vector<QTreeWidgetItem *> m_order;   // order of adding
     QHash<QTreeWidgetItem *, int> m_position; // 0-based index into m_order

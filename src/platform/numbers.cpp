@@ -61,11 +61,12 @@ bool isMinus(QChar c)
     return c == u'-' || c == QChar(0x2212);
 }
 
-// The typed text as a machine number ("-1234.5"), or empty when it is not a number. With prefix
+// Turns the typed text into a machine number ("-1234.5"); false when it is not a number. With prefix
 // set, an unfinished entry ("-", "12,") passes as well.
 bool normalise(const QString &typed, std::string &out, bool prefix)
 {
-    const QString t = typed.trimmed();
+    // While typing no space is taken (groups are never needed); a finished entry may have them.
+    const QString t = prefix ? typed : typed.trimmed();
     out.clear();
     int i = 0;
     if (i < t.size() && (isMinus(t[i]) || t[i] == u'+')) {
@@ -90,15 +91,27 @@ bool normalise(const QString &typed, std::string &out, bool prefix)
             lastWasDigit = false;
             out += '.';
         } else if (isSpace(c)) {
-            if (!lastWasDigit || separator)
+            if (prefix || !lastWasDigit || separator)
                 return false;
             pendingSpace = true;
+        } else if ((c == u'e' || c == u'E') && digits && !pendingSpace && !prefix) {
+            // An exponent, as tools write small or large values ("1e-05"); never typed half-way.
+            out += 'e';
+            ++i;
+            if (i < t.size() && (isMinus(t[i]) || t[i] == u'+'))
+                out += isMinus(t[i++]) ? '-' : '+';
+            if (i >= t.size())
+                return false;
+            for (; i < t.size(); ++i) {
+                if (t[i] < u'0' || t[i] > u'9')
+                    return false;
+                out += char(t[i].unicode());
+            }
+            return true;
         } else {
             return false;
         }
     }
-    if (pendingSpace)
-        return prefix;
     return digits || prefix;
 }
 } // namespace

@@ -39,12 +39,14 @@ struct UserNumber {
     bool ok() const { return error == UserNumberError::None; }
 };
 
-// Reads a typed number (see above). Empty text is Empty; "abc", "1,2,3", "−", "1e5", "inf" are
-// NotANumber; a magnitude of kUserNumberLimit or more is TooLarge.
+// Reads a typed number (see above; an exponent as tools write it, "1e-05", is read too). Empty text
+// is Empty; "abc", "1,2,3", "−", "1.000,5", "inf" are NotANumber; a magnitude of kUserNumberLimit or
+// more ("1e308") is TooLarge.
 UserNumber parseUserNumber(const QString &text);
 // The value, or nothing for every error.
 std::optional<double> readUserNumber(const QString &text);
-// A typed entry that is numeric so far (for validators while typing): "", "-", "12,", "1 2" pass.
+// A typed entry that is numeric so far (for filters while typing): "", "-", "12,", "0.5" pass; spaces,
+// letters, a second separator do not.
 bool isUserNumberPrefix(const QString &text);
 
 // The value in the user's locale without group separators: with decimals >= 0 fixed ("13,91"), with

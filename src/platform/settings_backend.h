@@ -1,7 +1,9 @@
 #pragma once
 // The per-user settings store: text values by section and key under the application "Норвена".
 #include <QHash>
+#include <QMap>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -10,12 +12,32 @@ class SettingsBackend {
 public:
     virtual ~SettingsBackend() = default;
     virtual std::optional<QString> value(const QString &section, const QString &key) const = 0;
+    // A write that does not reach the store is counted and reported through onWriteFailure; the
+    // stored value stays as it was.
     virtual void setValue(const QString &section, const QString &key, const QString &value) = 0;
     // Returns false when the key did not exist.
     virtual bool remove(const QString &section, const QString &key) = 0;
+    // Where the values are kept, for messages (the file's path).
+    virtual QString location() const { return {}; }
+
+    // Writes and removals that failed since the store was made (never decreases).
+    int writeFailures() const { return m_writeFailures; }
+    // Called with location() after each failed write; the program reports once per command.
+    std::function<void(const QString &location)> onWriteFailure;
+
+protected:
+    void writeFailed();
+
+private:
+    int m_writeFailures = 0;
 };
 
-// QSettings in INI format under the user's configuration folder ($XDG_CONFIG_HOME/Норвена/Норвена.ini).
+// The settings file: INI in UTF-8 with sections and keys written as they are named ("[ШаблонМеню]",
+// "[Calc]"), under the user's configuration folder ($XDG_CONFIG_HOME/Норвена/Норвена.ini).
+// A section "A\B" is the section [A] with keys "B\key". Files of earlier versions, whose names are
+// written with %U escapes, are read as well and rewritten in the plain form when opened.
+// A file without the owner's write permission is not written (even by root); nor is one QSettings
+// fails to save.
 class QSettingsBackend : public SettingsBackend {
 public:
     QSettingsBackend();
@@ -24,9 +46,12 @@ public:
     std::optional<QString> value(const QString &section, const QString &key) const override;
     void setValue(const QString &section, const QString &key, const QString &value) override;
     bool remove(const QString &section, const QString &key) override;
+    QString location() const override { return m_file; }
     QString fileName() const;
 
 private:
+    bool writable() const;
+    void rewriteEscapedNames();
     QString m_file;
 };
 
@@ -36,8 +61,22 @@ public:
     std::optional<QString> value(const QString &section, const QString &key) const override;
     void setValue(const QString &section, const QString &key, const QString &value) override;
     bool remove(const QString &section, const QString &key) override;
+    QString location() const override { return place; }
     QHash<QString, QString> values; // "section\nkey" -> value
+    bool readOnly = false;          // writes fail, as with a settings file that cannot be written
+    QString place = QStringLiteral("памяти");
     static QString id(const QString &section, const QString &key) { return section + QLatin1Char('\n') + key; }
 };
+
+// The plain INI form of the settings file, as QSettings reads and writes it through the format
+// above. Exposed for tests and the .reg import's report.
+namespace ini {
+// Section/key path ("Calc/GlobalNac", "Documents/TTK/Dir") -> text.
+using Values = QMap<QString, QString>;
+Values parse(const QByteArray &bytes);
+QByteArray write(const Values &values);
+// Whether the bytes hold section or key names in the escaped form of earlier versions.
+bool hasEscapedNames(const QByteArray &bytes);
+} // namespace ini
 
 } // namespace platform

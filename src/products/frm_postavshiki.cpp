@@ -9,6 +9,7 @@
 #include "startup/app_context.h"
 #include "startup/settings_store.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -17,9 +18,7 @@
 namespace products {
 
 namespace {
-// Placement of the grid in twips.
-constexpr int kGridLeft = 100, kGridTop = 100;
-constexpr int kWidthAllowance = 300, kHeightAllowance = 600;
+// The size the window opens at, in twips; the grid fills the window.
 constexpr int kInitialWidth = 7200, kInitialHeight = 4800;
 constexpr int kIdWidth = 50;
 // The number a type mismatch carries in the error report.
@@ -47,8 +46,8 @@ frmPostavshiki::frmPostavshiki(startup::AppContext &ctx, QWidget *parent)
             guard([this] { openPopup(mapToGlobal(sgrPostav->geometry().topLeft())); });
     });
 
-    resize(platform::twipsToPixelsX(kInitialWidth, this), platform::twipsToPixelsY(kInitialHeight, this));
-    placeGrid();
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(sgrPostav);
     if (!popupBuilt)
         QTimer::singleShot(0, this, [this] { closeWindow(); });
 }
@@ -118,7 +117,10 @@ void frmPostavshiki::openPopup(const QPoint &globalPos)
 {
     if (!cPPostav)
         return;
-    cPPostav->setEnabled(mnuDelete, sgrPostav->selectedRow() >= 0);
+    // "Удалить" only for a row the user sees selected: the grid's current cell alone (set when it gets
+    // the focus, kept after a click below the rows) selects nothing.
+    const int row = sgrPostav->selectedRow();
+    cPPostav->setEnabled(mnuDelete, row >= 0 && sgrPostav->selectionModel()->isSelected(sgrPostav->currentIndex()));
     cPPostav->popup(globalPos);
 }
 
@@ -158,18 +160,9 @@ void frmPostavshiki::deleteSupplier()
     sgrPostav->removeRow(row);
 }
 
-void frmPostavshiki::placeGrid()
+QSize frmPostavshiki::sizeHint() const
 {
-    const int width = this->width() - platform::twipsToPixelsX(kWidthAllowance, this);
-    const int height = this->height() - platform::twipsToPixelsY(kHeightAllowance, this);
-    sgrPostav->setGeometry(platform::twipsToPixelsX(kGridLeft, this), platform::twipsToPixelsY(kGridTop, this),
-                           std::max(width, 0), std::max(height, 0));
-}
-
-void frmPostavshiki::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeGrid();
+    return QSize(platform::twipsToPixelsX(kInitialWidth, this), platform::twipsToPixelsY(kInitialHeight, this));
 }
 
 void frmPostavshiki::closeWindow()

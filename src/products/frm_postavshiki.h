@@ -35,7 +35,7 @@ public:
     void cPPostav_Click(int item);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    QSize sizeHint() const override;
 
 private:
     void createColumns();
@@ -43,7 +43,6 @@ private:
     void loadData();
     void addSupplier();
     void deleteSupplier();
-    void placeGrid();
     void closeWindow();
     void guard(const std::function<void()> &action);
 

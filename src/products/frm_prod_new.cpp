@@ -11,11 +11,14 @@
 #include "products/product_tables.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
+#include "startup/child_window.h"
 #include "startup/settings_store.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,28 +27,22 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace products {
 
 namespace {
-// Layout in twips; the sizes that follow the window are computed in Form_Resize.
-constexpr int kMargin = 120;
-constexpr int kButtonTop = 60;
+// Button sizes in twips; the rest of the layout follows the window (Form_Resize).
 constexpr int kButtonSize = 375;
 constexpr int kButtonGap = 30;
-constexpr int kNameLabelTop = 500;
-constexpr int kNameTop = 740;
-constexpr int kNameHeight = 315;
-constexpr int kSeasonalTop = 1150;
-constexpr int kGridLabelTop = 1440;
-constexpr int kGridTop = 1680;
-constexpr int kLabelHeight = 240;
 
 const QString kNoAssociation = QStringLiteral("Для данной функции нет ассоциаций");
 const QString kNoProduct = QStringLiteral("Продукт не обнаружен");
-const QString kDigits = QStringLiteral("0123456789,");
-const QString kSignedDigits = QStringLiteral("-0123456789,");
+// Number editors take a decimal comma or point in every locale and a leading minus; what a value may be
+// is checked when the edit ends (a negative price is refused with a message, never dropped).
+const QString kDigits = platform::kNumberEntry;
+const QString kSignedDigits = platform::kNumberEntry;
 const QString kEnterNumber = QStringLiteral("Введите число, например 120 или 45,50");
 
 // Items of the navigation popup.
@@ -58,6 +55,7 @@ frmProdNew::frmProdNew(startup::AppContext &ctx, QWidget *parent)
     setObjectName(QStringLiteral("frmProdNew"));
     setWindowTitle(kProductsCaption);
     setAccessibleName(kProductsCaption);
+    startup::keepPlacement(this, startup::PlacementKind::Geometry);
     buildControls();
     guard([this] { Form_Load(); });
 }
@@ -87,7 +85,8 @@ void frmProdNew::buildControls()
         b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(tip);
-        b->setAccessibleName(tip);
+        b->setAccessibleName(text);
+        b->setAccessibleDescription(tip);
         b->setAutoDefault(false);
     };
     button(cmdSpis, "cmdSpis", QStringLiteral("..."), QStringLiteral("Поиск продуктов"));
@@ -99,11 +98,11 @@ void frmProdNew::buildControls()
     button(cmdDel, "cmdDel", QStringLiteral("-"), QStringLiteral("удалить выделенный продукт из базы"));
     button(cmdUpdate, "cmdUpdate", QStringLiteral("#"), QStringLiteral("запомнить введенные изменения"));
     QPushButton *buttons[] = {cmdSpis, cmdFirst, cmdBack, cmdForw, cmdEnd, cmdAdd, cmdDel, cmdUpdate};
-    int left = kMargin;
     for (QPushButton *b : buttons) {
-        b->setGeometry(platform::twipsToPixelsX(left, this), platform::twipsToPixelsY(kButtonTop, this),
-                       platform::twipsToPixelsX(kButtonSize, this), platform::twipsToPixelsY(kButtonSize, this));
-        left += kButtonSize + kButtonGap;
+        const int side =
+            std::max(platform::twipsToPixelsX(kButtonSize, this), b->fontMetrics().horizontalAdvance(b->text()) + 12);
+        b->setMinimumSize(side, platform::twipsToPixelsY(kButtonSize, this));
+        b->setMaximumWidth(side);
     }
 
     auto label = [this](QLabel *&l, const char *name, const QString &text, QWidget *buddy) {
@@ -229,6 +228,7 @@ void frmProdNew::buildControls()
             [this](int c, int w) { storeWidth(QStringLiteral("pcl"), c, w); });
     connect(sgrNac, &platform::EditableGrid::columnWidthChanged, this,
             [this](int c, int w) { storeWidth(QStringLiteral("ncl"), c, w); });
+    Form_Resize();
 }
 
 void frmProdNew::storeWidth(const QString &prefix, int column, int width)
@@ -238,9 +238,7 @@ void frmProdNew::storeWidth(const QString &prefix, int column, int width)
 
 void frmProdNew::Form_Load()
 {
-    m_loading = true;
-    resize(platform::twipsToPixelsX(setting(QStringLiteral("Width"), 5655), this),
-           platform::twipsToPixelsY(setting(QStringLiteral("Height"), 4755), this));
+    // The placement is the main window's: it restores it when it shows this window as a child.
     m_cursor.open();
     m_retentionMode = retentionMode(m_ctx.settings);
     Load_Menu_Meh();
@@ -350,69 +348,60 @@ void frmProdNew::Load_Menu_Meh()
 
 void frmProdNew::Form_Resize()
 {
-    const int W = platform::pixelsToTwipsX(width(), this);
-    const int H = platform::pixelsToTwipsY(height(), this);
-    auto px = [this](int twips) { return platform::twipsToPixelsX(twips, this); };
-    auto py = [this](int twips) { return platform::twipsToPixelsY(twips, this); };
-    const int nameWidth = (W - 480) / 2;
-    const int priceWidth = (W - 360) / 3 * 2;
-    const int priceHeight = (H - kGridTop - 790) / 2;
-    const int mehWidth = (W - 580) / 3;
-    const int mehHeight = H - kGridTop - 900;
-    // A window too small for the computed sizes keeps the sizes it had.
-    if (nameWidth <= 0 || priceWidth <= 0 || priceHeight <= 0 || mehWidth <= 0 || mehHeight <= 0)
+    // The buttons in a row; the two names side by side; the price list over the markup rules on the left
+    // (two thirds of the width), the seasonal flag over the processing variants on the right.
+    if (layout())
         return;
-    const int snLeft = kMargin + nameWidth + 120;
-    lblFN->setGeometry(px(kMargin), py(kNameLabelTop), px(nameWidth), py(kLabelHeight));
-    txtFN->setGeometry(px(kMargin), py(kNameTop), px(nameWidth), py(kNameHeight));
-    lblSN->setGeometry(px(snLeft), py(kNameLabelTop), px(nameWidth), py(kLabelHeight));
-    txtSN->setGeometry(px(snLeft), py(kNameTop), px(nameWidth), py(kNameHeight));
-    lblPrice->setGeometry(px(kMargin), py(kGridLabelTop), px(priceWidth), py(kLabelHeight));
-    sgrPrice->setGeometry(px(kMargin), py(kGridTop), px(priceWidth), py(priceHeight));
-    const int nacLabelTop = kGridTop + priceHeight + 30;
-    lblNac->setGeometry(px(kMargin), py(nacLabelTop), px(priceWidth), py(kLabelHeight));
-    sgrNac->setGeometry(px(kMargin), py(nacLabelTop + kLabelHeight), px(priceWidth), py(priceHeight));
-    const int mehLeft = kMargin + priceWidth + 120;
-    chkSez->setGeometry(px(mehLeft), py(kSeasonalTop), px(mehWidth), py(kLabelHeight + 30));
-    lblMeh->setGeometry(px(mehLeft), py(kGridLabelTop), px(mehWidth), py(kLabelHeight));
-    sgrMeh->setGeometry(px(mehLeft), py(kGridTop), px(mehWidth), py(mehHeight));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(platform::twipsToPixelsX(kButtonGap, this));
+    for (QPushButton *b : {cmdSpis, cmdFirst, cmdBack, cmdForw, cmdEnd, cmdAdd, cmdDel, cmdUpdate})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+
+    auto *names = new QGridLayout;
+    names->addWidget(lblFN, 0, 0);
+    names->addWidget(lblSN, 0, 1);
+    names->addWidget(txtFN, 1, 0);
+    names->addWidget(txtSN, 1, 1);
+    names->setColumnStretch(0, 1);
+    names->setColumnStretch(1, 1);
+
+    auto *left = new QVBoxLayout;
+    left->addWidget(lblPrice);
+    left->addWidget(sgrPrice, 1);
+    left->addWidget(lblNac);
+    left->addWidget(sgrNac, 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(chkSez);
+    right->addWidget(lblMeh);
+    right->addWidget(sgrMeh, 1);
+    auto *grids = new QHBoxLayout;
+    grids->addLayout(left, 2);
+    grids->addLayout(right, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addLayout(names);
+    layout->addLayout(grids, 1);
 }
 
-void frmProdNew::storePlacement()
+QSize frmProdNew::sizeHint() const
 {
-    if (m_loading)
-        return;
-    guard([this] {
-        QWidget *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
-        const QPoint at = frame ? frame->pos() : pos();
-        m_ctx.settings.save(kProductsCaption, QStringLiteral("Height"), platform::pixelsToTwipsY(height(), this));
-        m_ctx.settings.save(kProductsCaption, QStringLiteral("Width"), platform::pixelsToTwipsX(width(), this));
-        m_ctx.settings.save(kProductsCaption, QStringLiteral("Top"), platform::pixelsToTwipsY(at.y(), this));
-        m_ctx.settings.save(kProductsCaption, QStringLiteral("Left"), platform::pixelsToTwipsX(at.x(), this));
-    });
-}
-
-void frmProdNew::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    Form_Resize();
-    storePlacement();
-}
-
-void frmProdNew::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    // The child window exists only now: it takes the stored position, and from then on every change of
-    // place or size is stored.
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        frame->move(platform::twipsToPixelsX(setting(QStringLiteral("Left"), 0), this),
-                    platform::twipsToPixelsY(setting(QStringLiteral("Top"), 0), this));
-        frame->installEventFilter(this);
-    }
-    QTimer::singleShot(0, this, [this] { m_loading = false; });
+    // The price list shows its six columns whole beside the processing grid (two thirds and one third
+    // of the width), and the grids a few rows each.
+    auto columns = [](const platform::EditableGrid *g) {
+        int w = 2 * g->frameWidth() + g->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < g->columnCount(); ++c)
+            if (!g->isColumnHidden(c))
+                w += g->columnWidth(c);
+        return w;
+    };
+    const int spacing = layout() ? layout()->spacing() : 6;
+    const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
+    const int price = std::max(columns(sgrPrice), columns(sgrNac));
+    const int width = std::max(price * 3 / 2, columns(sgrMeh) * 3) + spacing + m.left() + m.right();
+    const QSize least = layout() ? layout()->minimumSize() : QSize();
+    return least.expandedTo(QSize(width, fontMetrics().height() * 34));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -675,8 +664,6 @@ bool frmProdNew::eventFilter(QObject *watched, QEvent *event)
         // After the click that gave the focus has placed the caret.
         auto *box = static_cast<QLineEdit *>(watched);
         QTimer::singleShot(0, box, [box] { box->selectAll(); });
-    } else if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
-        storePlacement();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -732,10 +719,11 @@ void frmProdNew::priceEditRequest(int row, int column)
 void frmProdNew::priceEditEnded(int row, int column, const QString &text)
 {
     if (column == pricecol::Price || column == pricecol::Nac) {
-        if (!cellNumber(text)) {
-            const QString what = column == pricecol::Price ? QStringLiteral("Цена") : QStringLiteral("Наценка");
-            badEntry(notANumberText(what, text) + QLatin1Char('\n') + kEnterNumber, sgrPrice, txtEditPrice, row, column,
-                     kDigits, kProductsCaption);
+        const QString what = column == pricecol::Price ? QStringLiteral("Цена") : QStringLiteral("Наценка");
+        const auto error =
+            entryError(what, text, column == pricecol::Price ? EntryKind::Price : EntryKind::Markup, kEnterNumber);
+        if (error) {
+            badEntry(*error, sgrPrice, txtEditPrice, row, column, kDigits, kProductsCaption);
             return;
         }
     }
@@ -828,10 +816,13 @@ void frmProdNew::nacEditEnded(int row, int column, const QString &text)
     }
     const std::optional<double> entered =
         text.trimmed().isEmpty() && column == nacCol::Price ? std::nullopt : cellNumber(text);
-    if (!entered) {
-        const QString what = column == nacCol::Price ? QStringLiteral("Цена") : QStringLiteral("Наценка");
-        badEntry(notANumberText(what, text) + QLatin1Char('\n') + kEnterNumber, sgrNac, txtEdit, row, column,
-                 kSignedDigits, kProductsCaption);
+    const QString what = column == nacCol::Price ? QStringLiteral("Цена") : QStringLiteral("Наценка");
+    const auto error =
+        entered ? entryError(what, text, column == nacCol::Price ? EntryKind::SalePrice : EntryKind::SignedMarkup,
+                             kEnterNumber)
+                : std::optional<QString>(notANumberText(what, text) + QLatin1Char('\n') + kEnterNumber);
+    if (error) {
+        badEntry(*error, sgrNac, txtEdit, row, column, kSignedDigits, kProductsCaption);
         return;
     }
     double markup = *entered;

@@ -2,8 +2,8 @@
 // frmProdNew "Продукты": the product card (navigation, names, seasonal flag, add, store, delete) above
 // the price list, the markup rules and the processing variants of the product shown. The work is in
 // product_card, price_list, markup_rules and processing_variants; this class owns the controls.
-#include "products/processing_variants.h"
 #include "products/cbo_prod.h"
+#include "products/processing_variants.h"
 #include "products/product_card.h"
 
 #include <QList>
@@ -68,9 +68,9 @@ public:
     void Del_Meh_Obr();
     void Def_Meh_Obr();
 
+    QSize sizeHint() const override;
+
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -83,7 +83,6 @@ private:
     void Load_Menu_Nac();
     void Load_Menu_Meh();
     void Form_Resize();
-    void storePlacement();
     void applyPopupLook(platform::PopupMenu *popup);
     void guard(const std::function<void()> &action);
     // The product shown is the cursor's current record again; false (reported) when it is gone.
@@ -151,8 +150,6 @@ private:
     QPointer<cboProd> m_picker;
 
     qint32 m_code = 0;
-    bool m_loading = true;
-    bool m_placed = false;
     bool m_fillingPrice = false;
     ProcessingView m_meh;
     // While a point of sale is being picked: the keys of the listed points, and the row's own one.

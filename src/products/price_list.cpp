@@ -2,6 +2,7 @@
 
 #include "data/connection_registry.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
 #include "products/product_tables.h"
 #include "startup/app_context.h"
 #include "startup/settings_store.h"
@@ -58,6 +59,28 @@ std::optional<double> cellNumber(const QString &text)
 QString notANumberText(const QString &what, const QString &text)
 {
     return what + QStringLiteral(" \"") + text + QStringLiteral("\" не является числом");
+}
+
+std::optional<QString> entryError(const QString &what, const QString &text, EntryKind kind, const QString &hint)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt; // an empty cell is 0
+    const platform::UserNumber n = platform::parseUserNumber(text);
+    const QString quoted = what + QStringLiteral(" \"") + text + QStringLiteral("\" ");
+    if (n.error == platform::UserNumberError::TooLarge)
+        return quoted + QStringLiteral("слишком велика");
+    if (!n.ok())
+        return notANumberText(what, text) + QLatin1Char('\n') + hint;
+    if (kind == EntryKind::SignedMarkup) {
+        if (n.value <= -100)
+            return quoted + QStringLiteral("должна быть больше -100");
+    } else if (kind == EntryKind::SalePrice) {
+        if (n.value <= 0)
+            return quoted + QStringLiteral("должна быть больше нуля");
+    } else if (n.value < 0) {
+        return quoted + QStringLiteral("не может быть меньше нуля");
+    }
+    return std::nullopt;
 }
 
 QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 lngKod)

@@ -27,6 +27,17 @@ std::optional<double> cellNumber(const QString &text);
 // The box for an entry that is not a number: what (e.g. "Цена") + " \"" + text + "\" не является числом".
 QString notANumberText(const QString &what, const QString &text);
 
+// What a typed price or markup may be: a purchase price or a price-list markup not below 0, a sale
+// price above 0, a markup for a point of sale above -100 (a negative one is a discount).
+enum class EntryKind { Price, Markup, SalePrice, SignedMarkup };
+// The message for a typed value that cannot be stored (what is "Цена" or "Наценка"), nullopt when it can:
+//   not a number:  notANumberText + "\n" + hint;
+//   1e12 or more:  what + " \"" + text + "\" слишком велика";
+//   below 0:       what + " \"" + text + "\" не может быть меньше нуля";
+//   a sale price of 0 or less: what + " \"" + text + "\" должна быть больше нуля";
+//   -100 or less:  what + " \"" + text + "\" должна быть больше -100".
+std::optional<QString> entryError(const QString &what, const QString &text, EntryKind kind, const QString &hint);
+
 // The product's price rows whose supplier and unit exist, as the grid's eight texts. No ordering.
 QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 lngKod);
 // The units' designations in table order (the unit picker's entries).

@@ -5,6 +5,8 @@
 #include "startup/app_context.h"
 #include "startup/helpers.h"
 
+#include <cmath>
+
 namespace products {
 
 namespace {
@@ -23,8 +25,8 @@ double EdI_Koef(startup::AppContext &ctx, qint32 lngKodEdI)
     return numberField(unit::Koef, reg.BD_Field(unit::Koef)).value_or(1.0);
 }
 
-double Prod_Price(startup::AppContext &ctx, qint32 lngKodSel, qint32 lngKodProd, bool bNac, qint32 lngKodReal,
-                  bool bEdI)
+PriceQuote priceQuote(startup::AppContext &ctx, qint32 lngKodSel, qint32 lngKodProd, bool bNac, qint32 lngKodReal,
+                      bool bEdI)
 {
     // Read first: a setting that is not a number then fails every lookup alike, whatever the rows hold.
     const double globalMarkup = startup::Global_Markup(ctx.settings);
@@ -42,8 +44,10 @@ double Prod_Price(startup::AppContext &ctx, qint32 lngKodSel, qint32 lngKodProd,
         reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 > 0")
                          .arg(price::Price, price::Nac, price::EdI, table, price::KodProd, price::ID_Sel),
                      {kodProd});
+    PriceQuote quote;
     if (reg.BD_Count() != 1)
-        return 0;
+        return quote;
+    quote.priced = true;
 
     double value = numberField(price::Price, reg.BD_Field(price::Price)).value_or(0.0);
     const auto ownNac = numberField(price::Nac, reg.BD_Field(price::Nac));
@@ -52,8 +56,10 @@ double Prod_Price(startup::AppContext &ctx, qint32 lngKodSel, qint32 lngKodProd,
         value = applyMarkup(value, *ownNac);
 
     double coefficient = 1;
-    if (edi)
-        coefficient = EdI_Koef(ctx, qint32(qRound64(*edi)));
+    if (edi) {
+        quote.unit = qint32(qRound64(*edi));
+        coefficient = EdI_Koef(ctx, *quote.unit);
+    }
 
     if (lngKodReal != 0) {
         reg.BD_Select(kCalcConnection);
@@ -66,7 +72,120 @@ double Prod_Price(startup::AppContext &ctx, qint32 lngKodSel, qint32 lngKodProd,
         }
     }
 
-    return (globalMarkup + 100.0) * (bEdI ? coefficient * value : value) / 100.0;
+    quote.value = (globalMarkup + 100.0) * (bEdI ? coefficient * value : value) / 100.0;
+    return quote;
+}
+
+double Prod_Price(startup::AppContext &ctx, qint32 lngKodSel, qint32 lngKodProd, bool bNac, qint32 lngKodReal,
+                  bool bEdI)
+{
+    return priceQuote(ctx, lngKodSel, lngKodProd, bNac, lngKodReal, bEdI).value;
+}
+
+PurchaseUnit purchaseUnit(startup::AppContext &ctx, qint32 lngKodProd)
+{
+    return purchaseUnits(ctx, {lngKodProd}).value(lngKodProd);
+}
+
+namespace {
+
+// Bound values per query, well inside the engine's limit.
+constexpr int kChunk = 500;
+
+QString marks(qsizetype n)
+{
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i)
+        m.append(QStringLiteral("?"));
+    return m.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QHash<qint32, PurchaseUnit> purchaseUnits(startup::AppContext &ctx, const QList<qint32> &codes)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    const QString prices = data::quoteName(pricesTable(ctx));
+    const QString units = data::quoteName(unitsTable(ctx));
+
+    // The price rows of the products: a product counts its rows, the unit of a single row is kept.
+    struct Rows {
+        int count = 0;
+        std::optional<qint32> unit;
+    };
+    QHash<qint32, Rows> rows;
+    QList<qint32> asked;
+    for (qint32 code : codes) {
+        const qint32 kod = code == 0 ? 1 : code;
+        if (!asked.contains(kod))
+            asked.append(kod);
+    }
+    for (qsizetype from = 0; from < asked.size(); from += kChunk) {
+        const QList<qint32> chunk = asked.mid(from, kChunk);
+        QVariantList params;
+        for (qint32 kod : chunk)
+            params.append(kod);
+        reg.BD_Select(kCalcConnection);
+        reg.requireQuery(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4) AND %5 > 0")
+                             .arg(price::KodProd, price::EdI, prices, marks(chunk.size()), price::ID_Sel),
+                         params);
+        reg.forEachRecord([&] {
+            const auto kod = numberField(price::KodProd, reg.BD_Field(price::KodProd));
+            if (!kod)
+                return;
+            Rows &r = rows[qint32(qRound64(*kod))];
+            ++r.count;
+            const auto edi = numberField(price::EdI, reg.BD_Field(price::EdI));
+            r.unit = edi ? std::optional<qint32>(qint32(qRound64(*edi))) : std::nullopt;
+        });
+    }
+
+    // The units those rows name: a unit counts only when exactly one row of the units table has its ID.
+    QList<qint32> unitIds;
+    for (const Rows &r : std::as_const(rows))
+        if (r.count == 1 && r.unit && !unitIds.contains(*r.unit))
+            unitIds.append(*r.unit);
+    struct Unit {
+        int count = 0;
+        PurchaseUnit unit;
+    };
+    QHash<qint32, Unit> found;
+    for (qsizetype from = 0; from < unitIds.size(); from += kChunk) {
+        const QList<qint32> chunk = unitIds.mid(from, kChunk);
+        QVariantList params;
+        for (qint32 id : chunk)
+            params.append(id);
+        reg.BD_Select(kCalcConnection);
+        reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN (%5)")
+                             .arg(unit::ID, unit::Pref, unit::Koef, units, marks(chunk.size())),
+                         params);
+        reg.forEachRecord([&] {
+            const auto id = numberField(unit::ID, reg.BD_Field(unit::ID));
+            if (!id)
+                return;
+            Unit &u = found[qint32(qRound64(*id))];
+            ++u.count;
+            u.unit = PurchaseUnit();
+            const auto koef = numberField(unit::Koef, reg.BD_Field(unit::Koef));
+            const QVariant pref = reg.BD_Field(unit::Pref);
+            const QString name = pref.isNull() ? QString() : pref.toString().trimmed();
+            if (koef && std::isfinite(*koef) && *koef > 0 && !name.isEmpty())
+                u.unit = {name, *koef};
+        });
+    }
+
+    QHash<qint32, PurchaseUnit> result;
+    for (qint32 code : codes) {
+        const Rows r = rows.value(code == 0 ? 1 : code);
+        PurchaseUnit unit;
+        if (r.count == 1 && r.unit) {
+            const auto u = found.constFind(*r.unit);
+            if (u != found.constEnd() && u->count == 1)
+                unit = u->unit;
+        }
+        result.insert(code, unit);
+    }
+    return result;
 }
 
 } // namespace products

@@ -24,6 +24,8 @@ bool guarded(platform::Dialogs &dialogs, const std::function<void()> &action)
         return true;
     } catch (const data::ReportedError &) {
         return false; // the registry has shown the engine's message already
+    } catch (const SettingsNotWritten &) {
+        return false; // the settings store reports its failures itself, once per command
     } catch (const std::exception &e) {
         text = errorText(e);
     } catch (...) {

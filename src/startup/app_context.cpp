@@ -1,6 +1,9 @@
 #include "startup/app_context.h"
 
 #include "platform/dialogs.h"
+#include "platform/settings_backend.h"
+
+#include <QTimer>
 
 namespace startup {
 
@@ -28,10 +31,27 @@ QString StartupValues::fullPath(const QString &fileName) const
 }
 
 AppContext::AppContext(platform::Dialogs &dialogs_, platform::SettingsBackend &settingsBackend)
-    : dialogs(dialogs_), settings(settingsBackend), registry(dialogs_)
+    : dialogs(dialogs_), settings(settingsBackend), registry(dialogs_), m_settingsBackend(settingsBackend),
+      m_reportContext(std::make_unique<QObject>())
 {
+    m_settingsBackend.onWriteFailure = [this](const QString &location) { settingsWriteFailed(location); };
 }
 
-AppContext::~AppContext() = default;
+AppContext::~AppContext()
+{
+    m_settingsBackend.onWriteFailure = nullptr;
+}
+
+void AppContext::settingsWriteFailed(const QString &location)
+{
+    if (m_failureReportPending)
+        return;
+    m_failureReportPending = true;
+    QTimer::singleShot(0, m_reportContext.get(), [this, location] {
+        m_failureReportPending = false;
+        dialogs.message(settingsNotWrittenText(location), platform::kAppTitle, platform::Icon::Warning,
+                        platform::Buttons::Ok);
+    });
+}
 
 } // namespace startup

@@ -7,6 +7,7 @@
 #include "startup/settings_store.h"
 
 #include <QDate>
+#include <QObject>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -64,8 +65,22 @@ public:
     StartupValues paths;
     QStringList menuVariants; // the menu-variant list, variant k is menuVariants[k-1]
     model::MenuModel menu;
-    std::shared_ptr<platform::xlsx::Spreadsheet> excel;                 // empty until the first export
+    std::shared_ptr<platform::xlsx::Spreadsheet> excel; // empty until the first export
+    // Makes the stand-in of each export command for the output folder; empty: a plain one. The batch
+    // commands write through their own (a staging folder, progress lines).
+    std::function<std::unique_ptr<platform::xlsx::Spreadsheet>(const QString &outputFolder)> makeSpreadsheet;
     std::function<QDate()> today = [] { return QDate::currentDate(); }; // injectable for tests
+    // Puts a message into the main window's status bar; `path` names a written file whose folder the
+    // user may open from there. Does nothing until the main window sets it.
+    std::function<void(const QString &text, const QString &path)> showStatus = [](const QString &, const QString &) {};
+
+private:
+    // Settings writes that fail are told once per command: the first failure schedules one message
+    // ("Не удалось записать настройки в …") for when control is back in the event loop.
+    void settingsWriteFailed(const QString &location);
+    platform::SettingsBackend &m_settingsBackend;
+    std::unique_ptr<QObject> m_reportContext;
+    bool m_failureReportPending = false;
 };
 
 } // namespace startup

@@ -3,26 +3,88 @@
 #include "platform/twips.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
+#include "startup/child_window.h"
 
+#include <QAccessible>
+#include <QAccessibleObject>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace startup {
 
 namespace {
+
+// The application as a screen reader sees it: its windows, and also an open popup menu that no menu bar
+// leads to (the menu tree's popup, the grids' popups). Qt leaves popups out of the application's
+// children, so such a menu could not be reached the way the main menu's menus are.
+class ApplicationAccessible : public QAccessibleApplication {
+public:
+    int childCount() const override { return QAccessibleApplication::childCount() + int(popups().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int own = QAccessibleApplication::childCount();
+        if (index < own)
+            return QAccessibleApplication::child(index);
+        const QList<QMenu *> open = popups();
+        return index - own < open.size() ? QAccessible::queryAccessibleInterface(open.at(index - own)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const int own = QAccessibleApplication::indexOfChild(child);
+        if (own >= 0 || !child)
+            return own;
+        const int at = popups().indexOf(qobject_cast<QMenu *>(child->object()));
+        return at < 0 ? -1 : QAccessibleApplication::childCount() + at;
+    }
+
+    // Visible popup menus that are not the menus of a menu bar or the sub-menus of another menu.
+    static QList<QMenu *> popups()
+    {
+        QList<QMenu *> found;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *menu = qobject_cast<QMenu *>(w);
+            if (!menu || !menu->isVisible())
+                continue;
+            bool attached = false;
+            for (QObject *o : menu->menuAction()->associatedObjects())
+                if (qobject_cast<QMenu *>(o) || qobject_cast<QMenuBar *>(o))
+                    attached = true;
+            if (!attached)
+                found << menu;
+        }
+        return found;
+    }
+};
+
+QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
+{
+    if (object == qApp && className == QLatin1String("QApplication"))
+        return new ApplicationAccessible;
+    return nullptr;
+}
+
 struct MenuItem {
     const char *menu;
     const char *text;
@@ -112,8 +174,18 @@ QIcon drawImage(int number)
 }
 } // namespace
 
+void installPopupAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&accessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_ctx(ctx), m_mdi(new QMdiArea(this))
 {
+    installPopupAccessibility();
     setObjectName(QStringLiteral("mdiMain"));
     setWindowTitle(QStringLiteral("Калькуляция"));
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
@@ -130,7 +202,7 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
         {"&Настройки", "&Настройки", "mnuFeat", "frmFeat", QKeySequence(Qt::Key_F6), true},
         {"&Настройки", "&Варианты меню", "mnuRenameMenu", "frmRenameMenu", {}, true},
         {"&Настройки", "&Точки реализации", "mnuReal", "fReal", {}, true},
-        {"С&правка", "&О программе", "mnuAbout", nullptr, {}, true},
+        {"С&правка", "&О программе", "mnuAbout", nullptr, QKeySequence(Qt::Key_F1), true},
     };
     QHash<QString, QMenu *> menus;
     for (const MenuItem &item : items) {
@@ -158,12 +230,185 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
         }
     }
 
+    // Базы ends with the way out of the program.
+    if (QMenu *bases = menus.value(QStringLiteral("&Базы"))) {
+        bases->addSeparator();
+        QAction *exit = bases->addAction(QStringLiteral("В&ыход"));
+        exit->setObjectName(QStringLiteral("mnuExit"));
+        exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        exit->setShortcutContext(Qt::ApplicationShortcut);
+        exit->setMenuRole(QAction::QuitRole);
+        m_actions.insert(exit->objectName(), exit);
+        connect(exit, &QAction::triggered, this, &QWidget::close);
+    }
+    // Окна stands before Справка, as in any multiple-document program.
+    m_windowMenu = new QMenu(QStringLiteral("&Окна"), this);
+    m_windowMenu->setObjectName(QStringLiteral("mnuWindows"));
+    if (QMenu *help = menus.value(QStringLiteral("С&правка")))
+        menuBar()->insertMenu(help->menuAction(), m_windowMenu);
+    else
+        menuBar()->addMenu(m_windowMenu);
+    buildWindowMenu(m_windowMenu);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { updateTitle(); });
+
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setMinimumHeight(platform::twipsToPixelsY(255, this));
     statusBar()->setSizeGripEnabled(false);
+    m_statusText = new QLabel(statusBar());
+    m_statusText->setObjectName(QStringLiteral("lblStatus"));
+    m_statusText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_openFolder = new QToolButton(statusBar());
+    m_openFolder->setObjectName(QStringLiteral("cmdOpenFolder"));
+    m_openFolder->setText(QStringLiteral("Открыть папку"));
+    m_openFolder->setToolTip(QStringLiteral("Открыть папку с записанным файлом"));
+    m_openFolder->setAccessibleName(m_openFolder->text());
+    m_openFolder->setAccessibleDescription(m_openFolder->toolTip());
+    m_openFolder->setAutoRaise(true);
+    m_openFolder->hide();
+    connect(m_openFolder, &QToolButton::clicked, this, &MainWindow::openStatusFolder);
+    m_folderLabel = new QLabel(statusBar());
+    m_folderLabel->setObjectName(QStringLiteral("lblDataFolder"));
+    m_folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const QString folder = QDir::toNativeSeparators(m_ctx.paths.dataFolder);
+    if (!folder.isEmpty()) {
+        m_folderLabel->setText(QStringLiteral("Данные: ") + folder);
+        m_folderLabel->setToolTip(QStringLiteral("Открытая папка данных"));
+    }
+    statusBar()->addWidget(m_statusText, 1);
+    statusBar()->addWidget(m_openFolder);
+    statusBar()->addPermanentWidget(m_folderLabel);
+    m_ctx.showStatus = [this](const QString &text, const QString &path) { showStatus(text, path); };
 }
 
-MainWindow::~MainWindow() = default;
+void MainWindow::buildWindowMenu(QMenu *menu)
+{
+    auto add = [this, menu](const char *text, const char *name, const QKeySequence &key, auto slot) {
+        QAction *a = menu->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::ApplicationShortcut);
+        }
+        connect(a, &QAction::triggered, this, slot);
+        m_actions.insert(a->objectName(), a);
+        return a;
+    };
+    add("&Каскадом", "mnuCascade", {}, [this] { m_mdi->cascadeSubWindows(); });
+    add("&Мозаикой", "mnuTile", {}, [this] { m_mdi->tileSubWindows(); });
+    add("&Закрыть", "mnuCloseWindow", QKeySequence(Qt::CTRL | Qt::Key_F4), [this] { m_mdi->closeActiveSubWindow(); });
+    add("Закрыть &все", "mnuCloseAll", {}, [this] { m_mdi->closeAllSubWindows(); });
+    menu->addSeparator();
+    add("&Следующее окно", "mnuNextWindow", QKeySequence(Qt::CTRL | Qt::Key_Tab),
+        [this] { m_mdi->activateNextSubWindow(); });
+    QAction *previous = add("&Предыдущее окно", "mnuPreviousWindow", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                            [this] { m_mdi->activatePreviousSubWindow(); });
+    // Shift+Tab arrives as Backtab on some keyboards.
+    previous->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    connect(menu, &QMenu::aboutToShow, this, &MainWindow::fillWindowList);
+    fillWindowList();
+}
+
+void MainWindow::fillWindowList()
+{
+    for (QAction *a : std::as_const(m_windowListActions)) {
+        m_windowMenu->removeAction(a);
+        a->deleteLater();
+    }
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
+    const bool any = !subs.isEmpty();
+    for (const char *name :
+         {"mnuCascade", "mnuTile", "mnuCloseWindow", "mnuCloseAll", "mnuNextWindow", "mnuPreviousWindow"})
+        if (QAction *a = m_actions.value(QString::fromLatin1(name)))
+            a->setEnabled(any);
+    if (!any)
+        return;
+    m_windowListActions << m_windowMenu->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow *sub : subs) {
+        ++n;
+        const QString caption = sub->windowTitle();
+        const QString text =
+            n < 10 ? QStringLiteral("&%1 %2").arg(n).arg(caption) : QStringLiteral("%1 %2").arg(n).arg(caption);
+        QAction *a = m_windowMenu->addAction(text);
+        a->setObjectName(QStringLiteral("mnuWindow%1").arg(n));
+        a->setCheckable(true);
+        a->setChecked(sub == m_mdi->currentSubWindow());
+        connect(a, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (!sub)
+                return;
+            if (sub->isMinimized())
+                sub->showNormal();
+            m_mdi->setActiveSubWindow(sub);
+        });
+        m_windowListActions << a;
+    }
+}
+
+QString MainWindow::expectedTitle() const
+{
+    const QString base = QStringLiteral("Калькуляция");
+    QMdiSubWindow *sub = m_mdi->currentSubWindow();
+    if (!sub || !sub->widget() || sub->windowTitle().isEmpty())
+        return base;
+    return base + QStringLiteral(" - [") + sub->windowTitle() + QLatin1Char(']');
+}
+
+void MainWindow::updateTitle()
+{
+    const QString title = expectedTitle();
+    if (windowTitle() == title)
+        return;
+    m_settingTitle = true;
+    setWindowTitle(title);
+    m_settingTitle = false;
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    // A maximised child window writes its own "frame - [child]" caption into the main window; the caption
+    // is put right again once that is done, so the child's caption shows once.
+    if (event->type() == QEvent::WindowTitleChange && !m_settingTitle && windowTitle() != expectedTitle())
+        QTimer::singleShot(0, this, [this] { updateTitle(); });
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::showStatus(const QString &text, const QString &path)
+{
+    statusBar()->clearMessage();
+    m_statusText->setText(text);
+    m_statusText->setToolTip(text);
+    m_statusPath = path;
+    m_openFolder->setVisible(!path.isEmpty());
+}
+
+void MainWindow::openStatusFolder()
+{
+    if (m_statusPath.isEmpty())
+        return;
+    const QFileInfo info(m_statusPath);
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    m_lastOpenedFolder = folder;
+    if (qEnvironmentVariableIntValue("NORVENA_NO_OPEN") == 1)
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void MainWindow::showFirstTime()
+{
+    QScreen *s = QGuiApplication::screenAt(QCursor::pos());
+    if (!s)
+        s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s)
+        setGeometry(s->availableGeometry());
+    showMaximized();
+}
+
+MainWindow::~MainWindow()
+{
+    m_ctx.showStatus = [](const QString &, const QString &) {};
+}
 
 void MainWindow::registerWindow(const QString &name, Factory factory)
 {
@@ -187,6 +432,7 @@ QMdiSubWindow *MainWindow::showWindow(const QString &name)
             sub->showNormal();
         m_mdi->setActiveSubWindow(sub);
         sub->raise();
+        updateTitle();
         return sub;
     }
     QWidget *widget = nullptr;
@@ -200,18 +446,25 @@ QMdiSubWindow *MainWindow::showWindow(const QString &name)
     widget->setObjectName(name);
     if (widget->windowTitle().isEmpty())
         widget->setWindowTitle(captionOf(name));
-    // A window that sized itself keeps that size as its client area; the frame is added around it.
-    const bool sized = widget->testAttribute(Qt::WA_Resized);
-    const QSize clientSize = widget->size();
     QMdiSubWindow *sub = m_mdi->addSubWindow(widget);
     sub->setObjectName(name + QStringLiteral("Window"));
     sub->setAttribute(Qt::WA_DeleteOnClose);
     m_windows.insert(name, sub);
+    // The normal placement is set before the child is shown: a child that opens maximised because the
+    // active one is (or because it was closed so) has a real size to return to when it is restored.
+    nameButtons(widget);
+    // Ctrl+F4 is the Окна menu's; the child's own system-menu copy would make the key ambiguous.
+    if (QMenu *system = sub->systemMenu())
+        for (QAction *a : system->actions())
+            if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4)))
+                a->setShortcuts({});
+    auto *placement = new ChildPlacement(m_ctx.settings, m_mdi, sub, widget->windowTitle(), placementKind(widget));
+    connect(sub, &QWidget::windowTitleChanged, this, [this] { updateTitle(); });
     widget->show();
     sub->show();
-    if (sized)
-        sub->resize(clientSize + (sub->size() - widget->size()));
+    placement->shown();
     m_mdi->setActiveSubWindow(sub);
+    updateTitle();
     return sub;
 }
 
@@ -226,10 +479,15 @@ QIcon MainWindow::image(int number)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The about box is a window of its own; it goes with the frame, and so do the child windows.
+    // The child windows go first; one that refuses (an unsaved menu the user keeps) keeps the program.
+    m_mdi->closeAllSubWindows();
+    if (!m_mdi->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // The about box is a window of its own; it goes with the frame.
     if (m_about)
         m_about->close();
-    m_mdi->closeAllSubWindows();
     QMainWindow::closeEvent(event);
 }
 
@@ -274,6 +532,7 @@ void MainWindow::showAbout()
     box->setFixedSize(box->sizeHint().expandedTo(QSize(280, 0)));
     if (QScreen *s = screen())
         box->move(s->availableGeometry().center() - box->rect().center());
+    nameButtons(box);
     m_about = box;
     box->show();
 }

@@ -9,10 +9,17 @@
 class QMdiArea;
 class QMdiSubWindow;
 class QAction;
+class QLabel;
+class QMenu;
+class QToolButton;
 
 namespace startup {
 
 class AppContext;
+
+// Lets a screen reader reach open popup menus from the application (call before the first window; the
+// main window calls it too).
+void installPopupAccessibility();
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -39,16 +46,46 @@ public:
     void showAbout();
     QWidget *aboutBox() const { return m_about; }
 
+    // First show: sized to the available room of the screen it starts on (so that it fills the screen
+    // also where no window manager maximises it), then maximised.
+    void showFirstTime();
+
+    // The status bar: the open data folder at the right; a message at the left, with a button that opens
+    // the folder of `path` when one is given.
+    void showStatus(const QString &text, const QString &path = {});
+    QLabel *dataFolderLabel() const { return m_folderLabel; }
+    QLabel *statusLabel() const { return m_statusText; }
+    QToolButton *openFolderButton() const { return m_openFolder; }
+    // The folder the last "open folder" click asked the desktop to show (for tests).
+    QString lastOpenedFolder() const { return m_lastOpenedFolder; }
+
+    // The caption shown: "Калькуляция", and " - [caption]" of the active child window.
+    QString expectedTitle() const;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void buildWindowMenu(QMenu *menu);
+    void fillWindowList();
+    void updateTitle();
+    void openStatusFolder();
+
     AppContext &m_ctx;
     QMdiArea *m_mdi;
     QHash<QString, Factory> m_factories;
     QHash<QString, QPointer<QMdiSubWindow>> m_windows;
     QHash<QString, QAction *> m_actions;
     QPointer<QWidget> m_about;
+    QMenu *m_windowMenu = nullptr;
+    QList<QAction *> m_windowListActions;
+    QLabel *m_folderLabel = nullptr;
+    QLabel *m_statusText = nullptr;
+    QToolButton *m_openFolder = nullptr;
+    QString m_statusPath;
+    QString m_lastOpenedFolder;
+    bool m_settingTitle = false;
 };
 
 } // namespace startup

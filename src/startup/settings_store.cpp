@@ -1,5 +1,6 @@
 #include "startup/settings_store.h"
 
+#include "platform/numbers.h"
 #include "platform/settings_backend.h"
 
 #include <QLocale>
@@ -14,6 +15,27 @@ SettingTypeError::SettingTypeError(const QString &section_, const QString &key_,
           QStringLiteral("Неверное значение настройки %1\\%2: \"%3\"").arg(section_, key_, value_).toStdString()),
       section(section_), key(key_), value(value_)
 {
+}
+
+SettingsNotWritten::SettingsNotWritten(const QString &location_)
+    : std::runtime_error(settingsNotWrittenText(location_).toStdString()), location(location_)
+{
+}
+
+QString settingsNotWrittenText(const QString &location)
+{
+    return QStringLiteral("Не удалось записать настройки в ") + location;
+}
+
+int SettingsStore::writeFailures() const
+{
+    return m_backend.writeFailures();
+}
+
+void SettingsStore::requireWritten(int before) const
+{
+    if (m_backend.writeFailures() != before)
+        throw SettingsNotWritten(m_backend.location());
 }
 
 QString SettingTypeError::message() const
@@ -172,23 +194,15 @@ bool SettingsStore::getFlag(const QString &section, const QString &key, const QS
 
 QString SettingsStore::numberText(double value)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', 15);
+    // Fifteen significant digits, as before, so that 0.1 + 0.2 is kept as 0,3; never an exponent.
+    const auto rounded = platform::readMachineNumber(QString::number(value, 'g', 15));
+    return platform::writeUserNumber(rounded.value_or(value));
 }
 
 std::optional<double> SettingsStore::toDouble(const QString &text)
 {
-    QLocale locale;
-    bool ok = false;
-    const QString t = text.trimmed();
-    double v = locale.toDouble(t, &ok);
-    if (!ok) // a number in the C form (written by another tool) is accepted as well
-        v = QLocale::c().toDouble(t, &ok);
-    // "inf" and "nan" read as numbers, but no figure of the program may be one.
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
+    // A comma or a point in every locale: a value written by another tool or in another locale reads too.
+    return platform::readUserNumber(text);
 }
 
 std::optional<int> SettingsStore::toInt(const QString &text)

@@ -21,6 +21,17 @@ public:
     QString message() const;
 };
 
+// An action stopped because a settings write failed; the store has reported the failure already
+// (once per command, see AppContext), so the action guard ends the action without another box.
+class SettingsNotWritten : public std::runtime_error {
+public:
+    explicit SettingsNotWritten(const QString &location);
+    QString location;
+};
+
+// "Не удалось записать настройки в <location>"
+QString settingsNotWrittenText(const QString &location);
+
 class SettingsStore {
 public:
     explicit SettingsStore(platform::SettingsBackend &backend) : m_backend(backend) {}
@@ -59,6 +70,10 @@ public:
     // The section resolved by the last Reg_ call (empty at first).
     QString lastSection() const { return m_lastSection; }
     platform::SettingsBackend &backend() { return m_backend; }
+    // Writes that failed since the store was made; an action compares it before and after its writes.
+    int writeFailures() const;
+    // Throws SettingsNotWritten when writes failed since `before` (a value of writeFailures()).
+    void requireWritten(int before) const;
 
 private:
     platform::SettingsBackend &m_backend;

@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "platform/dialogs.h"
 #include "startup/app_context.h"
+#include "startup/first_start.h"
 
 #include <QFileInfo>
 
@@ -41,6 +42,37 @@ QString resolveDataPath(const QString &given, const QString &programFolder)
 void showEngineError(AppContext &ctx, const QString &text)
 {
     ctx.dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+}
+
+bool anyBasePresent(const StartupValues &p)
+{
+    for (const QString &file : {p.files.calc, p.files.prod, p.files.bl}) {
+        if (QFileInfo::exists(p.fullPath(file)))
+            return true;
+    }
+    return false;
+}
+
+// First start of an installed program: no data folder is configured and none is beside the program.
+// The user's folder in the documents is opened; when it holds no base yet, the installed demo folder is
+// copied there first. Returns false when the copy failed (the message has been shown); fresh is set to
+// the folder made.
+bool prepareFirstStart(AppContext &ctx, const ProcessFacts &facts, QString &fresh)
+{
+    StartupValues &p = ctx.paths;
+    if (facts.installedDemoFolder.isEmpty() || facts.documentsFolder.isEmpty() ||
+        p.dataFolder != defaultDataFolder(facts.programFolder) || QFileInfo::exists(p.dataFolder))
+        return true;
+    p.dataFolder = firstStartDataFolder(facts.documentsFolder);
+    if (anyBasePresent(p))
+        return true; // made by an earlier start: the user's data, opened as they are
+    if (const QString error = copyDataFolder(facts.installedDemoFolder, p.dataFolder); !error.isEmpty()) {
+        showEngineError(ctx, QStringLiteral("Не удалось создать папку данных ") + p.dataFolder + QStringLiteral(": ") +
+                                 error);
+        return false;
+    }
+    fresh = p.dataFolder;
+    return true;
 }
 } // namespace
 
@@ -116,15 +148,22 @@ bool Check_Menu_Table(AppContext &ctx)
 {
     data::ConnectionRegistry &r = ctx.registry;
     r.BD_Select(QStringLiteral("1"));
-    // A menu table that cannot be read (missing, damaged) has been reported by the registry: trying to
-    // change it would only report it again.
-    if (!r.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbMenu)))
+    // The columns come from the table's definition: however many menus are stored, none is read here.
+    if (!r.BD_Query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {ctx.paths.tables.tbMenu}))
         return false;
-    if (r.flExist(QStringLiteral("Code_Dish")))
+    QStringList columns;
+    r.forEachRecord([&] { columns << r.BD_Field(QStringLiteral("name")).toString(); });
+    // A menu table that is not there has no columns: querying it shows the engine's own text, as any
+    // menu query would (and a table that cannot be read, likewise); trying to change it would only
+    // report it again.
+    if (columns.isEmpty() && !r.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbMenu) +
+                                         QStringLiteral(" WHERE 0 = 1")))
+        return false;
+    if (columns.contains(QStringLiteral("Code_Dish"), Qt::CaseSensitive))
         return true;
     // The engine's column names ignore letter case: a "code_dish" written by another tool is the field,
     // and adding it again would fail and stop every start.
-    if (r.fieldNames().contains(QStringLiteral("Code_Dish"), Qt::CaseInsensitive))
+    if (columns.contains(QStringLiteral("Code_Dish"), Qt::CaseInsensitive))
         return true;
     // No open result may hold the menu table while its structure changes.
     if (!r.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbNakl)))
@@ -174,18 +213,21 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
     // 1. single copy
     if (facts.anotherCopyRunning) {
         const auto answer = ctx.dialogs.message(
-            QStringLiteral("Программа уже запущена! ") + QStringLiteral("Продолжить загрузку дополнительнй копии?"),
-            QStringLiteral("Ошибка"), platform::Icon::Critical, platform::Buttons::YesNo);
+            QStringLiteral("Программа уже запущена! ") + QStringLiteral("Продолжить загрузку дополнительной копии?"),
+            QStringLiteral("Ошибка"), platform::Icon::Question, platform::Buttons::YesNo);
         if (answer != platform::Button::Yes)
             return {StartupDecision::Exit, 0};
     }
     // 2. build number
     ctx.paths.build = 1033;
     ctx.paths.programFolder = facts.programFolder;
+    QString freshDataFolder; // made by this start from the installed demo folder
     try {
         // 3, 4
         Read_Paths(ctx);
         ctx.paths.dataFolder = Parse_Command_Line(facts.arguments, facts.programFolder, ctx.paths.dataFolder);
+        if (!prepareFirstStart(ctx, facts, freshDataFolder))
+            return exitWith;
         // 5
         if (!Bases_Present(ctx)) {
             platform::Err_Report(ctx.dialogs, QStringLiteral("Нет полного комплекта баз"), kModule,
@@ -214,8 +256,17 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         // 8
         if (!Check_Menu_Table(ctx))
             return exitWith; // the registry has shown why
+        // Files made before the tables had their indexes get them now (where they can be written).
+        data::ensureIndexes(r, 1, data::DataFile::Calc, p.tables);
+        data::ensureIndexes(r, 2, data::DataFile::Prod, p.tables);
+        data::ensureIndexes(r, 3, data::DataFile::Bl, p.tables);
+        data::ensureDishBaseIndexes(r, 3, p.tables.tableBlBases);
         // 9
         Load_Menu_Variants(ctx);
+        // Said once everything opened, so the user is told of a folder that works.
+        if (!freshDataFolder.isEmpty())
+            ctx.dialogs.message(firstStartMessage(freshDataFolder), platform::kAppTitle, platform::Icon::Information,
+                                platform::Buttons::Ok);
     } catch (const SettingTypeError &e) {
         showEngineError(ctx, e.message());
         return exitWith;

@@ -19,6 +19,10 @@ struct ProcessFacts {
     QString programFolder; // the program's own folder
     QStringList arguments; // command-line words after the program name
     bool anotherCopyRunning = false;
+    // First start of an installed program (see first_start.h): the installation's demo data folder and
+    // the user's documents folder; both empty when the program is not installed.
+    QString installedDemoFolder;
+    QString documentsFolder;
 };
 
 // Default data folder: program folder + "\NV_Bases" (no second separator after a drive root).

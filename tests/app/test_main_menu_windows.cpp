@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTest>
 
 // Every command of the main menu opens its working window, as the program registers them, as a child
@@ -82,6 +83,50 @@ private slots:
         QCOMPARE(main.loadedWindow(window), sub);
         QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
         QVERIFY2(t.dialogs.boxes.isEmpty(), qPrintable(t.dialogs.texts().join(QLatin1Char('|'))));
+    }
+
+    // Действия: the requirement and the re-costing after a separator below Меню; each opens the menu window
+    // and acts on its menu (a menu just opened has no dish).
+    void actionsMenuHoldsRequirementAndRecost_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("requirement") << "mnuTreb"
+                                     << "&Требование на продукты…"
+                                     << "Требование на продукты";
+        QTest::newRow("re-costing") << "mnuRecost"
+                                    << "П&ереоценка по текущим ценам…"
+                                    << "Переоценка по текущим ценам";
+    }
+    void actionsMenuHoldsRequirementAndRecost()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        testing::TestContext t;
+        t.openDatabases();
+        t.loadDemoData();
+        t.ctx.menuVariants = {QStringLiteral("Основное меню")};
+        startup::MainWindow main(t.ctx);
+        registerWindows(main);
+        auto *command = main.findChild<QAction *>(action);
+        QVERIFY(command);
+        QCOMPARE(command->text(), text);
+        QMenu *actions = nullptr;
+        for (QObject *o : main.menuAction(QStringLiteral("mnuMenu"))->associatedObjects())
+            if (auto *m = qobject_cast<QMenu *>(o))
+                actions = m;
+        QVERIFY(actions);
+        const QList<QAction *> items = actions->actions();
+        const qsizetype menuAt = items.indexOf(main.menuAction(QStringLiteral("mnuMenu")));
+        QVERIFY(items.at(menuAt + 1)->isSeparator());
+        QVERIFY(items.indexOf(command) > menuAt + 1);
+
+        command->trigger();
+        QVERIFY(main.loadedWindow(QStringLiteral("frmMenu")));
+        QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("В меню нет блюд")});
+        QCOMPARE(t.dialogs.boxes[0].title, title);
     }
 };
 

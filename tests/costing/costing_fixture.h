@@ -35,6 +35,8 @@ public:
         QDir().mkpath(templatesFolder());
         installTemplate(QStringLiteral("calc.xltx"));
         installTemplate(QStringLiteral("menucalc.xltx"));
+        installTemplate(QStringLiteral("treb.xltx"));
+        installTemplate(QStringLiteral("pereocenka.xltx"));
         setSetting(QStringLiteral("Documents"), QStringLiteral("Dir_Output"), outputFolder());
         ctx.menu.reset(variants);
         ctx.menuVariants = variants;

@@ -9,6 +9,7 @@
 #include "model/menu_model.h"
 #include "test_runner.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -131,10 +132,18 @@ private slots:
         QCOMPARE(trvMenu()->node(QStringLiteral("blu00010001")).text(), QStringLiteral("Борщ [11,59] [250]"));
 
         trvMenu()->setSelectedNode(trvMenu()->node(QStringLiteral("blu00010001")));
+        QStringList status, paths;
+        f->ctx.showStatus = [&](const QString &text, const QString &path) {
+            status << text;
+            paths << path;
+        };
         w->cPMenu_Click(menu::frmMenu::mnuCalc);
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f->written().size(), 1);
         QCOMPARE(QFileInfo(f->written()[0]).fileName(), QStringLiteral("Калькуляция Борщ 10.03.2024.xlsx"));
+        // The status bar says where the card went, with its folder to open.
+        QCOMPARE(status, QStringList{QStringLiteral("Записан файл: ") + QDir::toNativeSeparators(f->written()[0])});
+        QCOMPARE(paths, QStringList{f->written()[0]});
         const Workbook wb = f->writtenWorkbook(0);
 
         QCOMPARE(wb.cell("A3").text, QStringLiteral("КАЛЬКУЛЯЦИОННАЯ КАРТОЧКА № "));
@@ -190,9 +199,15 @@ private slots:
         QCOMPARE(card.cell("I20").formula, QStringLiteral("=\"250\""));
         QCOMPARE(card.cell("B24").text, QStringLiteral("УТВЕРЖДАЮ: Директор"));
 
+        QStringList status;
+        f->ctx.showStatus = [&](const QString &text, const QString &) { status << text; };
         w->cPMenu_Click(menu::frmMenu::mnuExportMenu);
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f->written().size(), 2);
+        QCOMPARE(status.size(), 1);
+        QVERIFY(status.first().startsWith(QStringLiteral("Записано файлов: 2 в папку ")));
+        QVERIFY(status.first().endsWith(
+            QStringLiteral(": Меню Основное 10.03.2024.xlsx, Меню Диетическое 10.03.2024.xlsx")));
         QCOMPARE(QFileInfo(f->written()[0]).fileName(), QStringLiteral("Меню Основное 10.03.2024.xlsx"));
         QCOMPARE(QFileInfo(f->written()[1]).fileName(), QStringLiteral("Меню Диетическое 10.03.2024.xlsx"));
         QCOMPARE(f->writtenWorkbook(0).cell("J11").text, QStringLiteral("15,00"));

@@ -1,5 +1,7 @@
 #include "costing/frm_feat.h"
 #include "fixtures.h"
+#include "locale_scope.h"
+#include "startup/helpers.h"
 #include "startup/main_window.h"
 #include "test_runner.h"
 
@@ -275,6 +277,85 @@ private slots:
         QTest::keyClick(f.w->GlobalNac, Qt::Key_Backspace);
         QCOMPARE(f.w->GlobalNac->text(), QStringLiteral("5,0"));
         QCOMPARE(f.stored("GlobalNac"), QStringLiteral("5,0"));
+    }
+
+    // Typed key by key into the emptied box, in each locale: what is stored while typing (only texts
+    // that read back), what the box and the setting hold after leaving it, and the message if any.
+    void typedMarkupInEachLocale_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("whileTyping");
+        QTest::addColumn<double>("value"); // the markup after leaving (5 when refused)
+        QTest::addColumn<QString>("message");
+        const QString notNumber = QStringLiteral("Общая наценка может быть указана только числом!");
+        const QString outOfRange = QStringLiteral("Общая наценка должна быть больше -100% и не больше 1000000%!");
+        for (const char *loc : {"ru_RU.UTF-8", "C.UTF-8", "en_US.UTF-8"}) {
+            const QByteArray l(loc);
+            QTest::addRow("%s 12,5", loc) << l << "12,5" << QStringList{"1", "12", "12,", "12,5"} << 12.5 << "";
+            QTest::addRow("%s 12.5", loc) << l << "12.5" << QStringList{"1", "12", "12.", "12.5"} << 12.5 << "";
+            // A negative markup is a discount; the half-typed "-" never reaches the settings.
+            QTest::addRow("%s -15", loc) << l << "-15" << QStringList{"", "-1", "-15"} << -15.0 << "";
+            QTest::addRow("%s −15", loc) << l << "−15" << QStringList{"", "−1", "−15"} << -15.0 << "";
+            // Spaces and letters are not taken while typing.
+            QTest::addRow("%s 1 234,5", loc)
+                << l << "1 234,5" << QStringList{"1", "1", "12", "123", "1234", "1234,", "1234,5"} << 1234.5 << "";
+            QTest::addRow("%s abc", loc) << l << "abc" << QStringList{"", "", ""} << 0.0 << "";
+            QTest::addRow("%s -100", loc) << l << "-100" << QStringList{"", "-1", "-10", "-10"} << 5.0 << outOfRange;
+            QTest::addRow("%s minus alone", loc) << l << "−" << QStringList{""} << 5.0 << notNumber;
+        }
+    }
+    void typedMarkupInEachLocale()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, whileTyping);
+        QFETCH(double, value);
+        QFETCH(QString, message);
+        NORVENA_IN_LOCALE(locale.constData());
+        Feat f;
+        f.calc("GlobalNac", "5");
+        f.open();
+        f.focusMarkup();
+        QTest::keyClick(f.w->GlobalNac, Qt::Key_Delete); // the whole text was selected
+        QStringList seen;
+        for (QChar c : typed) {
+            type(f.w->GlobalNac, QString(c));
+            seen << f.stored("GlobalNac");
+        }
+        QCOMPARE(seen, whileTyping);
+        f.leaveMarkup();
+        QLocale plain; // the locale's own form, without group separators
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        const QString shown = plain.toString(value, 'f', 2);
+        QCOMPARE(f.w->GlobalNac->text(), shown);
+        QCOMPARE(f.stored("GlobalNac"), shown);
+        QCOMPARE(f.t.dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(startup::Global_Markup(f.t.ctx.settings), value);
+    }
+
+    // Pasted values too large or not finite are refused with the range.
+    void pastedMarkupOutOfRange_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::newRow("1e308") << "1e308";
+        QTest::newRow("two million") << "2000000";
+        QTest::newRow("-150") << "-150";
+    }
+    void pastedMarkupOutOfRange()
+    {
+        QFETCH(QString, pasted);
+        Feat f;
+        f.calc("GlobalNac", "5");
+        f.open();
+        f.focusMarkup();
+        f.w->GlobalNac->insert(pasted);
+        QCOMPARE(f.stored("GlobalNac"), QStringLiteral("5")); // never stored while in the box
+        f.leaveMarkup();
+        QCOMPARE(f.t.dialogs.texts(),
+                 QStringList{QStringLiteral("Общая наценка должна быть больше -100% и не больше 1000000%!")});
+        QCOMPARE(f.w->GlobalNac->text(), QStringLiteral("5,00"));
+        QCOMPARE(f.stored("GlobalNac"), QStringLiteral("5,00"));
     }
 
     void pastedTextThatIsNotANumberIsRefusedOnLeaving()

@@ -73,6 +73,20 @@ private slots:
                                  << errReport(QStringLiteral("Цена может быть указана только числом!"));
         QTest::newRow("infinite") << QVariant(QStringLiteral("1e999")) << int(CorrectionResult::NotANumber) << 10.0
                                   << errReport(QStringLiteral("Цена может быть указана только числом!"));
+        QTest::newRow("decimal point") << QVariant(QStringLiteral("57.5")) << int(CorrectionResult::Changed) << 15.0
+                                       << "";
+        QTest::newRow("Unicode minus") << QVariant(QStringLiteral("−5")) << int(CorrectionResult::NotAPrice) << 10.0
+                                       << errReport(QStringLiteral("Цена должна быть больше нуля!"));
+        QTest::newRow("negative") << QVariant(QStringLiteral("-5")) << int(CorrectionResult::NotAPrice) << 10.0
+                                  << errReport(QStringLiteral("Цена должна быть больше нуля!"));
+        QTest::newRow("zero") << QVariant(QStringLiteral("0")) << int(CorrectionResult::NotAPrice) << 10.0
+                              << errReport(QStringLiteral("Цена должна быть больше нуля!"));
+        QTest::newRow("1e308") << QVariant(QStringLiteral("1e308")) << int(CorrectionResult::NotAPrice) << 10.0
+                               << errReport(QStringLiteral("Цена слишком велика!"));
+        QTest::newRow("minus alone") << QVariant(QStringLiteral("−")) << int(CorrectionResult::NotANumber) << 10.0
+                                     << errReport(QStringLiteral("Цена может быть указана только числом!"));
+        QTest::newRow("grouped") << QVariant(QStringLiteral("1 234,5")) << int(CorrectionResult::Changed)
+                                 << (1234.5 / 50 * 100 - 100) << "";
         QTest::newRow("empty") << QVariant(QString()) << int(CorrectionResult::Cancelled) << 10.0 << "";
         QTest::newRow("cancel") << QVariant() << int(CorrectionResult::Cancelled) << 10.0 << "";
     }

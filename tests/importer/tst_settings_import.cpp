@@ -248,6 +248,33 @@ private slots:
         QVERIFY(e.isEmpty());
     }
 
+    // A settings file that cannot be written: nothing is reported as moved, the file is unchanged and
+    // the command fails with the count and the file.
+    void commandLineWithReadOnlySettings()
+    {
+        const QString path =
+            writeReg(encoded("Windows Registry Editor Version 5.00\n\n" + QString::fromUtf8(kExport), "utf16"));
+        const QString ini = m_dir.filePath("readonly/Норвена.ini");
+        platform::QSettingsBackend(ini).setValue("Calc", "Menu1", "Старое");
+        QVERIFY(QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QString o, e;
+        QTextStream out(&o), err(&e);
+        platform::QSettingsBackend settings(ini);
+        QCOMPARE(importer::commandLine({"norvena", "--import-settings", path}, out, err, settings),
+                 std::optional<int>(1));
+        QCOMPARE(e, "Настройки не перенесены: не записано значений 14 из 14: Не удалось записать настройки в " + ini +
+                        "\n");
+        QVERIFY(!o.contains("перенесено значений"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        QCOMPARE(settings.value("Calc", "Menu1"), std::optional<QString>("Старое"));
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
     void commandLineReportsFailure()
     {
         QString o, e;

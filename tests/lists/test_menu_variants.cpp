@@ -211,6 +211,27 @@ private slots:
         QCOMPARE(f.w->selectedRow(), 3);
     }
 
+    // Settings that cannot be written: the list keeps what is stored and the failure is told once.
+    void addWithUnwritableSettings()
+    {
+        Fixture f;
+        f.openWithGap();
+        f.t.settings.readOnly = true;
+        f.t.settings.place = QStringLiteral("/home/повар/.config/Норвена/Норвена.ini");
+        f.t.dialogs.inputs.enqueue(QStringLiteral("Детское меню"));
+        QTest::mouseClick(f.w->addButton(), Qt::LeftButton);
+        QCOMPARE(itemTexts(f.list), (QStringList{"Обед", "Ужин"}));
+        QCOMPARE(stored(f.t), (QMap<int, QString>{{1, "Обед"}, {4, "Ужин"}}));
+        QCOMPARE(f.t.ctx.menuVariants, (QStringList{"Обед", "Ужин"}));
+        // One message for the whole command, after it (the command wrote and deleted several keys).
+        QTRY_COMPARE(f.t.dialogs.boxes.size(), 2);
+        QCOMPARE(f.t.dialogs.last().text,
+                 QStringLiteral("Не удалось записать настройки в /home/повар/.config/Норвена/Норвена.ini"));
+        QCOMPARE(f.t.dialogs.last().icon, platform::Icon::Warning);
+        QTest::qWait(50);
+        QCOMPARE(f.t.dialogs.boxes.size(), 2);
+    }
+
     void addCancelledChangesNothing()
     {
         Fixture f;

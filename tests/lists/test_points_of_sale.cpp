@@ -355,11 +355,12 @@ private slots:
         QTRY_COMPARE(f.w->size(), QSize(400, 300));
         const int top = f.list->y();
         QCOMPARE(f.list->width(), 400 - platform::twipsToPixelsX(300, f.w.get()));
-        QCOMPARE(f.list->height(), 300 - top - platform::twipsToPixelsY(500, f.w.get()));
-        const QSize before = f.list->size();
-        f.w->resize(12, 12); // too small: the list keeps its size
-        QTRY_COMPARE(f.w->size(), QSize(12, 12));
-        QCOMPARE(f.list->size(), before);
+        QCOMPARE(f.list->height(), 300 - top - platform::twipsToPixelsY(150, f.w.get()));
+        // Made as small as it goes, the window keeps room for the buttons and a list.
+        f.w->resize(12, 12);
+        QCoreApplication::processEvents();
+        QVERIFY(f.list->width() > 0 && f.list->height() > 0);
+        QVERIFY(f.list->geometry().top() > f.w->findChild<QPushButton *>("cAdd")->geometry().bottom());
     }
 };
 

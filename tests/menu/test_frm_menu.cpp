@@ -156,7 +156,8 @@ private slots:
             QCOMPARE(label->text(), l.text);
             QCOMPARE(label->buddy(), control<QWidget>(*t.w, l.buddy));
         }
-        QVERIFY(!t.lblBuff()->isEnabled());
+        // The search text is a plain label, not a faint one.
+        QVERIFY(t.lblBuff()->isEnabled());
         // The trees stand side by side with the buttons between them.
         QVERIFY(t.trvBl->geometry().right() < t.cmdAdd()->geometry().left());
         QVERIFY(t.cmdAdd()->geometry().right() < t.trvMenu->geometry().left());
@@ -243,6 +244,29 @@ private slots:
         t.trvBl->setSelectedNode(base.child(1));
         QCOMPARE(base.child(1).childCount(), 0);
         QVERIFY(t.d.dialogs.boxes.isEmpty());
+    }
+
+    // Typing a dish's name on a closed dish base finds nothing there; the window says how to go on.
+    void searchOnAClosedBaseGivesAHint()
+    {
+        Window t;
+        t.trvBl->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return t.trvBl->hasFocus(); }));
+        const TreeNode base = t.trvBl->node(QStringLiteral("bbl00010002"));
+        t.trvBl->setSelectedNode(base);
+        QVERIFY(!base.isExpanded());
+        auto *hint = control<QLabel>(*t.w, "lblSearchHint");
+        t.typeText(QStringLiteral("борщ"));
+        QCOMPARE(t.trvBl->selectedNode(), base);
+        QCOMPARE(t.lblBuff()->text(), QStringLiteral("борщ"));
+        QVERIFY(control<QLabel>(*t.w, "lblSearch")->isVisible());
+        QCOMPARE(hint->text(), QStringLiteral("не найдено — откройте базу блюд (стрелка вправо) и наберите снова"));
+        // Opened, the same text finds the dish.
+        QTest::keyClick(t.trvBl, Qt::Key_Escape);
+        base.setExpanded(true);
+        t.typeText(QStringLiteral("борщ"));
+        QCOMPARE(t.trvBl->selectedNode().text(), QStringLiteral("Борщ     [250/10]"));
+        QCOMPARE(hint->text(), QString());
     }
 
     void typeAheadSearch()
@@ -384,6 +408,37 @@ private slots:
         QCOMPARE(t.d.ctx.menu.Rations(1).colBludo().Item(1).clsProds().out(), QStringLiteral("120,5"));
     }
 
+    // A refused output changes nothing; the message says why.
+    void outputThatCannotBeUsed_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("negative") << "-130"
+                                  << "не может быть меньше нуля";
+        QTest::newRow("Unicode minus") << "−130"
+                                       << "не может быть меньше нуля";
+        QTest::newRow("huge") << "1e308"
+                              << "слишком велик";
+        QTest::newRow("minus alone") << "−"
+                                     << "не является числом";
+        QTest::newRow("two separators") << "1,2.5"
+                                        << "не является числом";
+    }
+    void outputThatCannotBeUsed()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, fault);
+        Window t;
+        t.selectDish(2, QStringLiteral("Борщ"));
+        t.txtOut()->setText(typed);
+        t.w->cmdAdd_Click();
+        QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("Выход \"%1\" %2\nВведите выход числом, например 200 "
+                                                                 "или 150,5")
+                                                      .arg(typed, fault)});
+        QVERIFY(t.d.ctx.menu.compositionIsSingleEmpty());
+        QCOMPARE(t.trvMenu->nodeAt(1).childCount(), 0);
+    }
+
     void messagesOfTheCommands()
     {
         Window t;
@@ -472,6 +527,88 @@ private slots:
         QCOMPARE(t.d.ctx.menu.compositionCount(), 1);
     }
 
+    // After a dish is added its variant and group are open and the dish selected.
+    void addedDishIsShownOpen()
+    {
+        Window t;
+        t.selectDish(2, QStringLiteral("Щи"));
+        t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(2));
+        t.w->cmdAdd_Click();
+        QVERIFY(t.trvMenu->node(QStringLiteral("mmn0002")).isExpanded());
+        QVERIFY(t.trvMenu->node(QStringLiteral("smn00020001")).isExpanded());
+        QCOMPARE(t.trvMenu->selectedNode().key(), QStringLiteral("blu00020001"));
+        QVERIFY(t.w->expandState().ShowExpandByKey(QStringLiteral("smn00020001")));
+    }
+
+    // Closing with a menu composed or changed since it was stored or loaded asks; Да stores it.
+    void unsavedMenuQuestion_data()
+    {
+        QTest::addColumn<QString>("before"); // what the user did after composing
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("composed") << "" << true;
+        QTest::newRow("stored") << "store" << false;
+        QTest::newRow("stored then loaded") << "load" << false;
+        QTest::newRow("stored then changed") << "change" << true;
+        QTest::newRow("cleared") << "clear" << false;
+    }
+    void unsavedMenuQuestion()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, asked);
+        Window t;
+        QStringList status;
+        t.d.ctx.showStatus = [&](const QString &text, const QString &) { status << text; };
+        t.w->setMenuDate(QDate(2026, 12, 22));
+        t.selectDish(2, QStringLiteral("Щи"));
+        t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(1));
+        t.w->cmdAdd_Click();
+        QVERIFY(t.w->hasUnsavedMenu());
+        if (!before.isEmpty() && before != QLatin1String("clear")) {
+            t.w->Save_Menu();
+            QCOMPARE(status, QStringList{QStringLiteral("Меню на 22.12.2026 сохранено: 1 блюд")});
+        }
+        if (before == QLatin1String("load")) {
+            t.w->Clear_Menu(false);
+            auto *cboMenu = control<QComboBox>(*t.w, "cboMenu");
+            cboMenu->setCurrentIndex(cboMenu->findText(QStringLiteral("22.12.2026")));
+            t.w->cmdReadMenu_Click();
+            QCOMPARE(t.trvMenu->node(QStringLiteral("blu00010001")).isNull(), false);
+            // The loaded menu's variants are open.
+            QVERIFY(t.trvMenu->firstNode().isExpanded());
+        } else if (before == QLatin1String("change")) {
+            t.trvMenu->setSelectedNode(t.trvMenu->node(QStringLiteral("blu00010001")));
+            t.w->cmdDel_Click();
+            t.selectDish(1, QStringLiteral("Котлета"));
+            t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(1));
+            t.w->cmdAdd_Click();
+        } else if (before == QLatin1String("clear")) {
+            t.d.dialogs.answers.enqueue(platform::Button::Yes);
+            t.w->Clear_Menu(true);
+        }
+        t.d.dialogs.clear();
+        t.d.dialogs.answers.enqueue(platform::Button::Cancel);
+        QCOMPARE(t.w->close(), !asked);
+        if (!asked) {
+            QVERIFY(t.d.dialogs.boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("Меню не сохранено. Сохранить?")});
+        QCOMPARE(t.d.dialogs.last().buttons, platform::Buttons::YesNoCancel);
+        QCOMPARE(t.d.dialogs.last().icon, platform::Icon::Question);
+        QVERIFY(t.w->isVisible()); // Отмена: the window stays with its menu
+        QVERIFY(t.w->hasUnsavedMenu());
+        // Да stores the menu as «Сохранить» does and closes.
+        t.d.dialogs.clear();
+        t.d.dialogs.answers.enqueue(platform::Button::Yes);
+        t.d.dialogs.answers.enqueue(platform::Button::Yes); // replace the stored menu of that date
+        QVERIFY(t.w->close());
+        QVERIFY(!t.w->hasUnsavedMenu());
+        QCOMPARE(t.d.dialogs.texts().first(), QStringLiteral("Меню не сохранено. Сохранить?"));
+        t.d.ctx.registry.BD_Select(QStringLiteral("1"));
+        t.d.ctx.registry.BD_Query(QStringLiteral("SELECT ID FROM Menu WHERE Date = '22.12.2026'"));
+        QVERIFY(t.d.ctx.registry.BD_Count() > 0);
+    }
+
     void expandStateSurvivesRebuilds()
     {
         Window t;
@@ -485,7 +622,8 @@ private slots:
         t.w->cmdAdd_Click();
         QVERIFY(t.trvMenu->node(QStringLiteral("mmn0001")).isExpanded());
         QVERIFY(t.trvMenu->node(QStringLiteral("smn00010001")).isExpanded());
-        QVERIFY(!t.trvMenu->node(QStringLiteral("smn00010002")).isExpanded()); // a new group is collapsed
+        // The group of the dish just added is open, so the user sees the dish.
+        QVERIFY(t.trvMenu->node(QStringLiteral("smn00010002")).isExpanded());
         QCOMPARE(t.trvMenu->selectedNode().key(), QStringLiteral("blu00010002"));
         QVERIFY(t.w->expandState().ShowExpandByKey(QStringLiteral("smn00010001")));
         // Removing the first dish: the remaining group takes number 1 and the recorded state of that key.

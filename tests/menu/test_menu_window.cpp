@@ -7,6 +7,7 @@
 #include "startup/main_window.h"
 #include "test_runner.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -65,6 +66,7 @@ void addDish(model::MenuModel &m, int variant, const QString &name, const QStrin
 
 struct Kitchen : testing::MenuData {
     QStringList log; // what the costing commands were asked to do
+    bool recostTakesOver = false;
     Kitchen()
     {
         pointOfSale(QStringLiteral("Столовая"));
@@ -87,6 +89,19 @@ struct Kitchen : testing::MenuData {
         c.correctPrice = [this](startup::AppContext &, const QString &key) {
             log << QStringLiteral("price ") + key;
             return false;
+        };
+        c.requirement = [this](startup::AppContext &, QWidget *, int variant, const QDate &date, const QString &pos) {
+            log << QStringLiteral("treb %1 %2 %3").arg(variant).arg(date.toString(QStringLiteral("dd.MM.yyyy")), pos);
+        };
+        c.recost = [this](startup::AppContext &ctx, QWidget *, qint32 kodReal, const QDate &date, const QString &pos) {
+            log << QStringLiteral("recost %1 %2 %3").arg(kodReal).arg(date.toString(QStringLiteral("dd.MM.yyyy")), pos);
+            if (!recostTakesOver)
+                return false;
+            // Today's prices doubled every line.
+            for (int id = 1; id <= ctx.menu.compositionCount(); ++id)
+                for (model::clsBludo &line : ctx.menu.Composition(id))
+                    line.clsProds().setEn(line.clsProds().En() * 2);
+            return true;
         };
         return c;
     }
@@ -198,7 +213,8 @@ private slots:
             {"-", "", 0, true},
             {"Корректировка цены", "", 0, false},
         };
-        QCOMPARE(p->count(), 14);
+        // The designed items come first; the requirement and the re-costing follow after a separator.
+        QCOMPARE(p->count(), 17);
         for (int n = 1; n <= 14; ++n) {
             const auto &e = items[n - 1];
             QCOMPARE(p->text(n), QString::fromUtf8(e.text));
@@ -210,6 +226,15 @@ private slots:
         }
         QCOMPARE(p->key(14), QStringLiteral("CorPrice"));
         QCOMPARE(p->numberOfKey(QStringLiteral("CorPrice")), 14);
+        QVERIFY(p->isSeparator(15));
+        QCOMPARE(p->text(16), QStringLiteral("Требование на продукты…"));
+        QCOMPARE(p->key(16), QStringLiteral("Treb"));
+        QVERIFY(p->isEnabled(16));
+        QCOMPARE(p->text(17), QStringLiteral("Переоценка по текущим ценам…"));
+        QCOMPARE(p->key(17), QStringLiteral("Recost"));
+        QVERIFY(p->isEnabled(17));
+        for (int n : {16, 17})
+            QVERIFY(p->menu()->actions().contains(p->action(n)));
         QVERIFY(!p->officeXpStyle());
         QVERIFY(!p->gradientHighlight());
     }
@@ -226,7 +251,7 @@ private slots:
         // The setting that is not a flag is named; the popup is built all the same.
         QCOMPARE(k.dialogs.texts(),
                  QStringList{QStringLiteral("Неверное значение настройки Меню\\Popup_Meh_GradientHighlight: \"да\"")});
-        QCOMPARE(w.popupMenu()->count(), 14);
+        QCOMPARE(w.popupMenu()->count(), 17);
     }
 
     void popupNumbersRunTheirCommands_data()
@@ -238,10 +263,58 @@ private slots:
         QTest::newRow("11 costing of all")
             << 11 << QStringList{"all mmn0001,smn00010001,blu00010001,mmn0002 05.03.2008"};
         QTest::newRow("14 price correction") << 14 << QStringList{"price blu00010001"};
+        QTest::newRow("16 requirement of the selected dish's variant")
+            << 16 << QStringList{"treb 1 05.03.2008 Столовая"};
+        QTest::newRow("17 re-costing") << 17 << QStringList{"recost 1 05.03.2008 Столовая"};
         QTest::newRow("2 opens a submenu only") << 2 << QStringList();
         QTest::newRow("4 Word is never enabled") << 4 << QStringList();
         QTest::newRow("12 Word is never enabled") << 12 << QStringList();
     }
+    void requirementOfTheSelectedVariant_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("variant") << "mmn0002"
+                                 << "treb 2 05.03.2008 Столовая";
+        QTest::newRow("group") << "smn00010001"
+                               << "treb 1 05.03.2008 Столовая";
+        QTest::newRow("nothing: the whole menu") << ""
+                                                 << "treb 0 05.03.2008 Столовая";
+    }
+    void requirementOfTheSelectedVariant()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QString, entry);
+        Window t;
+        t.trvMenu->setSelectedNode(selected.isEmpty() ? TreeNode() : t.trvMenu->node(selected));
+        t.w->Requirement();
+        QCOMPARE(t.k.log, QStringList{entry});
+    }
+
+    // Re-costing taken over: the tree shows the new price, the selection stays, the menu counts as changed
+    // and nothing is written to the menu table.
+    void recostTakenOverMarksTheMenuChanged()
+    {
+        Window t;
+        t.k.recostTakesOver = true;
+        QVERIFY(!t.w->isModified());
+        QCOMPARE(t.dish().text(), QStringLiteral("Борщ [40,00] [250]"));
+        t.popup()->trigger(17);
+        QCOMPARE(t.dish().text(), QStringLiteral("Борщ [80,00] [250]"));
+        QCOMPARE(t.trvMenu->selectedNode().key(), QStringLiteral("blu00010001"));
+        QVERIFY(t.w->isModified());
+        QCOMPARE(t.k.storedRows(), 0);
+    }
+
+    void recostNotTakenOverChangesNothing()
+    {
+        Window t;
+        t.w->Recost();
+        QCOMPARE(t.k.log, QStringList{"recost 1 05.03.2008 Столовая"});
+        QVERIFY(!t.w->isModified());
+        QCOMPARE(t.dish().text(), QStringLiteral("Борщ [40,00] [250]"));
+    }
+
     void popupNumbersRunTheirCommands()
     {
         QFETCH(int, item);
@@ -306,6 +379,104 @@ private slots:
         QVERIFY(!t.popup()->isEnabled(menu::frmMenu::mnuCorPrice));
         t.closePopup();
         QVERIFY(t.k.log.isEmpty());
+    }
+
+    // A key release acts in the tree only when its press reached the tree: the Enter that accepted the
+    // price correction, dismissed a message or chose a popup item is not a second command.
+    void enterElsewhereStartsNothing_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("price correction accepted") << "input";
+        QTest::newRow("message box dismissed") << "message";
+        QTest::newRow("popup item chosen") << "popup";
+    }
+    void enterElsewhereStartsNothing()
+    {
+        QFETCH(QString, where);
+        Window t(false);
+        QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
+        t.trvMenu->setFocus();
+        QTRY_VERIFY(t.trvMenu->hasFocus());
+        if (where == QLatin1String("input")) {
+            // Enter in the tree: one correction; the answer 15 is accepted with Enter in the input box,
+            // whose release then reaches the tree.
+            t.k.dialogs.inputs.enqueue(QStringLiteral("15"));
+            QTest::keyClick(t.trvMenu, Qt::Key_Return);
+            QCOMPARE(t.k.dialogs.boxes.size(), 1);
+        } else if (where == QLatin1String("message")) {
+            t.k.dialogs.inputs.enqueue(QStringLiteral("пятнадцать"));
+            QTest::keyClick(t.trvMenu, Qt::Key_Return);
+            QVERIFY(t.k.dialogs.texts().last().startsWith(QStringLiteral("Цена может быть указана только числом!")));
+        } else {
+            // Корректировка цены chosen in the popup with Enter: the menu takes the press and runs it once.
+            t.popup()->setEnabled(menu::frmMenu::mnuCorPrice, true);
+            t.popup()->popup(t.trvMenu->mapToGlobal(QPoint(0, 0)));
+            QTRY_VERIFY(t.popup()->menu()->isVisible());
+            t.popup()->menu()->setActiveAction(t.popup()->action(menu::frmMenu::mnuCorPrice));
+            t.k.dialogs.inputs.enqueue(QString());
+            QTest::keyPress(t.popup()->menu(), Qt::Key_Return);
+            QTRY_VERIFY(!t.popup()->menu()->isVisible());
+            QCOMPARE(t.k.dialogs.boxes.size(), 1);
+        }
+        const qsizetype boxes = t.k.dialogs.boxes.size();
+        const QString before = t.dish().text();
+        // The press went to the box (or the popup); only the release comes to the tree.
+        QTest::keyRelease(t.trvMenu, Qt::Key_Return);
+        QTest::keyRelease(t.trvMenu, Qt::Key_Enter);
+        QCOMPARE(t.k.dialogs.boxes.size(), boxes);
+        QCOMPARE(t.dish().text(), before);
+        // A press of its own still acts.
+        t.k.dialogs.inputs.enqueue(QString());
+        QTest::keyClick(t.trvMenu, Qt::Key_Return);
+        QCOMPARE(t.k.dialogs.boxes.size(), boxes + 1);
+    }
+
+    // The popup is a QMenu whose actions have names; with the menu open a screen reader finds it among
+    // the application's children, its items named by their texts.
+    void popupIsNamedAndReachable()
+    {
+        Kitchen k;
+        startup::MainWindow main(k.ctx);
+        main.registerWindow(QStringLiteral("frmMenu"),
+                            [](startup::AppContext &ctx, startup::MainWindow &) { return new menu::frmMenu(ctx); });
+        main.show();
+        QMdiSubWindow *sub = main.showWindow(QStringLiteral("frmMenu"));
+        auto *w = qobject_cast<menu::frmMenu *>(sub->widget());
+        QMenu *menu = w->popupMenu()->menu();
+        QCOMPARE(menu->objectName(), QStringLiteral("cPMenu"));
+        const QStringList names{"mnuSave",         "mnuExportMenuGroup", "mnuClear",      "mnuSeparator1",
+                                "mnuCalcGroup",    "mnuCalcAllGroup",    "mnuSeparator2", "mnuCorPrice",
+                                "mnuSeparator3",   "mnuTreb",            "mnuRecost"};
+        QStringList shown;
+        for (QAction *a : menu->actions())
+            shown << a->objectName();
+        QCOMPARE(shown, names);
+        QVERIFY(menu->findChild<QMenu *>("mnuExportMenuGroupMenu"));
+        QCOMPARE(w->popupMenu()->action(3)->objectName(), QStringLiteral("mnuExportMenuExcel"));
+
+        QAccessibleInterface *app = QAccessible::queryAccessibleInterface(qApp);
+        QVERIFY(app);
+        auto reachable = [&] {
+            for (int i = 0; i < app->childCount(); ++i)
+                if (QAccessibleInterface *c = app->child(i); c && c->object() == menu)
+                    return c;
+            return static_cast<QAccessibleInterface *>(nullptr);
+        };
+        QVERIFY(!reachable());
+        w->popupMenu()->popup(QPoint(20, 20));
+        QTRY_VERIFY(menu->isVisible());
+        QAccessibleInterface *popup = reachable();
+        QVERIFY(popup);
+        QCOMPARE(app->indexOfChild(popup) >= 0, true);
+        QCOMPARE(popup->role(), QAccessible::PopupMenu);
+        QStringList texts;
+        for (int i = 0; i < popup->childCount(); ++i)
+            if (popup->child(i)->role() != QAccessible::Separator)
+                texts << popup->child(i)->text(QAccessible::Name);
+        QCOMPARE(texts.first(), QStringLiteral("Сохранить"));
+        QVERIFY(texts.contains(QStringLiteral("Корректировка цены")));
+        QCOMPARE(texts.last(), QStringLiteral("Переоценка по текущим ценам…"));
+        menu->hide();
     }
 
     void helpTextsInTheStatusBar()
@@ -413,34 +584,38 @@ private slots:
     {
         Window t;
         auto g = [&](const char *name) { return control<QWidget>(*t.w, name)->geometry(); };
-        auto twX = [&](int twips) { return platform::twipsToPixelsX(twips, t.w.get()); };
-        auto twY = [&](int twips) { return platform::twipsToPixelsY(twips, t.w.get()); };
+        QRect before;
         for (const QSize size : {QSize(900, 600), QSize(1200, 700)}) {
             t.w->resize(size);
+            t.w->show();
+            QCoreApplication::processEvents();
             const QRect bl = g("trvBl"), mn = g("trvMenu");
+            // The trees share the room beside ">" and "<" and grow with the window.
             QCOMPARE(bl.top(), mn.top());
-            QCOMPARE(bl.size(), mn.size());
-            QCOMPARE(g("lblDate").topLeft(), QPoint(twX(50), twY(100)));
-            QCOMPARE(g("dtpDate").top(), twY(50));
-            QCOMPARE(g("cboReal").top(), g("lblReal").top() - twY(20));
-            QCOMPARE(g("cmdReadMenu").top(), g("cboReal").top());
-            QCOMPARE(g("cboMenu").top(), g("cboReal").top());
+            QVERIFY(qAbs(bl.width() - mn.width()) <= 1);
+            QCOMPARE(bl.height(), mn.height());
+            if (before.isValid()) {
+                QVERIFY(bl.width() > before.width());
+                QVERIFY(bl.height() > before.height());
+            }
+            before = bl;
+            // The top row left to right, above the trees.
+            QVERIFY(g("lblDate").right() < g("dtpDate").left());
             QVERIFY(g("dtpDate").right() < g("lblReal").left());
+            QVERIFY(g("lblReal").right() < g("cboReal").left());
+            QVERIFY(g("cboReal").right() < g("cmdReadMenu").left());
             QVERIFY(g("cmdReadMenu").right() < g("cboMenu").left());
-            QCOMPARE(g("lblBl").top(), g("dtpDate").bottom() + 1 + twY(50));
-            QCOMPARE(bl.top(), g("lblBl").bottom() + 1);
-            QCOMPARE(g("lblMenu").top(), g("lblBl").top());
+            QVERIFY(g("cboMenu").right() < size.width());
+            QVERIFY(g("dtpDate").bottom() < g("lblBl").top());
+            QVERIFY(g("lblBl").bottom() < bl.top());
             QCOMPARE(g("lblMenu").left(), mn.left());
-            QCOMPARE(g("cmdAdd").top(), bl.top() + twY(300));
-            QCOMPARE(g("cmdAdd").left(), bl.right() + 1 + twX(50));
-            QCOMPARE(g("cmdDel").top(), g("cmdAdd").bottom() + 1 + twY(50));
-            QCOMPARE(mn.left(), g("cmdAdd").right() + 1 + twX(50));
-            QCOMPARE(g("txtOut").top(), g("lblOut").top() - twY(20));
-            QCOMPARE(g("LblBuff").bottom() + 1, g("lblOut").top() - twY(20));
-            QCOMPARE(g("txtOut").top() - bl.bottom() - 1, twY(140) + g("LblBuff").height());
+            QVERIFY(g("cmdAdd").left() > bl.right() && g("cmdAdd").right() < mn.left());
+            QVERIFY(g("cmdDel").top() > g("cmdAdd").bottom());
+            // The search text and the output field under the recipe tree, inside the window.
+            QVERIFY(g("LblBuff").top() > bl.bottom());
+            QVERIFY(g("txtOut").top() >= g("LblBuff").bottom());
+            QVERIFY(g("lblOut").right() < g("txtOut").left());
             QVERIFY(g("txtOut").bottom() < size.height());
-            // The trees share the width; the margins on both sides are alike.
-            QVERIFY(qAbs((size.width() - mn.right() - 1) - bl.left()) <= 2);
         }
     }
 
@@ -449,13 +624,20 @@ private slots:
         QTest::addColumn<QStringList>("settings"); // key=value
         QTest::addColumn<bool>("maximised");
         QTest::addColumn<QRect>("twips"); // left, top, width, height of the normal placement
-        QTest::newRow("first opening") << QStringList() << false << QRect(0, 0, 5655, 4755);
+        // Without a stored placement (or with one of no size) the window opens at the size its content
+        // asks for (an empty rect here), never at a collapsed design size.
+        QTest::newRow("first opening") << QStringList() << false << QRect();
         QTest::newRow("stored placement")
-            << QStringList{"WindowState=0", "Left=1440", "Top=720", "Width=9000", "Height=6000"} << false
-            << QRect(1440, 720, 9000, 6000);
-        QTest::newRow("maximised") << QStringList{"WindowState=2", "Width=9000", "Height=6000"} << true
-                                   << QRect(0, 0, 9000, 6000);
-        QTest::newRow("minimised opens maximised") << QStringList{"WindowState=1"} << true << QRect(0, 0, 5655, 4755);
+            << QStringList{"WindowState=0", "Left=1440", "Top=720", "Width=12000", "Height=7800"} << false
+            << QRect(1440, 720, 12000, 7800);
+        QTest::newRow("maximised") << QStringList{"WindowState=2", "Width=12000", "Height=7800"} << true
+                                   << QRect(0, 0, 12000, 7800);
+        QTest::newRow("minimised opens maximised") << QStringList{"WindowState=1"} << true << QRect();
+        QTest::newRow("stored 0 x 0") << QStringList{"Width=0", "Height=0"} << false << QRect();
+        QTest::newRow("collapsed height") << QStringList{"Width=25200", "Height=0"} << false << QRect();
+        QTest::newRow("larger than the area") << QStringList{"Width=90000", "Height=60000"} << false << QRect();
+        QTest::newRow("off the area") << QStringList{"Left=60000", "Top=45000", "Width=12000", "Height=7800"} << false
+                                      << QRect(-1, -1, 12000, 7800);
     }
     void placementIsRestoredAndStored()
     {
@@ -483,23 +665,39 @@ private slots:
             sub->showNormal();
             QCoreApplication::processEvents();
         }
-        QCOMPARE(sub->geometry(), px(twips));
+        const QSize area = main.mdiArea()->viewport()->size();
+        if (twips.isEmpty()) {
+            // The default: the content's own size, whole inside the area.
+            QCOMPARE(sub->size(), sub->widget()->sizeHint() + (sub->size() - sub->widget()->size()));
+            QVERIFY(sub->width() <= area.width() && sub->height() <= area.height());
+        } else if (twips.x() < 0) {
+            // Moved back into the area with its size.
+            QCOMPARE(sub->size(), px(twips).size());
+            QVERIFY(QRect(QPoint(0, 0), area).contains(sub->geometry()));
+        } else {
+            QCOMPARE(sub->geometry(), px(twips));
+        }
+        QVERIFY(sub->widget()->width() > 0 && sub->widget()->height() > 0);
 
         // Every change is stored at once, in twips.
-        sub->setGeometry(30, 45, 600, 450);
+        sub->setGeometry(30, 45, 800, 520);
         auto stored = [&](const char *key) {
             return k.settings.value(QStringLiteral("Меню"), QString::fromLatin1(key)).value_or(QString());
         };
         QCOMPARE(stored("Left"), QString::number(platform::pixelsToTwipsX(30, sub)));
         QCOMPARE(stored("Top"), QString::number(platform::pixelsToTwipsY(45, sub)));
-        QCOMPARE(stored("Width"), QString::number(platform::pixelsToTwipsX(600, sub)));
-        QCOMPARE(stored("Height"), QString::number(platform::pixelsToTwipsY(450, sub)));
+        QCOMPARE(stored("Width"), QString::number(platform::pixelsToTwipsX(800, sub)));
+        QCOMPARE(stored("Height"), QString::number(platform::pixelsToTwipsY(520, sub)));
+        // A frame squeezed to a strip is never stored.
+        sub->resize(800, 0);
+        QCOMPARE(stored("Height"), QString::number(platform::pixelsToTwipsY(520, sub)));
+        sub->setGeometry(30, 45, 800, 520);
 
         // Closed maximised, it opens maximised; the normal placement stays what it was.
         sub->showMaximized();
         QCoreApplication::processEvents();
         QCOMPARE(stored("WindowState"), QStringLiteral("2"));
-        QCOMPARE(stored("Width"), QString::number(platform::pixelsToTwipsX(600, sub)));
+        QCOMPARE(stored("Width"), QString::number(platform::pixelsToTwipsX(800, sub)));
         sub->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!main.loadedWindow(QStringLiteral("frmMenu")));
@@ -508,7 +706,7 @@ private slots:
         QVERIFY(sub->isMaximized());
         sub->showNormal();
         QCoreApplication::processEvents();
-        QCOMPARE(sub->size(), QSize(600, 450));
+        QCOMPARE(sub->size(), QSize(800, 520));
     }
 };
 

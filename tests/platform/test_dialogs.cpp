@@ -120,7 +120,7 @@ private slots:
         platform::QtDialogs qtDialogs;
         platform::Dialogs &dialogs = qtDialogs;
         onModal([](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
-        QCOMPARE(dialogs.message(QStringLiteral("Программа уже запущена! Продолжить загрузку дополнительнй копии?"),
+        QCOMPARE(dialogs.message(QStringLiteral("Программа уже запущена! Продолжить загрузку дополнительной копии?"),
                                  QStringLiteral("Ошибка"), platform::Icon::Critical, platform::Buttons::YesNo),
                  platform::Button::No);
     }

@@ -1,4 +1,5 @@
 #include "platform/editable_grid.h"
+#include "platform/twips.h"
 #include "test_runner.h"
 
 #include <QComboBox>
@@ -18,7 +19,7 @@ struct GridWindow {
     {
         line->hide();
         combo->hide();
-        grid->addColumn("nam01", "Место реализации", 150);
+        grid->addColumn("nam01", "Место реализации", 3000); // twips
         grid->addColumn("nac01", "Наценка, %", 50);
         grid->addColumn("idd01", "Код строки", 50, false);
         grid->addRow({"Столовая", "10,00", "1"});
@@ -53,7 +54,9 @@ private slots:
         QCOMPARE(w.grid->columnOfKey("idd01"), 2);
         QCOMPARE(w.grid->columnOfKey("none"), -1);
         QVERIFY(w.grid->isColumnHidden(2));
-        QCOMPARE(w.grid->columnWidth(0), 150);
+        QCOMPARE(w.grid->columnWidth(0), platform::twipsToPixelsX(3000, w.grid));
+        // 50 twips is narrower than the heading: the column takes the heading's width.
+        QVERIFY(w.grid->columnWidth(1) >= w.grid->horizontalHeader()->fontMetrics().horizontalAdvance("Наценка, %"));
         QCOMPARE(w.grid->horizontalHeaderItem(1)->text(), QStringLiteral("Наценка, %"));
         QCOMPARE(w.grid->text(0, 1), QStringLiteral("10,00"));
         w.grid->clearRows();
@@ -156,7 +159,7 @@ private slots:
         grid.horizontalHeader()->resizeSection(1, 80);
         QCOMPARE(widths.size(), 1);
         QCOMPARE(widths.at(0).at(0).toInt(), 1);
-        QCOMPARE(widths.at(0).at(1).toInt(), 80);
+        QCOMPARE(widths.at(0).at(1).toInt(), platform::pixelsToTwipsX(80, &grid)); // stored in twips
         QCOMPARE(grid.displayOrder(0), 1);
         grid.horizontalHeader()->moveSection(0, 2);
         QCOMPARE(orders.size(), 1);

@@ -6,12 +6,14 @@
 #include "products/cbo_prod.h"
 #include "products/frm_prod_new.h"
 #include "products/product_card.h"
+#include "startup/main_window.h"
 #include "test_runner.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -78,7 +80,10 @@ private slots:
         QCOMPARE(price->columnKey(7), QStringLiteral("edi01"));
         QVERIFY(price->isColumnHidden(5));
         QVERIFY(price->isColumnHidden(6));
-        QCOMPARE(price->columnWidth(0), 200);
+        // The design's 200 twips are narrower than the heading and the suppliers' names.
+        QVERIFY(price->columnWidth(0) >= price->horizontalHeader()->fontMetrics().horizontalAdvance("Поставщик"));
+        for (int r = 0; r < price->rowCount(); ++r)
+            QVERIFY(price->columnWidth(0) > price->fontMetrics().horizontalAdvance(price->text(r, 0)));
         QCOMPARE(f.c<platform::EditableGrid>("sgrMeh")->horizontalHeaderItem(1)->text(), QStringLiteral("Сохранность"));
         for (const char *editor : {"txtEditPrice", "txtEdit", "txtEdit2"})
             QVERIFY(!f.c<QLineEdit>(editor)->isVisible());
@@ -317,31 +322,40 @@ private slots:
         QCOMPARE(f.t.dialogs.texts(), QStringList{"Для данной функции нет ассоциаций"});
     }
 
-    // The placement comes from "Продукты" and goes back there on every resize; widths likewise.
+    // The placement comes from "Продукты" and goes back there on every resize (of the child window in the
+    // main window); widths likewise, in twips.
     void placementAndWidthsStored()
     {
         testing::TestContext t;
         t.openDatabases();
         productfx::fill(t);
-        t.ctx.settings.save("Продукты", "Width", "9000");
-        t.ctx.settings.save("Продукты", "ncl1", "170");
-        frmProdNew w(t.ctx);
-        QCOMPARE(w.width(), platform::twipsToPixelsX(9000, &w));
-        QCOMPARE(child<platform::EditableGrid>(w, "sgrNac")->columnWidth(0), 170);
-        w.show();
-        QTRY_VERIFY(t.ctx.settings.get("Продукты", "Width", "") == "9000"); // nothing stored while placing
-        QTest::qWait(10);
-        w.resize(platform::twipsToPixelsX(7200, &w), platform::twipsToPixelsY(5760, &w));
-        QCOMPARE(t.ctx.settings.get("Продукты", "Width", ""), QStringLiteral("7200"));
-        QCOMPARE(t.ctx.settings.get("Продукты", "Height", ""), QStringLiteral("5760"));
+        t.ctx.settings.save("Продукты", "Width", "18000");
+        t.ctx.settings.save("Продукты", "Height", "9000");
+        t.ctx.settings.save("Продукты", "ncl1", "3000");
+        startup::MainWindow main(t.ctx);
+        main.resize(1400, 1000);
+        main.registerWindow("frmProdNew",
+                            [](startup::AppContext &ctx, startup::MainWindow &) { return new frmProdNew(ctx); });
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QMdiSubWindow *sub = main.showWindow("frmProdNew");
+        QCoreApplication::processEvents();
+        auto &w = *static_cast<frmProdNew *>(sub->widget());
+        QCOMPARE(sub->width(), platform::twipsToPixelsX(18000, sub));
+        QCOMPARE(child<platform::EditableGrid>(w, "sgrNac")->columnWidth(0), platform::twipsToPixelsX(3000, &w));
+        QCOMPARE(t.ctx.settings.get("Продукты", "Width", ""), QStringLiteral("18000")); // nothing stored while placing
+        sub->resize(platform::twipsToPixelsX(16500, sub), platform::twipsToPixelsY(10500, sub));
+        QCOMPARE(t.ctx.settings.get("Продукты", "Width", ""), QStringLiteral("16500"));
+        QCOMPARE(t.ctx.settings.get("Продукты", "Height", ""), QStringLiteral("10500"));
         auto *price = child<platform::EditableGrid>(w, "sgrPrice");
         price->horizontalHeader()->resizeSection(2, 90);
-        QCOMPARE(t.ctx.settings.get("Продукты", "col3", ""), QStringLiteral("90"));
+        QCOMPARE(t.ctx.settings.get("Продукты", "col3", ""), QString::number(platform::pixelsToTwipsX(90, price)));
         auto *meh = child<platform::EditableGrid>(w, "sgrMeh");
         meh->horizontalHeader()->resizeSection(0, 120);
-        QCOMPARE(t.ctx.settings.get("Продукты", "pcl1", ""), QStringLiteral("120"));
-        // The resizing rule: the processing grid is (W - 580) / 3 wide.
-        QCOMPARE(meh->width(), platform::twipsToPixelsX((7200 - 580) / 3, &w));
+        QCOMPARE(t.ctx.settings.get("Продукты", "pcl1", ""), QString::number(platform::pixelsToTwipsX(120, meh)));
+        // The processing grid takes a third of the width beside the price list.
+        QVERIFY(meh->x() > price->geometry().right());
+        QVERIFY(qAbs(meh->width() * 2 - price->width()) <= price->width() / 5);
         auto *nac = child<platform::EditableGrid>(w, "sgrNac");
         nac->horizontalHeader()->moveSection(2, 0);
         QCOMPARE(t.ctx.settings.get("Продукты", "sgrNacCol1Order", ""), QStringLiteral("2"));

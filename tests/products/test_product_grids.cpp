@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "locale_scope.h"
 #include "platform/editable_grid.h"
 #include "platform/popup_menu.h"
 #include "product_fixture.h"
@@ -121,8 +122,9 @@ private slots:
         g->requestEdit(0, 3);
         auto *editor = f.c<QLineEdit>("txtEditPrice");
         QTest::keyClick(editor, Qt::Key_Delete);
+        // Letters and the minus are swallowed; a decimal point is a separator like the comma.
         QTest::keyClicks(editor, "1a2-.3");
-        QCOMPARE(editor->text(), QStringLiteral("123"));
+        QCOMPARE(editor->text(), QStringLiteral("12.3"));
     }
 
     // Two commas: the box says so, the entry stays in the editor, the row is not touched.
@@ -142,6 +144,63 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Escape);
         QVERIFY(!editor->isVisible());
         QCOMPARE(f.grid("sgrPrice")->text(0, 2), QStringLiteral("100,00"));
+    }
+
+    // Typed key by key: a value that cannot be a price or markup is refused with the reason, the row
+    // keeps its stored values and the entry stays in the editor.
+    void refusedPriceEntries_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("negative price") << 2 << "-5"
+                                        << "Цена \"-5\" не может быть меньше нуля";
+        QTest::newRow("negative markup") << 3 << "-5"
+                                         << "Наценка \"-5\" не может быть меньше нуля";
+        QTest::newRow("huge price") << 2 << "10000000000000"
+                                    << "Цена \"10000000000000\" слишком велика";
+        QTest::newRow("minus alone") << 2 << "-"
+                                     << "Цена \"-\" не является числом\nВведите число, например 120 или 45,50";
+    }
+    void refusedPriceEntries()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        Window f;
+        f.go(2);
+        auto *editor = f.c<QLineEdit>("txtEditPrice");
+        f.enter(f.grid("sgrPrice"), 0, column, editor, typed);
+        QCOMPARE(f.t.dialogs.texts(), QStringList{message});
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->text(), typed);
+        QCOMPARE(productfx::priceField(f.t, 1, "Price").toDouble(), 100.0);
+        QCOMPARE(productfx::priceField(f.t, 1, "Nac").toDouble(), 0.0);
+    }
+
+    // A price typed with a point is stored in every locale.
+    void priceWithPointInEachLocale_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ru") << QByteArray("ru_RU.UTF-8") << "50,05";
+        QTest::newRow("C") << QByteArray("C.UTF-8") << "50.05";
+        QTest::newRow("en") << QByteArray("en_US.UTF-8") << "50.05";
+    }
+    void priceWithPointInEachLocale()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(QString, shown);
+        NORVENA_IN_LOCALE(locale.constData());
+        for (const QString typed : {QStringLiteral("45.5"), QStringLiteral("45,5")}) {
+            Window f;
+            f.go(2);
+            auto *editor = f.c<QLineEdit>("txtEditPrice");
+            f.enter(f.grid("sgrPrice"), 0, 2, editor, typed);
+            QVERIFY(f.t.dialogs.boxes.isEmpty());
+            QCOMPARE(productfx::priceField(f.t, 1, "Price").toDouble(), 45.5);
+            QCOMPARE(f.grid("sgrNac")->text(0, 2), shown);
+        }
     }
 
     void escapeCancelsAnEdit()
@@ -279,6 +338,34 @@ private slots:
         QCOMPARE(productfx::priceField(f.t, 3, "Nac").toDouble(), markup);
         QCOMPARE(nac->text(1, 2), shown);
         QCOMPARE(nac->text(1, 1), products::money(markup));
+    }
+
+    // A negative markup for a point of sale is a discount; -100 or less, or a sale price of 0 or less,
+    // is refused and nothing is stored.
+    void signedMarkupEntries_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("markup"); // stored afterwards (10 when refused)
+        QTest::addColumn<QString>("message");
+        QTest::newRow("discount") << 1 << "-15" << -15.0 << "";
+        QTest::newRow("Unicode minus") << 1 << "−15.5" << -15.5 << "";
+        QTest::newRow("-100") << 1 << "-100" << 10.0 << "Наценка \"-100\" должна быть больше -100";
+        QTest::newRow("sale price 0") << 2 << "0" << 10.0 << "Цена \"0\" должна быть больше нуля";
+        QTest::newRow("negative sale price") << 2 << "-5" << 10.0 << "Цена \"-5\" должна быть больше нуля";
+    }
+    void signedMarkupEntries()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(double, markup);
+        QFETCH(QString, message);
+        Window f;
+        f.go(2);
+        auto *nac = f.grid("sgrNac");
+        f.enter(nac, 0, column, f.c<QLineEdit>("txtEdit"), typed);
+        QCOMPARE(f.t.dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(productfx::priceField(f.t, 2, "Nac").toDouble(), markup);
     }
 
     void markupWithComma()

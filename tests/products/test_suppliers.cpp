@@ -249,8 +249,13 @@ private slots:
         QCOMPARE(g->columnKey(0), QStringLiteral("colName"));
         QCOMPARE(g->columnKey(1), QStringLiteral("colComm"));
         QCOMPARE(g->columnKey(2), QStringLiteral("colID"));
-        QCOMPARE(g->columnWidth(0), 200);
-        QCOMPARE(g->columnWidth(1), 200);
+        // 200 twips is narrower than the headings and the names: the columns take their width.
+        for (int c = 0; c < 2; ++c) {
+            QVERIFY(g->columnWidth(c) >=
+                    g->horizontalHeader()->fontMetrics().horizontalAdvance(g->horizontalHeaderItem(c)->text()));
+            for (int r = 0; r < g->rowCount(); ++r)
+                QVERIFY(g->columnWidth(c) > g->fontMetrics().horizontalAdvance(g->text(r, c)));
+        }
         QVERIFY(!g->isColumnHidden(0));
         QVERIFY(!g->isColumnHidden(1));
         QVERIFY(g->isColumnHidden(2));
@@ -272,15 +277,19 @@ private slots:
     {
         Window f;
         f.open();
+        QRect before;
         for (QSize size : {QSize(500, 350), QSize(700, 420)}) {
             f.w->resize(size);
-            const QRect expected(platform::twipsToPixelsX(100, f.w.get()), platform::twipsToPixelsY(100, f.w.get()),
-                                 size.width() - platform::twipsToPixelsX(300, f.w.get()),
-                                 size.height() - platform::twipsToPixelsY(600, f.w.get()));
-            QCOMPARE(f.grid()->geometry(), expected);
+            QCoreApplication::processEvents();
+            const QRect g = f.grid()->geometry();
+            // The grid takes the window but for the layout's margins, alike on every side.
+            QVERIFY(g.left() > 0 && g.top() > 0);
+            QCOMPARE(f.w->width() - g.right() - 1, g.left());
+            QCOMPARE(f.w->height() - g.bottom() - 1, g.top());
+            if (before.isValid())
+                QVERIFY(g.width() > before.width() && g.height() > before.height());
+            before = g;
         }
-        f.w->resize(10, 10); // smaller than the allowances: the grid does not get a negative size
-        QCOMPARE(f.grid()->width(), 0);
     }
 
     void storedWidthsAndOrder_data()
@@ -307,16 +316,16 @@ private slots:
         QFETCH(int, commentOrder);
         Window f;
         const QString section = QStringLiteral("Поставщики");
-        f.t.settings.setValue(section, "col1", "140");
-        f.t.settings.setValue(section, "col2", "260");
+        f.t.settings.setValue(section, "col1", "2100"); // twips
+        f.t.settings.setValue(section, "col2", "3900");
         f.t.settings.setValue(section, "sgrSortCol", "2");
         if (!col1Order.isEmpty())
             f.t.settings.setValue(section, "Col1Order", col1Order);
         if (!col2Order.isEmpty())
             f.t.settings.setValue(section, "Col2Order", col2Order);
         f.open();
-        QCOMPARE(f.grid()->columnWidth(0), 140);
-        QCOMPARE(f.grid()->columnWidth(1), 260);
+        QCOMPARE(f.grid()->columnWidth(0), platform::twipsToPixelsX(2100, f.grid()));
+        QCOMPARE(f.grid()->columnWidth(1), platform::twipsToPixelsX(3900, f.grid()));
         QCOMPARE(f.grid()->property("Tag").toInt(), 2);
         QCOMPARE(f.grid()->displayOrder(0), nameOrder);
         QCOMPARE(f.grid()->displayOrder(1), commentOrder);
@@ -330,7 +339,9 @@ private slots:
         f.open();
         QCOMPARE(f.t.dialogs.texts(),
                  QStringList{QStringLiteral("Неверное значение настройки Поставщики\\col1: \"широко\"")});
-        QCOMPARE(f.grid()->columnWidth(0), 200);
+        Window plain;
+        plain.open();
+        QCOMPARE(f.grid()->columnWidth(0), plain.grid()->columnWidth(0));
         QCOMPARE(f.grid()->rowCount(), 3);
     }
 
@@ -347,6 +358,23 @@ private slots:
         // Deleting is enabled once a row exists and is selected.
         f.w->cPPostav->trigger(1);
         QCOMPARE(f.grid()->rowCount(), 1);
+        f.w->openPopup(f.grid()->mapToGlobal(QPoint(20, 20)));
+        QVERIFY(f.w->cPPostav->isEnabled(2));
+        f.closeMenu();
+    }
+
+    // With rows but none the user selected (the grid's current cell alone), «Удалить» is disabled.
+    void deleteNeedsASelectedRow()
+    {
+        Window f;
+        f.open();
+        f.grid()->clearSelection();
+        f.w->openPopup(f.grid()->mapToGlobal(QPoint(20, 20)));
+        QTRY_VERIFY(f.menu()->isVisible());
+        QVERIFY(f.w->cPPostav->isEnabled(1));
+        QVERIFY(!f.w->cPPostav->isEnabled(2));
+        f.closeMenu();
+        f.grid()->selectCell(1, 0);
         f.w->openPopup(f.grid()->mapToGlobal(QPoint(20, 20)));
         QVERIFY(f.w->cPPostav->isEnabled(2));
         f.closeMenu();

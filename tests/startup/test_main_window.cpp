@@ -7,8 +7,12 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -48,7 +52,28 @@ private slots:
                                 << "" << true;
         QTest::newRow("about") << "mnuAbout"
                                << "&О программе"
-                               << "" << true;
+                               << "F1" << true;
+        QTest::newRow("exit") << "mnuExit"
+                              << "В&ыход"
+                              << "Ctrl+Q" << true;
+        QTest::newRow("cascade") << "mnuCascade"
+                                 << "&Каскадом"
+                                 << "" << true;
+        QTest::newRow("tile") << "mnuTile"
+                              << "&Мозаикой"
+                              << "" << true;
+        QTest::newRow("close window") << "mnuCloseWindow"
+                                      << "&Закрыть"
+                                      << "Ctrl+F4" << true;
+        QTest::newRow("close all") << "mnuCloseAll"
+                                   << "Закрыть &все"
+                                   << "" << true;
+        QTest::newRow("next window") << "mnuNextWindow"
+                                     << "&Следующее окно"
+                                     << "Ctrl+Tab" << true;
+        QTest::newRow("previous window") << "mnuPreviousWindow"
+                                         << "&Предыдущее окно"
+                                         << "Ctrl+Shift+Tab" << true;
     }
     void menuLayout()
     {
@@ -72,7 +97,7 @@ private slots:
         QStringList titles;
         for (QAction *a : w.menuBar()->actions())
             titles << a->text();
-        QCOMPARE(titles, (QStringList{"&Базы", "&Действия", "&Настройки", "С&правка"}));
+        QCOMPARE(titles, (QStringList{"&Базы", "&Действия", "&Настройки", "&Окна", "С&правка"}));
         QCOMPARE(w.windowTitle(), QStringLiteral("Калькуляция"));
     }
 
@@ -152,6 +177,99 @@ private slots:
         QPointer<QWidget> box = w.aboutBox();
         QTest::keyClick(box, Qt::Key_Escape);
         QTRY_VERIFY(!box);
+    }
+
+    // Window commands and keys of a multiple-document program: the Окна list, Ctrl+Tab, Ctrl+F4, F1,
+    // Ctrl+Q; the caption shows the active child once, maximised or not.
+    void windowCommandsAndTitle()
+    {
+        testing::TestContext t;
+        t.ctx.paths.dataFolder = QStringLiteral("/srv/kitchen/NV_Bases");
+        startup::MainWindow w(t.ctx);
+        for (const char *name : {"frmMenu", "frmProdNew"})
+            w.registerWindow(QString::fromLatin1(name), [](startup::AppContext &, startup::MainWindow &) {
+                auto *widget = new QWidget;
+                auto *layout = new QVBoxLayout(widget);
+                layout->addWidget(new QLabel(QStringLiteral("содержимое окна")));
+                return widget;
+            });
+        w.resize(1200, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.dataFolderLabel()->text(), QStringLiteral("Данные: /srv/kitchen/NV_Bases"));
+        QTest::keyClick(&w, Qt::Key_F5);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Калькуляция - [Меню]"));
+        QMdiSubWindow *menu = w.loadedWindow("frmMenu");
+        menu->showMaximized();
+        QTest::keyClick(&w, Qt::Key_F2);
+        QMdiSubWindow *products = w.loadedWindow("frmProdNew");
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(w.windowTitle(), QStringLiteral("Калькуляция - [Продукты]"));
+        // Opened beside a maximised child, the new one is maximised too and its content fills the area;
+        // restored, it has a size of its own, never a bare title strip.
+        QVERIFY(products->isMaximized());
+        QCOMPARE(products->widget()->width(), w.mdiArea()->viewport()->width());
+        products->showNormal();
+        QCoreApplication::processEvents();
+        QVERIFY(products->widget()->height() >= products->widget()->minimumSizeHint().height());
+        QVERIFY(products->widget()->width() > 100);
+        QTRY_COMPARE(w.windowTitle(), QStringLiteral("Калькуляция - [Продукты]"));
+
+        // The window list names both; choosing one activates it.
+        QMenu *windows = w.findChild<QMenu *>("mnuWindows");
+        QVERIFY(windows);
+        emit windows->aboutToShow();
+        QAction *first = w.findChild<QAction *>("mnuWindow1");
+        QAction *second = w.findChild<QAction *>("mnuWindow2");
+        QVERIFY(first && second);
+        QCOMPARE(first->text(), QStringLiteral("&1 Меню"));
+        QCOMPARE(second->text(), QStringLiteral("&2 Продукты"));
+        QVERIFY(second->isChecked());
+        first->trigger();
+        QCOMPARE(w.mdiArea()->activeSubWindow(), menu);
+
+        // Ctrl+Tab goes to the next child, Ctrl+F4 closes the active one.
+        QTest::keyClick(w.mdiArea()->activeSubWindow()->widget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(w.mdiArea()->activeSubWindow(), products);
+        QTest::keyClick(products->widget(), Qt::Key_F4, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w.loadedWindow("frmProdNew"));
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QTRY_COMPARE(w.windowTitle(), QStringLiteral("Калькуляция - [Меню]"));
+
+        // F1 opens the about box; Ctrl+Q ends the program.
+        QTest::keyClick(&w, Qt::Key_F1);
+        QVERIFY(w.aboutBox() && w.aboutBox()->isVisible());
+        w.aboutBox()->close();
+        QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_VERIFY(!w.isVisible());
+    }
+
+    // The first show fills the screen's available room, then the window is maximised.
+    void firstShowFillsTheScreen()
+    {
+        testing::TestContext t;
+        startup::MainWindow w(t.ctx);
+        w.showFirstTime();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.isMaximized());
+        const QRect room = w.screen()->availableGeometry();
+        QVERIFY(w.width() >= room.width() * 9 / 10);
+        QVERIFY(w.height() >= room.height() * 9 / 10);
+    }
+
+    void statusMessageWithFolder()
+    {
+        testing::TestContext t;
+        startup::MainWindow w(t.ctx);
+        w.show();
+        t.ctx.showStatus(QStringLiteral("Записано: /tmp/out/Меню.xlsx"), QStringLiteral("/tmp/out/Меню.xlsx"));
+        QCOMPARE(w.statusLabel()->text(), QStringLiteral("Записано: /tmp/out/Меню.xlsx"));
+        QVERIFY(w.openFolderButton()->isVisible());
+        w.openFolderButton()->click();
+        QCOMPARE(w.lastOpenedFolder(), QStringLiteral("/tmp/out"));
+        t.ctx.showStatus(QStringLiteral("Меню сохранено"), QString());
+        QVERIFY(!w.openFolderButton()->isVisible());
     }
 };
 

@@ -267,9 +267,9 @@ private slots:
         t.dialogs.answers.enqueue(platform::Button(answer));
         const StartupDecision d = startup::Main(t.ctx, f);
         QCOMPARE(t.dialogs.boxes.first().text,
-                 QStringLiteral("Программа уже запущена! Продолжить загрузку дополнительнй копии?"));
+                 QStringLiteral("Программа уже запущена! Продолжить загрузку дополнительной копии?"));
         QCOMPARE(t.dialogs.boxes.first().title, QStringLiteral("Ошибка"));
-        QCOMPARE(t.dialogs.boxes.first().icon, Icon::Critical);
+        QCOMPARE(t.dialogs.boxes.first().icon, Icon::Question); // a question, not an error
         QCOMPARE(t.dialogs.boxes.first().buttons, platform::Buttons::YesNo);
         QCOMPARE(d.kind == StartupDecision::ShowMainWindow, goesOn);
         if (!goesOn)

@@ -85,6 +85,50 @@ private slots:
         QCOMPARE(wb.cell(10, 2).type, CellType::Empty);
     }
 
+    // The requirement template has two sheets; each is edited on its own and both are saved.
+    void secondSheetEditedAndSaved()
+    {
+        Workbook wb = Workbook::open(builtTemplate(QStringLiteral("treb.xltx")));
+        QCOMPARE(wb.sheetCount(), 2);
+        QCOMPARE(wb.currentSheet(), 1);
+        QCOMPARE(wb.sheetName(), QStringLiteral("Требование"));
+        wb.setText(7, 2, QStringLiteral("на первом"));
+        wb.selectSheet(2);
+        QCOMPARE(wb.sheetName(), QStringLiteral("По блюдам"));
+        QCOMPARE(wb.cell(6, 1).text, QStringLiteral("Блюдо"));
+        QCOMPARE(wb.cell(7, 2).type, CellType::Empty);
+        wb.setNumber(7, 6, 1.25);
+        wb.setBold(7, 6);
+        QCOMPARE(wb.cell(7, 6).numberFormat, QStringLiteral("0.000")); // the column's format
+        wb.selectSheet(1);
+        QCOMPARE(wb.cell(7, 2).text, QStringLiteral("на первом"));
+        wb.save(path(QStringLiteral("two.xlsx")));
+
+        Workbook back = Workbook::open(path(QStringLiteral("two.xlsx")));
+        QCOMPARE(back.cell(7, 2).text, QStringLiteral("на первом"));
+        QCOMPARE(back.cell(7, 6).type, CellType::Empty);
+        back.selectSheet(2);
+        QCOMPARE(back.cell(7, 6).number, 1.25);
+        QVERIFY(back.cell(7, 6).bold);
+        QCOMPARE(back.usedRange().lastRow, 7);
+        QVERIFY(readPart(back.toBytes(), QStringLiteral("xl/worksheets/sheet2.xml")).contains("ref=\"A1:G7\""));
+    }
+
+    void sheetOutsideTheWorkbook()
+    {
+        Workbook wb = Workbook::open(builtTemplate(QStringLiteral("menucalc.xltx")));
+        QCOMPARE(wb.sheetCount(), 1);
+        for (int n : {0, 2}) {
+            try {
+                wb.selectSheet(n);
+                QFAIL("no error");
+            } catch (const XlsxError &e) {
+                QCOMPARE(e.kind(), XlsxError::Kind::NoWorksheet);
+            }
+        }
+        QCOMPARE(wb.currentSheet(), 1);
+    }
+
     void valuesRoundTrip_data()
     {
         QTest::addColumn<QString>("kind");

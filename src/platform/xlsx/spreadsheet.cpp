@@ -8,8 +8,8 @@
 #include <QUrl>
 
 #ifdef Q_OS_UNIX
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace platform::xlsx {
@@ -19,7 +19,10 @@ namespace {
 // UTF-8 bytes left for the name itself, so that " (9999).xlsx" still fits the usual 255-byte limit.
 constexpr qsizetype kMaxNameBytes = 200;
 
-QString native(const QString &path) { return QDir::toNativeSeparators(path); }
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 QString numberedPath(const QDir &dir, const QString &base, int n)
 {
@@ -78,7 +81,10 @@ QString defaultOutputFolder()
 Spreadsheet::Spreadsheet(const QString &outputFolder) : folder_(outputFolder) {}
 Spreadsheet::~Spreadsheet() = default;
 
-bool Spreadsheet::openingDisabled() { return qEnvironmentVariable("NORVENA_NO_OPEN") == QLatin1String("1"); }
+bool Spreadsheet::openingDisabled()
+{
+    return qEnvironmentVariable("NORVENA_NO_OPEN") == QLatin1String("1");
+}
 
 QList<WriteFailure> Spreadsheet::add(Workbook &&workbook, const QString &name)
 {
@@ -160,6 +166,8 @@ QList<WriteFailure> Spreadsheet::flush()
         tmp.setAutoRemove(false);
         written_.append(path);
         fresh.append(path);
+        if (writtenHook_)
+            writtenHook_(path);
     }
     if (!openingDisabled()) {
         for (const QString &path : std::as_const(fresh)) {

@@ -50,6 +50,8 @@ public:
 
     // How files are opened; the default asks the desktop (QDesktopServices).
     void setOpener(Opener opener) { opener_ = std::move(opener); }
+    // Told the path of every file as soon as it is written (progress of a long run).
+    void setWrittenHook(std::function<void(const QString &path)> hook) { writtenHook_ = std::move(hook); }
     // NORVENA_NO_OPEN=1 switches opening off (tests, CI, batch use).
     static bool openingDisabled();
 
@@ -65,6 +67,7 @@ private:
     QList<WriteFailure> failures_;
     QHash<QString, int> nextNumber_; // per folder and name: the number to try first
     Opener opener_;
+    std::function<void(const QString &path)> writtenHook_;
 };
 
 // A file name from what a workbook holds: characters that no file system takes are replaced by "_",

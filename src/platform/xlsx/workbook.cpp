@@ -402,7 +402,8 @@ struct Workbook::Impl {
     std::unordered_map<std::string, size_t> entryIndex; // lower-case name -> entries index
 
     std::string workbookPart, workbookRelsPart, sheetPart, stylesPart;
-    pugi::xml_document ctDoc, workbookDoc, wbRelsDoc, sheetDoc, stylesDoc;
+    pugi::xml_document ctDoc, workbookDoc, wbRelsDoc, stylesDoc;
+    std::unique_ptr<pugi::xml_document> sheetDocPtr = std::make_unique<pugi::xml_document>();
     QString sheetName;
     std::vector<QString> sharedStrings;
 
@@ -411,6 +412,21 @@ struct Workbook::Impl {
     pugi::xml_node sheetData;
     std::map<int, RowEntry> rows;
     std::vector<ColStyle> colStyles;
+
+    // Every worksheet of the workbook in its order. The one being edited lives in the members above; the
+    // others wait here, read when first selected.
+    struct SheetSlot {
+        std::string part;
+        QString name;
+        std::unique_ptr<pugi::xml_document> doc;
+        std::string sp;
+        pugi::xml_node sheetData;
+        std::map<int, RowEntry> rows;
+        std::vector<ColStyle> colStyles;
+        bool loaded = false; // holds an indexed sheet (meaningless for the current one)
+    };
+    std::vector<SheetSlot> sheetSlots;
+    size_t currentSheet = 0;
 
     pugi::xml_node numFmtsNode, fontsNode, bordersNode, cellXfsNode;
     std::vector<pugi::xml_node> fonts, borders, xfs;
@@ -563,7 +579,7 @@ struct Workbook::Impl {
         // The first sheet whose relationship is a worksheet (a chart sheet is skipped).
         const std::string baseDir = dirOf(workbookPart);
         pugi::xml_node sheets = childLocal(workbookDoc.document_element(), "sheets");
-        for (pugi::xml_node s = sheets.first_child(); s && sheetPart.empty(); s = s.next_sibling()) {
+        for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling()) {
             if (!isLocal(s, "sheet"))
                 continue;
             const char *rid = nullptr;
@@ -577,8 +593,14 @@ struct Workbook::Impl {
                     endsWith(r.attribute("Type").value(), "/worksheet")) {
                     const std::string target = resolveTarget(baseDir, r.attribute("Target").value());
                     if (entry(target)) {
-                        sheetPart = entry(target)->name;
-                        sheetName = QString::fromUtf8(s.attribute("name").value());
+                        SheetSlot slot;
+                        slot.part = entry(target)->name;
+                        slot.name = QString::fromUtf8(s.attribute("name").value());
+                        if (sheetPart.empty()) {
+                            sheetPart = slot.part;
+                            sheetName = slot.name;
+                        }
+                        sheetSlots.push_back(std::move(slot));
                     }
                     break;
                 }
@@ -586,8 +608,8 @@ struct Workbook::Impl {
         }
         if (sheetPart.empty())
             noWorksheet();
-        parsePart(sheetPart, sheetDoc);
-        if (!isLocal(sheetDoc.document_element(), "worksheet"))
+        parsePart(sheetPart, *sheetDocPtr);
+        if (!isLocal(sheetDocPtr->document_element(), "worksheet"))
             noWorksheet();
 
         if (pugi::xml_node r = relationship(wbRelsDoc, "/styles")) {
@@ -651,9 +673,44 @@ struct Workbook::Impl {
 
     // ---- sheet ----
 
+    void swapSheetState(SheetSlot &slot)
+    {
+        std::swap(sheetPart, slot.part);
+        std::swap(sheetName, slot.name);
+        std::swap(sheetDocPtr, slot.doc);
+        std::swap(sp, slot.sp);
+        std::swap(sheetData, slot.sheetData);
+        std::swap(rows, slot.rows);
+        std::swap(colStyles, slot.colStyles);
+    }
+
+    // Makes worksheet `index` (0-based) the one being edited; it is read and indexed when first selected.
+    void selectSheet(size_t index)
+    {
+        if (index == currentSheet)
+            return;
+        SheetSlot &from = sheetSlots[currentSheet];
+        swapSheetState(from);
+        from.loaded = true;
+        SheetSlot &to = sheetSlots[index];
+        const bool loaded = to.loaded;
+        swapSheetState(to);
+        currentSheet = index;
+        if (loaded)
+            return;
+        sheetDocPtr = std::make_unique<pugi::xml_document>();
+        sp.clear();
+        sheetData = pugi::xml_node();
+        rows.clear();
+        colStyles.clear();
+        if (!parsePart(sheetPart, *sheetDocPtr) || !isLocal(sheetDocPtr->document_element(), "worksheet"))
+            damaged(sheetPart);
+        indexSheet();
+    }
+
     void indexSheet()
     {
-        pugi::xml_node ws = sheetDoc.document_element();
+        pugi::xml_node ws = sheetDocPtr->document_element();
         sp = prefixOf(ws);
         sheetData = childLocal(ws, "sheetData");
         if (!sheetData)
@@ -1135,7 +1192,7 @@ struct Workbook::Impl {
 
     void updateDimension()
     {
-        pugi::xml_node ws = sheetDoc.document_element();
+        pugi::xml_node ws = sheetDocPtr->document_element();
         pugi::xml_node dim = childLocal(ws, "dimension");
         const Range used = usedRange();
         const QString ref = used.firstRow == 0 ? QStringLiteral("A1")
@@ -1168,7 +1225,19 @@ struct Workbook::Impl {
 
     QByteArray build()
     {
-        updateDimension();
+        // Every sheet that was edited gets its dimension; the one being edited stays selected.
+        const size_t editing = currentSheet;
+        for (size_t i = 0; i < sheetSlots.size(); ++i) {
+            if (i != editing && !sheetSlots[i].loaded)
+                continue;
+            selectSheet(i);
+            updateDimension();
+        }
+        selectSheet(editing);
+        std::unordered_map<std::string, const pugi::xml_document *> parkedSheets;
+        for (size_t i = 0; i < sheetSlots.size(); ++i)
+            if (i != currentSheet && sheetSlots[i].loaded)
+                parkedSheets.emplace(sheetSlots[i].part, sheetSlots[i].doc.get());
         std::vector<std::pair<std::string, QByteArray>> parts;
         parts.reserve(entries.size());
         const std::string ctName = entry("[Content_Types].xml")->name;
@@ -1177,7 +1246,9 @@ struct Workbook::Impl {
             if (e.name == ctName)
                 continue;
             if (e.name == sheetPart)
-                parts.emplace_back(e.name, serialize(sheetDoc));
+                parts.emplace_back(e.name, serialize(*sheetDocPtr));
+            else if (auto parked = parkedSheets.find(e.name); parked != parkedSheets.end())
+                parts.emplace_back(e.name, serialize(*parked->second));
             else if (e.name == stylesPart)
                 parts.emplace_back(e.name, serialize(stylesDoc));
             else if (e.name == workbookPart)
@@ -1292,6 +1363,22 @@ void Workbook::setNumber(const QString &reference, double value)
 {
     const CellRef c = parseCell(reference);
     d->writeNumber(c.row, c.column, value);
+}
+int Workbook::sheetCount() const
+{
+    return int(d->sheetSlots.size());
+}
+int Workbook::currentSheet() const
+{
+    return int(d->currentSheet) + 1;
+}
+
+void Workbook::selectSheet(int number)
+{
+    if (number < 1 || number > sheetCount())
+        fail(XlsxError::Kind::NoWorksheet,
+             QStringLiteral("В книге %1 нет листа %2").arg(nativePath(d->path)).arg(number));
+    d->selectSheet(size_t(number - 1));
 }
 
 void Workbook::setText(int row, int column, const QString &text) { d->writeText(row, column, text); }

@@ -1,6 +1,7 @@
 #pragma once
-// A workbook opened from a template (.xltx) or a workbook (.xlsx): its first worksheet and its shared
-// styles are edited in memory and saved as a new .xlsx. Every other part of the package is copied as it is.
+// A workbook opened from a template (.xltx) or a workbook (.xlsx): its worksheets (the first one unless
+// another is selected) and its shared styles are edited in memory and saved as a new .xlsx. Every other part of the
+// package is copied as it is.
 #include "platform/xlsx/cell_ref.h"
 #include "platform/xlsx/xlsx_error.h"
 
@@ -49,6 +50,13 @@ public:
     ~Workbook();
 
     QString sourcePath() const;
+    // The worksheets in the workbook's order (chart sheets are not counted). Everything below acts on the
+    // selected one: the first when the workbook is opened.
+    int sheetCount() const;
+    int currentSheet() const; // 1-based
+    // Throws XlsxError(NoWorksheet) for a number outside 1 .. sheetCount(), Damaged for a sheet that cannot
+    // be read.
+    void selectSheet(int number);
     QString sheetName() const;
 
     // Values. A reference is "B8" or "$B$8". Writing keeps the cell's style; a new cell takes its row's or

@@ -1,0 +1,216 @@
+#include "costing/menu_recost.h"
+
+#include "costing/workbook_helpers.h"
+#include "model/menu_model.h"
+#include "platform/dialogs.h"
+#include "platform/xlsx/spreadsheet.h"
+#include "platform/xlsx/workbook.h"
+#include "products/price_lookup.h"
+#include "startup/app_context.h"
+
+#include <QDir>
+#include <QHash>
+#include <QLocale>
+
+#include <cmath>
+
+namespace costing {
+
+namespace xlsx = platform::xlsx;
+
+namespace {
+
+std::optional<double> percentOf(double difference, double base)
+{
+    if (base == 0)
+        return std::nullopt;
+    const double p = difference / base * 100.0;
+    return std::isfinite(p) ? std::optional<double>(p) : std::nullopt;
+}
+
+void showError(platform::Dialogs &dialogs, const QString &text)
+{
+    dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+}
+
+void setNumberOrEmpty(xlsx::Workbook &wb, int row, int column, double value)
+{
+    if (std::isfinite(value))
+        wb.setNumber(row, column, value);
+    else
+        wb.clearValue(row, column);
+}
+
+} // namespace
+
+bool MenuRecost::missingPrices() const
+{
+    for (const RecostDish &d : dishes)
+        if (d.missingPrices())
+            return true;
+    return false;
+}
+
+MenuRecost recostMenu(startup::AppContext &ctx, model::MenuModel &menu, qint32 lngKodReal)
+{
+    MenuRecost r;
+    r.pointOfSale = lngKodReal;
+    QHash<QString, products::PriceQuote> quotes;
+    for (const MenuDish &dish : menuDishes(menu)) {
+        RecostDish rd;
+        rd.dish = dish;
+        rd.variantName = dish.variant <= menu.MenuNames.size() ? menu.MenuNames.at(dish.variant - 1) : QString();
+        for (const model::clsBludo &item : menu.Composition(dish.dishId)) {
+            const model::clsProds &line = item.clsProds();
+            RecostLine rl;
+            rl.code = productCodeText(line.Kod());
+            rl.product = line.FullName();
+            rl.oldCost = line.En();
+            auto quote = quotes.constFind(rl.code);
+            if (quote == quotes.constEnd()) {
+                bool ok = false;
+                const qint32 number = rl.code.toInt(&ok);
+                // A code that is no number has no price row; adding such a dish is refused anyway.
+                quote = quotes.insert(rl.code, ok ? products::priceQuote(ctx, 0, number, true, lngKodReal, true)
+                                                  : products::PriceQuote());
+            }
+            rl.priced = quote->priced;
+            const double gross = line.pricedGross() != 0 ? line.pricedGross() : line.Brutto();
+            rl.newCost = quote->value * gross;
+            if (!rl.priced && !rd.unpriced.contains(rl.product))
+                rd.unpriced.append(rl.product);
+            rd.oldCost += rl.oldCost;
+            rd.newCost += rl.newCost;
+            rd.lines.push_back(std::move(rl));
+        }
+        rd.oldPrice = model::MenuModel::salePrice(dish.sv, rd.oldCost);
+        rd.newPrice = model::MenuModel::salePrice(dish.sv, rd.newCost);
+        rd.difference = rd.newPrice - rd.oldPrice;
+        rd.percent = percentOf(rd.difference, rd.oldPrice);
+        r.oldTotal += rd.oldPrice;
+        r.newTotal += rd.newPrice;
+        r.dishes.push_back(std::move(rd));
+    }
+    r.difference = r.newTotal - r.oldTotal;
+    r.percent = percentOf(r.difference, r.oldTotal);
+    return r;
+}
+
+int applyRecost(model::MenuModel &menu, const MenuRecost &recost)
+{
+    int changed = 0;
+    for (const RecostDish &d : recost.dishes) {
+        const int id = d.dish.dishId;
+        if (id < 1 || id > menu.compositionCount())
+            continue;
+        model::colBludo &lines = menu.Composition(id);
+        if (lines.Count() != int(d.lines.size()))
+            continue;
+        int i = 0;
+        for (model::clsBludo &item : lines)
+            item.clsProds().setEn(d.lines[size_t(i++)].newCost);
+        ++changed;
+    }
+    return changed;
+}
+
+QString percentText(const std::optional<double> &percent)
+{
+    if (!percent)
+        return QString();
+    QString text = formatFixed2(*percent);
+    if (std::round(*percent * 100.0) > 0)
+        text.prepend(QLatin1Char('+'));
+    return text + QStringLiteral(" %");
+}
+
+QString unpricedMark(const RecostDish &dish)
+{
+    if (dish.unpriced.isEmpty())
+        return QString();
+    return QStringLiteral("Нет цены: ") + dish.unpriced.join(QStringLiteral(", "));
+}
+
+QString recostName(const QDate &date)
+{
+    return QStringLiteral("Переоценка ") + dateText(date);
+}
+
+void writeRecostWorkbook(xlsx::Workbook &wb, const MenuRecost &recost, const QDate &menuDate,
+                         const QString &pointOfSale, const QDate &pricesDate)
+{
+    using namespace pereocenka;
+    wb.setText(kDateRow, kValueColumn, dateText(menuDate));
+    wb.setText(kPointOfSaleRow, kValueColumn, pointOfSale);
+    wb.setText(kPricesDateRow, kValueColumn, dateText(pricesDate));
+    int row = kHeadingRow;
+    for (const RecostDish &d : recost.dishes) {
+        ++row;
+        wb.setText(row, kVariant, d.variantName);
+        wb.setText(row, kDish, d.dish.name);
+        wb.setText(row, kOutput, d.dish.output);
+        setNumberOrEmpty(wb, row, kOldPrice, d.oldPrice);
+        setNumberOrEmpty(wb, row, kNewPrice, d.newPrice);
+        setNumberOrEmpty(wb, row, kDifference, d.difference);
+        if (d.percent)
+            setNumberOrEmpty(wb, row, kPercent, *d.percent);
+        wb.setText(row, kMark, unpricedMark(d));
+    }
+    if (!recost.dishes.empty()) {
+        const xlsx::Range table{kHeadingRow + 1, kVariant, row, kMark};
+        Border_Outline(wb, table);
+        Border_Inside(wb, table);
+    }
+    ++row;
+    wb.setText(row, kDish, kTotal);
+    wb.setBold(row, kDish);
+    for (const auto &[column, value] : {std::pair{kOldPrice, recost.oldTotal}, std::pair{kNewPrice, recost.newTotal},
+                                        std::pair{kDifference, recost.difference}}) {
+        setNumberOrEmpty(wb, row, column, value);
+        wb.setBold(row, column);
+    }
+    if (recost.percent) {
+        setNumberOrEmpty(wb, row, kPercent, *recost.percent);
+        wb.setBold(row, kPercent);
+    }
+}
+
+QString Preview_Recost(startup::AppContext &ctx, const MenuRecost &recost, const QDate &menuDate,
+                       const QString &pointOfSale)
+{
+    if (!ctx.excel) {
+        try {
+            Start_Excel(ctx);
+        } catch (const xlsx::XlsxError &e) {
+            showError(ctx.dialogs, e.message());
+            return QString();
+        }
+    }
+    const TemplateFile tpl = findTemplate(ctx.paths.templatesFolder(), QStringLiteral("pereocenka"));
+    if (tpl.state == TemplateFile::State::Missing) {
+        platform::Err_Report(ctx.dialogs,
+                             QStringLiteral("Нет шаблона переоценки: ") + QDir::toNativeSeparators(tpl.path),
+                             QStringLiteral("frmMenu"), QStringLiteral("Preview_Recost"), 0);
+        return QString();
+    }
+    if (tpl.state == TemplateFile::State::Legacy) {
+        showError(ctx.dialogs, legacyTemplateMessage(tpl.path, QStringLiteral("pereocenka")));
+        return QString();
+    }
+    QList<xlsx::WriteFailure> failures;
+    const qsizetype before = ctx.excel->writtenFiles().size();
+    try {
+        xlsx::Workbook wb = xlsx::Workbook::open(tpl.path);
+        writeRecostWorkbook(wb, recost, menuDate, pointOfSale, ctx.today());
+        failures = ctx.excel->add(std::move(wb), recostName(menuDate));
+        failures += ctx.excel->setVisible(true);
+    } catch (const xlsx::XlsxError &e) {
+        showError(ctx.dialogs, e.message());
+        return QString();
+    }
+    for (const xlsx::WriteFailure &f : std::as_const(failures))
+        showError(ctx.dialogs, f.message);
+    return ctx.excel->writtenFiles().size() > before ? ctx.excel->writtenFiles().last() : QString();
+}
+
+} // namespace costing

@@ -1,0 +1,297 @@
+#include "costing/product_requirement.h"
+
+#include "costing/workbook_helpers.h"
+#include "model/menu_model.h"
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "platform/xlsx/spreadsheet.h"
+#include "platform/xlsx/workbook.h"
+#include "products/price_lookup.h"
+#include "startup/app_context.h"
+#include "startup/settings_store.h"
+
+#include <QDir>
+#include <QHash>
+
+#include <cmath>
+#include <limits>
+
+namespace costing {
+
+namespace xlsx = platform::xlsx;
+
+namespace {
+
+int entryId(const model::clsProds &entry)
+{
+    const auto v = startup::SettingsStore::toInt(entry.ID());
+    return v ? *v : 0;
+}
+
+bool hasLines(model::MenuModel &menu, int id)
+{
+    return id >= 1 && id <= menu.compositionCount() && !menu.Composition(id).isEmpty();
+}
+
+std::optional<qint32> productNumber(const QString &code)
+{
+    bool ok = false;
+    const qint32 v = code.toInt(&ok);
+    return ok ? std::optional<qint32>(v) : std::nullopt;
+}
+
+// The gross mass a line's cost was priced on.
+double pricedGross(const model::clsProds &line)
+{
+    return line.pricedGross() != 0 ? line.pricedGross() : line.Brutto();
+}
+
+void setNumberOrEmpty(xlsx::Workbook &wb, int row, int column, double value)
+{
+    if (std::isfinite(value))
+        wb.setNumber(row, column, value);
+    else
+        wb.clearValue(row, column);
+}
+
+void writeHeader(xlsx::Workbook &wb, const RequirementHeader &header)
+{
+    wb.setText(treb::kDateRow, treb::kValueColumn, dateText(header.date));
+    wb.setText(treb::kPointOfSaleRow, treb::kValueColumn, header.pointOfSale);
+    wb.setText(treb::kVariantRow, treb::kValueColumn, header.variant);
+}
+
+void ruleTable(xlsx::Workbook &wb, int rows, int lastColumn)
+{
+    if (rows < 1)
+        return;
+    const xlsx::Range table{treb::kHeadingRow + 1, 1, treb::kHeadingRow + rows, lastColumn};
+    Border_Outline(wb, table);
+    Border_Inside(wb, table);
+}
+
+void showError(platform::Dialogs &dialogs, const QString &text)
+{
+    dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+}
+
+} // namespace
+
+QString productCodeText(const QVariant &kod)
+{
+    if (!kod.isValid() || kod.isNull())
+        return QString();
+    bool ok = false;
+    const double d = kod.typeId() == QMetaType::QString ? kod.toString().trimmed().toDouble(&ok) : kod.toDouble(&ok);
+    if (ok && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
+        return QString::number(qlonglong(d));
+    return kod.toString().trimmed();
+}
+
+std::vector<MenuDish> menuDishes(model::MenuModel &menu, int variant)
+{
+    std::vector<MenuDish> dishes;
+    const int first = variant == 0 ? 1 : variant;
+    const int last = variant == 0 ? menu.rationCount() : variant;
+    for (int v = first; v <= last && v <= menu.rationCount(); ++v) {
+        if (v < 1)
+            continue;
+        for (const model::clsBludo &entry : menu.Rations(v).colBludo()) {
+            const model::clsProds &dish = entry.clsProds();
+            const int id = entryId(dish);
+            if (!hasLines(menu, id))
+                continue;
+            dishes.push_back({v, id, dish.FullName(), dish.out(), dish.SV()});
+        }
+    }
+    return dishes;
+}
+
+std::optional<int> parsePortions(const QString &text)
+{
+    // The user's number reader, then whole numbers only: "1,5" is a number but no number of portions.
+    const std::optional<double> v = platform::readUserNumber(text);
+    if (!v || *v < 0 || *v > kMaxPortions || *v != std::floor(*v))
+        return std::nullopt;
+    return int(*v);
+}
+
+QString portionsMessage(const QString &text)
+{
+    return QStringLiteral("Количество порций должно быть целым числом от 0 до %1: \"%2\"").arg(kMaxPortions).arg(text);
+}
+
+ProductRequirement productRequirement(startup::AppContext &ctx, model::MenuModel &menu,
+                                      const std::vector<DishPortions> &dishes)
+{
+    struct Accumulator {
+        double pricedCost = 0;   // cost * portions over lines with a priced gross mass
+        double pricedWeight = 0; // priced gross * portions * coefficient
+        double cost1 = 0;        // the same for one portion of each line: the price when no portion is asked
+        double weight1 = 0;
+    };
+    ProductRequirement r;
+    QHash<QString, size_t> index; // code -> products index
+    std::vector<Accumulator> acc;
+
+    // Every product's purchase unit, looked up for all of them at once.
+    QList<qint32> numbers;
+    for (const DishPortions &d : dishes) {
+        if (!hasLines(menu, d.dishId))
+            continue;
+        for (const model::clsBludo &item : menu.Composition(d.dishId))
+            if (const auto number = productNumber(productCodeText(item.clsProds().Kod())))
+                numbers.append(*number);
+    }
+    const QHash<qint32, products::PurchaseUnit> units = products::purchaseUnits(ctx, numbers);
+    const products::PurchaseUnit grams;
+    auto unitOf = [&](const QString &code) -> const products::PurchaseUnit & {
+        const auto number = productNumber(code);
+        if (!number)
+            return grams;
+        const auto it = units.constFind(*number);
+        return it == units.constEnd() ? grams : *it;
+    };
+
+    for (const DishPortions &d : dishes) {
+        if (!hasLines(menu, d.dishId))
+            continue;
+        const double portions = d.portions;
+        const model::colBludo &lines = menu.Composition(d.dishId);
+        const QString dishName = lines.Item(1).clsProds().NameND();
+        for (const model::clsBludo &item : lines) {
+            const model::clsProds &line = item.clsProds();
+            const QString code = productCodeText(line.Kod());
+            const products::PurchaseUnit &unit = unitOf(code);
+            auto found = index.constFind(code);
+            if (found == index.constEnd()) {
+                found = index.insert(code, r.products.size());
+                r.products.push_back({code, line.FullName(), unit.name, unit.coefficient, 0, std::nullopt, 0});
+                acc.push_back({});
+            }
+            RequirementProduct &p = r.products[*found];
+            Accumulator &a = acc[*found];
+            const double quantity = line.Brutto() * portions * unit.coefficient;
+            const double sum = line.En() * portions;
+            p.quantity += quantity;
+            p.sum += sum;
+            const double gross = pricedGross(line);
+            if (gross != 0) {
+                a.pricedCost += sum;
+                a.pricedWeight += gross * portions * unit.coefficient;
+                a.cost1 += line.En();
+                a.weight1 += gross * unit.coefficient;
+            }
+            r.lines.push_back({dishName, d.portions, code, line.FullName(), unit.name, quantity, sum});
+        }
+    }
+
+    for (size_t i = 0; i < r.products.size(); ++i) {
+        const Accumulator &a = acc[i];
+        std::optional<double> price;
+        if (a.pricedWeight != 0)
+            price = a.pricedCost / a.pricedWeight;
+        else if (a.weight1 != 0)
+            price = a.cost1 / a.weight1;
+        if (price && std::isfinite(*price))
+            r.products[i].unitPrice = price;
+        r.total += r.products[i].sum;
+    }
+    return r;
+}
+
+QString requirementName(const RequirementHeader &header)
+{
+    return QStringLiteral("Требование ") + header.variant + QLatin1Char(' ') + dateText(header.date);
+}
+
+void writeRequirementWorkbook(xlsx::Workbook &wb, const RequirementHeader &header,
+                              const ProductRequirement &requirement)
+{
+    using namespace treb;
+    if (wb.sheetCount() < 2)
+        throw xlsx::XlsxError(xlsx::XlsxError::Kind::NoWorksheet,
+                              QStringLiteral("В шаблоне требования нет второго листа: %1")
+                                  .arg(QDir::toNativeSeparators(wb.sourcePath())));
+
+    wb.selectSheet(1);
+    writeHeader(wb, header);
+    int row = kHeadingRow;
+    for (const RequirementProduct &p : requirement.products) {
+        ++row;
+        wb.setText(row, kCode, p.code);
+        wb.setText(row, kName, p.name);
+        wb.setText(row, kUnit, p.unit);
+        setNumberOrEmpty(wb, row, kQuantity, p.quantity);
+        if (p.unitPrice)
+            setNumberOrEmpty(wb, row, kPrice, *p.unitPrice);
+        setNumberOrEmpty(wb, row, kSum, p.sum);
+    }
+    ruleTable(wb, int(requirement.products.size()), kSum);
+    ++row;
+    wb.setText(row, kName, kTotal);
+    wb.setBold(row, kName);
+    setNumberOrEmpty(wb, row, kSum, requirement.total);
+    wb.setBold(row, kSum);
+
+    wb.selectSheet(2);
+    writeHeader(wb, header);
+    row = kHeadingRow;
+    for (const RequirementLine &l : requirement.lines) {
+        ++row;
+        wb.setText(row, kDish, l.dish);
+        wb.setNumber(row, kPortions, l.portions);
+        wb.setText(row, kLineCode, l.code);
+        wb.setText(row, kProduct, l.product);
+        wb.setText(row, kLineUnit, l.unit);
+        setNumberOrEmpty(wb, row, kLineQuantity, l.quantity);
+        setNumberOrEmpty(wb, row, kLineSum, l.sum);
+    }
+    ruleTable(wb, int(requirement.lines.size()), kLineSum);
+    ++row;
+    wb.setText(row, kDish, kTotal);
+    wb.setBold(row, kDish);
+    setNumberOrEmpty(wb, row, kLineSum, requirement.total);
+    wb.setBold(row, kLineSum);
+    wb.selectSheet(1);
+}
+
+QString Preview_Requirement(startup::AppContext &ctx, const RequirementHeader &header,
+                            const ProductRequirement &requirement)
+{
+    if (!ctx.excel) {
+        try {
+            Start_Excel(ctx);
+        } catch (const xlsx::XlsxError &e) {
+            showError(ctx.dialogs, e.message());
+            return QString();
+        }
+    }
+    const TemplateFile tpl = findTemplate(ctx.paths.templatesFolder(), QStringLiteral("treb"));
+    if (tpl.state == TemplateFile::State::Missing) {
+        platform::Err_Report(ctx.dialogs,
+                             QStringLiteral("Нет шаблона требования: ") + QDir::toNativeSeparators(tpl.path),
+                             QStringLiteral("frmMenu"), QStringLiteral("Preview_Requirement"), 0);
+        return QString();
+    }
+    if (tpl.state == TemplateFile::State::Legacy) {
+        showError(ctx.dialogs, legacyTemplateMessage(tpl.path, QStringLiteral("treb")));
+        return QString();
+    }
+    QList<xlsx::WriteFailure> failures;
+    const qsizetype before = ctx.excel->writtenFiles().size();
+    try {
+        xlsx::Workbook wb = xlsx::Workbook::open(tpl.path);
+        writeRequirementWorkbook(wb, header, requirement);
+        failures = ctx.excel->add(std::move(wb), requirementName(header));
+        failures += ctx.excel->setVisible(true);
+    } catch (const xlsx::XlsxError &e) {
+        showError(ctx.dialogs, e.message());
+        return QString();
+    }
+    for (const xlsx::WriteFailure &f : std::as_const(failures))
+        showError(ctx.dialogs, f.message);
+    return ctx.excel->writtenFiles().size() > before ? ctx.excel->writtenFiles().last() : QString();
+}
+
+} // namespace costing

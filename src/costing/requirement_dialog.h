@@ -1,0 +1,61 @@
+#pragma once
+// "Требование на продукты": the dishes of a menu variant (or of the whole menu) with the number of portions of
+// each; OK writes the requirement workbook. The figures and the workbook come from costing/product_requirement.
+#include "costing/product_requirement.h"
+
+#include <QDate>
+#include <QDialog>
+#include <vector>
+
+class QComboBox;
+class QDialogButtonBox;
+class QTableWidget;
+
+namespace startup {
+class AppContext;
+}
+
+namespace costing {
+
+class RequirementDialog : public QDialog {
+    Q_OBJECT
+public:
+    // variant: the variant chosen at first (0: the whole menu).
+    RequirementDialog(startup::AppContext &ctx, int variant, const QDate &menuDate, const QString &pointOfSale,
+                      QWidget *parent = nullptr);
+
+    // Column numbers of the dish grid grdDishes.
+    enum Column { colDish = 0, colOutput = 1, colPortions = 2 };
+
+    QComboBox *variantList() const { return cboVariant; }
+    QTableWidget *dishGrid() const { return grdDishes; }
+    // The variant shown (0: the whole menu) and the dishes listed for it.
+    int variant() const;
+    const std::vector<MenuDish> &dishes() const { return m_dishes; }
+    // The path of the workbook written by OK; empty until one is.
+    const QString &writtenFile() const { return m_written; }
+
+    // OK: every portions entry is read first; a wrong one is reported, its cell made current and nothing is
+    // written. Returns whether the workbook was written (the dialog then closes).
+    bool writeRequirement();
+
+    static QString title() { return QStringLiteral("Требование на продукты"); }
+
+private:
+    void fillDishes();
+
+    startup::AppContext &m_ctx;
+    QDate m_date;
+    QString m_pointOfSale;
+    QComboBox *cboVariant = nullptr;
+    QTableWidget *grdDishes = nullptr;
+    QDialogButtonBox *buttons = nullptr;
+    std::vector<MenuDish> m_dishes;
+    QString m_written;
+};
+
+// The popup and main-menu command: the dialog, shown modally, unless the menu has no dish ("В меню нет блюд").
+void showRequirementDialog(startup::AppContext &ctx, QWidget *parent, int variant, const QDate &menuDate,
+                           const QString &pointOfSale);
+
+} // namespace costing

@@ -1,0 +1,170 @@
+// --requirement and --recost: the costing library's figures, written and printed as the menu's commands
+// make them, for the stored menu as «Загрузить меню» loads it.
+#include "batch_fixture.h"
+#include "costing/menu_recost.h"
+#include "costing/product_requirement.h"
+#include "costing/workbook_helpers.h"
+#include "platform/xlsx/spreadsheet.h"
+#include "test_runner.h"
+
+#include <QTest>
+
+using batchtest::Fixture;
+using platform::xlsx::Workbook;
+
+namespace {
+
+QStringList base(const QString &out)
+{
+    return {QStringLiteral("--date"), batchtest::kDateText,    QStringLiteral("--point"),
+            batchtest::kPoint,        QStringLiteral("--out"), out};
+}
+
+// The row whose cell in the column holds the text; 0 when there is none.
+int rowOf(const Workbook &wb, const QString &text, int column = 1)
+{
+    for (int r = 1; r < 200; ++r)
+        if (wb.cell(r, column).text == text)
+            return r;
+    return 0;
+}
+
+} // namespace
+
+class BatchRequirementTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+
+    // The stored menu loaded into the fixture's own model, as the menu window loads it.
+    void loadInFixture()
+    {
+        f->ctx.menu.reset(batchtest::kVariants);
+        QStringList names;
+        QVERIFY(menu::loadStoredMenu(f->ctx, batchtest::kDateText, 1, names).has_value());
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<Fixture>();
+        f->storeDemoMenu();
+    }
+    void cleanup() { f.reset(); }
+
+    // The whole menu at 250 portions of every dish: the workbook the library writes for the same request.
+    void requirementOfTheWholeMenu()
+    {
+        const batchtest::RunResult r =
+            f->run(base(f->batchFolder()) << QStringLiteral("--requirement") << QStringLiteral("250"));
+        QCOMPARE(r.err, QStringList());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out.size(), 1);
+        QCOMPARE(QFileInfo(r.out.at(0)).fileName(), QStringLiteral("Требование Всё меню 22.12.2026.xlsx"));
+
+        loadInFixture();
+        std::vector<costing::DishPortions> dishes;
+        for (const costing::MenuDish &d : costing::menuDishes(f->ctx.menu))
+            dishes.push_back({d.dishId, 250});
+        QCOMPARE(int(dishes.size()), 4);
+        const costing::ProductRequirement expected = costing::productRequirement(f->ctx, f->ctx.menu, dishes);
+        const QString written =
+            costing::Preview_Requirement(f->ctx, {batchtest::kDate, batchtest::kPoint, costing::kWholeMenu}, expected);
+        QVERIFY(!written.isEmpty());
+        QString difference;
+        QVERIFY2(batchtest::sameCells(written, r.out.at(0), difference), qPrintable(difference));
+
+        const Workbook wb = Workbook::open(r.out.at(0));
+        const int total = rowOf(wb, costing::treb::kTotal, costing::treb::kName);
+        QVERIFY(total > costing::treb::kHeadingRow);
+        QCOMPARE(wb.cell(total, costing::treb::kSum).number, expected.total);
+        QCOMPARE(wb.cell(costing::treb::kVariantRow, costing::treb::kValueColumn).text, costing::kWholeMenu);
+    }
+
+    // One variant at the default 100 portions agrees with its card's total for 100 portions.
+    void requirementOfOneVariantAgreesWithItsCard()
+    {
+        const batchtest::RunResult r =
+            f->run(base(f->batchFolder()) << QStringLiteral("--cards") << QStringLiteral("--requirement")
+                                          << QStringLiteral("--variant") << QStringLiteral("Диетическое меню"));
+        QCOMPARE(r.err, QStringList());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out.size(), 2);
+        QCOMPARE(QFileInfo(r.out.at(0)).fileName(), QStringLiteral("Калькуляция Щи из свежей капусты 22.12.2026.xlsx"));
+        QCOMPARE(QFileInfo(r.out.at(1)).fileName(), QStringLiteral("Требование Диетическое меню 22.12.2026.xlsx"));
+        const Workbook card = Workbook::open(r.out.at(0));
+        const Workbook requirement = Workbook::open(r.out.at(1));
+        const int cardTotal = rowOf(card, QStringLiteral("Общая стоимость сырьевого набора на 100 блюд"));
+        QVERIFY(cardTotal > 0);
+        const int total = rowOf(requirement, costing::treb::kTotal, costing::treb::kName);
+        QVERIFY(total > 0);
+        QVERIFY(std::abs(requirement.cell(total, costing::treb::kSum).number - card.cell(cardTotal, 12).number) <
+                0.005);
+        QCOMPARE(requirement.cell(costing::treb::kVariantRow, costing::treb::kValueColumn).text,
+                 QStringLiteral("Диетическое меню"));
+    }
+
+    // A missing requirement template is refused before anything is written.
+    void requirementWithoutItsTemplate()
+    {
+        f->removeTemplate(QStringLiteral("treb.xltx"));
+        const batchtest::RunResult r =
+            f->run(base(f->batchFolder()) << QStringLiteral("--cards") << QStringLiteral("--requirement"));
+        QCOMPARE(
+            r.err,
+            QStringList{QStringLiteral("Нет шаблона требования: %1/treb.xltx").arg(f->ctx.paths.templatesFolder())});
+        QCOMPARE(r.status, 2);
+        QVERIFY(!QFileInfo::exists(f->batchFolder()));
+    }
+
+    // Beet bought dearer since the menu was stored: the run prints each dish's stored and new sale price,
+    // writes the cards at the new prices and leaves the stored menu as it was.
+    void recostBeforeTheCards()
+    {
+        f->exec(1, QStringLiteral("UPDATE dt102 SET Price = Price * 2 WHERE KodProd = 3"));
+        loadInFixture();
+        const double storedBorsch = model::MenuModel::salePrice(0, f->ctx.menu.Dish_Cost(1));
+        const costing::MenuRecost expected = costing::recostMenu(f->ctx, f->ctx.menu, 1);
+        QCOMPARE(int(expected.dishes.size()), 4);
+
+        const batchtest::RunResult r =
+            f->run(base(f->batchFolder()) << QStringLiteral("--recost") << QStringLiteral("--cards"));
+        QCOMPARE(r.err, QStringList());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out.size(), 5 + 4);
+        for (int i = 0; i < 4; ++i) {
+            const costing::RecostDish &d = expected.dishes.at(i);
+            QString line = QStringLiteral("%1 (%2): было %3, стало %4")
+                               .arg(d.dish.name, d.variantName, costing::formatFixed2(d.oldPrice),
+                                    costing::formatFixed2(d.newPrice));
+            if (d.percent)
+                line += QStringLiteral(", ") + costing::percentText(d.percent);
+            QCOMPARE(r.out.at(i), line);
+        }
+        QVERIFY(expected.dishes.at(0).newPrice > expected.dishes.at(0).oldPrice); // Борщ has beet
+        QCOMPARE(expected.dishes.at(0).oldPrice, storedBorsch);
+        QVERIFY(r.out.at(4).startsWith(QStringLiteral("Итого по меню: было ")));
+
+        const Workbook borsch = Workbook::open(r.out.at(5));
+        QCOMPARE(borsch.cell(QStringLiteral("F4")).text, QStringLiteral("Борщ"));
+        const int sale = rowOf(borsch, QStringLiteral("Продажная цена одного блюда"));
+        QVERIFY(sale > 0);
+        QVERIFY(std::abs(borsch.cell(sale, 12).number - expected.dishes.at(0).newPrice) < 1e-9);
+
+        loadInFixture(); // the stored rows keep their costs
+        QCOMPARE(model::MenuModel::salePrice(0, f->ctx.menu.Dish_Cost(1)), storedBorsch);
+    }
+
+    // --recost alone prints the prices and writes nothing.
+    void recostAlone()
+    {
+        const batchtest::RunResult r = f->run(base(f->batchFolder()) << QStringLiteral("--recost"));
+        QCOMPARE(r.err, QStringList());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out.size(), 5);
+        QVERIFY(!QFileInfo::exists(f->batchFolder()));
+    }
+};
+
+NORVENA_TEST(BatchRequirementTest)
+#include "test_batch_requirement.moc"

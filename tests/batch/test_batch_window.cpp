@@ -1,0 +1,149 @@
+// The batch commands write exactly what the menu window's commands write: the same files, cell by cell.
+#include "batch_fixture.h"
+#include "costing/costing_card.h"
+#include "costing/menu_export.h"
+#include "costing/price_correction.h"
+#include "menu/frm_menu.h"
+#include "platform/keyed_tree.h"
+#include "platform/popup_menu.h"
+#include "platform/xlsx/spreadsheet.h"
+#include "test_runner.h"
+
+#include <QComboBox>
+#include <QTest>
+
+using batchtest::Fixture;
+
+namespace {
+
+menu::MenuCommands windowCommands()
+{
+    menu::MenuCommands c;
+    c.exportMenu = [](startup::AppContext &ctx, const QDate &date) { costing::Preview_Menu(ctx, date); };
+    c.costingOfSelection = [](startup::AppContext &ctx, const QString &key, const QDate &date) {
+        costing::Calc_Prev(ctx, key, date);
+    };
+    c.costingOfAll = [](startup::AppContext &ctx, const QStringList &keys, const QDate &date) {
+        costing::Calc_Prev_All(ctx, keys, date);
+    };
+    c.correctPrice = [](startup::AppContext &ctx, const QString &key) {
+        return costing::CorPrice(ctx, key) == costing::CorrectionResult::Changed;
+    };
+    return c;
+}
+
+QStringList names(const QStringList &paths)
+{
+    QStringList out;
+    for (const QString &p : paths)
+        out << QFileInfo(p).fileName();
+    return out;
+}
+
+} // namespace
+
+class BatchWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+    std::unique_ptr<menu::frmMenu> w;
+
+    // The stored menu loaded in the window as the user loads it, then one popup command.
+    QStringList windowWrites(int popupItem, const QString &selectedKey = QString())
+    {
+        w = std::make_unique<menu::frmMenu>(f->ctx, windowCommands());
+        auto *cboMenu = w->findChild<QComboBox *>(QStringLiteral("cboMenu"));
+        auto *cboReal = w->findChild<QComboBox *>(QStringLiteral("cboReal"));
+        cboReal->setCurrentIndex(cboReal->findText(batchtest::kPoint));
+        cboMenu->setCurrentIndex(cboMenu->findText(batchtest::kDateText));
+        w->cmdReadMenu_Click();
+        if (!selectedKey.isEmpty())
+            w->menuTree()->setSelectedNode(w->menuTree()->node(selectedKey));
+        w->popupMenu()->trigger(popupItem);
+        return f->ctx.excel ? f->ctx.excel->writtenFiles() : QStringList();
+    }
+
+    void compareAll(const QStringList &window, const batchtest::RunResult &batch)
+    {
+        QCOMPARE(batch.status, 0);
+        QCOMPARE(batch.err, QStringList());
+        QCOMPARE(names(batch.out), names(window));
+        for (qsizetype i = 0; i < window.size(); ++i) {
+            QCOMPARE(QFileInfo(batch.out.at(i)).absolutePath(), QFileInfo(f->batchFolder()).absoluteFilePath());
+            QString difference;
+            QVERIFY2(batchtest::sameCells(window.at(i), batch.out.at(i), difference),
+                     qPrintable(names(window).at(i) + QStringLiteral(": ") + difference));
+        }
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<Fixture>();
+        f->storeDemoMenu();
+    }
+    void cleanup()
+    {
+        w.reset();
+        f.reset();
+    }
+
+    void cardsOfTheWholeMenu()
+    {
+        const QStringList window = windowWrites(menu::frmMenu::mnuCalcAll);
+        // A loaded menu comes grouped by dish base: the soups, then the mains.
+        QCOMPARE(names(window), (QStringList{QStringLiteral("Калькуляция Борщ 22.12.2026.xlsx"),
+                                             QStringLiteral("Калькуляция Чай с лимоном 22.12.2026.xlsx"),
+                                             QStringLiteral("Калькуляция Котлеты рубленые из говядины 22.12.2026.xlsx"),
+                                             QStringLiteral("Калькуляция Щи из свежей капусты 22.12.2026.xlsx")}));
+        compareAll(window,
+                   f->run({QStringLiteral("--cards"), QStringLiteral("--date"), batchtest::kDateText,
+                           QStringLiteral("--point"), batchtest::kPoint, QStringLiteral("--out"), f->batchFolder()}));
+    }
+
+    void cardsOfOneVariantCarryTheDishCode()
+    {
+        const QStringList window = windowWrites(menu::frmMenu::mnuCalc, QStringLiteral("mmn0002"));
+        QCOMPARE(names(window), QStringList{QStringLiteral("Калькуляция Щи из свежей капусты 22.12.2026.xlsx")});
+        QCOMPARE(platform::xlsx::Workbook::open(window.at(0)).cell(QStringLiteral("M4")).text, QStringLiteral("112"));
+        compareAll(window, f->run({QStringLiteral("--cards"), QStringLiteral("--date=") + batchtest::kDateText,
+                                   QStringLiteral("--point=") + batchtest::kPoint, QStringLiteral("--variant"),
+                                   QStringLiteral("диетическое меню"), QStringLiteral("--out=") + f->batchFolder()}));
+    }
+
+    void menuWorkbooks()
+    {
+        const QStringList window = windowWrites(menu::frmMenu::mnuExportMenu);
+        QCOMPARE(names(window), (QStringList{QStringLiteral("Меню Основное меню 22.12.2026.xlsx"),
+                                             QStringLiteral("Меню Диетическое меню 22.12.2026.xlsx")}));
+        compareAll(window,
+                   f->run({QStringLiteral("--menu"), QStringLiteral("--date"), batchtest::kDateText,
+                           QStringLiteral("--point"), batchtest::kPoint, QStringLiteral("--out"), f->batchFolder()}));
+    }
+
+    // Without --out the files go where the window writes them, under numbered names beside the window's.
+    void cardsAndMenuIntoTheOutputFolderOfTheSettings()
+    {
+        const QStringList window = windowWrites(menu::frmMenu::mnuCalcAll);
+        const batchtest::RunResult r =
+            f->run({QStringLiteral("--cards"), QStringLiteral("--menu"), QStringLiteral("--date"), batchtest::kDateText,
+                    QStringLiteral("--point"), batchtest::kPoint});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err, QStringList());
+        QCOMPARE(names(r.out),
+                 (QStringList{QStringLiteral("Калькуляция Борщ 22.12.2026 (2).xlsx"),
+                              QStringLiteral("Калькуляция Чай с лимоном 22.12.2026 (2).xlsx"),
+                              QStringLiteral("Калькуляция Котлеты рубленые из говядины 22.12.2026 (2).xlsx"),
+                              QStringLiteral("Калькуляция Щи из свежей капусты 22.12.2026 (2).xlsx"),
+                              QStringLiteral("Меню Основное меню 22.12.2026.xlsx"),
+                              QStringLiteral("Меню Диетическое меню 22.12.2026.xlsx")}));
+        for (qsizetype i = 0; i < window.size(); ++i) {
+            QString difference;
+            QVERIFY2(batchtest::sameCells(window.at(i), r.out.at(i), difference), qPrintable(difference));
+        }
+        QCOMPARE(Fixture::filesIn(f->windowFolder()).size(), 10); // the window's 4 and the run's 6, no other file
+    }
+};
+
+NORVENA_TEST(BatchWindowTest)
+#include "test_batch_window.moc"

@@ -1,0 +1,193 @@
+// Re-costing: a stored menu priced again after the product base changed, the new costs taken over, the
+// workbook, and the dishes whose products have no price now.
+#include "costing/costing_card.h"
+#include "costing/menu_recost.h"
+#include "menu/menu_storage.h"
+#include "menu/menu_tree.h"
+#include "requirement_fixture.h"
+#include "test_runner.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace costing;
+using costingtest::errReport;
+using costingtest::kDate;
+using costingtest::KitchenFixture;
+using platform::xlsx::CellType;
+using platform::xlsx::Workbook;
+
+namespace {
+
+// The rows of the menu table as text, to see that nothing was written.
+QStringList menuRows(KitchenFixture &f)
+{
+    QSqlQuery q(QSqlDatabase::database(f.ctx.registry.sqlConnectionName(1), false));
+    q.exec(QStringLiteral("SELECT NameBl, KodProd, Price, Kol FROM %1 ORDER BY ID")
+               .arg(data::quoteName(f.ctx.paths.tables.tbMenu)));
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+    return rows;
+}
+
+// Stores variant 1 (Суп and Рагу) for Столовая and loads it back into the context's menu.
+void storeAndLoad(KitchenFixture &f)
+{
+    QVERIFY(f.addBoth());
+    f.ctx.menu.Rations(1).colBludo().Item(2).clsProds().setSV(10); // Рагу sold at 10 % extra
+    QCOMPARE(menu::SaveMenuToBase(f.ctx, QStringLiteral("22.12.2026"), 1, 1), menu::StoreResult::Stored);
+    f.ctx.menu.reset(f.ctx.menuVariants);
+    QStringList names;
+    QVERIFY(menu::loadStoredMenu(f.ctx, QStringLiteral("22.12.2026"), 1, names).has_value());
+}
+
+// Today: potato 50 a kilogram instead of 40, Столовая's onion rule 50 % instead of 20 %.
+void changePrices(KitchenFixture &f)
+{
+    const QString prices = data::quoteName(f.ctx.paths.tables.tbProdCalc);
+    f.exec(1, QStringLiteral("UPDATE %1 SET Price = 50 WHERE KodProd = 1 AND ID_Sel = 1").arg(prices));
+    f.exec(1, QStringLiteral("UPDATE %1 SET Nac = 50 WHERE KodProd = 2 AND ID_Real = 1").arg(prices));
+}
+
+} // namespace
+
+class MenuRecostTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void differencesOfALoadedMenu()
+    {
+        KitchenFixture f;
+        storeAndLoad(f);
+        changePrices(f);
+        const QStringList stored = menuRows(f);
+
+        const MenuRecost r = recostMenu(f.ctx, f.ctx.menu, 1);
+        QCOMPARE(int(r.dishes.size()), 2);
+        // Суп: potato 0.05 * 93.75 (a loaded line keeps only its stored gross mass), onion 0.0495 * 20, salt none.
+        const RecostDish &soup = r.dishes[0];
+        QCOMPARE(soup.dish.name, QStringLiteral("Суп"));
+        QCOMPARE(soup.variantName, QStringLiteral("Основное"));
+        QCOMPARE(soup.oldPrice, 4.792);
+        QCOMPARE(soup.newCost, 0.05 * 93.75 + 0.0495 * 20);
+        QCOMPARE(soup.newPrice, soup.newCost);
+        QCOMPARE(soup.difference, soup.newPrice - 4.792);
+        QCOMPARE(soup.percent.value(), soup.difference / 4.792 * 100);
+        QCOMPARE(soup.unpriced, QStringList{QStringLiteral("Соль поваренная")});
+        QCOMPARE(unpricedMark(soup), QStringLiteral("Нет цены: Соль поваренная"));
+        // Рагу keeps its extra markup.
+        const RecostDish &stew = r.dishes[1];
+        QCOMPARE(stew.dish.sv, 10.0);
+        QCOMPARE(stew.oldPrice, 1.1 * 7.188);
+        QCOMPARE(stew.newPrice, (10 + 100.0) * (0.05 * 140.625 + 0.0495 * 30) / 100);
+        QVERIFY(!stew.missingPrices());
+        QCOMPARE(r.oldTotal, soup.oldPrice + stew.oldPrice);
+        QCOMPARE(r.newTotal, soup.newPrice + stew.newPrice);
+        QCOMPARE(r.percent.value(), (r.newTotal - r.oldTotal) / r.oldTotal * 100);
+        QVERIFY(r.missingPrices());
+
+        // Re-costing changes nothing by itself.
+        QCOMPARE(f.ctx.menu.Dish_Cost(1), 4.792);
+        QCOMPARE(menuRows(f), stored);
+
+        // «Применить»: the model takes the new costs; the tree and the card show them; the table is as stored.
+        QCOMPARE(applyRecost(f.ctx.menu, r), 2);
+        QCOMPARE(f.ctx.menu.Dish_Cost(1), soup.newCost);
+        const menu::MenuTreeItems tree = menu::menuTreeItems(f.ctx.dialogs, f.ctx.menu);
+        QStringList texts;
+        for (const menu::MenuTreeItem &item : tree.items)
+            texts << item.text;
+        QVERIFY2(texts.contains(menu::menuDishText(QStringLiteral("Суп"), soup.newPrice, QStringLiteral("250"))),
+                 qPrintable(texts.join(u'|')));
+        QVERIFY(texts.contains(QStringLiteral("Суп [5,68] [250]")));
+        QVERIFY(texts.contains(QStringLiteral("Рагу [9,37] [200]")));
+        QVERIFY(Preview_Calc(f.ctx, 1, kDate, 0, QString()));
+        const Workbook card = Workbook::open(f.written().last());
+        QCOMPARE(card.cell(8, 12).number, 0.05 * 93.75 * 100);
+        QCOMPARE(card.cell(9, 12).number, 0.0495 * 20 * 100);
+        QCOMPARE(card.cell(11, 12).number, soup.newCost * 100);
+        QCOMPARE(menuRows(f), stored);
+    }
+
+    // A dish just added keeps the recipe's gross mass it was priced on: re-costing it with unchanged prices
+    // changes nothing, the seasonal product included.
+    void freshMenuUnchangedPrices()
+    {
+        KitchenFixture f;
+        QVERIFY(f.addBoth());
+        const MenuRecost r = recostMenu(f.ctx, f.ctx.menu, 1);
+        for (const RecostDish &d : r.dishes) {
+            QCOMPARE(d.newPrice, d.oldPrice);
+            QCOMPARE(d.difference, 0.0);
+        }
+        QCOMPARE(percentText(r.percent), QStringLiteral("0,00 %"));
+        changePrices(f);
+        const MenuRecost later = recostMenu(f.ctx, f.ctx.menu, 1);
+        QCOMPARE(later.dishes[0].newCost, 0.05 * 100 + 0.0495 * 20);
+    }
+
+    void percentTexts()
+    {
+        QCOMPARE(percentText(12.5), QStringLiteral("+12,50 %"));
+        QCOMPARE(percentText(-3.333), QStringLiteral("-3,33 %"));
+        QCOMPARE(percentText(std::nullopt), QString());
+    }
+
+    void workbookTable()
+    {
+        KitchenFixture f;
+        storeAndLoad(f);
+        changePrices(f);
+        const MenuRecost r = recostMenu(f.ctx, f.ctx.menu, 1);
+        const QString path = Preview_Recost(f.ctx, r, kDate, QStringLiteral("Столовая"));
+        QVERIFY(f.dialogs.boxes.isEmpty());
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Переоценка 22.12.2026.xlsx"));
+        const Workbook wb = Workbook::open(path);
+        QCOMPARE(wb.cell(2, 2).text, QStringLiteral("22.12.2026"));
+        QCOMPARE(wb.cell(3, 2).text, QStringLiteral("Столовая"));
+        QCOMPARE(wb.cell(4, 2).text, QStringLiteral("22.12.2026"));
+        for (int i = 0; i < 2; ++i) {
+            const RecostDish &d = r.dishes[size_t(i)];
+            const int row = 7 + i;
+            QCOMPARE(wb.cell(row, 1).text, QStringLiteral("Основное"));
+            QCOMPARE(wb.cell(row, 2).text, d.dish.name);
+            QCOMPARE(wb.cell(row, 3).text, d.dish.output);
+            QCOMPARE(wb.cell(row, 4).number, d.oldPrice);
+            QCOMPARE(wb.cell(row, 5).number, d.newPrice);
+            QCOMPARE(wb.cell(row, 6).number, d.difference);
+            QCOMPARE(wb.cell(row, 7).number, *d.percent);
+        }
+        QCOMPARE(wb.cell(7, 8).text, QStringLiteral("Нет цены: Соль поваренная"));
+        QCOMPARE(wb.cell(8, 8).type, CellType::Empty);
+        QCOMPARE(wb.cell(9, 2).text, QStringLiteral("Итого по меню"));
+        QVERIFY(wb.cell(9, 2).bold);
+        QCOMPARE(wb.cell(9, 4).number, r.oldTotal);
+        QCOMPARE(wb.cell(9, 5).number, r.newTotal);
+        QCOMPARE(wb.cell(9, 6).number, r.difference);
+        QCOMPARE(wb.cell(9, 7).number, *r.percent);
+        QCOMPARE(wb.usedRange().lastRow, 9);
+    }
+
+    void missingRecostTemplate()
+    {
+        KitchenFixture f;
+        QVERIFY(f.addBoth());
+        f.removeTemplate(QStringLiteral("pereocenka.xltx"));
+        QVERIFY(Preview_Recost(f.ctx, recostMenu(f.ctx, f.ctx.menu, 1), kDate, QString()).isEmpty());
+        QCOMPARE(f.messages().size(), 1);
+        QCOMPARE(f.messages()[0].text,
+                 errReport(QStringLiteral("Нет шаблона переоценки: ") +
+                               QDir::toNativeSeparators(f.templatesFolder() + QStringLiteral("/pereocenka.xltx")),
+                           QStringLiteral("frmMenu"), QStringLiteral("Preview_Recost")));
+        QVERIFY(f.written().isEmpty());
+    }
+};
+
+NORVENA_TEST(MenuRecostTest)
+#include "test_menu_recost.moc"

@@ -1,0 +1,255 @@
+// The requirement and re-costing dialogs driven as a user would: portions typed in the grid, OK, the
+// buttons «Применить», «Excel» and «Закрыть».
+#include "costing/recost_dialog.h"
+#include "costing/requirement_dialog.h"
+#include "costing/workbook_helpers.h"
+#include "menu/frm_menu.h"
+#include "model/menu_model.h"
+#include "requirement_fixture.h"
+#include "test_runner.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace costing;
+using costingtest::kDate;
+using costingtest::KitchenFixture;
+using platform::xlsx::Workbook;
+
+namespace {
+
+QPushButton *okButton(RequirementDialog &d)
+{
+    auto *b = d.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+    if (!b)
+        qFatal("no OK button");
+    return b;
+}
+
+void setPortions(RequirementDialog &d, int row, const QString &text)
+{
+    d.dishGrid()->item(row, RequirementDialog::colPortions)->setText(text);
+}
+
+QString text(QTableWidget *grid, int row, int column)
+{
+    const QTableWidgetItem *item = grid->item(row, column);
+    return item ? item->text() : QStringLiteral("<none>");
+}
+
+void changePrices(KitchenFixture &f)
+{
+    const QString prices = data::quoteName(f.ctx.paths.tables.tbProdCalc);
+    f.exec(1, QStringLiteral("UPDATE %1 SET Price = 50 WHERE KodProd = 1 AND ID_Sel = 1").arg(prices));
+    f.exec(1, QStringLiteral("UPDATE %1 SET Nac = 50 WHERE KodProd = 2 AND ID_Real = 1").arg(prices));
+}
+
+} // namespace
+
+class RequirementDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void listsTheVariantsDishes()
+    {
+        KitchenFixture f;
+        QVERIFY(f.addBoth());
+        QVERIFY(menu::Add_Bludo_To_Menu(f.ctx, QStringLiteral("Суп"), costingtest::kBaseTable, 300, 2, 1) > 0);
+        RequirementDialog d(f.ctx, 1, kDate, QStringLiteral("Столовая"));
+        QCOMPARE(d.windowTitle(), QStringLiteral("Требование на продукты"));
+        QCOMPARE(d.variantList()->currentText(), QStringLiteral("Основное"));
+        QCOMPARE(d.dishGrid()->rowCount(), 2);
+        QCOMPARE(text(d.dishGrid(), 0, 0), QStringLiteral("Суп"));
+        QCOMPARE(text(d.dishGrid(), 0, 1), QStringLiteral("250"));
+        QCOMPARE(text(d.dishGrid(), 0, 2), QStringLiteral("100"));
+        QCOMPARE(text(d.dishGrid(), 1, 0), QStringLiteral("Рагу"));
+        QVERIFY(!(d.dishGrid()->item(0, 0)->flags() & Qt::ItemIsEditable));
+        QVERIFY(d.dishGrid()->item(0, 2)->flags() & Qt::ItemIsEditable);
+
+        d.variantList()->setCurrentIndex(0);
+        QCOMPARE(d.variantList()->currentText(), kWholeMenu);
+        QCOMPARE(d.dishGrid()->rowCount(), 3);
+        QCOMPARE(text(d.dishGrid(), 2, 0), QStringLiteral("Суп"));
+        QCOMPARE(text(d.dishGrid(), 2, 1), QStringLiteral("300"));
+    }
+
+    void wrongPortions_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("negative") << "-1";
+        QTest::newRow("fraction") << "1,5";
+        QTest::newRow("empty") << "";
+    }
+
+    void wrongPortions()
+    {
+        QFETCH(QString, entry);
+        KitchenFixture f;
+        QVERIFY(f.addBoth());
+        RequirementDialog d(f.ctx, 1, kDate, QStringLiteral("Столовая"));
+        d.show();
+        setPortions(d, 1, entry);
+        QTest::mouseClick(okButton(d), Qt::LeftButton);
+        QCOMPARE(f.messages().size(), 1);
+        QCOMPARE(f.messages()[0].text,
+                 QStringLiteral("Количество порций должно быть целым числом от 0 до 1000000: \"%1\"").arg(entry));
+        QCOMPARE(f.messages()[0].title, QStringLiteral("Требование на продукты"));
+        QCOMPARE(f.messages()[0].icon, platform::Icon::Warning);
+        QCOMPARE(d.dishGrid()->currentRow(), 1);
+        QCOMPARE(d.dishGrid()->currentColumn(), int(RequirementDialog::colPortions));
+        QVERIFY(d.isVisible());
+        QVERIFY(d.writtenFile().isEmpty());
+        QVERIFY(f.written().isEmpty());
+        QVERIFY(!QFileInfo::exists(f.outputFolder()) || QDir(f.outputFolder()).isEmpty());
+    }
+
+    void okWritesTheWorkbook()
+    {
+        KitchenFixture f;
+        QVERIFY(f.addBoth());
+        RequirementDialog d(f.ctx, 1, kDate, QStringLiteral("Столовая"));
+        d.show();
+        setPortions(d, 1, QStringLiteral(" 250 "));
+        QTest::mouseClick(okButton(d), Qt::LeftButton);
+        QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.texts().join(u'|')));
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(QFileInfo(d.writtenFile()).fileName(), QStringLiteral("Требование Основное 22.12.2026.xlsx"));
+        Workbook wb = Workbook::open(d.writtenFile());
+        QCOMPARE(wb.cell(4, 2).text, QStringLiteral("Основное"));
+        QCOMPARE(wb.cell(7, 6).number, 4 * 100 + 6 * 250.0);
+        wb.selectSheet(2);
+        QCOMPARE(wb.cell(7, 2).number, 100.0);
+        QCOMPARE(wb.cell(10, 1).text, QStringLiteral("Рагу"));
+        QCOMPARE(wb.cell(10, 2).number, 250.0);
+    }
+
+    void wholeMenuIsNamedSo()
+    {
+        KitchenFixture f;
+        QVERIFY(f.addBoth());
+        RequirementDialog d(f.ctx, 0, kDate, QStringLiteral("Столовая"));
+        QVERIFY(d.writeRequirement());
+        QCOMPARE(QFileInfo(d.writtenFile()).fileName(), QStringLiteral("Требование Всё меню 22.12.2026.xlsx"));
+    }
+
+    void emptyMenuOpensNoDialog()
+    {
+        KitchenFixture f;
+        showRequirementDialog(f.ctx, nullptr, 0, kDate, QString());
+        QVERIFY(!showRecostDialog(f.ctx, nullptr, 1, kDate, QString()));
+        QCOMPARE(f.dialogs.texts(),
+                 (QStringList{QStringLiteral("В меню нет блюд"), QStringLiteral("В меню нет блюд")}));
+        QCOMPARE(f.messages()[0].title, QStringLiteral("Требование на продукты"));
+        QCOMPARE(f.messages()[1].title, QStringLiteral("Переоценка по текущим ценам"));
+    }
+
+    // The menu window with the commands as the program wires them: the modal dialogs answered as a user would.
+    void fromTheMenuWindow()
+    {
+        KitchenFixture f;
+        menu::MenuCommands commands;
+        commands.requirement = &showRequirementDialog;
+        commands.recost = &showRecostDialog;
+        menu::frmMenu w(f.ctx, commands);
+        w.show();
+        w.setMenuDate(kDate);
+        QVERIFY(f.addBoth());
+        w.Generate_Tree_Menu();
+        w.menuTree()->setSelectedNode(w.menuTree()->node(QStringLiteral("blu00010001")));
+        changePrices(f);
+
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<RequirementDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            seen = d->variantList()->currentText();
+            setPortions(*d, 0, QStringLiteral("30"));
+            QTest::mouseClick(okButton(*d), Qt::LeftButton);
+        });
+        w.Requirement();
+        QCOMPARE(seen, QStringLiteral("Основное"));
+        QCOMPARE(f.written().size(), 1);
+        QCOMPARE(QFileInfo(f.written()[0]).fileName(), QStringLiteral("Требование Основное 22.12.2026.xlsx"));
+        const Workbook wb = Workbook::open(f.written()[0]);
+        QCOMPARE(wb.cell(3, 2).text, QStringLiteral("Столовая"));
+        QCOMPARE(wb.cell(7, 6).number, 4 * 30 + 6 * 100.0); // the prices of the menu, not today's
+
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<RecostDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            QTest::mouseClick(d->applyButton(), Qt::LeftButton);
+            QTest::mouseClick(d->closeButton(), Qt::LeftButton);
+        });
+        w.Recost();
+        QVERIFY(w.isModified());
+        QCOMPARE(w.menuTree()->node(QStringLiteral("blu00010001")).text(), QStringLiteral("Суп [5,99] [250]"));
+        QCOMPARE(w.menuTree()->node(QStringLiteral("blu00010002")).text(), QStringLiteral("Рагу [8,98] [200]"));
+        QCOMPARE(w.menuTree()->selectedNode().key(), QStringLiteral("blu00010001"));
+        QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.texts().join(u'|')));
+    }
+
+    void recostTableApplyExcelClose()
+    {
+        KitchenFixture f;
+        QVERIFY(f.addBoth());
+        changePrices(f);
+        RecostDialog d(f.ctx, 1, kDate, QStringLiteral("Столовая"));
+        d.show();
+        QCOMPARE(d.windowTitle(), QStringLiteral("Переоценка по текущим ценам"));
+        QTableWidget *g = d.grid();
+        QCOMPARE(g->rowCount(), 3);
+        const QStringList soup = {QStringLiteral("Основное"), QStringLiteral("Суп"),
+                                  QStringLiteral("250"),      QStringLiteral("4,79"),
+                                  QStringLiteral("5,99"),     QStringLiteral("+1,20"),
+                                  QStringLiteral("+25,00 %"), QStringLiteral("Нет цены: Соль поваренная")};
+        const QStringList stew = {
+            QStringLiteral("Основное"), QStringLiteral("Рагу"),  QStringLiteral("200"),      QStringLiteral("7,19"),
+            QStringLiteral("8,98"),     QStringLiteral("+1,80"), QStringLiteral("+25,00 %"), QString()};
+        for (int c = 0; c < RecostDialog::columnCount; ++c) {
+            QCOMPARE(text(g, 0, c), soup[c]);
+            QCOMPARE(text(g, 1, c), stew[c]);
+        }
+        // The dish with a product without a price is marked.
+        QVERIFY(g->item(0, 1)->background() != g->item(1, 1)->background());
+        QCOMPARE(text(g, 2, 1), QStringLiteral("Итого по меню"));
+        QCOMPARE(text(g, 2, 3), formatFixed2(4.792 + 7.188));
+        QCOMPARE(text(g, 2, 4), formatFixed2(d.recost().newTotal));
+        QVERIFY(g->item(2, 1)->font().bold());
+
+        // Nothing changes until «Применить».
+        QCOMPARE(f.ctx.menu.Dish_Cost(1), 4.792);
+        QTest::mouseClick(d.applyButton(), Qt::LeftButton);
+        QVERIFY(d.applied());
+        QVERIFY(!d.applyButton()->isEnabled());
+        QCOMPARE(f.ctx.menu.Dish_Cost(1), 0.05 * 100 + 0.0495 * 20);
+        QCOMPARE(f.ctx.menu.Dish_Cost(2), 0.05 * 150 + 0.0495 * 30);
+
+        QTest::mouseClick(d.excelButton(), Qt::LeftButton);
+        QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.texts().join(u'|')));
+        QCOMPARE(d.writtenFiles().size(), 1);
+        QCOMPARE(QFileInfo(d.writtenFiles()[0]).fileName(), QStringLiteral("Переоценка 22.12.2026.xlsx"));
+        const Workbook wb = Workbook::open(d.writtenFiles()[0]);
+        QCOMPARE(wb.cell(7, 2).text, QStringLiteral("Суп"));
+        QCOMPARE(wb.cell(7, 5).number, 0.05 * 100 + 0.0495 * 20);
+
+        QTest::mouseClick(d.closeButton(), Qt::LeftButton);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.closeButton()->text(), QStringLiteral("&Закрыть"));
+        QCOMPARE(d.applyButton()->text(), QStringLiteral("&Применить"));
+        QCOMPARE(d.excelButton()->text(), QStringLiteral("&Excel"));
+    }
+};
+
+NORVENA_TEST(RequirementDialogsTest)
+#include "test_requirement_dialogs.moc"

@@ -157,15 +157,7 @@ private:
     PopupHandler m_popup;
     std::function<void()> m_priceCorrection;
     QStringList m_storedMenuNames{QString()};
-<<<<<<< HEAD
-    // Set while the window places itself from the settings: the placement is not stored meanwhile.
-    bool m_loading = false;
-    QPointer<QMdiSubWindow> m_frame; // the child window of the main window that holds this one
-    QObject *m_frameObject = nullptr; // the same, for comparing with watched objects
-    bool m_placed = false;
-=======
     bool m_modified = false;
->>>>>>> main
 };
 
 } // namespace menu

@@ -13,7 +13,7 @@ if [[ ${1:-} == --sanitize ]]; then
   export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1
   export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
   cd "$build"
-  ctest --output-on-failure -j2
+  ctest --output-on-failure -j8
   exit
 fi
 "$root/scripts/build.sh"

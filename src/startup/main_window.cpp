@@ -407,6 +407,9 @@ void MainWindow::showFirstTime()
 
 MainWindow::~MainWindow()
 {
+    // The area still tells of activated children while QWidget's destructor deletes them; this window's
+    // members are gone by then.
+    disconnect(m_mdi, nullptr, this, nullptr);
     m_ctx.showStatus = [](const QString &, const QString &) {};
 }
 

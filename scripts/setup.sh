@@ -8,6 +8,8 @@ packages=(
   libbenchmark-dev                                                      # benchmarks
   mdbtools mdbtools-dev                                                 # import of old Jet bases
   libxlsxwriter-dev                                                     # reference writer, benchmark only
+  libqt6sql6-psql                                                       # bases on a PostgreSQL server
+  postgresql                                                            # tests start a private cluster
   locales                                                               # ru_RU.UTF-8 and en_US.UTF-8 for the tests
   librsvg2-bin                                                          # icon PNGs rendered from the SVG
   desktop-file-utils appstream file                                     # install test: desktop entry, metainfo, icons

@@ -3,6 +3,7 @@
 #include "batch/batch_options.h"
 #include "data/schema.h"
 #include "importer/importer.h"
+#include "importer/to_server.h"
 #include "platform/qt_dialogs.h"
 #include "platform/settings_backend.h"
 #include "platform/single_copy_lock.h"
@@ -18,6 +19,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,11 +36,35 @@ QString helpText()
                           "                 создать пустую папку данных для новой кухни: три базы со всеми\n"
                           "                 таблицами и пустая папка «Шаблоны»\n"
                           "%2"
+                          "%3"
                           "  --help         эта справка\n"
                           "  --version      версия и сборка\n"
                           "\n"
-                          "%3")
-        .arg(QStringLiteral(PROJECT_VERSION), importer::helpText(), batch::batchHelpText());
+                          "%4")
+        .arg(QStringLiteral(PROJECT_VERSION), importer::helpText(), importer::toServerHelpText(),
+             batch::batchHelpText());
+}
+
+// The server's password typed on the terminal without echo; nullopt when there is no terminal.
+std::optional<QString> askPasswordOnTerminal(const QString &server)
+{
+    if (!::isatty(STDIN_FILENO))
+        return std::nullopt;
+    QTextStream err(stderr);
+    err << QStringLiteral("Пароль для сервера баз данных «") << server << QStringLiteral("»: ") << Qt::flush;
+    termios old{};
+    const bool hide = ::tcgetattr(STDIN_FILENO, &old) == 0;
+    if (hide) {
+        termios quiet = old;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (hide)
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    err << Qt::endl;
+    return line;
 }
 
 int createData(const QString &folder, QTextStream &out, QTextStream &err)
@@ -77,7 +104,7 @@ int main(int argc, char **argv)
     // Commands that print and end need no windows.
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("--version")) ||
         args.contains(QStringLiteral("--create-data")) || args.contains(QStringLiteral("--import")) ||
-        args.contains(QStringLiteral("--import-settings"))) {
+        args.contains(QStringLiteral("--import-settings")) || args.contains(QStringLiteral("--to-server"))) {
         QCoreApplication app(argc, argv);
         QTextStream out(stdout), err(stderr);
         if (args.contains(QStringLiteral("--help"))) {
@@ -89,6 +116,8 @@ int main(int argc, char **argv)
                 << Qt::endl;
             return 0;
         }
+        if (const std::optional<int> code = importer::toServerCommandLine(args, out, err, askPasswordOnTerminal))
+            return *code;
         if (const std::optional<int> code = importer::commandLine(args, out, err))
             return *code;
         const int at = args.indexOf(QStringLiteral("--create-data"));

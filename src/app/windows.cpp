@@ -1,6 +1,7 @@
 #include "windows.h"
 
 #include "costing/costing_card.h"
+#include "costing/export_pdf.h"
 #include "costing/frm_feat.h"
 #include "costing/menu_export.h"
 #include "costing/price_correction.h"
@@ -75,6 +76,9 @@ void registerWindows(startup::MainWindow &mainWindow)
         };
         commands.requirement = &costing::showRequirementDialog;
         commands.recost = &costing::showRecostDialog;
+        commands.asPdf = [](startup::AppContext &c, const std::function<void()> &command) {
+            costing::Export_Pdf(c, command);
+        };
         return new menu::frmMenu(ctx, std::move(commands));
     });
     mainWindow.registerWindow(QStringLiteral("frmProdNew"), [](startup::AppContext &ctx, startup::MainWindow &) {

@@ -299,17 +299,11 @@ int Run::exec()
     if (o.pdf && !progress.files().isEmpty()) {
         if (soffice.isEmpty())
             return fail(NoPdf, platform::libreOfficeMissingText());
-        QTemporaryDir pdfFolder(QDir(folder).filePath(QStringLiteral(".norvena-pdf-XXXXXX")));
-        const platform::PdfConversion pdf = platform::convertToPdf(soffice, progress.files(), pdfFolder.path());
+        const platform::PdfConversion pdf = platform::printBeside(soffice, progress.files());
+        for (const QString &placed : pdf.pdfs)
+            *env.out << native(placed) << Qt::endl;
         if (!pdf.error.isEmpty())
             return fail(NoPdf, pdf.error);
-        for (qsizetype i = 0; i < pdf.pdfs.size(); ++i) {
-            const QString placed = platform::placeBeside(pdf.pdfs.at(i), progress.files().at(i));
-            if (placed.isEmpty())
-                return fail(NoPdf, QStringLiteral("PDF не сделан: не удалось записать его рядом с %1")
-                                       .arg(native(progress.files().at(i))));
-            *env.out << native(placed) << Qt::endl;
-        }
     }
     return Done;
 }

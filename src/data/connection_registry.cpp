@@ -1,11 +1,13 @@
 #include "data/connection_registry.h"
 
+#include "data/engine.h"
 #include "data/result.h"
 #include "data/source_cache.h"
 #include "platform/dialogs.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -250,6 +252,13 @@ void ConnectionRegistry::BD_Open(const QString &fileName, const QString &recordS
         throw;
     }
 
+    registerEntry(path, index, name, std::move(cache), std::move(result), firstFree);
+}
+
+void ConnectionRegistry::registerEntry(const QString &path, int index, const QString &name,
+                                       std::shared_ptr<ConnectionCache> cache, std::unique_ptr<Result> result,
+                                       bool firstFree)
+{
     Entry *e;
     if (firstFree) {
         e = m_entries.front().get();
@@ -272,6 +281,101 @@ void ConnectionRegistry::BD_Open(const QString &fileName, const QString &recordS
         r->moveFirst();
     }
     m_lastPosition = r->absolutePosition();
+}
+
+QString serverDisplayName(const QString &connection)
+{
+    static const QRegularExpression password(QStringLiteral("\\s*\\bpassword\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S*)"));
+    QString shown = connection;
+    shown.remove(password);
+    return shown.trimmed();
+}
+
+ServerError serverErrorFor(const QString &connection, const QString &engineText)
+{
+    using Kind = ServerError::Kind;
+    const QString server = QStringLiteral("«") + serverDisplayName(connection) + QStringLiteral("»");
+    const QString t = engineText;
+    auto has = [&](const char *what) { return t.contains(QLatin1String(what), Qt::CaseInsensitive); };
+    if (has("no password supplied") || has("password is required"))
+        return ServerError(Kind::NeedsPassword,
+                           QStringLiteral("Сервер баз данных ") + server + QStringLiteral(" требует пароль."));
+    if (has("password authentication failed") || has("authentication failed") || (has("role") && has("does not exist")))
+        return ServerError(Kind::BadLogin, QStringLiteral("Сервер баз данных ") + server +
+                                               QStringLiteral(" не принял имя пользователя или пароль."));
+    if (has("database") && has("does not exist"))
+        return ServerError(Kind::NoDatabase, QStringLiteral("На сервере баз данных ") + server +
+                                                 QStringLiteral(" нет такой базы данных."));
+    if (has("could not connect") || has("connection refused") || has("could not translate host name") ||
+        has("timeout expired") || has("no route to host") || has("is the server running") ||
+        has("network is unreachable") || has("connection to server"))
+        return ServerError(Kind::Unreachable,
+                           QStringLiteral("Нет связи с сервером баз данных ") + server +
+                               QStringLiteral(". Проверьте, что сервер запущен и доступен по сети."));
+    return ServerError(Kind::Other, QStringLiteral("Не удалось подключиться к серверу баз данных ") + server +
+                                        QStringLiteral(": ") + t.trimmed());
+}
+
+void ConnectionRegistry::BD_OpenServer(const QString &schema, const QString &recordSource)
+{
+    const QString path = QStringLiteral("server:") + schema;
+    const bool firstFree = m_entries.front()->path.isEmpty();
+    if (!firstFree) {
+        for (const auto &e : m_entries) {
+            if (e->path == path) {
+                BD_Error(QStringLiteral("К этой базе уже подключены"));
+                return;
+            }
+        }
+    }
+    const int index = firstFree ? 1 : int(m_entries.size()) + 1;
+    if (m_serial == 0)
+        m_serial = g_registrySerial.fetchAndAddRelaxed(1) + 1;
+    const QString name = QStringLiteral("norvena-%1-%2").arg(m_serial).arg(index);
+
+    std::shared_ptr<ConnectionCache> cache;
+    std::unique_ptr<Result> result;
+    try {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (!db.isValid())
+            throw ServerError(ServerError::Kind::Other,
+                              QStringLiteral("Нет драйвера PostgreSQL (пакет libqt6sql6-psql): базы на сервере "
+                                             "недоступны."));
+        // The whole string goes to libpq as it is; the password only when the user typed one (libpq reads
+        // ~/.pgpass or PGPASSFILE itself).
+        QString options = m_server.connection;
+        if (!options.contains(QLatin1String("connect_timeout")))
+            options += QStringLiteral(" connect_timeout=10");
+        db.setConnectOptions(options);
+        if (!m_server.password.isEmpty())
+            db.setPassword(m_server.password);
+        if (!db.open())
+            throw serverErrorFor(m_server.connection,
+                                 db.lastError().databaseText() + QLatin1Char(' ') + db.lastError().driverText());
+        {
+            QSqlQuery q(db);
+            if (!q.prepare(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?")))
+                throw engineError(q.lastError());
+            q.bindValue(0, schema);
+            if (!q.exec())
+                throw engineError(q.lastError());
+            if (!q.next() || q.value(0).toInt() == 0)
+                throw ServerError(ServerError::Kind::NoSchema,
+                                  QStringLiteral("В базе данных сервера «") + serverDisplayName(m_server.connection) +
+                                      QStringLiteral("» нет схемы «") + schema +
+                                      QStringLiteral("». Перенесите в неё данные: norvena --to-server."));
+            if (!q.exec(QStringLiteral("SET search_path TO ") + quoteName(schema)))
+                throw engineError(q.lastError());
+        }
+        cache = std::make_shared<ConnectionCache>(name);
+        result = openRecordSource(cache, recordSource, {});
+    } catch (...) {
+        result.reset();
+        cache.reset();
+        closeConnection(name);
+        throw;
+    }
+    registerEntry(path, index, name, std::move(cache), std::move(result), firstFree);
 }
 
 void ConnectionRegistry::BD_Select(const QString &index)
@@ -480,14 +584,20 @@ void ConnectionRegistry::BD_AlterField(const QString &fieldName, const QString &
     if (e->result && e->result->baseTable().compare(tableName, Qt::CaseInsensitive) == 0)
         throw EngineError(kTableInUse, QStringLiteral("Таблица «") + tableName +
                                            QStringLiteral("» используется: она открыта текущим результатом."));
+    Engine &engine = e->cache->engine();
+    const bool server = engine.kind() == EngineKind::Postgres;
     QString sql =
         QStringLiteral("ALTER TABLE ") + quoteName(tableName) + QStringLiteral(" ADD COLUMN ") + quoteName(fieldName);
     if (!type.isEmpty())
-        sql += QLatin1Char(' ') + type;
+        sql += QLatin1Char(' ') + (server ? postgresType(type) : type);
+    else if (server)
+        sql += QStringLiteral(" text");
     if (!allowZeroLength && type == QLatin1String("TEXT"))
         sql += QStringLiteral(" CHECK (") + quoteName(fieldName) + QStringLiteral(" <> '')");
     QSqlQuery q(QSqlDatabase::database(e->connection, false));
-    if (!q.exec(sql))
+    const bool ok = q.exec(engine.translate(sql));
+    e->cache->schemaChanged();
+    if (!ok)
         throw engineError(q.lastError());
 }
 
@@ -576,16 +686,80 @@ void ConnectionRegistry::BD_Execute(const QString &sql, const QVariantList &para
         BD_Error(kNoConnection);
         return;
     }
+    executeOn(*e, sql, params);
+}
+
+void ConnectionRegistry::execute(int index, const QString &sql, const QVariantList &params)
+{
+    if (index < 1 || index > int(m_entries.size()) || m_entries[size_t(index - 1)]->slot.isEmpty())
+        throw EngineError(0, kNoConnection);
+    executeOn(*m_entries[size_t(index - 1)], sql, params);
+}
+
+void ConnectionRegistry::executeOn(Entry &entry, const QString &sql, const QVariantList &params)
+{
+    Entry *e = &entry;
     if (e->result)
         e->result->finishReading();
-    // The connection keeps the prepared statement: a text run row after row (an insert per stored line)
-    // is prepared once.
-    Statement st = e->cache->acquire(sql);
-    QSqlQuery &q = st.query();
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
-    if (!q.exec())
-        throw engineError(q.lastError());
+    Engine &engine = e->cache->engine();
+    const QString text = engine.translate(sql);
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const bool schemaWork = ddl.match(sql).hasMatch();
+    bool ok;
+    QSqlError error;
+    if (schemaWork && params.isEmpty()) {
+        QSqlQuery q(QSqlDatabase::database(e->connection, false));
+        ok = q.exec(text); // a server does not prepare schema statements
+        error = q.lastError();
+    } else {
+        // The connection keeps the prepared statement: a text run row after row (an insert per stored
+        // line) is prepared once.
+        Statement st = e->cache->acquire(sql);
+        QSqlQuery &prepared = st.query();
+        for (int i = 0; i < params.size(); ++i)
+            prepared.bindValue(i, Engine::bindable(params[i]));
+        ok = prepared.exec();
+        error = prepared.lastError();
+        prepared.finish();
+    }
+    engine.noteWrite();
+    if (schemaWork)
+        e->cache->schemaChanged();
+    if (!ok)
+        throw engineError(error);
+    engine.insertedWithKeys(sql);
+}
+
+QString ConnectionRegistry::engineSql(int index, const QString &sql)
+{
+    if (index < 1 || index > int(m_entries.size()) || !m_entries[size_t(index - 1)]->cache)
+        return sql;
+    return m_entries[size_t(index - 1)]->cache->engine().translate(sql);
+}
+
+bool ConnectionRegistry::tableExists(const QString &tableName)
+{
+    Entry *e = currentEntry();
+    if (!e || e->slot.isEmpty() || !e->cache) {
+        BD_Error(kNoConnection);
+        return false;
+    }
+    return e->cache->engine().tableExists(tableName);
+}
+
+bool ConnectionRegistry::isServer(int index) const
+{
+    if (index < 1 || index > int(m_entries.size()) || !m_entries[size_t(index - 1)]->cache)
+        return false;
+    return m_entries[size_t(index - 1)]->cache->engine().kind() == EngineKind::Postgres;
+}
+
+void ConnectionRegistry::lockKey(int index, const QString &key)
+{
+    if (index < 1 || index > int(m_entries.size()) || !m_entries[size_t(index - 1)]->cache)
+        throw EngineError(0, kNoConnection);
+    m_entries[size_t(index - 1)]->cache->engine().lockKey(key);
 }
 
 void ConnectionRegistry::finishReading(int index)
@@ -618,8 +792,9 @@ Transaction::Transaction(ConnectionRegistry &registry, int connectionIndex, Kind
         throw EngineError(0, kNoConnection);
     m_registry.finishReading(m_index);
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (kind == Kind::Write) {
-        // The driver's commit and rollback end it as they end their own.
+    if (kind == Kind::Write && db.driverName() == QLatin1String("QSQLITE")) {
+        // The driver's commit and rollback end it as they end their own. A server takes its row locks as
+        // it writes, and the callers' lockKey orders them.
         QSqlQuery begin(db);
         if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
             throw engineError(begin.lastError());

@@ -17,6 +17,31 @@ class Dialogs;
 namespace data {
 
 class Result; // a dynaset or snapshot; defined in the implementation
+class ConnectionCache;
+
+// The PostgreSQL database that holds the three bases, one schema each: a libpq connection string
+// without the password ("host=server dbname=kitchen user=ivanova"), and the password the user typed
+// at start-up when ~/.pgpass or PGPASSFILE does not give one. The password lives in memory only.
+struct ServerLogin {
+    QString connection;
+    QString password;
+};
+
+// A server connection that could not be made, in the program's words with the server named.
+class ServerError : public EngineError {
+public:
+    enum class Kind { NeedsPassword, BadLogin, Unreachable, NoDatabase, NoSchema, Other };
+    ServerError(Kind kind, const QString &message) : EngineError(0, message), m_kind(kind) {}
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// The connection string as it may be shown: any password=... pair left out.
+QString serverDisplayName(const QString &connection);
+// The program's message for a server connection that failed with the engine's text.
+ServerError serverErrorFor(const QString &connection, const QString &engineText);
 
 class ConnectionRegistry {
 public:
@@ -30,6 +55,14 @@ public:
     QString baseFolder() const { return m_baseFolder; }
     // Table that BD_BaseName reads (setting Table_Bl_Bases).
     void setCatalogueTable(const QString &table) { m_catalogueTable = table; }
+
+    // Bases on a PostgreSQL server instead of files (an empty connection string: files).
+    void setServer(const ServerLogin &login) { m_server = login; }
+    const ServerLogin &server() const { return m_server; }
+    bool usesServer() const { return !m_server.connection.isEmpty(); }
+    // Opens one schema of the server as the next connection, with its first record source, as BD_Open
+    // opens a file. Throws ServerError when the server cannot be reached or refuses the login.
+    void BD_OpenServer(const QString &schema, const QString &recordSource);
 
     void BD_Init();
     // BD_Query for callers that read the result: a record source that fails to open (its message already
@@ -87,6 +120,19 @@ public:
     // Runs a statement that returns no rows (INSERT, UPDATE, DELETE, CREATE) on the current
     // connection with bound values. Engine errors go to the caller.
     void BD_Execute(const QString &sql, const QVariantList &params = {});
+    // A statement as the engine of connection `index` reads it (for tools and tests that run their own
+    // statements on the connection beside the registry).
+    QString engineSql(int index, const QString &sql);
+    // The same on connection `index`, leaving the current connection as it is.
+    void execute(int index, const QString &sql, const QVariantList &params = {});
+
+    // Whether a table or view of that name exists on the current connection (letter case ignored).
+    bool tableExists(const QString &tableName);
+    // Whether a connection is one schema of a PostgreSQL server rather than a file.
+    bool isServer(int index) const;
+    // Inside a transaction on the connection: waits until no other workstation's transaction holds the
+    // same key, and holds it until this one ends (nothing to do on a file, whose writer excludes others).
+    void lockKey(int index, const QString &key);
 
     // Ends any read a connection's result keeps open (a walk streams its rows through one open
     // statement); the result stays usable. Transactions call it when they begin and end.
@@ -105,8 +151,13 @@ private:
     // The current connection's result; shows "Нет такого подключения к базе" and gives nullptr when none.
     Result *currentResult();
     bool runQuery(const QString &recordSource, const QVariantList &params);
+    void executeOn(Entry &entry, const QString &sql, const QVariantList &params);
+
+    void registerEntry(const QString &path, int index, const QString &name, std::shared_ptr<ConnectionCache> cache,
+                       std::unique_ptr<Result> result, bool firstFree);
 
     platform::Dialogs &m_dialogs;
+    ServerLogin m_server;
     QString m_baseFolder;
     QString m_catalogueTable = QStringLiteral("Base_ID");
     std::vector<std::unique_ptr<Entry>> m_entries;

@@ -17,6 +17,7 @@ constexpr int kItemNotFound = 3265;
 constexpr int kNumericOverflow = 3349;
 constexpr int kConversionError = 3421;
 constexpr int kNoTransaction = 3034;
+constexpr int kNoPermission = 3033; // the server refused a write to this user
 // Another copy of the program holds the file's write lock longer than the busy timeout.
 constexpr int kDatabaseBusy = 3260;
 // The row was changed or deleted by another copy since this one read it.

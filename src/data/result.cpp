@@ -3,6 +3,7 @@
 #include "platform/numbers.h"
 
 #include "data/connection_registry.h"
+#include "data/engine.h"
 #include "data/source_cache.h"
 #include "data/sql_shape.h"
 
@@ -13,7 +14,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
@@ -28,12 +31,22 @@ EngineError noCurrentRecord()
 
 EngineError engineError(const QSqlError &error)
 {
+    if (error.nativeErrorCode() == QLatin1String("42501")) {
+        // A server role without the right to write: say what was refused, in the program's words.
+        static const QRegularExpression object(QStringLiteral("(?:table|relation|sequence|schema) \"?([^\" ]+)"));
+        const auto m = object.match(error.databaseText());
+        return EngineError(kNoPermission,
+                           QStringLiteral("Недостаточно прав для изменения ") +
+                               (m.hasMatch() ? QStringLiteral("таблицы «") + m.captured(1) + QStringLiteral("»")
+                                             : QStringLiteral("базы")) +
+                               QStringLiteral(": пользователю сервера это не разрешено."));
+    }
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
-    // SQLITE_BUSY and SQLITE_LOCKED (with their extended codes): the busy timeout ran out.
+    // SQLITE_BUSY and SQLITE_LOCKED with their extended codes: the busy timeout ran out.
     const int code = error.nativeErrorCode().toInt();
-    if ((code & 0xff) == 5 || (code & 0xff) == 6)
+    if (code == 5 || code == 6 || code == 261 || code == 262 || code == 517 || code == 773)
         return EngineError(kDatabaseBusy, databaseBusyText());
     return EngineError(code, text);
 }
@@ -55,7 +68,7 @@ EngineError unknownField(const QString &name)
 void bindAll(QSqlQuery &q, const QVariantList &params, int first = 0)
 {
     for (int i = 0; i < params.size(); ++i)
-        q.bindValue(first + i, params[i]);
+        q.bindValue(first + i, Engine::bindable(params[i]));
 }
 
 void prepareOrThrow(QSqlQuery &q, const QString &sql)
@@ -341,7 +354,8 @@ struct SourcePlan {
     // Dynasets only.
     bool storedOrder = false; // no ORDER BY or LIMIT
     QString tail;             // WHERE, ORDER BY and LIMIT of the record source
-    QString selectFrom;       // SELECT rowid, <list> FROM <from>
+    QString identity;         // the row identity's SQL expression (rowid, or a key column)
+    QString selectFrom;       // SELECT <identity>, <list> FROM <from>
     QString idsSql;
     QString countSql;
     QString streamSql;
@@ -522,36 +536,39 @@ QVariant convertForColumn(const QString &field, const ColumnInfo &c, const QVari
 bool planDynaset(ConnectionCache &cache, SourcePlan &p)
 {
     const SelectShape &shape = p.shape;
-    {
-        Statement st = cache.acquire(
-            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
-        QSqlQuery &q = st.query();
-        q.bindValue(0, shape.table);
-        execOrThrow(q);
-        if (!q.next() || q.value(0).toInt() == 0)
-            return false;
+    const std::optional<TableInfo> table = cache.engine().baseTable(shape.table);
+    if (!table || table->identity.isEmpty())
+        return false;
+    const QString &id = table->identity;
+    p.identity = id;
+    // The list as the engine reads it: a hidden identity column never shows among the fields.
+    QString list = shape.selectList;
+    if (cache.engine().kind() == EngineKind::Postgres && list.trimmed() == QLatin1String("*")) {
+        QStringList names;
+        for (const QString &c : table->columns)
+            names << quoteName(c);
+        list = names.join(QStringLiteral(", "));
     }
 
     // Row identities in the order the text asks for; without ORDER BY, the stored order.
-    // rowid breaks ties, so that the identities and a stream of the rows come in one order.
+    // The identity breaks ties, so that the identities and a stream of the rows come in one order.
     QString tail;
     if (!shape.where.isEmpty())
         tail += QStringLiteral(" WHERE ") + shape.where;
-    tail += QStringLiteral(" ORDER BY ") +
-            (shape.orderBy.isEmpty() ? QStringLiteral("rowid") : shape.orderBy + QStringLiteral(", rowid"));
+    tail += QStringLiteral(" ORDER BY ") + (shape.orderBy.isEmpty() ? id : shape.orderBy + QStringLiteral(", ") + id);
     if (!shape.limit.isEmpty())
         tail += QLatin1Char(' ') + shape.limit;
     p.tail = tail;
     p.storedOrder = shape.orderBy.isEmpty() && shape.limit.isEmpty();
-    p.selectFrom = QStringLiteral("SELECT rowid, ") + shape.selectList + QStringLiteral(" FROM ") + shape.from;
+    p.selectFrom = QStringLiteral("SELECT ") + id + QStringLiteral(", ") + list + QStringLiteral(" FROM ") + shape.from;
     p.countSql = QStringLiteral("SELECT count(*) FROM ") + shape.from +
                  (shape.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + shape.where);
-    p.fetchOneSql = p.selectFrom + QStringLiteral(" WHERE rowid = ?");
-    p.fetchRangeSql = p.selectFrom + QStringLiteral(" WHERE rowid BETWEEN ? AND ?");
+    p.fetchOneSql = p.selectFrom + QStringLiteral(" WHERE ") + id + QStringLiteral(" = ?");
+    p.fetchRangeSql = p.selectFrom + QStringLiteral(" WHERE ") + id + QStringLiteral(" BETWEEN ? AND ?");
     QString marks;
     for (int k = 0; k < kPageRows; ++k)
         marks += k ? QStringLiteral(",?") : QStringLiteral("?");
-    p.fetchInSql = p.selectFrom + QStringLiteral(" WHERE rowid IN (") + marks + QLatin1Char(')');
+    p.fetchInSql = p.selectFrom + QStringLiteral(" WHERE ") + id + QStringLiteral(" IN (") + marks + QLatin1Char(')');
 
     {
         Statement st = cache.acquire(p.fetchOneSql);
@@ -563,29 +580,14 @@ bool planDynaset(ConnectionCache &cache, SourcePlan &p)
             p.fields << rec.fieldName(i);
     }
 
-    QHash<QString, QString> declared;
-    QString rowidAlias; // an INTEGER PRIMARY KEY column is the row identity itself
-    int keyColumns = 0;
-    {
-        Statement st = cache.acquire(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
-        QSqlQuery &q = st.query();
-        q.bindValue(0, shape.table);
-        execOrThrow(q);
-        while (q.next()) {
-            declared.insert(q.value(0).toString().toLower(), q.value(1).toString());
-            if (q.value(2).toInt() > 0) {
-                ++keyColumns;
-                if (q.value(1).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-                    rowidAlias = q.value(0).toString();
-            }
-        }
-    }
     for (const QString &f : std::as_const(p.fields))
-        p.columns.push_back(columnInfo(declared.value(f.toLower())));
+        p.columns.push_back(columnInfo(table->declared.value(f.toLower())));
     p.streamIdColumn = -1;
-    if (keyColumns == 1 && !rowidAlias.isEmpty() && shape.selectList.trimmed() == QLatin1String("*")) {
+    if (cache.engine().kind() == EngineKind::Sqlite && !table->identityColumn.isEmpty() &&
+        shape.selectList.trimmed() == QLatin1String("*")) {
+        // An INTEGER PRIMARY KEY column is SQLite's row identity itself.
         p.streamSql = QStringLiteral("SELECT * FROM ") + shape.from + tail;
-        p.streamIdColumn = int(p.fields.indexOf(rowidAlias));
+        p.streamIdColumn = int(p.fields.indexOf(table->identityColumn));
         p.streamOffset = 0;
     }
     if (p.streamIdColumn < 0) {
@@ -594,7 +596,7 @@ bool planDynaset(ConnectionCache &cache, SourcePlan &p)
         p.streamOffset = 1;
     }
 
-    p.idsSql = QStringLiteral("SELECT rowid FROM ") + shape.from + tail;
+    p.idsSql = QStringLiteral("SELECT ") + id + QStringLiteral(" FROM ") + shape.from + tail;
     try {
         cache.acquire(p.idsSql);
     } catch (const EngineError &) {
@@ -620,12 +622,12 @@ bool planDynaset(ConnectionCache &cache, SourcePlan &p)
     const QString condition = shape.where.isEmpty()
                                   ? QStringLiteral(" WHERE ")
                                   : QStringLiteral(" WHERE (") + shape.where + QStringLiteral(") AND ");
-    const QString order = shape.orderBy.isEmpty() ? QStringLiteral("rowid") : shape.orderBy + QStringLiteral(", rowid");
+    const QString order = shape.orderBy.isEmpty() ? id : shape.orderBy + QStringLiteral(", ") + id;
     if (shape.selectList.trimmed() == QLatin1String("*")) {
-        p.firstHead = QStringLiteral("SELECT rowid FROM ") + shape.from + condition + QLatin1Char('(');
+        p.firstHead = QStringLiteral("SELECT ") + id + QStringLiteral(" FROM ") + shape.from + condition + QLatin1Char('(');
         p.firstTail = QStringLiteral(") ORDER BY ") + order + QStringLiteral(" LIMIT 1");
     }
-    p.beforeSql = QStringLiteral("SELECT count(*) FROM ") + shape.from + condition + QStringLiteral("rowid < ?");
+    p.beforeSql = QStringLiteral("SELECT count(*) FROM ") + shape.from + condition + id + QStringLiteral(" < ?");
     return true;
 }
 
@@ -1176,18 +1178,30 @@ void Dynaset::update()
             sql += QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
                    marks.join(QLatin1Char(',')) + QLatin1Char(')');
         }
-        Statement st = m_cache->acquire(sql);
+        Engine &engine = m_cache->engine();
+        const QString returning = engine.insertReturning(sql, m_plan->identity);
+        Statement st = m_cache->acquire(returning);
         QSqlQuery &q = st.query();
         int i = 0;
         for (const QVariant &v : std::as_const(m_buffer))
             q.bindValue(i++, v);
         execOrThrow(q);
-        const qint64 id = q.lastInsertId().toLongLong();
+        engine.noteWrite();
+        qint64 id;
+        if (returning != sql) {
+            if (!q.next())
+                throw EngineError(0, QStringLiteral("Сервер не сообщил код новой записи."));
+            id = q.value(0).toLongLong();
+            q.finish();
+        } else {
+            id = q.lastInsertId().toLongLong();
+        }
         if (m_idsComplete)
             m_ids.push_back(id);
         else
             m_added.push_back(id);
         m_hadAdds = true;
+        engine.insertedWithKeys(sql);
         cancelEdit(); // the record current before AddNew is current again
         return;
     }
@@ -1198,14 +1212,16 @@ void Dynaset::update()
     QStringList sets;
     for (auto it = m_buffer.constBegin(); it != m_buffer.constEnd(); ++it)
         sets << quoteName(m_fields[it.key()]) + QStringLiteral(" = ?");
-    Statement st = m_cache->acquire(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                                    sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?"));
+    Statement st =
+        m_cache->acquire(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                         QStringLiteral(" WHERE ") + m_plan->identity + QStringLiteral(" = ?"));
     QSqlQuery &q = st.query();
     int i = 0;
     for (const QVariant &v : std::as_const(m_buffer))
         q.bindValue(i++, v);
     q.bindValue(i, m_editId);
     execOrThrow(q);
+    m_cache->engine().noteWrite();
     const int affected = q.numRowsAffected();
     const qint64 id = m_editId;
     cancelEdit();
@@ -1224,10 +1240,11 @@ void Dynaset::remove()
         throw noCurrentRecord();
     const qint64 id = m_ids.at(m_pos);
     Statement st = m_cache->acquire(QStringLiteral("DELETE FROM ") + quoteName(m_plan->shape.table) +
-                                    QStringLiteral(" WHERE rowid = ?"));
+                                    QStringLiteral(" WHERE ") + m_plan->identity + QStringLiteral(" = ?"));
     QSqlQuery &q = st.query();
     q.bindValue(0, id);
     execOrThrow(q);
+    m_cache->engine().noteWrite();
     m_deletedPending = true;
     for (Page &p : m_pages)
         if (p.start >= 0 && m_pos >= p.start && m_pos < p.start + p.count)
@@ -1245,8 +1262,8 @@ bool Dynaset::findByQuery(const QString &criterion, const QVariantList &params)
         ensureIds();
     m_firstPageFresh = false;
     QSqlQuery q(m_cache->db());
-    q.setForwardOnly(true);
-    prepareOrThrow(q, m_plan->firstHead + criterion + m_plan->firstTail);
+    q.setForwardOnly(m_cache->engine().streamsSideBySide());
+    prepareOrThrow(q, m_cache->engine().translate(m_plan->firstHead + criterion + m_plan->firstTail));
     bindAll(q, m_params);
     bindAll(q, params, int(m_params.size()));
     execOrThrow(q);
@@ -1305,15 +1322,16 @@ void Dynaset::findFirst(const QString &criterion, const QVariantList &params)
         return;
     ensureIds();
     const SelectShape &shape = m_plan->shape;
+    const QString &id = m_plan->identity;
     const QString sql = shape.selectList.trimmed() == QLatin1String("*")
-                            ? QStringLiteral("SELECT rowid FROM ") + shape.from + QStringLiteral(" WHERE (") +
-                                  criterion + QLatin1Char(')')
-                            : QStringLiteral("SELECT norvena_rowid FROM (SELECT rowid AS norvena_rowid, ") +
-                                  shape.selectList + QStringLiteral(" FROM ") + shape.from +
-                                  QStringLiteral(") WHERE (") + criterion + QLatin1Char(')');
-    QSqlQuery q(m_cache->db());
-    q.setForwardOnly(true);
-    prepareOrThrow(q, sql);
+                            ? QStringLiteral("SELECT ") + id + QStringLiteral(" FROM ") + shape.from +
+                                  QStringLiteral(" WHERE (") + criterion + QLatin1Char(')')
+                            : QStringLiteral("SELECT norvena_rowid FROM (SELECT ") + id +
+                                  QStringLiteral(" AS norvena_rowid, ") + shape.selectList + QStringLiteral(" FROM ") +
+                                  shape.from + QStringLiteral(") AS norvena_rows WHERE (") + criterion +
+                                  QLatin1Char(')');
+    Statement st = m_cache->acquire(sql);
+    QSqlQuery &q = st.query();
     bindAll(q, params);
     execOrThrow(q);
     QSet<qint64> matches;
@@ -1336,17 +1354,21 @@ class Snapshot final : public Result {
 public:
     static std::unique_ptr<Snapshot> open(ConnectionCache &cache, const QString &sql, const QVariantList &params)
     {
-        std::unique_ptr<Snapshot> s(new Snapshot(cache.db()));
+        std::unique_ptr<Snapshot> s(new Snapshot(cache.db(), cache.engine()));
         Statement st = cache.acquire(sql);
         QSqlQuery &q = st.query();
         bindAll(q, params);
         execOrThrow(q);
         const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
+        std::vector<int> shown; // a table's hidden row identity is no field of the result
+        for (int i = 0; i < rec.count(); ++i) {
+            if (rec.fieldName(i) == QLatin1String(kHiddenRowColumn))
+                continue;
             s->m_fields << rec.fieldName(i);
-        const int nc = int(s->m_fields.size());
+            shown.push_back(i);
+        }
         while (q.next()) {
-            for (int c = 0; c < nc; ++c)
+            for (int c : shown)
                 assignPlain(s->m_values.emplace_back(), q.value(c));
             ++s->m_rows;
         }
@@ -1357,6 +1379,10 @@ public:
     void findFirst(const QString &criterion, const QVariantList &params) override
     {
         cancelEdit();
+        if (m_engine.kind() == EngineKind::Postgres) {
+            findFirstAsLiterals(criterion, params);
+            return;
+        }
         // The criterion is judged by the engine over each held row in turn.
         QStringList columns;
         for (const QString &f : std::as_const(m_fields))
@@ -1390,8 +1416,39 @@ protected:
     }
 
 private:
-    explicit Snapshot(const QSqlDatabase &db) : m_db(db) {}
+    Snapshot(const QSqlDatabase &db, Engine &engine) : m_db(db), m_engine(engine) {}
+
+    // A server types a bound value by where it stands, so a held row is written as literals of their own
+    // types (numbers as numbers, texts as texts) for the criterion to compare.
+    void findFirstAsLiterals(const QString &criterion, const QVariantList &params)
+    {
+        const int nc = int(m_fields.size());
+        QSqlDriver *driver = m_db.driver();
+        for (int i = 0; i < m_rows; ++i) {
+            QStringList columns;
+            for (int c = 0; c < nc; ++c) {
+                const QVariant &v = m_values[size_t(i) * size_t(nc) + size_t(c)];
+                QSqlField f(m_fields[c], v.isValid() ? v.metaType() : QMetaType::fromType<QString>());
+                f.setValue(v);
+                columns << driver->formatValue(f) + QStringLiteral(" AS ") + quoteName(m_fields[c]);
+            }
+            QSqlQuery q(m_db);
+            q.setForwardOnly(false);
+            prepareOrThrow(q, m_engine.translate(
+                                  QStringLiteral("SELECT 1 FROM (SELECT ") + columns.join(QStringLiteral(", ")) +
+                                  QStringLiteral(") AS norvena_row_values WHERE (") + criterion + QLatin1Char(')')));
+            bindAll(q, params);
+            execOrThrow(q);
+            if (q.next()) {
+                m_pos = i;
+                return;
+            }
+        }
+        m_pos = kEof;
+    }
+
     QSqlDatabase m_db;
+    Engine &m_engine;
     std::vector<QVariant> m_values;
     int m_rows = 0;
 };

@@ -309,4 +309,17 @@ bool isJetFile(const QString &path)
            h.size() >= 20 && h.mid(4, 15) == QByteArray("Standard ACE DB");
 }
 
+QString serverSchema(DataFile file)
+{
+    switch (file) {
+    case DataFile::Calc:
+        return QStringLiteral("calc");
+    case DataFile::Prod:
+        return QStringLiteral("prod");
+    case DataFile::Bl:
+        return QStringLiteral("bl");
+    }
+    return {};
+}
+
 } // namespace data

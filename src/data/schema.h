@@ -26,6 +26,9 @@ struct FileNames {
 
 enum class DataFile { Calc, Prod, Bl };
 
+// The schema of the server database that holds a base when the bases are on a PostgreSQL server.
+QString serverSchema(DataFile file);
+
 // The schema script of a file with the table names substituted (quoted).
 QString schemaSql(DataFile file, const TableNames &names);
 // The script that creates one dish-base table.

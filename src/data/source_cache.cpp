@@ -1,27 +1,20 @@
 #include "data/source_cache.h"
 
+#include "data/engine.h"
 #include "data/result.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
-#include <dlfcn.h>
 
 namespace data {
 
 namespace {
 
-// The driver links the system library; its entry points are looked up there so that no SQLite headers
-// are needed at build time.
-using TotalChanges = int (*)(void *);
-
-TotalChanges totalChangesFunction()
+// PostgreSQL's undefined table and undefined column.
+bool isUnknownName(const QSqlError &e)
 {
-    static const TotalChanges f = [] {
-        void *lib = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
-        return lib ? reinterpret_cast<TotalChanges>(dlsym(lib, "sqlite3_total_changes")) : nullptr;
-    }();
-    return f;
+    return e.nativeErrorCode() == QLatin1String("42P01") || e.nativeErrorCode() == QLatin1String("42703");
 }
 
 } // namespace
@@ -58,13 +51,8 @@ void Statement::release()
 }
 
 ConnectionCache::ConnectionCache(const QString &connectionName)
-    : m_db(QSqlDatabase::database(connectionName, false)), m_schemaQuery(m_db)
+    : m_db(QSqlDatabase::database(connectionName, false)), m_engine(makeEngine(m_db))
 {
-    const QVariant handle = m_db.driver() ? m_db.driver()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        m_handle = *static_cast<void *const *>(handle.constData());
-    m_schemaQuery.setForwardOnly(true);
-    m_schemaQuery.prepare(QStringLiteral("PRAGMA schema_version"));
 }
 
 ConnectionCache::~ConnectionCache()
@@ -77,7 +65,6 @@ void ConnectionCache::clear()
     m_bySql.clear();
     m_idle.clear();
     m_plans.clear();
-    m_schemaQuery = QSqlQuery();
     ++m_generation;
 }
 
@@ -91,10 +78,7 @@ void ConnectionCache::forgetAll()
 
 void ConnectionCache::checkSchema()
 {
-    qint64 version = -1;
-    if (m_schemaQuery.exec() && m_schemaQuery.next())
-        version = m_schemaQuery.value(0).toLongLong();
-    m_schemaQuery.finish();
+    const qint64 version = m_engine->schemaVersion();
     if (version >= 0 && version == m_schemaVersion)
         return;
     // Unknown or changed: nothing remembered can be trusted.
@@ -103,6 +87,12 @@ void ConnectionCache::checkSchema()
     m_idle.clear();
     m_plans.clear();
     ++m_generation;
+}
+
+void ConnectionCache::schemaChanged()
+{
+    m_engine->schemaChanged();
+    checkSchema();
 }
 
 Statement ConnectionCache::acquire(const QString &sql)
@@ -116,9 +106,23 @@ Statement ConnectionCache::acquire(const QString &sql)
         m_bySql.erase(hit);
     } else {
         QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!q.prepare(sql))
-            throw engineError(q.lastError());
+        // A server that cannot keep two statements reading side by side gets each result whole.
+        q.setForwardOnly(m_engine->streamsSideBySide());
+        if (!q.prepare(m_engine->translate(sql))) {
+            // A name the engine does not know: the schema may have changed under us (another workstation,
+            // or a table made since the names were read). Read the names again once.
+            if (m_engine->kind() == EngineKind::Postgres && isUnknownName(q.lastError())) {
+                const QSqlError first = q.lastError();
+                m_engine->schemaChanged();
+                checkSchema();
+                q = QSqlQuery(m_db);
+                q.setForwardOnly(false);
+                if (!q.prepare(m_engine->translate(sql)))
+                    throw engineError(q.lastError());
+            } else {
+                throw engineError(q.lastError());
+            }
+        }
         s.m_query = std::move(q);
     }
     s.m_cache = shared_from_this();
@@ -148,8 +152,7 @@ void ConnectionCache::giveBack(const QString &sql, QSqlQuery &&query, quint64 ge
 
 qint64 ConnectionCache::changes() const
 {
-    const TotalChanges f = totalChangesFunction();
-    return f && m_handle ? qint64(f(m_handle)) : -1;
+    return m_engine->changes();
 }
 
 void ConnectionCache::storePlan(const QString &source, std::shared_ptr<SourcePlan> plan)

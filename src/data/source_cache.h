@@ -12,6 +12,7 @@
 namespace data {
 
 class ConnectionCache;
+class Engine;
 struct SourcePlan; // how a record source is read; defined with the results
 
 // A prepared statement taken out of the cache; it goes back, reset, when this is destroyed or released.
@@ -47,9 +48,13 @@ public:
     ConnectionCache &operator=(const ConnectionCache &) = delete;
 
     const QSqlDatabase &db() const { return m_db; }
+    // Where this connection's engine differs from the other's.
+    Engine &engine() const { return *m_engine; }
     // Forgets statements and plans when the schema changed since the last call (another statement, another
     // program or a schema change of our own may have added a column that a cached "SELECT *" would miss).
     void checkSchema();
+    // Our own statement changed the schema: names and plans are read again.
+    void schemaChanged();
     // A prepared, forward-only statement for the text. Throws EngineError when the engine refuses it.
     Statement acquire(const QString &sql);
     // Drops every idle statement (before the connection closes).
@@ -75,8 +80,7 @@ private:
         QSqlQuery query;
     };
     QSqlDatabase m_db;
-    void *m_handle = nullptr; // the engine's connection, for the change counter
-    QSqlQuery m_schemaQuery;
+    std::unique_ptr<Engine> m_engine;
     qint64 m_schemaVersion = -1;
     quint64 m_generation = 1;
     std::list<Idle> m_idle; // front: most recently given back

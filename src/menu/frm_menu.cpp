@@ -8,6 +8,7 @@
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/office_pdf.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
 #include "platform/xlsx/spreadsheet.h"
@@ -18,6 +19,7 @@
 #include "startup/main_window.h"
 #include "startup/settings_store.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -650,8 +652,8 @@ void frmMenu::cmdReadMenu_Click()
 // other code looks an item up by (PopupMenu::numberOfKey), empty for most.
 //
 // To add an item: add a row here with its text, help text, parent, enabled state, a new name and a
-// command (a member function of frmMenu), and a key if it needs one. The numbers of the rows after it move by one, so add a
-// top-level item at the end, or renumber the PopupItem values in frm_menu.h that follow it.
+// command (a member function of frmMenu), and a key if it needs one. The numbers of the rows after it move by one, so
+// add a top-level item at the end, or renumber the PopupItem values in frm_menu.h that follow it.
 const frmMenu::PopupRow frmMenu::kPopupRows[] = {
     {"&Сохранить", "Сохранить меню в базу", 0, true, "mnuSave", &frmMenu::Save_Menu},
     {"&Экспорт меню", "Экспорт меню", 0, true, "mnuExportMenuGroup", nullptr},
@@ -672,6 +674,10 @@ const frmMenu::PopupRow frmMenu::kPopupRows[] = {
      "Treb"},
     {"Переоценка по текущим ценам…", "Цены блюд меню по сегодняшним ценам продуктов", 0, true, "mnuRecost",
      &frmMenu::Recost, "Recost"},
+    // «PDF» of the three export submenus: numbered after the rest, shown right after «Excel».
+    {"&PDF", "в PDF", 2, true, "mnuExportMenuPdf", &frmMenu::exportMenuPdf, "PdfMenu"},
+    {"&PDF", "в PDF", 7, true, "mnuCalcPdf", &frmMenu::costingOfSelectionPdf, "PdfCalc"},
+    {"&PDF", "в PDF", 10, true, "mnuCalcAllPdf", &frmMenu::costingOfAllPdf, "PdfCalcAll"},
 };
 
 void frmMenu::Load_Menu_Menu()
@@ -700,6 +706,7 @@ void frmMenu::Load_Menu_Menu()
         if (QMenu *sub = action->menu())
             sub->setObjectName(name + QStringLiteral("Menu"));
     }
+    placePdfEntries();
 
     bool xp = false, gradient = false;
     guard([&] { xp = m_ctx.settings.getFlag(kSection, QStringLiteral("Popup_Meh_XP"), QStringLiteral("False")); });
@@ -709,6 +716,51 @@ void frmMenu::Load_Menu_Menu()
     });
     cPMenu->setOfficeXpStyle(xp);
     cPMenu->setGradientHighlight(gradient);
+}
+
+void frmMenu::placePdfEntries()
+{
+    // Enabled only when LibreOffice can print the workbooks; otherwise the tooltip says what to install.
+    const bool libreOffice = !platform::findLibreOffice().isEmpty();
+    for (const char *key : {"PdfMenu", "PdfCalc", "PdfCalcAll"}) {
+        const int n = cPMenu->numberOfKey(QString::fromLatin1(key));
+        if (n < 1)
+            continue;
+        const int parent = kPopupRows[n - 1].parent;
+        QAction *pdf = cPMenu->action(n);
+        QMenu *submenu = cPMenu->action(parent)->menu();
+        if (!pdf || !submenu)
+            continue;
+        submenu->removeAction(pdf);
+        submenu->insertAction(cPMenu->action(parent + 2), pdf); // before «Word», so right after «Excel»
+        cPMenu->setEnabled(n, libreOffice);
+        if (!libreOffice) {
+            pdf->setToolTip(platform::libreOfficeHint());
+            submenu->setToolTipsVisible(true);
+        }
+    }
+}
+
+void frmMenu::asPdf(void (frmMenu::*excelCommand)())
+{
+    if (!m_commands.asPdf)
+        return;
+    guard([&] { m_commands.asPdf(m_ctx, [&] { (this->*excelCommand)(); }); });
+}
+
+void frmMenu::exportMenuPdf()
+{
+    asPdf(&frmMenu::Export_Menu);
+}
+
+void frmMenu::costingOfSelectionPdf()
+{
+    asPdf(&frmMenu::costingOfSelection);
+}
+
+void frmMenu::costingOfAllPdf()
+{
+    asPdf(&frmMenu::costingOfAll);
 }
 
 void frmMenu::cPMenu_Click(int itemNumber)

@@ -116,6 +116,12 @@ private:
     void clearAsked();
     void costingOfSelection();
     void costingOfAll();
+    // «PDF»: the «Excel» command of the same submenu, its workbooks printed to PDF (MenuCommands::asPdf).
+    void placePdfEntries();
+    void asPdf(void (frmMenu::*excelCommand)());
+    void exportMenuPdf();
+    void costingOfSelectionPdf();
+    void costingOfAllPdf();
 
     // One row of the popup menu (see kPopupRows in frm_menu.cpp for how to add one).
     struct PopupRow {

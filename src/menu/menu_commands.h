@@ -37,6 +37,9 @@ struct MenuCommands {
     std::function<bool(startup::AppContext &, QWidget *parent, qint32 kodReal, const QDate &menuDate,
                        const QString &pointOfSale)>
         recost;
+    // The «PDF» entry beside each «Excel» of the export submenus: runs that export command and prints what it
+    // wrote to PDF beside it.
+    std::function<void(startup::AppContext &, const std::function<void()> &exportCommand)> asPdf;
 };
 
 } // namespace menu

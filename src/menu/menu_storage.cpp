@@ -163,10 +163,13 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
     data::ConnectionRegistry &reg = ctx.registry;
 
     // One write transaction from the check to the last row: the check, the question, the delete and the
-    // inserts see one state, so two copies storing the same menu at once cannot both find it absent; the
-    // old menu goes only together with the new one's rows.
+    // inserts see one state, so two copies storing the same menu at once cannot both find it absent (the
+    // second waits until the first has committed, and then finds it stored); the old menu goes only
+    // together with the new one's rows.
+    const int calc = products::kCalcConnection.toInt();
     reg.BD_Select(products::kCalcConnection);
-    data::Transaction transaction(reg, products::kCalcConnection.toInt(), data::Transaction::Kind::Write);
+    data::Transaction transaction(reg, calc, data::Transaction::Kind::Write);
+    reg.lockKey(calc, QStringLiteral("menu\n%1\n%2\n%3").arg(dateText).arg(lngKodReal).arg(name));
     reg.requireQuery(QStringLiteral("SELECT ID FROM ") + table +
                          QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"),
                      {lngKodReal, dateText, name});
@@ -236,13 +239,15 @@ QStringList Load_Menu_Dates(startup::AppContext &ctx)
     reg.BD_Select(products::kCalcConnection);
     // The distinct (Date, ID_Real) pairs, by date, with texts other than empty: each pair is found from the
     // one before by a seek in the index on (Date, ID_Real, NameMenu), so the list costs one look-up per
-    // pair, however many rows each stored menu has. A NULL ID_Real sorts first within its date.
+    // pair, however many rows each stored menu has. A NULL ID_Real sorts first within its date. The pairs
+    // are sorted once more at the end: a server may join them in any order.
     const QString m = menuTable(ctx);
     const QString next = QStringLiteral("(SELECT rowid FROM %1 WHERE %2 ORDER BY Date, ID_Real LIMIT 1)").arg(m);
     reg.requireQuery(
         QStringLiteral("WITH RECURSIVE pairs(id) AS (SELECT %1 UNION ALL SELECT CASE WHEN p.ID_Real IS NULL "
                        "THEN coalesce(%2, %4) ELSE coalesce(%3, %4) END FROM pairs d JOIN %5 p ON p.rowid = d.id) "
-                       "SELECT p.Date AS Date, p.ID_Real AS ID_Real FROM pairs d JOIN %5 p ON p.rowid = d.id")
+                       "SELECT p.Date AS Date, p.ID_Real AS ID_Real FROM pairs d JOIN %5 p ON p.rowid = d.id "
+                       "ORDER BY p.Date, p.ID_Real IS NOT NULL, p.ID_Real")
             .arg(next.arg(QStringLiteral("Date > ''")),
                  next.arg(QStringLiteral("Date = p.Date AND ID_Real IS NOT NULL")),
                  next.arg(QStringLiteral("Date = p.Date AND ID_Real > p.ID_Real")),

@@ -28,6 +28,11 @@ public:
                            Buttons buttons = Buttons::Ok, Button defaultButton = Button::None) = 0;
     // Shows an input box; std::nullopt when the user cancels.
     virtual std::optional<QString> input(const QString &prompt, const QString &title, const QString &defaultText) = 0;
+    // An input box whose text is not shown as typed (a password); std::nullopt when the user cancels.
+    virtual std::optional<QString> secret(const QString &prompt, const QString &title)
+    {
+        return input(prompt, title, QString());
+    }
 
     // Shorthand for an informational box with only OK.
     void info(const QString &text, const QString &title = kAppTitle) { message(text, title, Icon::None, Buttons::Ok); }

@@ -26,6 +26,11 @@ QString libreOfficeMissingText()
                           "libreoffice-calc-nogui (или libreoffice-calc)");
 }
 
+QString libreOfficeHint()
+{
+    return QStringLiteral("Для PDF нужен LibreOffice: установите пакет libreoffice-calc-nogui");
+}
+
 PdfConversion convertToPdf(const QString &soffice, const QStringList &workbooks, const QString &outFolder)
 {
     PdfConversion result;
@@ -81,6 +86,35 @@ PdfConversion convertToPdf(const QString &soffice, const QStringList &workbooks,
         for (const QString &w : std::as_const(result.failed))
             names << QDir::toNativeSeparators(w);
         result.error = QStringLiteral("PDF не сделан: %1: %2").arg(failure, names.join(QStringLiteral(", ")));
+    }
+    return result;
+}
+
+PdfConversion printBeside(const QString &soffice, const QStringList &workbooks)
+{
+    PdfConversion result;
+    if (workbooks.isEmpty())
+        return result;
+    // Beside the first workbook, so that the moves stay on one file system.
+    QTemporaryDir folder(QFileInfo(workbooks.first()).absoluteDir().filePath(QStringLiteral(".norvena-pdf-XXXXXX")));
+    if (!folder.isValid()) {
+        result.failed = workbooks;
+        result.error = QStringLiteral("PDF не сделан: нельзя создать временную папку рядом с %1")
+                           .arg(QDir::toNativeSeparators(workbooks.first()));
+        return result;
+    }
+    const PdfConversion converted = convertToPdf(soffice, workbooks, folder.path());
+    if (!converted.error.isEmpty())
+        return converted;
+    for (qsizetype i = 0; i < converted.pdfs.size(); ++i) {
+        const QString placed = placeBeside(converted.pdfs.at(i), workbooks.at(i));
+        if (placed.isEmpty()) {
+            result.failed << workbooks.at(i);
+            result.error = QStringLiteral("PDF не сделан: не удалось записать его рядом с %1")
+                               .arg(QDir::toNativeSeparators(workbooks.at(i)));
+        } else {
+            result.pdfs << placed;
+        }
     }
     return result;
 }

@@ -112,4 +112,13 @@ std::optional<QString> QtDialogs::input(const QString &prompt, const QString &ti
     return value;
 }
 
+std::optional<QString> QtDialogs::secret(const QString &prompt, const QString &title)
+{
+    bool ok = false;
+    QString value = QInputDialog::getText(m_parent, title, prompt, QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace platform

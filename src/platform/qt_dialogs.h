@@ -14,6 +14,7 @@ public:
     Button message(const QString &text, const QString &title, Icon icon, Buttons buttons,
                    Button defaultButton) override;
     std::optional<QString> input(const QString &prompt, const QString &title, const QString &defaultText) override;
+    std::optional<QString> secret(const QString &prompt, const QString &title) override;
 
 private:
     QWidget *m_parent;

@@ -310,8 +310,9 @@ bool hasEscapedNames(const QByteArray &bytes)
         const QByteArray t = line.trimmed();
         const qsizetype eq = t.indexOf('=');
         const QByteArray name = t.startsWith('[') ? t : t.left(eq < 0 ? 0 : eq);
-        // %UXXXX for letters beyond Latin-1, %20 for spaces: what earlier versions wrote.
-        if (name.contains("%U") || name.contains("%20"))
+        // %UXXXX for letters beyond Latin-1: what earlier versions wrote (the plain form writes them
+        // as they are; any later write rewrites the whole file anyway).
+        if (name.contains("%U"))
             return true;
     }
     return false;

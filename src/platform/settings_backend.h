@@ -75,7 +75,7 @@ namespace ini {
 using Values = QMap<QString, QString>;
 Values parse(const QByteArray &bytes);
 QByteArray write(const Values &values);
-// Whether the bytes hold section or key names in the escaped form of earlier versions.
+// Whether the bytes hold section or key names in the escaped form of earlier versions (%UXXXX).
 bool hasEscapedNames(const QByteArray &bytes);
 } // namespace ini
 

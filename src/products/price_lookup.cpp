@@ -10,7 +10,10 @@
 namespace products {
 
 namespace {
-double applyMarkup(double value, double percent) { return (100.0 + percent) * value / 100.0; }
+double applyMarkup(double value, double percent)
+{
+    return (100.0 + percent) * value / 100.0;
+}
 } // namespace
 
 double EdI_Koef(startup::AppContext &ctx, qint32 lngKodEdI)
@@ -38,12 +41,12 @@ PriceQuote priceQuote(startup::AppContext &ctx, qint32 lngKodSel, qint32 lngKodP
     reg.BD_Select(kCalcConnection);
     if (lngKodSel != 0)
         reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ?")
-                         .arg(price::Price, price::Nac, price::EdI, table, price::ID_Sel, price::KodProd),
-                     {lngKodSel, kodProd});
+                             .arg(price::Price, price::Nac, price::EdI, table, price::ID_Sel, price::KodProd),
+                         {lngKodSel, kodProd});
     else
         reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 > 0")
-                         .arg(price::Price, price::Nac, price::EdI, table, price::KodProd, price::ID_Sel),
-                     {kodProd});
+                             .arg(price::Price, price::Nac, price::EdI, table, price::KodProd, price::ID_Sel),
+                         {kodProd});
     PriceQuote quote;
     if (reg.BD_Count() != 1)
         return quote;
@@ -64,8 +67,8 @@ PriceQuote priceQuote(startup::AppContext &ctx, qint32 lngKodSel, qint32 lngKodP
     if (lngKodReal != 0) {
         reg.BD_Select(kCalcConnection);
         reg.requireQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
-                         .arg(price::Nac, table, price::ID_Real, price::KodProd),
-                     {lngKodReal, kodProd});
+                             .arg(price::Nac, table, price::ID_Real, price::KodProd),
+                         {lngKodReal, kodProd});
         if (reg.BD_Count() == 1) {
             if (const auto ruleNac = numberField(price::Nac, reg.BD_Field(price::Nac)))
                 value = applyMarkup(value, *ruleNac);

@@ -31,14 +31,8 @@ void openWholeTable(startup::AppContext &ctx, const QString &connection, const Q
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(connection);
-    // A failed query keeps the connection's previous result; this one has a column no designed table has,
-    // so reading it proves the check ran, and a missing table is reported before anything is touched.
-    const QString probe = QStringLiteral("norvena_tables");
-    reg.requireQuery(QStringLiteral("SELECT COUNT(*) AS %1 FROM sqlite_master WHERE type IN ('table', 'view') "
-                                "AND name = ? COLLATE NOCASE")
-                     .arg(probe),
-                 {table});
-    if (reg.BD_Field(probe).toInt() == 0)
+    // A missing table is reported before anything is touched.
+    if (!reg.tableExists(table))
         throw data::EngineError(0, QStringLiteral("В базе нет таблицы \"%1\"").arg(table));
     reg.requireQuery(selectAllSql(table));
 }

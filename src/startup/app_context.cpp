@@ -3,6 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/settings_backend.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace startup {
@@ -48,7 +49,8 @@ void AppContext::settingsWriteFailed(const QString &location)
         return;
     m_failureReportPending = true;
     QTimer::singleShot(0, m_reportContext.get(), [this, location] {
-        m_failureReportPending = false;
+        // Failures while the box is open (the focus leaving an entry writes again) are the same one.
+        const auto done = qScopeGuard([this] { m_failureReportPending = false; });
         dialogs.message(settingsNotWrittenText(location), platform::kAppTitle, platform::Icon::Warning,
                         platform::Buttons::Ok);
     });

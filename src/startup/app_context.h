@@ -42,6 +42,8 @@ struct StartupValues {
     data::TableNames tables;
     MenuTemplate menuTemplate;
     int build = 1033;
+    // The PostgreSQL database holding the bases (setting Data\Server or --server=); empty: the files.
+    QString server;
 
     // Folders in the platform's own form: "\" between parts of a Windows-form path, "/" otherwise.
     QString baseFolder() const;

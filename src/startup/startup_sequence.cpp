@@ -119,6 +119,45 @@ void Read_Paths(AppContext &ctx)
     p.tables.tbNakl = s.Reg_Get(section::Prod, QStringLiteral("tbNakl"), QStringLiteral("dt104"));
     p.tables.tbMenu = s.Reg_Get(section::Prod, QStringLiteral("tbMenu"), QStringLiteral("Menu"));
     p.tables.tbEDI = s.Reg_Get(section::Prod, QStringLiteral("tbEDI"), QStringLiteral("dt105"));
+    p.server = s.Reg_Get(section::Data, QStringLiteral("Server"), QString()).trimmed();
+}
+
+QString Parse_Server_Switch(const QStringList &arguments, const QString &server)
+{
+    QString result = server;
+    for (const QString &arg : arguments)
+        if (arg.startsWith(QLatin1String("--server=")))
+            result = arg.mid(9).trimmed();
+    return result;
+}
+
+bool Open_Server_Bases(AppContext &ctx)
+{
+    data::ConnectionRegistry &r = ctx.registry;
+    const StartupValues &p = ctx.paths;
+    // libpq finds the password in ~/.pgpass or PGPASSFILE; else it is asked once and kept in memory only.
+    data::ServerLogin login{p.server, QString()};
+    for (bool asked = false;;) {
+        r.setServer(login);
+        r.BD_Init();
+        try {
+            r.BD_OpenServer(data::serverSchema(data::DataFile::Calc), p.tables.tbNakl);
+            r.BD_OpenServer(data::serverSchema(data::DataFile::Prod), p.tables.tbProd);
+            r.BD_OpenServer(data::serverSchema(data::DataFile::Bl), p.tables.tableBlBases);
+            return r.connectionCount() == 3;
+        } catch (const data::ServerError &e) {
+            if (e.kind() != data::ServerError::Kind::NeedsPassword || asked)
+                throw;
+            asked = true;
+            const std::optional<QString> password =
+                ctx.dialogs.secret(QStringLiteral("Пароль для сервера баз данных «") +
+                                       data::serverDisplayName(p.server) + QStringLiteral("»:"),
+                                   platform::kAppTitle);
+            if (!password)
+                return false;
+            login.password = *password;
+        }
+    }
 }
 
 bool Bases_Present(const AppContext &ctx)
@@ -226,10 +265,12 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         // 3, 4
         Read_Paths(ctx);
         ctx.paths.dataFolder = Parse_Command_Line(facts.arguments, facts.programFolder, ctx.paths.dataFolder);
-        if (!prepareFirstStart(ctx, facts, freshDataFolder))
+        ctx.paths.server = Parse_Server_Switch(facts.arguments, ctx.paths.server);
+        const bool server = !ctx.paths.server.isEmpty();
+        if (!server && !prepareFirstStart(ctx, facts, freshDataFolder))
             return exitWith;
         // 5
-        if (!Bases_Present(ctx)) {
+        if (!server && !Bases_Present(ctx)) {
             platform::Err_Report(ctx.dialogs, QStringLiteral("Нет полного комплекта баз"), kModule,
                                  QStringLiteral("Main"), 0);
             return exitWith;
@@ -238,15 +279,25 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         Read_Menu_Template(ctx);
         // 7
         const StartupValues &p = ctx.paths;
+        data::ConnectionRegistry &r = ctx.registry;
+        r.setCatalogueTable(p.tables.tableBlBases);
+        if (server) {
+            r.setBaseFolder(p.baseFolder());
+            if (!Open_Server_Bases(ctx))
+                return exitWith;
+            if (!Check_Menu_Table(ctx))
+                return exitWith;
+            Load_Menu_Variants(ctx);
+            return {};
+        }
         for (const QString &file : {p.files.calc, p.files.prod, p.files.bl}) {
             if (data::isJetFile(p.fullPath(file))) {
                 showEngineError(ctx, jetStartupMessage(p.fullPath(file)));
                 return exitWith;
             }
         }
-        data::ConnectionRegistry &r = ctx.registry;
+        r.setServer({});
         r.setBaseFolder(p.baseFolder());
-        r.setCatalogueTable(p.tables.tableBlBases);
         r.BD_Init();
         r.BD_Open(p.files.calc, p.tables.tbNakl);
         r.BD_Open(p.files.prod, p.tables.tbProd);

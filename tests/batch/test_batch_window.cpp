@@ -1,15 +1,19 @@
 // The batch commands write exactly what the menu window's commands write: the same files, cell by cell.
 #include "batch_fixture.h"
 #include "costing/costing_card.h"
+#include "costing/export_pdf.h"
 #include "costing/menu_export.h"
 #include "costing/price_correction.h"
 #include "menu/frm_menu.h"
 #include "platform/keyed_tree.h"
+#include "platform/office_pdf.h"
 #include "platform/popup_menu.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "test_runner.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QTest>
 
 using batchtest::Fixture;
@@ -29,6 +33,7 @@ menu::MenuCommands windowCommands()
     c.correctPrice = [](startup::AppContext &ctx, const QString &key) {
         return costing::CorPrice(ctx, key) == costing::CorrectionResult::Changed;
     };
+    c.asPdf = [](startup::AppContext &ctx, const std::function<void()> &command) { costing::Export_Pdf(ctx, command); };
     return c;
 }
 
@@ -146,4 +151,94 @@ private slots:
 };
 
 NORVENA_TEST(BatchWindowTest)
+
+// The «PDF» entries of the menu tree's popup: the export command as under «Excel», its workbooks printed
+// beside them.
+class PdfEntriesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+    std::unique_ptr<menu::frmMenu> w;
+
+    void openLoaded()
+    {
+        w = std::make_unique<menu::frmMenu>(f->ctx, windowCommands());
+        auto *cboMenu = w->findChild<QComboBox *>(QStringLiteral("cboMenu"));
+        cboMenu->setCurrentIndex(cboMenu->findText(batchtest::kDateText));
+        w->cmdReadMenu_Click();
+    }
+
+private slots:
+    void init()
+    {
+        f = std::make_unique<Fixture>();
+        f->storeDemoMenu();
+    }
+    void cleanup()
+    {
+        w.reset();
+        f.reset();
+    }
+
+    // Without LibreOffice on PATH the entries are there, disabled, and their tooltip says what to install.
+    void disabledWithoutLibreOffice()
+    {
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", "/nonexistent");
+        openLoaded();
+        qputenv("PATH", path);
+        platform::PopupMenu *p = w->popupMenu();
+        for (const char *key : {"PdfMenu", "PdfCalc", "PdfCalcAll"}) {
+            const int n = p->numberOfKey(QString::fromLatin1(key));
+            QVERIFY(n > 0);
+            QVERIFY(!p->isEnabled(n));
+            QCOMPARE(p->action(n)->toolTip(),
+                     QStringLiteral("Для PDF нужен LibreOffice: установите пакет libreoffice-calc-nogui"));
+            QVERIFY(p->action(n)->parentWidget() &&
+                    static_cast<QMenu *>(p->action(n)->parentWidget())->toolTipsVisible());
+        }
+        p->trigger(p->numberOfKey(QStringLiteral("PdfCalcAll"))); // a disabled entry does nothing
+        QVERIFY(!QFileInfo::exists(f->windowFolder()));
+    }
+
+    void cardsOfTheWholeMenuAsPdf()
+    {
+        if (platform::findLibreOffice().isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed: scripts/setup.sh installs libreoffice-calc-nogui");
+        openLoaded();
+        platform::PopupMenu *p = w->popupMenu();
+        const int n = p->numberOfKey(QStringLiteral("PdfCalcAll"));
+        QVERIFY(p->isEnabled(n));
+        p->trigger(n);
+        QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
+        QStringList files = Fixture::filesIn(f->windowFolder());
+        QCOMPARE(files, (QStringList{QStringLiteral("Калькуляция Борщ 22.12.2026.pdf"),
+                                     QStringLiteral("Калькуляция Борщ 22.12.2026.xlsx"),
+                                     QStringLiteral("Калькуляция Котлеты рубленые из говядины 22.12.2026.pdf"),
+                                     QStringLiteral("Калькуляция Котлеты рубленые из говядины 22.12.2026.xlsx"),
+                                     QStringLiteral("Калькуляция Чай с лимоном 22.12.2026.pdf"),
+                                     QStringLiteral("Калькуляция Чай с лимоном 22.12.2026.xlsx"),
+                                     QStringLiteral("Калькуляция Щи из свежей капусты 22.12.2026.pdf"),
+                                     QStringLiteral("Калькуляция Щи из свежей капусты 22.12.2026.xlsx")}));
+        // The same cards as «Excel» writes, and a second run never replaces the first PDFs.
+        p->trigger(n);
+        QCOMPARE(Fixture::filesIn(f->windowFolder()).size(), 16);
+        QVERIFY(QFileInfo::exists(f->windowFolder() + QStringLiteral("/Калькуляция Борщ 22.12.2026 (2).pdf")));
+    }
+
+    void menuAsPdf()
+    {
+        if (platform::findLibreOffice().isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed: scripts/setup.sh installs libreoffice-calc-nogui");
+        openLoaded();
+        w->popupMenu()->trigger(w->popupMenu()->numberOfKey(QStringLiteral("PdfMenu")));
+        QCOMPARE(Fixture::filesIn(f->windowFolder()),
+                 (QStringList{QStringLiteral("Меню Диетическое меню 22.12.2026.pdf"),
+                              QStringLiteral("Меню Диетическое меню 22.12.2026.xlsx"),
+                              QStringLiteral("Меню Основное меню 22.12.2026.pdf"),
+                              QStringLiteral("Меню Основное меню 22.12.2026.xlsx")}));
+    }
+};
+
+NORVENA_TEST(PdfEntriesTest)
 #include "test_batch_window.moc"

@@ -1,6 +1,9 @@
 #include "fixtures.h"
 
 #include "data/schema.h"
+#include "importer/to_server.h"
+#include "pg_cluster.h"
+#include "test_runner.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +24,11 @@ TestContext::~TestContext() = default;
 
 void TestContext::openDatabases()
 {
+    if (fixtureEngine() == QLatin1String("postgres")) {
+        if (!openServerDatabases())
+            qFatal("no PostgreSQL cluster: %s", qPrintable(PgCluster::skipReason()));
+        return;
+    }
     data::createDataFolder(ctx.paths.dataFolder, ctx.paths.baseSubfolder, ctx.paths.templatesSubfolder, ctx.paths.files,
                            ctx.paths.tables);
     ctx.registry.setBaseFolder(ctx.paths.baseFolder());
@@ -31,8 +39,55 @@ void TestContext::openDatabases()
     ctx.registry.BD_Open(ctx.paths.files.bl, ctx.paths.tables.tableBlBases);
 }
 
+bool TestContext::openServerDatabases()
+{
+    PgCluster *pg = PgCluster::shared();
+    if (!pg)
+        return false;
+    data::createDataFolder(ctx.paths.dataFolder, ctx.paths.baseSubfolder, ctx.paths.templatesSubfolder, ctx.paths.files,
+                           ctx.paths.tables);
+    const QString connection = pg->connectionString(pg->createDatabase());
+    importer::ServerCopyReport report;
+    importer::ImportOptions options;
+    options.baseSubfolder = ctx.paths.baseSubfolder;
+    options.files = ctx.paths.files;
+    options.tables = ctx.paths.tables;
+    if (!importer::copyToServer(ctx.paths.dataFolder, connection, QString(), report, options))
+        qFatal("copy to the test server failed: %s", qPrintable(report.text()));
+    ctx.paths.server = connection;
+    ctx.registry.setServer({connection, QString()});
+    ctx.registry.setBaseFolder(ctx.paths.baseFolder());
+    ctx.registry.setCatalogueTable(ctx.paths.tables.tableBlBases);
+    ctx.registry.BD_Init();
+    ctx.registry.BD_OpenServer(QStringLiteral("calc"), ctx.paths.tables.tbNakl);
+    ctx.registry.BD_OpenServer(QStringLiteral("prod"), ctx.paths.tables.tbProd);
+    ctx.registry.BD_OpenServer(QStringLiteral("bl"), ctx.paths.tables.tableBlBases);
+    return true;
+}
+
+QString TestContext::skipReason()
+{
+    return PgCluster::skipReason();
+}
+
+bool TestContext::openOn(const QString &engine)
+{
+    if (engine == QLatin1String("postgres"))
+        return openServerDatabases();
+    openDatabases();
+    return true;
+}
+
 void TestContext::exec(int connection, const QString &sql, const QVariantList &params)
 {
+    if (onServer()) {
+        try {
+            ctx.registry.execute(connection, sql, params);
+        } catch (const data::EngineError &e) {
+            QFAIL(qPrintable(e.description() + QStringLiteral(": ") + sql));
+        }
+        return;
+    }
     QSqlDatabase db = QSqlDatabase::database(ctx.registry.sqlConnectionName(connection), false);
     QSqlQuery q(db);
     if (!q.prepare(sql))
@@ -45,6 +100,11 @@ void TestContext::exec(int connection, const QString &sql, const QVariantList &p
 
 void TestContext::script(int connection, const QString &sql)
 {
+    if (onServer()) {
+        for (const QString &statement : data::splitSqlScript(sql))
+            ctx.registry.execute(connection, statement);
+        return;
+    }
     data::runSqlScript(ctx.registry.sqlConnectionName(connection), sql);
 }
 

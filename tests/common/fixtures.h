@@ -23,6 +23,15 @@ public:
     // Creates NV_Bases/DB/{db101.mdb, db011.MDB, bl_base.mdb} with the schema under dir, points the
     // start-up values at them and opens them as connections 1, 2, 3 (as start-up does).
     void openDatabases();
+    // The same bases on the tests' PostgreSQL cluster: made as files, moved onto a fresh database with
+    // the --to-server copy, and opened as the server's schemas calc, prod, bl. False when the cluster
+    // cannot run here (skipReason() says why; the test skips).
+    bool openServerDatabases();
+    static QString skipReason();
+    // Whether the bases are on the server.
+    bool onServer() const { return !ctx.paths.server.isEmpty(); }
+    // Opens the bases on the engine a data row names: "sqlite" or "postgres". False: skip.
+    bool openOn(const QString &engine);
     // Runs a statement on connection 1, 2 or 3 directly (fixture rows), bypassing the registry's result.
     void exec(int connection, const QString &sql, const QVariantList &params = {});
     // Runs a script of several statements on a connection.

@@ -1,5 +1,7 @@
 #include "test_runner.h"
 
+#include "pg_cluster.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QStandardPaths>
@@ -81,6 +83,14 @@ bool takeOption(std::vector<char *> &args, const char *name, QString *value)
 }
 } // namespace
 
+QString &fixtureEngine()
+{
+    static QString engine = QStringLiteral("sqlite");
+    return engine;
+}
+
+bool serverAvailable() { return PgCluster::shared() != nullptr; }
+
 Registrar::Registrar(const char *name, TestFactory factory)
 {
     registry().emplace_back(name, std::move(factory));
@@ -140,6 +150,11 @@ int runAll(int argc, char **argv)
         if (hasOnly && only != QLatin1String(name))
             continue;
         std::unique_ptr<QObject> test(factory());
+        if (!test) {
+            // a class that cannot run here (no PostgreSQL cluster): said, and not failed
+            std::printf("SKIP   : %s: %s\n", name, qPrintable(PgCluster::skipReason()));
+            continue;
+        }
         failed += QTest::qExec(test.get(), int(args.size()), args.data());
     }
     return failed == 0 ? 0 : 1;

@@ -2,6 +2,7 @@
 // Every test file of a folder registers its test classes here; the folder's one executable runs them.
 // CTest runs each class as its own entry ("-only Class"), once per locale the folder is tested in.
 #include <QObject>
+#include <QString>
 #include <functional>
 
 namespace testing {
@@ -22,3 +23,26 @@ int runAll(int argc, char **argv);
 } // namespace testing
 
 #define NORVENA_TEST(Class) static ::testing::Registrar registrar_##Class(#Class, [] { return new Class; });
+
+namespace testing {
+// The engine the fixtures open their bases on ("sqlite" or "postgres"), for the class being run.
+QString &fixtureEngine();
+// Whether the tests' PostgreSQL cluster runs (started on first call).
+bool serverAvailable();
+
+// A class run again with its bases on the PostgreSQL cluster.
+template <class T> class OnServer : public T {
+public:
+    OnServer() { fixtureEngine() = QStringLiteral("postgres"); }
+    ~OnServer() override { fixtureEngine() = QStringLiteral("sqlite"); }
+};
+} // namespace testing
+
+// Registers Class a second time as ClassOnServer: the same cases with the fixtures' bases on PostgreSQL
+// (skipped, with the reason, when no cluster can be started here).
+#define NORVENA_SERVER_TEST(Class)                                                                                     \
+    static ::testing::Registrar registrar_##Class##OnServer(#Class "OnServer", []() -> QObject * {                   \
+        if (!::testing::serverAvailable())                                                                             \
+            return nullptr;                                                                                            \
+        return new ::testing::OnServer<Class>;                                                                         \
+    });

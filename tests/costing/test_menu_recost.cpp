@@ -4,6 +4,7 @@
 #include "costing/menu_recost.h"
 #include "menu/menu_storage.h"
 #include "menu/menu_tree.h"
+#include "products/price_lookup.h"
 #include "requirement_fixture.h"
 #include "test_runner.h"
 
@@ -130,6 +131,35 @@ private slots:
         changePrices(f);
         const MenuRecost later = recostMenu(f.ctx, f.ctx.menu, 1);
         QCOMPARE(later.dishes[0].newCost, 0.05 * 100 + 0.0495 * 20);
+    }
+
+    // A price of 0 is a price; no price row, or two, is none: the re-costing marks only the latter.
+    void missingPricesAreTold()
+    {
+        KitchenFixture f;
+        QVERIFY(f.addBoth());
+        const products::PriceQuote potato = products::priceQuote(f.ctx, 0, 1, true, 1, true);
+        QVERIFY(potato.priced);
+        QCOMPARE(potato.value, 0.04);
+        QCOMPARE(potato.unit.value(), 1);
+        QVERIFY(!products::priceQuote(f.ctx, 0, 3, true, 1, true).priced);
+        QCOMPARE(products::Prod_Price(f.ctx, 0, 1, true, 1, true), 0.04);
+
+        const QString prices = data::quoteName(f.ctx.paths.tables.tbProdCalc);
+        f.exec(1, QStringLiteral("UPDATE %1 SET Price = NULL WHERE KodProd = 1").arg(prices));
+        f.price(2, 35, QVariant(), 1); // onion now has two price rows
+        const products::PriceQuote free = products::priceQuote(f.ctx, 0, 1, true, 1, true);
+        QVERIFY(free.priced);
+        QCOMPARE(free.value, 0.0);
+        QVERIFY(!products::priceQuote(f.ctx, 0, 2, true, 1, true).priced);
+
+        const MenuRecost r = recostMenu(f.ctx, f.ctx.menu, 1);
+        QCOMPARE(r.dishes[0].unpriced,
+                 (QStringList{QStringLiteral("Лук репчатый"), QStringLiteral("Соль поваренная")}));
+        QCOMPARE(r.dishes[1].unpriced, QStringList{QStringLiteral("Лук репчатый")});
+        QCOMPARE(r.dishes[1].newPrice, 0.0);
+        QCOMPARE(r.dishes[1].percent.value(), -100.0);
+        QCOMPARE(unpricedMark(r.dishes[1]), QStringLiteral("Нет цены: Лук репчатый"));
     }
 
     void percentTexts()

@@ -1,6 +1,7 @@
 // Real Jet files converted to SQLite, compared value by value with mdb-export of the same file.
 #include "import_helpers.h"
 #include "importer/importer.h"
+#include "locale_scope.h"
 #include "test_runner.h"
 
 #include <QFileInfo>
@@ -248,6 +249,30 @@ private slots:
             QCOMPARE(first[i][0].toString(), exported[i + 1][0]);
             QCOMPARE(first[i][1].toString(), exported[i + 1][1]);
         }
+    }
+
+    // The singles and currency values of Order Details (Discount 0.15, UnitPrice 14.4) under each
+    // locale: the import never goes through the C library's number reader.
+    void orderDetailsInEachLocale_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        for (const char *loc : {"ru_RU.UTF-8", "C.UTF-8", "en_US.UTF-8"})
+            QTest::addRow("%s", loc) << QByteArray(loc);
+    }
+    void orderDetailsInEachLocale()
+    {
+        QFETCH(QByteArray, locale);
+        NORVENA_IN_LOCALE(locale.constData());
+        const QString out = m_dir.filePath(QStringLiteral("nwind-%1.sqlite").arg(QString::fromLatin1(locale)));
+        importer::FileReport report;
+        QString error;
+        QVERIFY2(importer::importJetFile(jetFixture("nwind.mdb"), out, std::nullopt, {}, report, &error),
+                 qPrintable(error));
+        const SqliteLook db(out);
+        compareTable(jetFixture("nwind.mdb"), db, QStringLiteral("Order Details"), nullptr);
+        const QList<QVariantList> discounted =
+            db.rows("SELECT COUNT(*) FROM \"Order Details\" WHERE Discount > 0.149 AND Discount < 0.151");
+        QVERIFY(discounted[0][0].toInt() > 0);
     }
 
     void datesJet4()

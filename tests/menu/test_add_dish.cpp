@@ -447,4 +447,5 @@ private slots:
 };
 
 NORVENA_TEST(TestAddDish)
+NORVENA_SERVER_TEST(TestAddDish)
 #include "test_add_dish.moc"

@@ -67,4 +67,5 @@ private slots:
 };
 
 NORVENA_TEST(TestMenuOnDemoData)
+NORVENA_SERVER_TEST(TestMenuOnDemoData)
 #include "test_menu_demo.moc"

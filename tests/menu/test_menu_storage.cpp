@@ -233,8 +233,15 @@ private slots:
         Storage s;
         s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Старое блюдо"), QVariant(), 200, 0,
                     7, 1);
-        s.exec(1, QStringLiteral("CREATE TRIGGER fail_menu BEFORE INSERT ON Menu WHEN NEW.KodProd = 4 "
-                                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        if (s.onServer()) {
+            s.exec(1, QStringLiteral("CREATE FUNCTION fail_menu() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
+                                     "NEW.KodProd = 4 THEN RAISE EXCEPTION 'disk full'; END IF; RETURN NEW; END $$"));
+            s.exec(1, QStringLiteral("CREATE TRIGGER fail_menu BEFORE INSERT ON Menu FOR EACH ROW EXECUTE FUNCTION "
+                                     "fail_menu()"));
+        } else {
+            s.exec(1, QStringLiteral("CREATE TRIGGER fail_menu BEFORE INSERT ON Menu WHEN NEW.KodProd = 4 "
+                                     "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        }
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch);
         s.dialogs.answers.enqueue(Button::Yes);
         QVERIFY_THROWS_EXCEPTION(data::EngineError, menu::SaveMenuToBase(s.ctx, kDate, 1, 1));
@@ -372,6 +379,8 @@ private slots:
 
     void damagedStoredMenuKeepsTheMenuBeingComposed()
     {
+        if (testing::fixtureEngine() == QLatin1String("postgres"))
+            QSKIP("a server keeps a number column's values numbers: no text can be stored in it");
         Storage s;
         s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Щи"), QVariant(), 250, 0, 1, 1);
         s.exec(1, QStringLiteral("UPDATE Menu SET Price = 'дорого'"));
@@ -551,4 +560,5 @@ private slots:
 };
 
 NORVENA_TEST(TestMenuStorage)
+NORVENA_SERVER_TEST(TestMenuStorage)
 #include "test_menu_storage.moc"

@@ -2,6 +2,7 @@
 #include "menu/frm_menu.h"
 #include "menu_data.h"
 #include "model/menu_model.h"
+#include "platform/office_pdf.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
 #include "startup/main_window.h"
@@ -213,8 +214,9 @@ private slots:
             {"-", "", 0, true},
             {"Корректировка цены", "", 0, false},
         };
-        // The designed items come first; the requirement and the re-costing follow after a separator.
-        QCOMPARE(p->count(), 17);
+        // The designed items come first; the requirement and the re-costing follow after a separator, then
+        // the «PDF» entries of the three export submenus.
+        QCOMPARE(p->count(), 20);
         for (int n = 1; n <= 14; ++n) {
             const auto &e = items[n - 1];
             QCOMPARE(p->text(n), QString::fromUtf8(e.text));
@@ -235,6 +237,23 @@ private slots:
         QVERIFY(p->isEnabled(17));
         for (int n : {16, 17})
             QVERIFY(p->menu()->actions().contains(p->action(n)));
+        // «PDF» right after «Excel» in each export submenu.
+        const bool libreOffice = !platform::findLibreOffice().isEmpty();
+        const std::pair<int, const char *> pdf[] = {{2, "PdfMenu"}, {7, "PdfCalc"}, {10, "PdfCalcAll"}};
+        for (int i = 0; i < 3; ++i) {
+            const int n = 18 + i;
+            const auto &[parent, key] = pdf[i];
+            QCOMPARE(p->text(n), QStringLiteral("&PDF"));
+            QCOMPARE(p->helpText(n), QStringLiteral("в PDF"));
+            QCOMPARE(p->key(n), QString::fromLatin1(key));
+            QCOMPARE(p->isEnabled(n), libreOffice);
+            const QList<QAction *> sub = p->action(parent)->menu()->actions();
+            QCOMPARE(sub.size(), 3);
+            QCOMPARE(sub.at(0), p->action(parent + 1)); // Excel
+            QCOMPARE(sub.at(1), p->action(n));          // PDF
+            QCOMPARE(sub.at(2), p->action(parent + 2)); // Word
+            QCOMPARE(p->action(n)->toolTip().startsWith(QStringLiteral("Для PDF нужен LibreOffice")), !libreOffice);
+        }
         QVERIFY(!p->officeXpStyle());
         QVERIFY(!p->gradientHighlight());
     }
@@ -251,7 +270,7 @@ private slots:
         // The setting that is not a flag is named; the popup is built all the same.
         QCOMPARE(k.dialogs.texts(),
                  QStringList{QStringLiteral("Неверное значение настройки Меню\\Popup_Meh_GradientHighlight: \"да\"")});
-        QCOMPARE(w.popupMenu()->count(), 17);
+        QCOMPARE(w.popupMenu()->count(), 20);
     }
 
     void popupNumbersRunTheirCommands_data()

@@ -72,7 +72,7 @@ inline void fill(testing::TestContext &t)
 inline QVariant value(testing::TestContext &t, int connection, const QString &sql, const QVariantList &params = {})
 {
     QSqlQuery q(QSqlDatabase::database(t.ctx.registry.sqlConnectionName(connection)));
-    q.prepare(sql);
+    q.prepare(t.ctx.registry.engineSql(connection, sql));
     for (const QVariant &p : params)
         q.addBindValue(p);
     if (!q.exec() || !q.next())

@@ -168,6 +168,8 @@ private slots:
 
     void priceThatIsNotANumberIsReported()
     {
+        if (testing::fixtureEngine() == QLatin1String("postgres"))
+            QSKIP("a server keeps a number column's values numbers: no text can be stored in it");
         testing::TestContext t;
         t.openDatabases();
         t.exec(1, QStringLiteral("INSERT INTO %1 (KodProd, ID_Sel, Price) VALUES (5, 1, 'пятьдесят')")
@@ -182,6 +184,8 @@ private slots:
 
     void priceStoredAsTextReads()
     {
+        if (testing::fixtureEngine() == QLatin1String("postgres"))
+            QSKIP("a server keeps a number column's values numbers: no text can be stored in it");
         testing::TestContext t;
         t.openDatabases();
         t.exec(1, QStringLiteral("INSERT INTO %1 (KodProd, ID_Sel, Price, Nac) VALUES (5, 1, '12,5', '10')")
@@ -226,4 +230,5 @@ private slots:
 };
 
 NORVENA_TEST(PriceLookupTest)
+NORVENA_SERVER_TEST(PriceLookupTest)
 #include "test_price_lookup.moc"

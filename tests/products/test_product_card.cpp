@@ -364,4 +364,5 @@ private slots:
 };
 
 NORVENA_TEST(ProductCardTest)
+NORVENA_SERVER_TEST(ProductCardTest)
 #include "test_product_card.moc"

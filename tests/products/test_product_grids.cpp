@@ -722,7 +722,10 @@ private slots:
 };
 
 NORVENA_TEST(PriceListTest)
+NORVENA_SERVER_TEST(PriceListTest)
 NORVENA_TEST(MarkupRulesTest)
+NORVENA_SERVER_TEST(MarkupRulesTest)
 NORVENA_TEST(ProcessingVariantsTest)
+NORVENA_SERVER_TEST(ProcessingVariantsTest)
 NORVENA_TEST(ProductPickerTest)
 #include "test_product_grids.moc"

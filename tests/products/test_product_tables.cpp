@@ -166,4 +166,5 @@ private slots:
 };
 
 NORVENA_TEST(ProductTablesTest)
+NORVENA_SERVER_TEST(ProductTablesTest)
 #include "test_product_tables.moc"

@@ -28,8 +28,8 @@ struct Row {
 QList<Row> tableRows(testing::TestContext &t)
 {
     QSqlQuery q(QSqlDatabase::database(t.ctx.registry.sqlConnectionName(1), false));
-    q.exec(QStringLiteral("SELECT ID, l1, l2 FROM %1 ORDER BY rowid")
-               .arg(data::quoteName(t.ctx.paths.tables.tableClient)));
+    q.exec(t.ctx.registry.engineSql(1, QStringLiteral("SELECT ID, l1, l2 FROM %1 ORDER BY rowid")
+                                           .arg(data::quoteName(t.ctx.paths.tables.tableClient))));
     QList<Row> out;
     while (q.next())
         out.append({q.value(0).toInt(), q.value(1), q.value(2)});
@@ -39,8 +39,8 @@ QList<Row> tableRows(testing::TestContext &t)
 int priceRowsOf(testing::TestContext &t, int supplier)
 {
     QSqlQuery q(QSqlDatabase::database(t.ctx.registry.sqlConnectionName(1), false));
-    q.prepare(
-        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_Sel = ?").arg(data::quoteName(t.ctx.paths.tables.tbProdCalc)));
+    q.prepare(t.ctx.registry.engineSql(
+        1, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_Sel = ?").arg(data::quoteName(t.ctx.paths.tables.tbProdCalc))));
     q.addBindValue(supplier);
     q.exec();
     q.next();
@@ -552,5 +552,6 @@ private slots:
 };
 
 NORVENA_TEST(SuppliersTest)
+NORVENA_SERVER_TEST(SuppliersTest)
 NORVENA_TEST(FrmPostavshikiTest)
 #include "test_suppliers.moc"

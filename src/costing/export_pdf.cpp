@@ -1,0 +1,60 @@
+#include "costing/export_pdf.h"
+
+#include "platform/busy_cursor.h"
+#include "platform/dialogs.h"
+#include "platform/office_pdf.h"
+#include "platform/xlsx/spreadsheet.h"
+#include "startup/app_context.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace costing {
+
+QStringList Export_Pdf(startup::AppContext &ctx, const std::function<void()> &command)
+{
+    const QString soffice = platform::findLibreOffice();
+    QStringList workbooks;
+    // The command's stand-in: made as usual, but it only tells what it wrote.
+    auto previous = ctx.makeSpreadsheet;
+    ctx.makeSpreadsheet = [&](const QString &folder) {
+        std::unique_ptr<platform::xlsx::Spreadsheet> s =
+            previous ? previous(folder) : std::make_unique<platform::xlsx::Spreadsheet>(folder);
+        if (s) {
+            s->setOpener([](const QString &) { return true; });
+            s->setWrittenHook([&workbooks](const QString &path) { workbooks << path; });
+        }
+        return s;
+    };
+    struct Restore {
+        startup::AppContext &ctx;
+        decltype(previous) &factory;
+        ~Restore() { ctx.makeSpreadsheet = std::move(factory); }
+    } restore{ctx, previous};
+    command();
+    if (workbooks.isEmpty())
+        return {};
+
+    if (soffice.isEmpty()) {
+        ctx.dialogs.message(platform::libreOfficeMissingText(), platform::kAppTitle, platform::Icon::Critical,
+                            platform::Buttons::Ok);
+        return {};
+    }
+    platform::PdfConversion pdf;
+    {
+        platform::BusyCursor wait;
+        pdf = platform::printBeside(soffice, workbooks);
+    }
+    if (!pdf.error.isEmpty())
+        ctx.dialogs.message(pdf.error, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+    if (!platform::xlsx::Spreadsheet::openingDisabled()) {
+        for (const QString &path : std::as_const(pdf.pdfs))
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())))
+                ctx.dialogs.message(QStringLiteral("Файл %1 сохранён, но открыть его не удалось").arg(path),
+                                    platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+    }
+    return pdf.pdfs;
+}
+
+} // namespace costing

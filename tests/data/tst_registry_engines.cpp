@@ -1,0 +1,457 @@
+// The registry's rules on both engines: the same cases over SQLite files and over the schemas of a
+// PostgreSQL database made from those files by the --to-server copy.
+#include "pg_cluster.h"
+#include "test_runner.h"
+
+#include "data/connection_registry.h"
+#include "data/schema.h"
+#include "importer/to_server.h"
+#include "platform/dialogs.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <memory>
+
+using data::ConnectionRegistry;
+using data::EngineError;
+using platform::RecordingDialogs;
+
+namespace {
+
+// goods: ten rows, ID 1..10, Имя "Продукт n", Price n*1.5, Kol n; Имя2 only in row 2.
+const char *kGoods = R"SQL(
+CREATE TABLE goods (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Имя TEXT,
+    Имя2 TEXT,
+    Price DOUBLE,
+    Kol INTEGER,
+    l72 SMALLINT,
+    Date DATE,
+    Code_Dish TEXT
+);
+INSERT INTO goods (Имя, Price, Kol) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 10)
+    SELECT 'Продукт ' || n, n * 1.5, n FROM c;
+UPDATE goods SET Имя2 = 'Второе имя' WHERE ID = 2;
+CREATE TABLE empty (ID INTEGER PRIMARY KEY, Имя TEXT, x TEXT);
+CREATE TABLE Menu (ID INTEGER PRIMARY KEY AUTOINCREMENT, NameBl TEXT);
+INSERT INTO Menu (NameBl) VALUES ('Borsch'), ('Salad'), ('BORSCH green');
+CREATE TABLE keyless (l1 TEXT, l2 TEXT);
+INSERT INTO keyless (l1, l2) VALUES ('c', '1'), ('a', '2'), ('b', '3');
+)SQL";
+
+const char *kCatalogue = R"SQL(
+CREATE TABLE Base_ID (ID INTEGER PRIMARY KEY AUTOINCREMENT, BD_Name TEXT, BD_Table TEXT);
+INSERT INTO Base_ID (BD_Name, BD_Table) VALUES ('Первые блюда', 'bl_soup'), ('Выпечка', 'bl_o''k');
+)SQL";
+
+void createDb(const QString &path, const QString &script)
+{
+    const QString name = QStringLiteral("fixture-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        data::runSqlScript(name, script);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+class TestRegistryEngines : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    RecordingDialogs m_dialogs;
+    std::unique_ptr<ConnectionRegistry> m_reg;
+    ConnectionRegistry &reg() { return *m_reg; }
+
+    static void engines()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+    }
+
+    // Connections 1 (goods), 2 (goods again) and 3 (catalogue) on the engine of the data row. False: skipped.
+    bool open()
+    {
+        QFETCH(QString, engine);
+        const QString base = m_dir->path() + QStringLiteral("/NV_Bases/DB");
+        QDir().mkpath(base);
+        createDb(base + QStringLiteral("/db101.mdb"), QString::fromUtf8(kGoods));
+        createDb(base + QStringLiteral("/db011.MDB"), QString::fromUtf8(kGoods));
+        createDb(base + QStringLiteral("/bl_base.mdb"), QString::fromUtf8(kCatalogue));
+        m_reg->setBaseFolder(base);
+        if (engine == QLatin1String("sqlite")) {
+            reg().BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
+            reg().BD_Open(QStringLiteral("db011.MDB"), QStringLiteral("goods"));
+            reg().BD_Open(QStringLiteral("bl_base.mdb"), QStringLiteral("Base_ID"));
+        } else {
+            testing::PgCluster *pg = testing::PgCluster::shared();
+            if (!pg)
+                return false;
+            const QString connection = pg->connectionString(pg->createDatabase());
+            importer::ServerCopyReport report;
+            if (!importer::copyToServer(m_dir->path() + QStringLiteral("/NV_Bases"), connection, {}, report))
+                qFatal("%s", qPrintable(report.text()));
+            reg().setServer({connection, {}});
+            reg().BD_OpenServer(QStringLiteral("calc"), QStringLiteral("goods"));
+            reg().BD_OpenServer(QStringLiteral("prod"), QStringLiteral("goods"));
+            reg().BD_OpenServer(QStringLiteral("bl"), QStringLiteral("Base_ID"));
+        }
+        reg().BD_Select(QStringLiteral("1"));
+        return reg().connectionCount() == 3;
+    }
+
+    QStringList walk(const QString &field)
+    {
+        QStringList out;
+        reg().forEachRecord([&] { out << reg().BD_Field(field).toString(); });
+        return out;
+    }
+
+    static QStringList products(std::initializer_list<int> numbers)
+    {
+        QStringList out;
+        for (int n : numbers)
+            out << QStringLiteral("Продукт %1").arg(n);
+        return out;
+    }
+
+#define OPEN_OR_SKIP()                                                                                                 \
+    if (!open())                                                                                                       \
+        QSKIP(qPrintable(testing::PgCluster::skipReason()));
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_dialogs.clear();
+        m_reg = std::make_unique<ConnectionRegistry>(m_dialogs);
+        m_reg->BD_Init();
+    }
+    void cleanup()
+    {
+        m_reg.reset();
+        m_dir.reset();
+    }
+
+    void walkInStoredOrder_data()
+    {
+        engines();
+    }
+    void walkInStoredOrder()
+    {
+        OPEN_OR_SKIP();
+        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
+        QCOMPARE(reg().BD_Count(), 10);
+        QCOMPARE(walk(QStringLiteral("Имя")), products({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        // a table without a key of its own keeps the stored order too
+        QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
+        QCOMPARE(walk(QStringLiteral("l1")), (QStringList{"c", "a", "b"}));
+        QCOMPARE(reg().fieldNames(), (QStringList{"l1", "l2"}));
+        QVERIFY(m_dialogs.boxes.isEmpty());
+    }
+
+    void namesInAnyLetterCase_data()
+    {
+        engines();
+    }
+    void namesInAnyLetterCase()
+    {
+        OPEN_OR_SKIP();
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT Имя, PRICE FROM GOODS WHERE kol = ?"), {3}));
+        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 3"));
+        QCOMPARE(reg().BD_Field(QStringLiteral("Price")).toDouble(), 4.5);
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM \"goods\" WHERE \"ID\" = ?"), {2}));
+        QCOMPARE(reg().BD_Field(QStringLiteral("имя2")).toString(), QStringLiteral("Второе имя"));
+        QVERIFY(reg().BD_Field(QStringLiteral("Date")).isNull());
+    }
+
+    void flExistMatchesTheCase_data()
+    {
+        engines();
+    }
+    void flExistMatchesTheCase()
+    {
+        OPEN_OR_SKIP();
+        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
+        QVERIFY(reg().flExist(QStringLiteral("Code_Dish")));
+        QVERIFY(!reg().flExist(QStringLiteral("code_dish")));
+        QVERIFY(!reg().flExist(QStringLiteral("norvena_row")));
+    }
+
+    void positionsAndMoves_data()
+    {
+        engines();
+    }
+    void positionsAndMoves()
+    {
+        OPEN_OR_SKIP();
+        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
+        reg().BD_GoTo(5, 0);
+        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 5"));
+        reg().BD_GoTo(8, 1);
+        QCOMPARE(reg().BD_Position(), 8);
+        reg().BD_MoveLast();
+        reg().BD_MoveNext();
+        QCOMPARE(reg().BD_Position(), 0);
+        QCOMPARE(reg().BD_Count(), 0);
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Kol > ?"), {100}));
+        QCOMPARE(reg().lastPosition(), -1);
+        QCOMPARE(reg().BD_Count(), 0);
+        QVERIFY(m_dialogs.boxes.isEmpty());
+    }
+
+    void orderAndLimit_data()
+    {
+        engines();
+    }
+    void orderAndLimit()
+    {
+        OPEN_OR_SKIP();
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM goods ORDER BY Kol DESC LIMIT 3")));
+        QCOMPARE(walk(QStringLiteral("Имя")), products({10, 9, 8}));
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT Имя FROM goods ORDER BY Kol LIMIT 2 OFFSET 4")));
+        QCOMPARE(walk(QStringLiteral("Имя")), products({5, 6}));
+    }
+
+    void likeIgnoresTheCase_data()
+    {
+        engines();
+    }
+    void likeIgnoresTheCase()
+    {
+        OPEN_OR_SKIP();
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM Menu WHERE NameBl LIKE 'bor%'")));
+        QCOMPARE(walk(QStringLiteral("NameBl")), (QStringList{"Borsch", "BORSCH green"}));
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM Menu WHERE NameBl LIKE ?"), {QStringLiteral("%SAL%")}));
+        QCOMPARE(walk(QStringLiteral("NameBl")), (QStringList{"Salad"}));
+    }
+
+    void failedQueryKeepsThePreviousResult_data()
+    {
+        engines();
+    }
+    void failedQueryKeepsThePreviousResult()
+    {
+        OPEN_OR_SKIP();
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Kol <= ?"), {4}));
+        QVERIFY(!reg().BD_Query(QStringLiteral("SELECT nosuchcolumn FROM goods")));
+        QCOMPARE(m_dialogs.boxes.size(), 1);
+        QCOMPARE(reg().BD_Count(), 4);
+        // a misspelt quoted name is an error, never a text
+        QVERIFY(!reg().BD_Query(QStringLiteral("SELECT \"Имяx\" FROM goods")));
+        QCOMPARE(m_dialogs.boxes.size(), 2);
+        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 1"));
+    }
+
+    void findFirst_data()
+    {
+        engines();
+    }
+    void findFirst()
+    {
+        OPEN_OR_SKIP();
+        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
+        reg().BD_FindFirst(QStringLiteral("Kol = ?"), {7});
+        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 7"));
+        reg().BD_FindFirst(QStringLiteral("Price > 10"));
+        QCOMPARE(reg().BD_Field(QStringLiteral("Kol")).toInt(), 7);
+        reg().BD_FindFirst(QStringLiteral("Kol = ?"), {70});
+        try {
+            reg().BD_Field(QStringLiteral("Имя"));
+            QFAIL("a record without a match");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.number(), data::kNoCurrentRecord);
+        }
+        // on a snapshot the criterion compares the held values with their own types
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT DISTINCT Kol, Имя FROM goods ORDER BY Kol")));
+        reg().BD_FindFirst(QStringLiteral("Kol > ?"), {8});
+        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 9"));
+    }
+
+    void addNewContinuesTheIds_data()
+    {
+        engines();
+    }
+    void addNewContinuesTheIds()
+    {
+        OPEN_OR_SKIP();
+        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
+        reg().BD_GoTo(3, 1);
+        reg().BD_AddNew();
+        reg().BD_SetField(QStringLiteral("Имя"), QStringLiteral("Новый"));
+        reg().BD_SetField(QStringLiteral("Price"), QStringLiteral("2,5"));
+        reg().BD_SetField(QStringLiteral("l72"), true);
+        reg().BD_SetField(QStringLiteral("Date"), QDate(2026, 12, 22));
+        reg().BD_Update();
+        // the record current before AddNew is current again
+        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 3"));
+        QCOMPARE(reg().BD_Count(), 11);
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Имя = ?"), {QStringLiteral("Новый")}));
+        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 11);
+        QCOMPARE(reg().BD_Field(QStringLiteral("Price")).toDouble(), 2.5);
+        QCOMPARE(reg().BD_Field(QStringLiteral("l72")).toInt(), 1);
+        QCOMPARE(reg().BD_Field(QStringLiteral("Date")).toString(), QStringLiteral("2026-12-22"));
+        // a keyless table gets its rows at the end of the stored order
+        QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
+        reg().BD_AddNew();
+        reg().BD_SetField(QStringLiteral("l1"), QStringLiteral("d"));
+        reg().BD_Update();
+        QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
+        QCOMPARE(walk(QStringLiteral("l1")), (QStringList{"c", "a", "b", "d"}));
+    }
+
+    void editKeepsTheOrder_data()
+    {
+        engines();
+    }
+    void editKeepsTheOrder()
+    {
+        OPEN_OR_SKIP();
+        QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
+        reg().BD_MoveFirst();
+        reg().BD_Edit();
+        reg().BD_SetField(QStringLiteral("l2"), QStringLiteral("изменено"));
+        reg().BD_Update();
+        QCOMPARE(reg().BD_Field(QStringLiteral("l2")).toString(), QStringLiteral("изменено"));
+        QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
+        QCOMPARE(walk(QStringLiteral("l1")), (QStringList{"c", "a", "b"}));
+        QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
+        QCOMPARE(reg().BD_Field(QStringLiteral("l2")).toString(), QStringLiteral("изменено"));
+    }
+
+    void deleteAll_data()
+    {
+        engines();
+    }
+    void deleteAll()
+    {
+        OPEN_OR_SKIP();
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Kol > ?"), {5}));
+        const int n = reg().BD_Count();
+        QCOMPARE(n, 5);
+        for (int i = 0; i < n; ++i) {
+            reg().BD_Delete();
+            reg().BD_MoveNext();
+        }
+        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
+        QCOMPARE(walk(QStringLiteral("Имя")), products({1, 2, 3, 4, 5}));
+    }
+
+    void snapshotIsReadOnly_data()
+    {
+        engines();
+    }
+    void snapshotIsReadOnly()
+    {
+        OPEN_OR_SKIP();
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT DISTINCT Kol FROM goods")));
+        try {
+            reg().BD_AddNew();
+            QFAIL("a snapshot took a new record");
+        } catch (const EngineError &e) {
+            QCOMPARE(e.number(), data::kReadOnly);
+        }
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT MAX(ID) AS Top FROM goods")));
+        QCOMPARE(reg().BD_Field(QStringLiteral("top")).toInt(), 10);
+    }
+
+    void alterFieldAddsATextColumn_data()
+    {
+        engines();
+    }
+    void alterFieldAddsATextColumn()
+    {
+        OPEN_OR_SKIP();
+        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
+        reg().BD_AlterField(QStringLiteral("Extra"), QStringLiteral("Menu"), 10, true);
+        QVERIFY(reg().BD_Query(QStringLiteral("Menu")));
+        QVERIFY(reg().flExist(QStringLiteral("Extra")));
+        reg().BD_Edit();
+        reg().BD_SetField(QStringLiteral("Extra"), QString(""));
+        reg().BD_Update();
+        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM Menu WHERE Extra = ?"), {QString("")}));
+        QCOMPARE(reg().BD_Count(), 1);
+    }
+
+    void transactionRollsBack_data()
+    {
+        engines();
+    }
+    void transactionRollsBack()
+    {
+        OPEN_OR_SKIP();
+        {
+            data::Transaction t(reg(), 1);
+            reg().BD_Execute(QStringLiteral("INSERT INTO Menu (NameBl) VALUES (?)"), {QStringLiteral("x")});
+            reg().BD_Execute(QStringLiteral("DELETE FROM goods"));
+        }
+        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
+        QCOMPARE(reg().BD_Count(), 10);
+        QVERIFY(reg().BD_Query(QStringLiteral("Menu")));
+        QCOMPARE(reg().BD_Count(), 3);
+        {
+            data::Transaction t(reg(), 1);
+            reg().BD_Execute(QStringLiteral("INSERT INTO Menu (NameBl) VALUES (?)"), {QStringLiteral("x")});
+            t.commit();
+        }
+        QVERIFY(reg().BD_Query(QStringLiteral("Menu")));
+        QCOMPARE(reg().BD_Count(), 4);
+    }
+
+    void tablesAndCatalogue_data()
+    {
+        engines();
+    }
+    void tablesAndCatalogue()
+    {
+        OPEN_OR_SKIP();
+        QVERIFY(reg().tableExists(QStringLiteral("GOODS")));
+        QVERIFY(!reg().tableExists(QStringLiteral("nothing")));
+        QCOMPARE(reg().BD_BaseName(QStringLiteral("bl_o'k")), QStringLiteral("Выпечка"));
+        QCOMPARE(reg().BD_BaseName(QStringLiteral("bl_none")), QString());
+        QCOMPARE(reg().currentIndex(), 3);
+    }
+
+    void bigWalkWithQueriesBetween_data()
+    {
+        engines();
+    }
+    void bigWalkWithQueriesBetween()
+    {
+        // A walk over more rows than a page while other statements run on the same connection: every row
+        // once, in order (a server connection cannot keep two reads open side by side).
+        OPEN_OR_SKIP();
+        {
+            data::Transaction t(reg(), 1);
+            for (int i = 0; i < 600; ++i)
+                reg().BD_Execute(QStringLiteral("INSERT INTO keyless (l1, l2) VALUES (?, ?)"),
+                                 {QStringLiteral("r%1").arg(i), QString::number(i)});
+            t.commit();
+        }
+        QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
+        const int n = reg().BD_Count();
+        QCOMPARE(n, 603);
+        int sum = 0;
+        for (int i = 0; i < n; ++i) {
+            sum += reg().BD_Field(QStringLiteral("l2")).toInt();
+            if (i % 50 == 0)
+                reg().execute(1, QStringLiteral("UPDATE goods SET Kol = Kol WHERE ID = ?"), {1});
+            if (i + 1 < n)
+                reg().BD_MoveNext();
+        }
+        QCOMPARE(sum, 1 + 2 + 3 + 599 * 600 / 2);
+    }
+};
+
+NORVENA_TEST(TestRegistryEngines)
+#include "tst_registry_engines.moc"

@@ -404,6 +404,8 @@ private slots:
     void twoCopiesStoringAtOnceLeaveOneWholeMenu()
     {
         Storage s;
+        if (s.onServer())
+            QSKIP("the second copy is a program over the data folder's files");
         const int trials = 30;
         const qint64 step = 300;
         const qint64 startAt = QDateTime::currentMSecsSinceEpoch() + 2000;
@@ -438,6 +440,8 @@ private slots:
     void aMenuStoredByAnotherCopyLoadsWhole()
     {
         Storage s;
+        if (s.onServer())
+            QSKIP("the second copy is a program over the data folder's files");
         QProcess copy;
         copy.start(QStringLiteral(NORVENA_MENU_STORE_HELPER),
                    {s.ctx.paths.baseFolder(), QStringLiteral("2"), QString::number(QDateTime::currentMSecsSinceEpoch()),
@@ -464,6 +468,8 @@ private slots:
     void aBusyFileIsReportedAndNothingIsWritten()
     {
         Storage s;
+        if (s.onServer())
+            QSKIP("a file's write lock: a server locks rows");
         s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Старое блюдо"), QVariant(), 200, 0,
                     7, 1);
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch);
@@ -525,6 +531,8 @@ private slots:
     {
         QFETCH(QString, stored);
         Storage s;
+        if (s.onServer())
+            QSKIP("a server refuses to store such figures at all");
         s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Щи"), QVariant(), 250, 0, 1, 1.5);
         s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Щи"), QVariant(), 250, 0, 2, 2);
         s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Каша"), QVariant(), 200, 0, 3, 4);

@@ -35,6 +35,6 @@ mkdir -p "$corpus" "$artifacts"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-# -close_fd_mask=1: the readers' own output stays out of the log; findings are still reported.
+# -close_fd_mask=3: the readers' own output stays out of the log; findings are still reported (libFuzzer keeps its own copy of stderr).
 "$build/fuzz/fuzz_$target" "$corpus" "$root/fuzz/corpus/$target" -max_total_time="$seconds" -timeout=20 \
-  -rss_limit_mb=2560 -max_len=$((512 * 1024)) -close_fd_mask=1 -artifact_prefix="$artifacts/" -print_final_stats=1
+  -rss_limit_mb=2560 -max_len=$((512 * 1024)) -close_fd_mask=3 -artifact_prefix="$artifacts/" -print_final_stats=1

@@ -93,10 +93,11 @@ public:
         m_file = std::tmpfile();
         if (!m_file)
             return;
+        // A stream that is closed (-1 here) is closed again afterwards.
         m_saved = ::dup(STDERR_FILENO);
         m_savedOut = ::dup(STDOUT_FILENO);
-        if (m_saved < 0 || m_savedOut < 0 || ::dup2(::fileno(m_file), STDERR_FILENO) < 0 ||
-            ::dup2(::fileno(m_file), STDOUT_FILENO) < 0) {
+        m_redirected = true;
+        if (::dup2(::fileno(m_file), STDERR_FILENO) < 0 || ::dup2(::fileno(m_file), STDOUT_FILENO) < 0) {
             restore();
             std::fclose(m_file);
             m_file = nullptr;
@@ -135,19 +136,23 @@ public:
 private:
     void restore()
     {
-        if (m_saved >= 0) {
-            ::dup2(m_saved, STDERR_FILENO);
-            ::close(m_saved);
-        }
-        if (m_savedOut >= 0) {
-            ::dup2(m_savedOut, STDOUT_FILENO);
-            ::close(m_savedOut);
+        if (!m_redirected)
+            return;
+        for (auto [saved, fd] : {std::pair{m_saved, STDERR_FILENO}, std::pair{m_savedOut, STDOUT_FILENO}}) {
+            if (saved >= 0) {
+                ::dup2(saved, fd);
+                ::close(saved);
+            } else {
+                ::close(fd);
+            }
         }
         m_saved = m_savedOut = -1;
+        m_redirected = false;
     }
     std::FILE *m_file = nullptr;
     int m_saved = -1;
     int m_savedOut = -1;
+    bool m_redirected = false;
 };
 
 // Lines of libmdb that mean part of the file was not read: a table read with them has lost rows or values.
@@ -163,6 +168,53 @@ bool isReadFailure(const QString &line)
 QString libmdbSays(const QStringList &lines)
 {
     return QStringLiteral("libmdb: ") + lines.first();
+}
+
+// Whether libmdb can parse a property list (the LvProp value of a catalogue entry) without running past
+// its end or round for ever: libmdb takes every length in it on trust, and a length of 0 never moves on.
+// The list is "KKD\0" or "MR2\0", then blocks of a 32-bit length (counting its own 6 bytes of header) and
+// a 16-bit type: 0x80 the property names (16-bit length, then the name), 0 and 1 a set of properties
+// (16-bit length, 16 bits, 16-bit name length and the name, then records of a 16-bit length (at least
+// the 8 bytes of their header), the type, the name's number and a 16-bit value length, then the value).
+bool propertyListIsWhole(const QByteArray &list)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(list.constData());
+    const qsizetype len = list.size();
+    auto u16 = [b](qsizetype at) { return qsizetype(b[at] | (b[at + 1] << 8)); };
+    auto u32 = [b](qsizetype at) {
+        return qsizetype(quint32(b[at]) | (quint32(b[at + 1]) << 8) | (quint32(b[at + 2]) << 16) |
+                         (quint32(b[at + 3]) << 24));
+    };
+    if (len < 4 || (std::memcmp(b, "KKD", 4) != 0 && std::memcmp(b, "MR2", 4) != 0))
+        return false;
+    bool names = false;
+    for (qsizetype pos = 4; pos < len;) {
+        if (pos + 6 > len)
+            return false;
+        const qsizetype blockLen = u32(pos);
+        const qsizetype type = u16(pos + 4);
+        if (blockLen < 6 || blockLen > len - pos)
+            return false;
+        const qsizetype start = pos + 6, end = pos + blockLen;
+        if (type == 0x80) {
+            for (qsizetype p = start; p < end;) {
+                if (p + 2 > end || u16(p) > end - p - 2)
+                    return false;
+                p += 2 + u16(p);
+            }
+            names = true;
+        } else if (type == 0 || type == 1) {
+            if (!names || start + 6 > end || u16(start + 4) > end - start - 6)
+                return false;
+            for (qsizetype p = start + 6 + u16(start + 4); p < end;) {
+                if (p + 8 > end || u16(p) < 8 || u16(p) > end - p || u16(p + 6) > end - p - 8)
+                    return false;
+                p += u16(p);
+            }
+        }
+        pos = end;
+    }
+    return true;
 }
 
 } // namespace
@@ -289,8 +341,54 @@ bool JetDatabase::openFile(const QString &path, QString *error)
         qint64 rows = 0;
         bool stopped = false;
         QString why;
-        if (!readDefinition(t, QStringLiteral("MSysObjects"), [&rows](const QVariantList &) { return ++rows, true; },
-                            &why, &stopped)) {
+        // The columns the catalogue entries are made of.
+        if (!mdb_read_columns(t)) {
+            mdb_free_tabledef(t);
+            *error = QStringLiteral("не читается список таблиц");
+            return false;
+        }
+        std::vector<int> at;
+        for (const char *name : {"Id", "Name", "Type", "Flags", "LvProp"}) {
+            int found = -1;
+            for (unsigned c = 0; c < t->num_cols; ++c)
+                if (std::strcmp(static_cast<MdbColumn *>(g_ptr_array_index(t->columns, c))->name, name) == 0)
+                    found = int(c);
+            at.push_back(found);
+        }
+        if (at[0] < 0 || at[1] < 0 || at[2] < 0) {
+            mdb_free_tabledef(t);
+            *error = QStringLiteral("не читается список таблиц");
+            return false;
+        }
+        if (d->mdb->catalog)
+            mdb_free_catalog(d->mdb);
+        d->mdb->catalog = g_ptr_array_new();
+        d->mdb->num_catalog = 0;
+        auto addEntry = [&](const QVariantList &row) {
+            ++rows;
+            const int type = row.value(at[2]).toInt();
+            if ((type & 0x7f) != MDB_TABLE)
+                return true;
+            auto *entry = static_cast<MdbCatalogEntry *>(g_malloc0(sizeof(MdbCatalogEntry)));
+            entry->mdb = d->mdb;
+            std::snprintf(entry->object_name, sizeof entry->object_name, "%s",
+                          row.value(at[1]).toString().toUtf8().constData());
+            entry->object_type = type & 0x7f;
+            entry->table_pg = row.value(at[0]).toULongLong() & 0x00ffffff;
+            entry->flags = at[3] >= 0 ? row.value(at[3]).toInt() : 0;
+            QByteArray props = at[4] >= 0 ? row.value(at[4]).toByteArray() : QByteArray();
+            if (!props.isEmpty()) {
+                if (propertyListIsWhole(props))
+                    entry->props = mdb_kkd_to_props(d->mdb, props.data(), size_t(props.size()));
+                else
+                    d->note({QStringLiteral("свойства объекта «") + row.value(at[1]).toString() +
+                             QStringLiteral("» повреждены: они не прочитаны (формат столбцов дат не известен)")});
+            }
+            g_ptr_array_add(d->mdb->catalog, entry);
+            ++d->mdb->num_catalog;
+            return true;
+        };
+        if (!readDefinition(t, QStringLiteral("MSysObjects"), addEntry, &why, &stopped)) {
             *error = QStringLiteral("не читается список таблиц, файл обрезан или повреждён (") + why + QLatin1Char(')');
             return false;
         }
@@ -300,10 +398,6 @@ bool JetDatabase::openFile(const QString &path, QString *error)
                          .arg(stated);
             return false;
         }
-    }
-    if (!mdb_read_catalog(d->mdb, MDB_TABLE)) {
-        *error = QStringLiteral("не читается список таблиц");
-        return false;
     }
     for (unsigned i = 0; i < d->mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(d->mdb->catalog, i));
@@ -374,8 +468,14 @@ bool JetDatabase::readRows(const QString &tableName, const std::function<bool(co
 bool JetDatabase::readTable(const QString &tableName, const std::function<bool(const QVariantList &)> &onRow,
                             QString *error, bool *stopped)
 {
-    QByteArray name = tableName.toUtf8();
-    MdbTableDef *t = mdb_read_table_by_name(d->mdb, name.data(), MDB_TABLE);
+    // Looked up in the catalogue read at open: libmdb's own lookup reads it again, properties and all.
+    const QByteArray name = tableName.toUtf8();
+    MdbTableDef *t = nullptr;
+    for (unsigned i = 0; i < d->mdb->num_catalog && !t; ++i) {
+        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(d->mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && g_ascii_strcasecmp(entry->object_name, name.constData()) == 0)
+            t = mdb_read_table(entry);
+    }
     if (!t) {
         *error = QStringLiteral("не читается описание таблицы «") + tableName + QStringLiteral("»");
         return false;
@@ -392,7 +492,7 @@ bool JetDatabase::readDefinition(S_MdbTableDef *t, const QString &tableName,
         MdbTableDef *t;
         ~TableGuard() { mdb_free_tabledef(t); }
     } guard{t};
-    if (!mdb_read_columns(t)) {
+    if (!t->columns && !mdb_read_columns(t)) {
         *error = QStringLiteral("не читаются столбцы таблицы «") + tableName + QStringLiteral("»");
         return false;
     }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test (offscreen, no viewer is ever started).
+# Sets up, builds (compiler warnings are errors) and runs every test (offscreen, no viewer is ever started).
 #   --sanitize  builds in build-sanitize with AddressSanitizer and UBSan and runs the whole suite there;
 #               the first sanitizer report stops the test that made it (and so fails the run).
 set -euo pipefail
@@ -16,6 +16,6 @@ if [[ ${1:-} == --sanitize ]]; then
   ctest --output-on-failure -j8
   exit
 fi
-"$root/scripts/build.sh"
+NORVENA_WERROR=ON "$root/scripts/build.sh"
 cd "$root/build"
 ctest --output-on-failure -j8

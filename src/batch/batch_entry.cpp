@@ -2,8 +2,10 @@
 
 #include "batch/batch_run.h"
 #include "platform/settings_backend.h"
+#include "startup/first_start.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
 
@@ -30,6 +32,8 @@ int runFromCommandLine(int argc, char **argv)
     BatchEnvironment env;
     env.arguments = args;
     env.programFolder = QCoreApplication::applicationDirPath();
+    env.installedDemoFolder = startup::installedDemoFolder(env.programFolder);
+    env.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     env.settings = &settings;
     env.out = &out;
     env.err = &err;

@@ -53,14 +53,19 @@ ParsedOptions parseBatchOptions(const QStringList &arguments)
                 return arguments.at(++i);
             return std::nullopt;
         };
-        if (word.startsWith(QLatin1String("/DIR:"), Qt::CaseInsensitive) || key == QLatin1String("--dir")) {
-            if (key == QLatin1String("--dir") && !inlineValue) {
-                const auto folder = value();
-                if (!folder || folder->isEmpty())
-                    return fail(QStringLiteral("Ключ --dir без папки: укажите --dir=ПАПКА"));
-                o.startupArguments << QStringLiteral("--dir=") + *folder;
-            } else {
+        // Where the data are: handed to the start-up sequence in the form it reads.
+        if (word.startsWith(QLatin1String("/DIR:"), Qt::CaseInsensitive)) {
+            o.startupArguments << word;
+        } else if (key == QLatin1String("--dir") || key == QLatin1String("--server")) {
+            if (inlineValue) {
                 o.startupArguments << word;
+            } else {
+                const auto v = value();
+                if (!v || v->isEmpty())
+                    return fail(key == QLatin1String("--dir")
+                                    ? QStringLiteral("Ключ --dir без папки: укажите --dir=ПАПКА")
+                                    : QStringLiteral("Ключ --server без строки подключения: укажите --server=СТРОКА"));
+                o.startupArguments << key + QLatin1Char('=') + *v;
             }
         } else if (key == QLatin1String("--cards") && !inlineValue) {
             o.cards = true;
@@ -127,6 +132,7 @@ QString batchHelpText()
         "  --recost       сначала пересчитать блюда по сегодняшним ценам; печатает старую и новую цену\n"
         "  --pdf          каждую книгу ещё и в PDF рядом (нужен LibreOffice)\n"
         "  --out ПАПКА    куда писать (без ключа: настройка Documents\\Dir_Output)\n"
+        "                 Данные — как для окна: --dir=ПАПКА или --server=СТРОКА.\n"
         "                 Печатает по строке на каждый записанный файл. Коды выхода: 0 готово; 1 сбой при\n"
         "                 записи, ничего не оставлено; 2 ошибка в задании, ничего не записано; 3 книги\n"
         "                 записаны, PDF нет.\n"

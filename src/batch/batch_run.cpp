@@ -341,10 +341,15 @@ int runBatch(const BatchEnvironment &env)
     startup::AppContext ctx(dialogs, *env.settings);
     startup::ProcessFacts facts;
     facts.programFolder = env.programFolder;
+    facts.installedDemoFolder = env.installedDemoFolder;
+    facts.documentsFolder = env.documentsFolder;
     facts.arguments = parsed.options->startupArguments;
     facts.anotherCopyRunning = false; // the batch only reads the data; a window may be open meanwhile
-    if (startup::Main(ctx, facts).kind == startup::StartupDecision::Exit)
+    if (startup::Main(ctx, facts).kind == startup::StartupDecision::Exit) {
+        if (!ctx.paths.dataFolder.isEmpty())
+            *env.err << QStringLiteral("Папка данных: ") << QDir::toNativeSeparators(ctx.paths.dataFolder) << Qt::endl;
         return BadRequest;
+    }
     if (env.prepare)
         env.prepare(ctx);
     Run run(env, *parsed.options, ctx, dialogs);

@@ -26,6 +26,9 @@ enum ExitStatus {
 struct BatchEnvironment {
     QStringList arguments; // the command line after the program name
     QString programFolder;
+    // As the window's start-up has them, so that both open the same data folder (first_start.h).
+    QString installedDemoFolder;
+    QString documentsFolder;
     platform::SettingsBackend *settings = nullptr;
     QTextStream *out = nullptr;    // one line per written file
     QTextStream *err = nullptr;    // messages, one line each; the progress line

@@ -305,8 +305,8 @@ bool isSqliteFile(const QString &path)
 bool isJetFile(const QString &path)
 {
     const QByteArray h = head(path, 32);
-    return h.size() >= 20 && h.mid(4, 15) == QByteArray("Standard Jet DB") ||
-           h.size() >= 20 && h.mid(4, 15) == QByteArray("Standard ACE DB");
+    return h.size() >= 20 &&
+           (h.mid(4, 15) == QByteArray("Standard Jet DB") || h.mid(4, 15) == QByteArray("Standard ACE DB"));
 }
 
 QString serverSchema(DataFile file)

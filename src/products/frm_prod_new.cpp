@@ -817,11 +817,13 @@ void frmProdNew::nacEditEnded(int row, int column, const QString &text)
     const std::optional<double> entered =
         text.trimmed().isEmpty() && column == nacCol::Price ? std::nullopt : cellNumber(text);
     const QString what = column == nacCol::Price ? QStringLiteral("Цена") : QStringLiteral("Наценка");
-    const auto error =
-        entered ? entryError(what, text, column == nacCol::Price ? EntryKind::SalePrice : EntryKind::SignedMarkup,
-                             kEnterNumber)
-                : std::optional<QString>(notANumberText(what, text) + QLatin1Char('\n') + kEnterNumber);
-    if (error) {
+    if (!entered) {
+        badEntry(notANumberText(what, text) + QLatin1Char('\n') + kEnterNumber, sgrNac, txtEdit, row, column,
+                 kSignedDigits, kProductsCaption);
+        return;
+    }
+    if (const auto error = entryError(
+            what, text, column == nacCol::Price ? EntryKind::SalePrice : EntryKind::SignedMarkup, kEnterNumber)) {
         badEntry(*error, sgrNac, txtEdit, row, column, kSignedDigits, kProductsCaption);
         return;
     }

@@ -28,6 +28,7 @@ struct RunResult {
     int status = -1;
     QStringList out; // lines
     QStringList err;
+    QString errText; // as written, control characters included
 };
 
 inline QStringList lines(const QString &text)
@@ -94,7 +95,7 @@ public:
     }
 
     // The batch command in this process, on this data folder (unless the arguments name one) and these settings.
-    RunResult run(QStringList arguments)
+    RunResult run(QStringList arguments, bool terminal = false)
     {
         if (!arguments.join(QLatin1Char(' ')).contains(QLatin1String("--dir")))
             arguments << QStringLiteral("--dir=") + dataFolder();
@@ -106,6 +107,7 @@ public:
         env.settings = &settings;
         env.out = &out;
         env.err = &err;
+        env.progressTerminal = terminal;
         env.prepare = [](startup::AppContext &c) { c.today = [] { return kDate; }; };
         RunResult r;
         r.status = batch::runBatch(env);
@@ -113,7 +115,19 @@ public:
         err.flush();
         r.out = lines(outText);
         r.err = lines(errText);
+        r.errText = errText;
         return r;
+    }
+
+    // Stores a menu of `dishes` dishes for 23.12.2026: Борщ at outputs 100, 110, ... (each its own dish).
+    void storeLongMenu(int dishes)
+    {
+        ctx.menu.reset(kVariants);
+        for (int i = 0; i < dishes; ++i)
+            QVERIFY(menu::Add_Bludo_To_Menu(ctx, QStringLiteral("Борщ"), QStringLiteral("bl_soups"), 100 + 10 * i, 1,
+                                            1) > 0);
+        QCOMPARE(menu::SaveMenuToBase(ctx, QStringLiteral("23.12.2026"), 1, 1), menu::StoreResult::Stored);
+        ctx.menu.reset(kVariants);
     }
 
     // The built program, with no display and the settings of this fixture.

@@ -142,7 +142,8 @@ private slots:
         QStringList a = args();
         a << QStringLiteral("--out") << f->batchFolder() << QStringLiteral("--dir") << empty.path();
         const batchtest::RunResult r = f->run(a);
-        QCOMPARE(r.err, QStringList{QStringLiteral("Нет полного комплекта баз; Start_UP; Main; Код: 0")});
+        QCOMPARE(r.err, (QStringList{QStringLiteral("Нет полного комплекта баз; Start_UP; Main; Код: 0"),
+                                     QStringLiteral("Папка данных: ") + empty.path()}));
         QCOMPARE(r.status, 2);
         QVERIFY(!QFileInfo::exists(f->batchFolder()));
     }

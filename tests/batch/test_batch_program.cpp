@@ -100,6 +100,39 @@ private slots:
         }
     }
 
+    // On a terminal a run of over 20 files shows a progress line, rewritten in place and cleared at the end;
+    // the lines of the written files stay on stdout either way.
+    void progressLine_data()
+    {
+        QTest::addColumn<int>("dishes");
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("21 files on a terminal") << 21 << true << true;
+        QTest::newRow("20 files on a terminal") << 20 << true << false;
+        QTest::newRow("21 files into a log") << 21 << false << false;
+    }
+    void progressLine()
+    {
+        QFETCH(int, dishes);
+        QFETCH(bool, terminal);
+        QFETCH(bool, shown);
+        f->storeLongMenu(dishes);
+        const batchtest::RunResult r =
+            f->run({QStringLiteral("--cards"), QStringLiteral("--date"), QStringLiteral("23.12.2026"),
+                    QStringLiteral("--point"), batchtest::kPoint, QStringLiteral("--out"), f->batchFolder()},
+                   terminal);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out.size(), dishes);
+        if (!shown) {
+            QCOMPARE(r.errText, QString());
+            return;
+        }
+        for (int n = 1; n <= dishes; ++n)
+            QVERIFY2(r.errText.contains(QStringLiteral("Записано %1 из %2").arg(n).arg(dishes)), qPrintable(r.errText));
+        QVERIFY(r.errText.endsWith(QStringLiteral("\r\033[K")));
+        QVERIFY(!r.errText.contains(QLatin1Char('\n')));
+    }
+
     // Without LibreOffice the workbooks are written all the same; the message says what to install.
     void pdfWithoutLibreOffice()
     {

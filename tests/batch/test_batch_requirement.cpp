@@ -155,6 +155,31 @@ private slots:
         QCOMPARE(model::MenuModel::salePrice(0, f->ctx.menu.Dish_Cost(1)), storedBorsch);
     }
 
+    // A product without a price row now: the dish is marked, not priced as if it cost nothing.
+    void recostMarksProductsWithoutAPrice()
+    {
+        f->exec(1, QStringLiteral("DELETE FROM dt102 WHERE KodProd = 3"));
+        const batchtest::RunResult r = f->run(base(f->batchFolder()) << QStringLiteral("--recost"));
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out.size(), 5);
+        QVERIFY2(r.out.at(0).startsWith(QStringLiteral("Борщ (Основное меню): было ")), qPrintable(r.out.at(0)));
+        QVERIFY2(r.out.at(0).endsWith(QStringLiteral("; Нет цены: Свекла столовая")), qPrintable(r.out.at(0)));
+        QVERIFY(!r.out.at(1).contains(QStringLiteral("Нет цены")));
+    }
+
+    // The menu workbook of one variant only.
+    void menuOfOneVariant()
+    {
+        const batchtest::RunResult r =
+            f->run(base(f->batchFolder())
+                   << QStringLiteral("--menu") << QStringLiteral("--variant") << QStringLiteral("Основное меню"));
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out.size(), 1);
+        QCOMPARE(QFileInfo(r.out.at(0)).fileName(), QStringLiteral("Меню Основное меню 22.12.2026.xlsx"));
+        const Workbook wb = Workbook::open(r.out.at(0));
+        QCOMPARE(wb.cell(11, 2).text, QStringLiteral("Борщ"));
+    }
+
     // --recost alone prints the prices and writes nothing.
     void recostAlone()
     {

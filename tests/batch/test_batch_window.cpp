@@ -194,8 +194,8 @@ private slots:
             QVERIFY(!p->isEnabled(n));
             QCOMPARE(p->action(n)->toolTip(),
                      QStringLiteral("Для PDF нужен LibreOffice: установите пакет libreoffice-calc-nogui"));
-            QVERIFY(p->action(n)->parentWidget() &&
-                    static_cast<QMenu *>(p->action(n)->parentWidget())->toolTipsVisible());
+            QVERIFY(qobject_cast<QMenu *>(p->action(n)->parent()) &&
+                    qobject_cast<QMenu *>(p->action(n)->parent())->toolTipsVisible());
         }
         p->trigger(p->numberOfKey(QStringLiteral("PdfCalcAll"))); // a disabled entry does nothing
         QVERIFY(!QFileInfo::exists(f->windowFolder()));

@@ -301,6 +301,10 @@ private slots:
             QTest::addRow("%s 1 234,5", loc)
                 << l << "1 234,5" << QStringList{"1", "1", "12", "123", "1234", "1234,", "1234,5"} << 1234.5 << "";
             QTest::addRow("%s abc", loc) << l << "abc" << QStringList{"", "", ""} << 0.0 << "";
+            QTest::addRow("%s empty", loc) << l << "" << QStringList{} << 0.0 << "";
+            // The letter is a key like any other letter: not taken (pasted, "1e308" is refused, below).
+            QTest::addRow("%s 1e308", loc)
+                << l << "1e308" << QStringList{"1", "1", "13", "130", "1308"} << 1308.0 << "";
             QTest::addRow("%s -100", loc) << l << "-100" << QStringList{"", "-1", "-10", "-10"} << 5.0 << outOfRange;
             QTest::addRow("%s minus alone", loc) << l << "−" << QStringList{""} << 5.0 << notNumber;
         }

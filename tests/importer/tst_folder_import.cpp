@@ -136,7 +136,7 @@ private slots:
     void programStartsOnTheResult()
     {
         importer::ImportOptions options;
-        options.sofficeProgram = QString();
+        options.sofficeProgram.emplace(); // no converter
         importer::ImportReport report;
         QVERIFY2(importer::importDataFolder(m_old, m_new, report, options), qPrintable(report.text()));
 

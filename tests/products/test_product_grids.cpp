@@ -192,7 +192,7 @@ private slots:
         QFETCH(QByteArray, locale);
         QFETCH(QString, shown);
         NORVENA_IN_LOCALE(locale.constData());
-        for (const QString typed : {QStringLiteral("45.5"), QStringLiteral("45,5")}) {
+        for (const QString &typed : {QStringLiteral("45.5"), QStringLiteral("45,5")}) {
             Window f;
             f.go(2);
             auto *editor = f.c<QLineEdit>("txtEditPrice");
@@ -590,6 +590,31 @@ private slots:
         QTest::newRow("empty") << "";
         QTest::newRow("zero") << "0";
         QTest::newRow("two commas") << "8,0,5";
+        QTest::newRow("negative") << "-5";
+        QTest::newRow("too large") << "10000000000000";
+    }
+
+    // A retention typed with a point or a comma is the same in every locale.
+    void retentionWithPointOrComma_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QString>("typed");
+        for (const char *loc : {"ru_RU.UTF-8", "C.UTF-8", "en_US.UTF-8"}) {
+            QTest::addRow("%s point", loc) << QByteArray(loc) << "72.5";
+            QTest::addRow("%s comma", loc) << QByteArray(loc) << "72,5";
+        }
+    }
+    void retentionWithPointOrComma()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(QString, typed);
+        NORVENA_IN_LOCALE(locale.constData());
+        Window f;
+        f.go(3);
+        auto *editor = f.c<QLineEdit>("txtEdit2");
+        f.enter(f.grid("sgrMeh"), 0, 1, editor, typed);
+        QVERIFY(f.t.dialogs.boxes.isEmpty());
+        QCOMPARE(productfx::productField(f.t, 3, "Потери1").toDouble(), 72.5);
     }
     void badRetentionLosesNothing()
     {

@@ -1,0 +1,201 @@
+// 300 costing cards of a stored menu (20 product lines a dish, three variants, ten dish bases): the batch
+// command `--cards` against the window's own command code on the same data (the stored menu loaded as
+// «Загрузить меню» loads it, then «Экспорт всей калькуляции»). The batch run includes its start-up (opening
+// the three bases) and its checks; target: <= 1.3x the window's code. Memory: the heap in use after the
+// 10th, 100th and 300th written card of one batch run (read as each file's line is printed), which should
+// stay flat apart from the list of written file names.
+#include "bench_support.h"
+
+#include "batch/batch_run.h"
+#include "costing/costing_card.h"
+#include "data/schema.h"
+#include "menu/menu_storage.h"
+#include "platform/dialogs.h"
+#include "platform/settings_backend.h"
+#include "platform/xlsx/spreadsheet.h"
+#include "startup/app_context.h"
+#include "startup/startup_sequence.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QIODevice>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <malloc.h>
+#include <memory>
+
+namespace {
+
+constexpr int kDishes = 300;
+constexpr int kLines = 20;
+constexpr int kVariants = 3;
+const QString kDateText = QStringLiteral("22.12.2026");
+const QStringList kVariantNames{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"),
+                                QStringLiteral("Банкетное меню")};
+
+QString builtTemplatesFolder()
+{
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../NV_Bases/Шаблоны")).absolutePath();
+}
+
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A data folder with the schema, one point of sale and the stored menu of kDishes dishes.
+struct DataFolder {
+    QTemporaryDir dir;
+    QString data() const { return dir.path() + QStringLiteral("/NV_Bases"); }
+
+    DataFolder()
+    {
+        const startup::StartupValues v;
+        data::createDataFolder(data(), v.baseSubfolder, v.templatesSubfolder, v.files, v.tables);
+        if (!QFile::copy(builtTemplatesFolder() + QStringLiteral("/calc.xltx"),
+                         data() + QStringLiteral("/") + v.templatesSubfolder + QStringLiteral("/calc.xltx")))
+            qFatal("no built costing template in %s", qPrintable(builtTemplatesFolder()));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-fill"));
+            db.setDatabaseName(data() + QStringLiteral("/") + v.baseSubfolder + QStringLiteral("/") + v.files.calc);
+            if (!db.open())
+                qFatal("cannot open the calculation file");
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("INSERT INTO %1 (ID, l1) VALUES (1, 'Столовая')").arg(v.tables.tbReal));
+            db.transaction();
+            q.prepare(QStringLiteral("INSERT INTO %1 (ID_Real, Date, NameMenu, BaseName, NameBl, Code_Dish, Out, Kol, "
+                                     "KodProd, Price, Brutto, Netto, SN, FN) VALUES (1, ?, ?, ?, ?, ?, 250, ?, ?, ?, "
+                                     "?, ?, ?, ?)")
+                          .arg(v.tables.tbMenu));
+            for (int d = 1; d <= kDishes; ++d) {
+                for (int i = 1; i <= kLines; ++i) {
+                    const QString product = QStringLiteral("Продукт %1 «%2»").arg(i).arg(d);
+                    for (const QVariant &value :
+                         {QVariant(kDateText), QVariant(kVariantNames.at((d - 1) % kVariants)),
+                          QVariant(QStringLiteral("Сборник %1").arg(d % 10)),
+                          QVariant(QStringLiteral("Блюдо %1").arg(d)), QVariant(QString::number(d)),
+                          QVariant(d % 4 == 0 ? 12.5 : 0.0), QVariant(i), QVariant(0.0125 * i * (40.5 + i)),
+                          QVariant(0.0125 * i), QVariant(0.01 * i), QVariant(product), QVariant(product)})
+                        q.addBindValue(value);
+                    if (!q.exec())
+                        qFatal("%s", qPrintable(q.lastError().text()));
+                }
+            }
+            db.commit();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
+    }
+};
+
+// A text device that reads the heap as each written file's line arrives.
+class HeapProbe : public QIODevice {
+public:
+    HeapProbe() { open(QIODevice::WriteOnly); }
+    int lines = 0;
+    double after10 = 0, after100 = 0, after300 = 0;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        for (qint64 i = 0; i < size; ++i) {
+            if (data[i] != '\n')
+                continue;
+            ++lines;
+            if (lines == 10)
+                after10 = double(heapInUse());
+            else if (lines == 100)
+                after100 = double(heapInUse());
+            else if (lines == kDishes)
+                after300 = double(heapInUse());
+        }
+        return size;
+    }
+};
+
+QStringList batchArguments(const DataFolder &folder, const QString &out)
+{
+    return {QStringLiteral("--cards"),  QStringLiteral("--date"), kDateText, QStringLiteral("--point"),
+            QStringLiteral("Столовая"), QStringLiteral("--out"),  out,       QStringLiteral("--dir=") + folder.data()};
+}
+
+// The window's code: start-up done beforehand, then «Загрузить меню» and «Экспорт всей калькуляции».
+void BM_WindowCommandCards(benchmark::State &state)
+{
+    DataFolder folder;
+    int cards = 0;
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::RecordingDialogs dialogs;
+        platform::MemorySettingsBackend settings;
+        startup::AppContext ctx(dialogs, settings);
+        settings.setValue(QStringLiteral("Documents"), QStringLiteral("Dir_Output"),
+                          folder.dir.path() + QStringLiteral("/window%1").arg(++run));
+        startup::ProcessFacts facts;
+        facts.programFolder = folder.dir.path();
+        facts.arguments = {QStringLiteral("--dir=") + folder.data()};
+        if (startup::Main(ctx, facts).kind != startup::StartupDecision::ShowMainWindow)
+            state.SkipWithError("start-up failed");
+        ctx.menu.reset(ctx.menuVariants);
+        state.ResumeTiming();
+
+        QStringList names;
+        const auto date = menu::loadStoredMenu(ctx, kDateText, 1, names);
+        cards = date ? costing::Calc_Prev_All(ctx, *date) : 0;
+
+        state.PauseTiming();
+        if (cards != kDishes || !dialogs.boxes.isEmpty())
+            state.SkipWithError("not every card was written");
+        state.ResumeTiming();
+    }
+    state.counters["cards"] = cards;
+}
+BENCHMARK(BM_WindowCommandCards)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// `norvena --cards` in this process: start-up, checks, load, cards, one line per file.
+void BM_BatchCards(benchmark::State &state)
+{
+    DataFolder folder;
+    int status = -1;
+    int run = 0;
+    HeapProbe probe;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::MemorySettingsBackend settings;
+        probe.lines = 0;
+        QTextStream out(&probe);
+        QString errText;
+        QTextStream err(&errText);
+        batch::BatchEnvironment env;
+        env.arguments = batchArguments(folder, folder.dir.path() + QStringLiteral("/batch%1").arg(++run));
+        env.programFolder = folder.dir.path();
+        env.settings = &settings;
+        env.out = &out;
+        env.err = &err;
+        state.ResumeTiming();
+
+        status = batch::runBatch(env);
+
+        state.PauseTiming();
+        err.flush();
+        if (status != 0 || probe.lines != kDishes || !errText.isEmpty())
+            state.SkipWithError(qPrintable(QStringLiteral("the batch run failed: ") + errText));
+        state.ResumeTiming();
+    }
+    state.counters["cards"] = probe.lines;
+    state.counters["heap_after_10_kB"] = probe.after10 / 1024;
+    state.counters["heap_after_100_kB"] = probe.after100 / 1024;
+    state.counters["heap_after_300_kB"] = probe.after300 / 1024;
+    state.counters["growth_per_card_B"] = (probe.after300 - probe.after10) / (kDishes - 10);
+}
+BENCHMARK(BM_BatchCards)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+NORVENA_BENCH_MAIN()

@@ -410,7 +410,7 @@ private slots:
         const qint64 step = 300;
         const qint64 startAt = QDateTime::currentMSecsSinceEpoch() + 2000;
         QList<QProcess *> copies;
-        for (const QString role : {QStringLiteral("first"), QStringLiteral("second")}) {
+        for (const QString &role : {QStringLiteral("first"), QStringLiteral("second")}) {
             auto *p = new QProcess(this);
             p->start(QStringLiteral(NORVENA_MENU_STORE_HELPER),
                      {s.ctx.paths.baseFolder(), QString::number(trials), QString::number(startAt),

@@ -152,6 +152,7 @@ void frmMenu::buildControls()
         QStringLiteral("на какой выход пересчитать рецептуру (если не заполняется, то выход не пересчитывается)"));
     lblOut->setBuddy(txtOut);
 
+    showSearchHint(QString());
     setTabOrder(dtpDate, cboReal);
     setTabOrder(cboReal, cmdReadMenu);
     setTabOrder(cmdReadMenu, cboMenu);

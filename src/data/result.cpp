@@ -33,7 +33,9 @@ EngineError engineError(const QSqlError &error)
 {
     if (error.nativeErrorCode() == QLatin1String("42501")) {
         // A server role without the right to write: say what was refused, in the program's words.
-        static const QRegularExpression object(QStringLiteral("(?:table|relation|sequence|schema) \"?([^\" ]+)"));
+        static const QRegularExpression object(
+            QStringLiteral("(?:table|relation|sequence|schema|таблице|отношению|последовательности|схеме) "
+                           "\"?([^\"\\s]+)"));
         const auto m = object.match(error.databaseText());
         return EngineError(kNoPermission,
                            QStringLiteral("Недостаточно прав для изменения ") +

@@ -349,9 +349,9 @@ void ConnectionRegistry::BD_OpenServer(const QString &schema, const QString &rec
         db.setConnectOptions(options);
         if (!m_server.password.isEmpty())
             db.setPassword(m_server.password);
-        if (!db.open())
-            throw serverErrorFor(m_server.connection,
-                                 db.lastError().databaseText() + QLatin1Char(' ') + db.lastError().driverText());
+        QString why;
+        if (!openServerConnection(db, &why))
+            throw serverErrorFor(m_server.connection, why);
         {
             QSqlQuery q(db);
             if (!q.prepare(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?")))
@@ -746,6 +746,17 @@ bool ConnectionRegistry::tableExists(const QString &tableName)
         return false;
     }
     return e->cache->engine().tableExists(tableName);
+}
+
+QStringList ConnectionRegistry::columnNames(const QString &tableName)
+{
+    Entry *e = currentEntry();
+    if (!e || e->slot.isEmpty() || !e->cache) {
+        BD_Error(kNoConnection);
+        return {};
+    }
+    const std::optional<TableInfo> t = e->cache->engine().baseTable(tableName);
+    return t ? t->columns : QStringList();
 }
 
 bool ConnectionRegistry::isServer(int index) const

@@ -128,6 +128,9 @@ public:
 
     // Whether a table or view of that name exists on the current connection (letter case ignored).
     bool tableExists(const QString &tableName);
+    // The columns of a base table of the current connection, from its definition (no row is read);
+    // empty when there is no such table. Engine errors go to the caller.
+    QStringList columnNames(const QString &tableName);
     // Whether a connection is one schema of a PostgreSQL server rather than a file.
     bool isServer(int index) const;
     // Inside a transaction on the connection: waits until no other workstation's transaction holds the

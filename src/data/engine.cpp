@@ -56,6 +56,36 @@ TotalChanges totalChangesFunction()
     return f;
 }
 
+// The schema version is asked before every record source is opened: straight from the engine it costs the
+// engine's own work only, not a Qt query's.
+struct SchemaCalls {
+    int (*prepare)(void *, const char *, int, void **, const char **) = nullptr;
+    int (*step)(void *) = nullptr;
+    qint64 (*columnInt64)(void *, int) = nullptr;
+    int (*reset)(void *) = nullptr;
+    int (*finalize)(void *) = nullptr;
+    bool usable() const { return prepare && step && columnInt64 && reset && finalize; }
+};
+
+const SchemaCalls &schemaCalls()
+{
+    static const SchemaCalls calls = [] {
+        SchemaCalls c;
+        void *lib = dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib)
+            return c;
+        c.prepare = reinterpret_cast<decltype(c.prepare)>(dlsym(lib, "sqlite3_prepare_v2"));
+        c.step = reinterpret_cast<decltype(c.step)>(dlsym(lib, "sqlite3_step"));
+        c.columnInt64 = reinterpret_cast<decltype(c.columnInt64)>(dlsym(lib, "sqlite3_column_int64"));
+        c.reset = reinterpret_cast<decltype(c.reset)>(dlsym(lib, "sqlite3_reset"));
+        c.finalize = reinterpret_cast<decltype(c.finalize)>(dlsym(lib, "sqlite3_finalize"));
+        return c;
+    }();
+    return calls;
+}
+
+constexpr int kSqliteRow = 100;
+
 class SqliteEngine final : public Engine {
 public:
     explicit SqliteEngine(const QSqlDatabase &db) : m_db(db), m_schemaQuery(db)
@@ -65,6 +95,15 @@ public:
             m_handle = *static_cast<void *const *>(handle.constData());
         m_schemaQuery.setForwardOnly(true);
         m_schemaQuery.prepare(QStringLiteral("PRAGMA schema_version"));
+        const SchemaCalls &calls = schemaCalls();
+        if (m_handle && calls.usable() &&
+            calls.prepare(m_handle, "PRAGMA schema_version", -1, &m_schemaStatement, nullptr) != 0)
+            m_schemaStatement = nullptr;
+    }
+    ~SqliteEngine() override
+    {
+        if (m_schemaStatement)
+            schemaCalls().finalize(m_schemaStatement);
     }
 
     EngineKind kind() const override { return EngineKind::Sqlite; }
@@ -112,6 +151,13 @@ public:
     qint64 schemaVersion() override
     {
         qint64 version = -1;
+        if (m_schemaStatement) {
+            const SchemaCalls &calls = schemaCalls();
+            if (calls.step(m_schemaStatement) == kSqliteRow)
+                version = calls.columnInt64(m_schemaStatement, 0);
+            calls.reset(m_schemaStatement);
+            return version;
+        }
         if (m_schemaQuery.exec() && m_schemaQuery.next())
             version = m_schemaQuery.value(0).toLongLong();
         m_schemaQuery.finish();
@@ -133,6 +179,7 @@ private:
     QSqlDatabase m_db;
     QSqlQuery m_schemaQuery;
     void *m_handle = nullptr;
+    void *m_schemaStatement = nullptr; // the same pragma prepared by the engine itself, when it can be
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -622,6 +669,22 @@ private:
 };
 
 } // namespace
+
+bool openServerConnection(QSqlDatabase &db, QString *engineText)
+{
+    // libpq translates its own messages by LANGUAGE; the server's come in its own language.
+    const QByteArray saved = qgetenv("LANGUAGE");
+    const bool had = qEnvironmentVariableIsSet("LANGUAGE");
+    qputenv("LANGUAGE", "en");
+    const bool ok = db.open();
+    if (had)
+        qputenv("LANGUAGE", saved);
+    else
+        qunsetenv("LANGUAGE");
+    if (!ok && engineText)
+        *engineText = db.lastError().databaseText() + QLatin1Char(' ') + db.lastError().driverText();
+    return ok;
+}
 
 std::unique_ptr<Engine> makeEngine(const QSqlDatabase &db)
 {

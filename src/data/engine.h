@@ -62,6 +62,10 @@ public:
     virtual void insertedWithKeys(const QString &insertSql) { Q_UNUSED(insertSql); }
 };
 
+// Opens a QPSQL connection; false with the client library's text (in English, whatever the user's locale,
+// so that the registry can tell the cases apart) when it fails.
+bool openServerConnection(QSqlDatabase &db, QString *engineText);
+
 // The engine of an open Qt SQL connection (QSQLITE or QPSQL).
 std::unique_ptr<Engine> makeEngine(const QSqlDatabase &db);
 

@@ -33,7 +33,9 @@ EngineError engineError(const QSqlError &error)
 {
     if (error.nativeErrorCode() == QLatin1String("42501")) {
         // A server role without the right to write: say what was refused, in the program's words.
-        static const QRegularExpression object(QStringLiteral("(?:table|relation|sequence|schema) \"?([^\" ]+)"));
+        static const QRegularExpression object(
+            QStringLiteral("(?:table|relation|sequence|schema|таблице|отношению|последовательности|схеме) "
+                           "\"?([^\"\\s]+)"));
         const auto m = object.match(error.databaseText());
         return EngineError(kNoPermission,
                            QStringLiteral("Недостаточно прав для изменения ") +
@@ -355,7 +357,8 @@ struct SourcePlan {
     QString idsSql;
     QString countSql;
     QString streamSql;
-    QString openSql; // the stream with the count of its rows as a first column; empty when not usable
+    QString openSql;   // the stream with the count of its rows as a first column; empty when not usable
+    QString resumeSql; // stored order: the stream from the row after a row identity on
     // The first row in result order that meets a further condition: head + (condition) + tail; empty
     // when the result's fields are not the table's own.
     QString firstHead;
@@ -624,6 +627,10 @@ bool planDynaset(ConnectionCache &cache, SourcePlan &p)
         p.firstTail = QStringLiteral(") ORDER BY ") + order + QStringLiteral(" LIMIT 1");
     }
     p.beforeSql = QStringLiteral("SELECT count(*) FROM ") + shape.from + condition + id + QStringLiteral(" < ?");
+    if (p.storedOrder) {
+        const QString streamHead = p.streamOffset == 0 ? QStringLiteral("SELECT * FROM ") + shape.from : p.selectFrom;
+        p.resumeSql = streamHead + condition + id + QStringLiteral(" > ? ORDER BY ") + id;
+    }
     return true;
 }
 
@@ -706,6 +713,8 @@ private:
     }
     bool findByQuery(const QString &criterion, const QVariantList &params);
     bool startStream();
+    // Goes on with a walk in stored order past the rows read so far, from the row after the last one.
+    bool resumeStream();
     bool advanceStream(int row);
     void stopStream()
     {
@@ -855,12 +864,15 @@ void Dynaset::readOpening()
         m_firstPageFresh = true;
         m_firstPageChanges = m_cache->changes();
     }
-    if (more) {
+    if (more && m_plan->resumeSql.isEmpty()) {
+        // An order of its own: the walk goes on with this statement.
         m_stream = std::move(st);
         m_streamShift = 1;
         m_streaming = true;
         m_streamIndex = n - 1;
     } else {
+        // In stored order a walk past the first page goes on from the row after it (resumeStream), without
+        // the count in every row.
         q.finish();
     }
 }
@@ -965,6 +977,27 @@ bool Dynaset::startStream()
     return advanceStream(0);
 }
 
+bool Dynaset::resumeStream()
+{
+    if (m_plan->resumeSql.isEmpty())
+        return false;
+    stopStream();
+    try {
+        m_stream = m_cache->acquire(m_plan->resumeSql);
+    } catch (const EngineError &) {
+        return false;
+    }
+    m_streamShift = 0;
+    QSqlQuery &q = m_stream.query();
+    bindAll(q, m_params);
+    q.bindValue(int(m_params.size()), m_ids.at(m_ids.size() - 1));
+    if (!q.exec())
+        return false;
+    m_streaming = true;
+    m_streamIndex = m_ids.size() - 1;
+    return advanceStream(m_ids.size());
+}
+
 bool Dynaset::advanceStream(int row)
 {
     QSqlQuery &q = m_stream.query();
@@ -981,6 +1014,9 @@ bool Dynaset::advanceStream(int row)
         // The driver gives integers as qlonglong; reading it directly skips a conversion per row.
         const qint64 id = idValue.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong *>(idValue.constData())
                                                                   : idValue.toLongLong();
+        if (!m_idsComplete && m_streamIndex == m_ids.size() && !m_added.empty() &&
+            std::find(m_added.begin(), m_added.end(), id) != m_added.end())
+            completeIds(); // fewer rows of the query than counted: the rows added here follow
         if (m_streamIndex < m_ids.size()) {
             if (id != m_ids.at(m_streamIndex)) {
                 stopStream();
@@ -1014,12 +1050,18 @@ QVariant Dynaset::readValue(int row, int column)
         if (p.start >= 0 && row >= p.start && row < p.start + p.count)
             return fromPage(p);
     if (m_streaming) {
-        if (row == m_streamIndex || (row > m_streamIndex && row - m_streamIndex <= kStreamSkip && advanceStream(row)))
+        if (row == m_streamIndex || (row > m_streamIndex && row - m_streamIndex <= kStreamSkip && advanceStream(row))) {
+            m_firstPageFresh = false; // the walk has gone past the rows read at the opening
             return streamed(column);
+        }
         stopStream();
     }
     if (row == 0 && startStream())
         return streamed(column);
+    if (!m_idsComplete && row > 0 && row == m_ids.size() && resumeStream()) {
+        m_firstPageFresh = false;
+        return streamed(column);
+    }
     if (!m_idsComplete && row == m_knownRow)
         return readKnownRow(column);
     ensureIds();

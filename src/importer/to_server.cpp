@@ -349,10 +349,9 @@ bool copyToServer(const QString &folder, const QString &connection, const QStrin
     pg.db().setConnectOptions(optionsText);
     if (!password.isEmpty())
         pg.db().setPassword(password);
-    if (!pg.db().open()) {
-        const QSqlError e = pg.db().lastError();
-        const data::ServerError why =
-            data::serverErrorFor(connection, e.databaseText() + QLatin1Char(' ') + e.driverText());
+    QString text;
+    if (!data::openServerConnection(pg.db(), &text)) {
+        const data::ServerError why = data::serverErrorFor(connection, text);
         report.loginFailure = why.kind();
         return fail(why.description());
     }

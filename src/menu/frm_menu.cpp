@@ -35,6 +35,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <cmath>
 #include <iterator>
@@ -151,6 +152,7 @@ void frmMenu::buildControls()
         QStringLiteral("на какой выход пересчитать рецептуру (если не заполняется, то выход не пересчитывается)"));
     lblOut->setBuddy(txtOut);
 
+    showSearchHint(QString());
     setTabOrder(dtpDate, cboReal);
     setTabOrder(cboReal, cmdReadMenu);
     setTabOrder(cmdReadMenu, cboMenu);
@@ -429,19 +431,16 @@ void frmMenu::Prepare_Tree_Menu()
 
 void frmMenu::Generate_Tree_Menu()
 {
-    m_generating = true;
-    trvMenu->clearNodes();
-    m_newestDishKey.clear();
-    try {
+    {
+        m_generating = true;
+        const auto generated = qScopeGuard([this] { m_generating = false; });
+        trvMenu->clearNodes();
+        m_newestDishKey.clear();
         const MenuTreeItems built = menuTreeItems(m_ctx.dialogs, m_ctx.menu);
         for (const MenuTreeItem &item : built.items)
             trvMenu->add(trvMenu->node(item.parentKey), item.key, item.text, item.image);
         m_newestDishKey = built.newestDishKey;
-    } catch (...) {
-        m_generating = false;
-        throw;
     }
-    m_generating = false;
     for (int i = 1; i <= trvMenu->nodeCount(); ++i) {
         platform::TreeNode n = trvMenu->nodeAt(i);
         if (n.hasChildren())

@@ -8,14 +8,28 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace products {
 
+namespace {
+// Every entry is one line of text: the view measures the first one for all. (A list view of uniform
+// entries measures its last, which would read the names from the far end of the product base.)
+class FirstEntrySize : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index.row() > 0 ? index.siblingAtRow(0) : index);
+    }
+};
+} // namespace
+
 cboProd::cboProd(startup::AppContext &ctx, ProductCursor &cursor, ShowProduct show, QWidget *parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), m_ctx(ctx), m_cursor(cursor), m_show(std::move(show)),
-      m_list(new QListWidget(this)), lblBuff(new QLabel(this))
+      m_list(new QListView(this)), lblBuff(new QLabel(this))
 {
     setObjectName(QStringLiteral("cboProd"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -24,6 +38,13 @@ cboProd::cboProd(startup::AppContext &ctx, ProductCursor &cursor, ShowProduct sh
     m_list->setToolTip(QStringLiteral("Список продуктов, имеющихся в системе"));
     m_list->setAccessibleName(QStringLiteral("Список продуктов, имеющихся в системе"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setUniformItemSizes(true); // the view asks for the names it shows only
+    m_list->setItemDelegate(new FirstEntrySize(m_list));
+    // The view lays out its entries a batch at a time while the window is already shown, so that opening
+    // costs the same over any number of products (see setCurrentEntry).
+    m_list->setLayoutMode(QListView::Batched);
+    m_list->setBatchSize(512);
     lblBuff->setObjectName(QStringLiteral("lblBuff"));
     lblBuff->setAccessibleName(QStringLiteral("Текст поиска"));
     auto *layout = new QVBoxLayout(this);
@@ -34,18 +55,44 @@ cboProd::cboProd(startup::AppContext &ctx, ProductCursor &cursor, ShowProduct sh
     resize(platform::twipsToPixelsX(4200, this), platform::twipsToPixelsY(3600, this));
 
     m_list->installEventFilter(this);
-    connect(m_list, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem *item) { startup::guarded(m_ctx.dialogs, [&] { choose(m_list->row(item)); }); });
+    connect(m_list, &QListView::doubleClicked, this,
+            [this](const QModelIndex &index) { startup::guarded(m_ctx.dialogs, [&] { choose(index.row()); }); });
     startup::guarded(m_ctx.dialogs, [this] { Form_Load(); });
     m_list->setFocus();
 }
 
 void cboProd::Form_Load()
 {
-    m_list->clear();
-    m_names = pickerNames(m_ctx);
-    m_list->addItems(m_names);
+    QAbstractItemModel *old = m_list->model();
+    m_model = new ProductNamesModel(m_ctx, m_list);
+    m_list->setModel(m_model);
+    if (old && old != m_model)
+        old->deleteLater();
     m_search.clear();
+}
+
+int cboProd::entryCount() const
+{
+    return m_model ? m_model->rowCount() : 0;
+}
+
+int cboProd::currentEntry() const
+{
+    const QModelIndex i = m_list->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void cboProd::setCurrentEntry(int entry)
+{
+    if (!m_model || entry < 0 || entry >= m_model->rowCount())
+        return;
+    // An entry the batches have not reached yet could not be scrolled to: the rest is laid out at once.
+    if (m_list->layoutMode() == QListView::Batched) {
+        m_list->setLayoutMode(QListView::SinglePass);
+        m_list->doItemsLayout();
+    }
+    m_list->setCurrentIndex(m_model->index(entry, 0));
+    m_list->scrollTo(m_list->currentIndex());
 }
 
 void cboProd::finish()
@@ -56,7 +103,7 @@ void cboProd::finish()
 
 void cboProd::choose(int entry)
 {
-    if (m_done || entry < 0 || entry >= m_names.size())
+    if (m_done || entry < 0 || entry >= entryCount())
         return;
     m_done = true;
     m_cursor.goTo(entry + 1);
@@ -70,8 +117,8 @@ void cboProd::leave()
         return;
     m_done = true;
     startup::guarded(m_ctx.dialogs, [this] {
-        const int entry = m_list->currentRow();
-        if (entry >= 0 && entry < m_names.size())
+        const int entry = currentEntry();
+        if (entry >= 0 && entry < entryCount())
             m_cursor.goTo(entry + 1);
         else
             m_cursor.moveFirst();
@@ -81,9 +128,9 @@ void cboProd::leave()
 
 void cboProd::searchAgain()
 {
-    const int entry = findEntry(m_names, m_search.text(), 0);
+    const int entry = m_model ? m_model->names().find(m_search.text(), 0) : -1;
     if (entry >= 0)
-        m_list->setCurrentRow(entry);
+        setCurrentEntry(entry);
     lblBuff->setText(m_search.text());
 }
 
@@ -113,16 +160,16 @@ bool cboProd::listKey(QKeyEvent *key)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        choose(m_list->currentRow());
+        choose(currentEntry());
         return true;
     case Qt::Key_Down:
     case Qt::Key_Up: {
-        if (m_search.isEmpty() || m_names.isEmpty())
+        if (m_search.isEmpty() || entryCount() == 0)
             return false;
         const int step = key->key() == Qt::Key_Down ? 1 : -1;
-        const int moved = std::clamp(m_list->currentRow() + step, 0, int(m_names.size()) - 1);
-        const int found = findEntry(m_names, m_search.text(), moved, step);
-        m_list->setCurrentRow(found >= 0 ? found : moved);
+        const int moved = std::clamp(currentEntry() + step, 0, entryCount() - 1);
+        const int found = m_model->names().find(m_search.text(), moved, step);
+        setCurrentEntry(found >= 0 ? found : moved);
         return true;
     }
     default:

@@ -8,7 +8,7 @@
 #include <functional>
 
 class QLabel;
-class QListWidget;
+class QListView;
 
 namespace startup {
 class AppContext;
@@ -25,8 +25,13 @@ public:
     using ShowProduct = std::function<void()>;
     cboProd(startup::AppContext &ctx, ProductCursor &cursor, ShowProduct show, QWidget *parent = nullptr);
 
-    QListWidget *list() const { return m_list; }
+    // The list of entries (a view over the lazily read names: entry i is row i).
+    QListView *list() const { return m_list; }
     QLabel *buffer() const { return lblBuff; }
+    int entryCount() const;
+    // The highlighted entry, -1 when none.
+    int currentEntry() const;
+    void setCurrentEntry(int entry);
     const QString &searchText() const { return m_search.text(); }
 
 protected:
@@ -44,9 +49,9 @@ private:
     startup::AppContext &m_ctx;
     ProductCursor &m_cursor;
     ShowProduct m_show;
-    QListWidget *m_list;
+    QListView *m_list;
     QLabel *lblBuff;
-    QStringList m_names;
+    ProductNamesModel *m_model = nullptr;
     SearchText m_search;
     bool m_done = false;
 };

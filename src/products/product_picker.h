@@ -1,7 +1,10 @@
 #pragma once
 // The product picker's logic: the full names of all products in cursor order and the type-ahead search.
+#include <QAbstractListModel>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 namespace startup {
 class AppContext;
@@ -11,9 +14,39 @@ namespace products {
 
 inline const QString kNoFullName = QStringLiteral("[без имени]");
 
-// Opens the whole products table on connection 2 and lists every product's Имя2 ("[без имени]" for
-// null) in cursor order; the cursor is left on the first product. Entry i is the product at position i + 1.
-QStringList pickerNames(startup::AppContext &ctx);
+// The picker's entries: every product's Имя2 ("[без имени]" for null) in cursor order, entry i standing
+// for the product at position i + 1. Opening reads the whole products table on connection 2 as the cursor
+// and leaves it on the first product; the names are read from it a block at a time when they are first
+// asked for (shown or searched), so that opening costs the same however many products there are. Reading
+// a block leaves the cursor where it stood.
+class ProductNames {
+public:
+    explicit ProductNames(startup::AppContext &ctx);
+    int count() const { return m_count; }
+    QString at(int entry);
+    // The first entry from `from` on (step +1) or back (step -1) whose text contains the search text,
+    // ignoring case; -1 when none.
+    int find(const QString &search, int from, int step = 1);
+
+private:
+    static constexpr int kBlock = 256;
+    const QStringList &block(int index);
+    startup::AppContext &m_ctx;
+    int m_count = 0;
+    std::vector<std::optional<QStringList>> m_blocks;
+};
+
+// The entries as a list model for the picker's list view (display role only).
+class ProductNamesModel : public QAbstractListModel {
+public:
+    ProductNamesModel(startup::AppContext &ctx, QObject *parent = nullptr);
+    ProductNames &names() { return m_names; }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    mutable ProductNames m_names;
+};
 
 // The first entry from `from` on (step +1) or back (step -1) whose text contains the search text,
 // ignoring case; -1 when none.

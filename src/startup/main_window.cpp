@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -249,7 +250,11 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     else
         menuBar()->addMenu(m_windowMenu);
     buildWindowMenu(m_windowMenu);
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { updateTitle(); });
+    // The window commands are enabled while there are windows to act on.
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+        updateTitle();
+        fillWindowList();
+    });
 
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setMinimumHeight(platform::twipsToPixelsY(255, this));
@@ -278,6 +283,23 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     statusBar()->addWidget(m_openFolder);
     statusBar()->addPermanentWidget(m_folderLabel);
     m_ctx.showStatus = [this](const QString &text, const QString &path) { showStatus(text, path); };
+    // Some X keyboard maps give the function keys a Ctrl+Alt level, and Qt then matches no shortcut for
+    // Ctrl+F4; the key press itself still arrives and is taken here.
+    qApp->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (key->key() == Qt::Key_F4 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier && widget &&
+            widget->window() == this && !key->isAutoRepeat()) {
+            m_mdi->closeActiveSubWindow();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::buildWindowMenu(QMenu *menu)
@@ -403,11 +425,20 @@ void MainWindow::showFirstTime()
     if (s)
         setGeometry(s->availableGeometry());
     showMaximized();
+    // Without a window manager nobody else gives the new window the keyboard.
+    activateWindow();
+    raise();
 }
 
 MainWindow::~MainWindow()
 {
     m_ctx.showStatus = [](const QString &, const QString &) {};
+    // The child windows go with the area after this object's own members: nothing of theirs may reach
+    // the menus and captions of a main window being destroyed.
+    qApp->removeEventFilter(this);
+    disconnect(m_mdi, nullptr, this, nullptr);
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        disconnect(sub, nullptr, this, nullptr);
 }
 
 void MainWindow::registerWindow(const QString &name, Factory factory)

@@ -188,10 +188,7 @@ bool Check_Menu_Table(AppContext &ctx)
     data::ConnectionRegistry &r = ctx.registry;
     r.BD_Select(QStringLiteral("1"));
     // The columns come from the table's definition: however many menus are stored, none is read here.
-    if (!r.BD_Query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {ctx.paths.tables.tbMenu}))
-        return false;
-    QStringList columns;
-    r.forEachRecord([&] { columns << r.BD_Field(QStringLiteral("name")).toString(); });
+    const QStringList columns = r.columnNames(ctx.paths.tables.tbMenu);
     // A menu table that is not there has no columns: querying it shows the engine's own text, as any
     // menu query would (and a table that cannot be read, likewise); trying to change it would only
     // report it again.

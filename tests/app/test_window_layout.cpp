@@ -51,6 +51,12 @@ QStringList problems(QWidget *root)
                     : std::min(button->sizeHint().width(),
                                button->fontMetrics().horizontalAdvance(plain(button->text())) +
                                    2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button));
+            // A screen reader reads what the user sees, and the tooltip as the description.
+            if (button->accessibleName() != plain(button->text()))
+                found << name(w) + QStringLiteral(": accessible name \"%1\"").arg(button->accessibleName());
+            if (!button->toolTip().isEmpty() && button->accessibleDescription() != button->toolTip())
+                found << name(w) +
+                             QStringLiteral(": accessible description \"%1\"").arg(button->accessibleDescription());
             if (needed > button->width())
                 found << name(w) + QStringLiteral(": \"%1\" needs %2, has %3")
                                        .arg(button->text())

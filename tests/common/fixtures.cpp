@@ -54,6 +54,12 @@ bool TestContext::openServerDatabases()
     options.tables = ctx.paths.tables;
     if (!importer::copyToServer(ctx.paths.dataFolder, connection, QString(), report, options))
         qFatal("copy to the test server failed: %s", qPrintable(report.text()));
+    openServer(connection);
+    return true;
+}
+
+void TestContext::openServer(const QString &connection)
+{
     ctx.paths.server = connection;
     ctx.registry.setServer({connection, QString()});
     ctx.registry.setBaseFolder(ctx.paths.baseFolder());
@@ -62,7 +68,6 @@ bool TestContext::openServerDatabases()
     ctx.registry.BD_OpenServer(QStringLiteral("calc"), ctx.paths.tables.tbNakl);
     ctx.registry.BD_OpenServer(QStringLiteral("prod"), ctx.paths.tables.tbProd);
     ctx.registry.BD_OpenServer(QStringLiteral("bl"), ctx.paths.tables.tableBlBases);
-    return true;
 }
 
 QString TestContext::skipReason()

@@ -28,6 +28,8 @@ public:
     // cannot run here (skipReason() says why; the test skips).
     bool openServerDatabases();
     static QString skipReason();
+    // Opens the bases of a server database that holds them already (another workstation's view).
+    void openServer(const QString &connection);
     // Whether the bases are on the server.
     bool onServer() const { return !ctx.paths.server.isEmpty(); }
     // Opens the bases on the engine a data row names: "sqlite" or "postgres". False: skip.

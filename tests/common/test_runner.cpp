@@ -83,6 +83,16 @@ bool takeOption(std::vector<char *> &args, const char *name, QString *value)
 }
 } // namespace
 
+namespace {
+std::vector<std::pair<const char *, Worker>> &workers()
+{
+    static std::vector<std::pair<const char *, Worker>> list;
+    return list;
+}
+} // namespace
+
+WorkerRegistrar::WorkerRegistrar(const char *name, Worker worker) { workers().emplace_back(name, std::move(worker)); }
+
 QString &fixtureEngine()
 {
     static QString engine = QStringLiteral("sqlite");
@@ -142,6 +152,18 @@ int runAll(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     int qtArgc = int(args.size());
     QApplication app(qtArgc, args.data());
+    for (size_t i = 1; i + 1 < args.size(); ++i) {
+        if (QByteArray(args[i]) != "-worker")
+            continue;
+        QStringList words;
+        for (size_t k = i + 2; k < args.size(); ++k)
+            words << QString::fromLocal8Bit(args[k]);
+        for (auto &[name, worker] : workers())
+            if (QByteArray(args[i + 1]) == name)
+                return worker(words);
+        std::fprintf(stderr, "FAIL: no worker \"%s\" is registered\n", args[i + 1]);
+        return 1;
+    }
     // Texts the tests compare are the Russian user's; the C library stays in the locale of the run,
     // so the same assertions also prove that no number depends on it.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));

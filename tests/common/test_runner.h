@@ -13,10 +13,18 @@ struct Registrar {
     Registrar(const char *name, TestFactory factory);
 };
 
+// A helper process a test starts from its own executable ("-worker name args..."): the function runs
+// instead of the tests and its result is the process's exit code.
+using Worker = std::function<int(const QStringList &args)>;
+struct WorkerRegistrar {
+    WorkerRegistrar(const char *name, Worker worker);
+};
+
 // Options besides Qt Test's own:
 //   -list              prints the registered classes, one a line, and runs nothing;
 //   -only Class        runs one class (fails when no such class is registered);
-//   -expect A,B,...    fails unless exactly these classes are registered (the build's list is current).
+//   -expect A,B,...    fails unless exactly these classes are registered (the build's list is current);
+//   -worker name ...   runs a registered worker with the words after its name.
 // Fails before running anything when the C library cannot switch to the locale LC_ALL/LANG asks for.
 int runAll(int argc, char **argv);
 

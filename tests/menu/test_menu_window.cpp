@@ -463,9 +463,9 @@ private slots:
         auto *w = qobject_cast<menu::frmMenu *>(sub->widget());
         QMenu *menu = w->popupMenu()->menu();
         QCOMPARE(menu->objectName(), QStringLiteral("cPMenu"));
-        const QStringList names{"mnuSave",         "mnuExportMenuGroup", "mnuClear",      "mnuSeparator1",
-                                "mnuCalcGroup",    "mnuCalcAllGroup",    "mnuSeparator2", "mnuCorPrice",
-                                "mnuSeparator3",   "mnuTreb",            "mnuRecost"};
+        const QStringList names{"mnuSave",         "mnuExportMenuGroup", "mnuClear",    "mnuSeparator1", "mnuCalcGroup",
+                                "mnuCalcAllGroup", "mnuSeparator2",      "mnuCorPrice", "mnuSeparator3", "mnuTreb",
+                                "mnuRecost"};
         QStringList shown;
         for (QAction *a : menu->actions())
             shown << a->objectName();
@@ -496,6 +496,30 @@ private slots:
         QVERIFY(texts.contains(QStringLiteral("Корректировка цены")));
         QCOMPARE(texts.last(), QStringLiteral("Переоценка по текущим ценам…"));
         menu->hide();
+    }
+
+    // Closing the program with an unsaved menu asks too; Отмена keeps the program and the menu.
+    void closingTheProgramAsksForAnUnsavedMenu()
+    {
+        Kitchen k;
+        startup::MainWindow main(k.ctx);
+        main.registerWindow(QStringLiteral("frmMenu"),
+                            [](startup::AppContext &ctx, startup::MainWindow &) { return new menu::frmMenu(ctx); });
+        main.show();
+        QMdiSubWindow *sub = main.showWindow(QStringLiteral("frmMenu"));
+        auto *w = qobject_cast<menu::frmMenu *>(sub->widget());
+        addDish(k.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, {30, 10});
+        w->Generate_Tree_Menu();
+        w->setModified(true);
+        k.dialogs.answers.enqueue(Button::Cancel);
+        QVERIFY(!main.close());
+        QCOMPARE(k.dialogs.texts(), QStringList{QStringLiteral("Меню не сохранено. Сохранить?")});
+        QVERIFY(main.isVisible());
+        QCOMPARE(main.loadedWindow(QStringLiteral("frmMenu")), sub);
+        k.dialogs.answers.enqueue(Button::No);
+        QVERIFY(main.close());
+        QCOMPARE(k.dialogs.boxes.size(), 2);
+        QCOMPARE(k.storedRows(), 0); // Нет stores nothing
     }
 
     void helpTextsInTheStatusBar()

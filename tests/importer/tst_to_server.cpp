@@ -1,0 +1,219 @@
+// --to-server: a data folder copied into an empty PostgreSQL database, every table's rows and values equal.
+#include "pg_cluster.h"
+#include "test_runner.h"
+
+#include "data/connection_registry.h"
+#include "data/engine.h"
+#include "data/schema.h"
+#include "importer/importer.h"
+#include "importer/to_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <cmath>
+
+namespace {
+
+struct Db {
+    explicit Db(const QString &driver) : name(QStringLiteral("cmp-") + QUuid::createUuid().toString())
+    {
+        db = QSqlDatabase::addDatabase(driver, name);
+    }
+    ~Db()
+    {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    QString name;
+    QSqlDatabase db;
+};
+
+QString cell(const QVariant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok && v.typeId() != QMetaType::QString)
+        return QString::number(d, 'g', 15);
+    return QLatin1Char('\'') + v.toString() + QLatin1Char('\'');
+}
+
+// Every table of a SQLite file against the schema of the same name on the server: columns, row count
+// and each value, rows in the stored order. Returns the number of rows compared.
+qint64 compareFile(const QString &file, const QString &connection, const QString &schema)
+{
+    Db src(QStringLiteral("QSQLITE"));
+    src.db.setDatabaseName(file);
+    if (!src.db.open())
+        return -1;
+    Db pg(QStringLiteral("QPSQL"));
+    pg.db.setConnectOptions(connection);
+    if (!pg.db.open())
+        return -1;
+    QSqlQuery tables(src.db);
+    tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"));
+    qint64 compared = 0;
+    while (tables.next()) {
+        const QString table = tables.value(0).toString();
+        QSqlQuery a(src.db);
+        if (!a.exec(QStringLiteral("SELECT * FROM ") + data::quoteName(table) + QStringLiteral(" ORDER BY rowid"))) {
+            qWarning() << a.lastError().text();
+            return -1;
+        }
+        QStringList columns;
+        for (int i = 0; i < a.record().count(); ++i)
+            columns << data::quoteName(a.record().fieldName(i));
+        // the server's stored order: its key, or the hidden identity of a keyless table
+        QSqlQuery key(pg.db);
+        key.prepare(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_schema = ? AND "
+                                   "table_name = ? AND column_name = 'norvena_row'"));
+        key.addBindValue(schema);
+        key.addBindValue(table);
+        key.exec();
+        key.next();
+        const bool hidden = key.value(0).toInt() > 0;
+        QSqlQuery b(pg.db);
+        const QString order = hidden ? QStringLiteral("\"norvena_row\"") : columns.first();
+        if (!b.exec(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                    data::quoteName(schema) + QLatin1Char('.') + data::quoteName(table) + QStringLiteral(" ORDER BY ") +
+                    order)) {
+            qWarning() << b.lastError().text();
+            return -1;
+        }
+        int row = 0;
+        while (a.next()) {
+            ++row;
+            if (!b.next()) {
+                qWarning() << table << "has fewer rows on the server; row" << row;
+                return -1;
+            }
+            for (int c = 0; c < columns.size(); ++c) {
+                if (cell(a.value(c)) != cell(b.value(c))) {
+                    qWarning() << table << "row" << row << columns[c] << cell(a.value(c)) << cell(b.value(c));
+                    return -1;
+                }
+            }
+            ++compared;
+        }
+        if (b.next()) {
+            qWarning() << table << "has more rows on the server";
+            return -1;
+        }
+    }
+    return compared;
+}
+
+} // namespace
+
+class TestToServer : public QObject {
+    Q_OBJECT
+
+    static void compareFolder(const QString &base, const QString &connection)
+    {
+        const data::FileNames files;
+        qint64 rows = 0;
+        for (const auto &[file, kind] : {std::pair{files.calc, data::DataFile::Calc},
+                                         std::pair{files.prod, data::DataFile::Prod},
+                                         std::pair{files.bl, data::DataFile::Bl}}) {
+            const qint64 n = compareFile(base + QLatin1Char('/') + file, connection, data::serverSchema(kind));
+            QVERIFY2(n >= 0, qPrintable(file));
+            rows += n;
+        }
+        QVERIFY(rows > 0);
+    }
+
+private slots:
+    void demoFolderIsCopiedWhole()
+    {
+        NORVENA_REQUIRE_PG(pg);
+        const QString folder = QStringLiteral(NORVENA_BINARY_DIR "/NV_Bases");
+        const QString connection = pg->connectionString(pg->createDatabase());
+        importer::ServerCopyReport report;
+        QVERIFY2(importer::copyToServer(folder, connection, {}, report), qPrintable(report.text()));
+        const QString text = report.text();
+        QVERIFY(text.contains(QStringLiteral("Файл «") + folder + QStringLiteral("/DB/db011.MDB» -> схема «prod»")));
+        QVERIFY(text.contains(QStringLiteral("  Таблица «dt010»: прочитано строк ")));
+        QVERIFY(text.contains(QStringLiteral("индекс «")));
+        compareFolder(folder + QStringLiteral("/DB"), connection);
+
+        // new rows continue the ID counters
+        pg->exec(connection.section(QStringLiteral("dbname="), 1).section(QLatin1Char(' '), 0, 0),
+                 QStringLiteral("INSERT INTO calc.\"dt101\" (\"l1\") VALUES ('Новый')"));
+        Db check(QStringLiteral("QPSQL"));
+        check.db.setConnectOptions(connection);
+        QVERIFY(check.db.open());
+        QSqlQuery q(check.db);
+        QVERIFY(q.exec(QStringLiteral("SELECT max(\"ID\"), count(*) FROM calc.\"dt101\"")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), q.value(1).toInt());
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = 'prod' AND indexname "
+                                      "<> 'dt010_pkey'")));
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).toInt() >= 1);
+    }
+
+    void importedJetFolderIsCopiedWhole()
+    {
+        NORVENA_REQUIRE_PG(pg);
+        // the old nwind base as the calculation file of a folder, every table copied as it is
+        QTemporaryDir dir;
+        const QString base = dir.path() + QStringLiteral("/NV_Bases/DB");
+        QVERIFY(QDir().mkpath(base));
+        const data::FileNames files;
+        importer::FileReport fr;
+        QString error;
+        QVERIFY2(importer::importJetFile(QStringLiteral(NORVENA_JET_DATA_DIR "/nwind.mdb"),
+                                         base + QLatin1Char('/') + files.calc, std::nullopt, {}, fr, &error),
+                 qPrintable(error));
+        data::createDatabaseFile(base + QLatin1Char('/') + files.prod, data::DataFile::Prod, {});
+        data::createDatabaseFile(base + QLatin1Char('/') + files.bl, data::DataFile::Bl, {});
+        const QString connection = pg->connectionString(pg->createDatabase());
+        importer::ServerCopyReport report;
+        QVERIFY2(importer::copyToServer(dir.path() + QStringLiteral("/NV_Bases"), connection, {}, report),
+                 qPrintable(report.text()));
+        QVERIFY(report.text().contains(QStringLiteral("Таблица «Order Details»: прочитано строк ")));
+        compareFolder(base, connection);
+    }
+
+    void aDatabaseThatHoldsTablesIsRefused()
+    {
+        NORVENA_REQUIRE_PG(pg);
+        const QString dbName = pg->createDatabase();
+        pg->exec(dbName, QStringLiteral("CREATE TABLE public.other (x integer)"));
+        const QString connection = pg->connectionString(dbName);
+        importer::ServerCopyReport report;
+        QVERIFY(!importer::copyToServer(QStringLiteral(NORVENA_BINARY_DIR "/NV_Bases"), connection, {}, report));
+        QCOMPARE(report.error, QStringLiteral("база данных на сервере не пуста (схемы «public»); данные переносятся "
+                                              "только в пустую базу"));
+        QVERIFY(report.text().endsWith(QStringLiteral("Перенос не выполнен: ") + report.error + QLatin1Char('\n')));
+        // a second copy into a database that got the bases is refused too, and nothing is added
+        const QString second = pg->connectionString(pg->createDatabase());
+        QVERIFY(importer::copyToServer(QStringLiteral(NORVENA_BINARY_DIR "/NV_Bases"), second, {}, report));
+        importer::ServerCopyReport again;
+        QVERIFY(!importer::copyToServer(QStringLiteral(NORVENA_BINARY_DIR "/NV_Bases"), second, {}, again));
+        QVERIFY(again.error.contains(QStringLiteral("«bl», «calc», «prod»")));
+    }
+
+    void anUnreachableServerIsNamed()
+    {
+        NORVENA_REQUIRE_PG(pg);
+        const QString connection =
+            QStringLiteral("host=127.0.0.1 port=%1 dbname=kitchen user=ivanova").arg(pg->port() == 1 ? 2 : 1);
+        importer::ServerCopyReport report;
+        QVERIFY(!importer::copyToServer(QStringLiteral(NORVENA_BINARY_DIR "/NV_Bases"), connection, {}, report));
+        QCOMPARE(report.error, QStringLiteral("Нет связи с сервером баз данных «") + connection +
+                                   QStringLiteral("». Проверьте, что сервер запущен и доступен по сети."));
+    }
+};
+
+NORVENA_TEST(TestToServer)
+#include "tst_to_server.moc"

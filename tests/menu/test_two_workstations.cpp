@@ -1,0 +1,175 @@
+// Two workstations on one server database: two processes storing the same menu 50 times each end every
+// time with one whole menu, and prices stored by one are what the other reads next.
+#include "data/connection_registry.h"
+#include "fixtures.h"
+#include "menu/menu_storage.h"
+#include "model/menu_model.h"
+#include "pg_cluster.h"
+#include "products/price_list.h"
+#include "products/price_lookup.h"
+#include "test_runner.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QString kDate = QStringLiteral("22.12.2026");
+constexpr int kDishes = 6;
+constexpr int kLines = 4;
+constexpr int kStores = 50;
+
+// Variant 1 of the menu: kDishes dishes of kLines lines; every figure carries the workstation's mark, so
+// that a stored menu tells whose it is.
+void composeMenu(model::MenuModel &m, int mark)
+{
+    for (int d = 1; d <= kDishes; ++d) {
+        const int id = m.compositionIsSingleEmpty() ? 1 : m.appendComposition();
+        const QString name = QStringLiteral("Блюдо %1").arg(d);
+        model::colBludo &composition = m.Composition(id);
+        for (int l = 1; l <= kLines; ++l) {
+            model::clsProds &p = composition.Add().clsProds();
+            p.setKod(QString::number(l));
+            p.setFullName(QStringLiteral("Продукт %1").arg(l));
+            p.setShortName(QStringLiteral("Пр%1").arg(l));
+            p.setBrutto(10 * l);
+            p.setNetto(8 * l);
+            p.setNameND(name);
+            p.setout(QStringLiteral("250"));
+            p.setID(QStringLiteral("Сборник"));
+            p.setEn(mark);
+        }
+        model::clsProds &dish = m.Rations(1).colBludo().Add().clsProds();
+        dish.setFullName(name);
+        dish.setShortName(name);
+        dish.setout(QStringLiteral("250"));
+        dish.setID(QString::number(id));
+        dish.setSV(mark);
+    }
+}
+
+// "-worker store-menu CONNECTION MARK": stores the same menu kStores times, agreeing to replace it each time;
+// prints how many times it was asked.
+int storeMenu(const QStringList &args)
+{
+    testing::TestContext t;
+    t.openServer(args.value(0));
+    const int mark = args.value(1).toInt();
+    t.ctx.menuVariants = {QStringLiteral("Основное")};
+    t.ctx.menu.reset(t.ctx.menuVariants);
+    composeMenu(t.ctx.menu, mark);
+    int asked = 0;
+    for (int i = 0; i < kStores; ++i) {
+        t.dialogs.boxes.clear();
+        t.dialogs.answers.enqueue(platform::Button::Yes);
+        if (menu::SaveMenuToBase(t.ctx, kDate, 1, 1) != menu::StoreResult::Stored)
+            return 2;
+        asked += t.dialogs.boxes.size();
+        t.dialogs.answers.clear();
+    }
+    std::printf("%d\n", asked);
+    return 0;
+}
+testing::WorkerRegistrar storeMenuWorker("store-menu", storeMenu);
+
+// What the stored menu is now, read in one statement: "" when none; else "whole" or what is wrong.
+QString storedMenuState(testing::TestContext &t)
+{
+    QSqlQuery q(QSqlDatabase::database(t.ctx.registry.sqlConnectionName(1)));
+    q.exec(t.ctx.registry.engineSql(1, QStringLiteral("SELECT NameBl, count(*), min(Price), max(Price) FROM Menu "
+                                                      "WHERE Date = '22.12.2026' AND ID_Real = 1 AND NameMenu = "
+                                                      "'Основное' GROUP BY NameBl ORDER BY NameBl")));
+    int dishes = 0;
+    QSet<int> marks;
+    while (q.next()) {
+        ++dishes;
+        if (q.value(1).toInt() != kLines)
+            return QStringLiteral("%1 has %2 lines").arg(q.value(0).toString()).arg(q.value(1).toInt());
+        if (q.value(2).toInt() != q.value(3).toInt())
+            return QStringLiteral("%1 mixes two stores").arg(q.value(0).toString());
+        marks.insert(q.value(2).toInt());
+    }
+    if (dishes == 0)
+        return QString();
+    if (dishes != kDishes)
+        return QStringLiteral("%1 dishes").arg(dishes);
+    if (marks.size() != 1)
+        return QStringLiteral("dishes of two stores");
+    return QStringLiteral("whole");
+}
+
+} // namespace
+
+class TestTwoWorkstations : public QObject {
+    Q_OBJECT
+
+private slots:
+    void twoStoresOfTheSameMenuLeaveOneWholeMenu()
+    {
+        NORVENA_REQUIRE_PG(pg);
+        testing::TestContext t;
+        QVERIFY(t.openServerDatabases());
+        QProcess a, b;
+        for (auto [p, mark] : {std::pair{&a, 1}, std::pair{&b, 2}}) {
+            p->setProcessChannelMode(QProcess::SeparateChannels);
+            p->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("-worker"), QStringLiteral("store-menu"), t.ctx.paths.server, QString::number(mark)});
+        }
+        QVERIFY(a.waitForStarted() && b.waitForStarted());
+        // While both store, every state another workstation can read is one whole menu (or none yet).
+        int looks = 0;
+        while (a.state() != QProcess::NotRunning || b.state() != QProcess::NotRunning) {
+            const QString state = storedMenuState(t);
+            QVERIFY2(state.isEmpty() || state == QLatin1String("whole"), qPrintable(state));
+            ++looks;
+            a.waitForFinished(5);
+            b.waitForFinished(5);
+        }
+        QVERIFY(looks > 0);
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+        QCOMPARE(storedMenuState(t), QStringLiteral("whole"));
+        // Each store but the very first found the other's (or its own) menu stored and asked.
+        const int asked = QString::fromLatin1(a.readAllStandardOutput()).trimmed().toInt() +
+                          QString::fromLatin1(b.readAllStandardOutput()).trimmed().toInt();
+        QCOMPARE(asked, 2 * kStores - 1);
+        QSqlQuery q(QSqlDatabase::database(t.ctx.registry.sqlConnectionName(1)));
+        QVERIFY(q.exec(t.ctx.registry.engineSql(1, QStringLiteral("SELECT count(*) FROM Menu"))));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), kDishes * kLines);
+    }
+
+    void pricesStoredByOneAreReadByTheOther()
+    {
+        NORVENA_REQUIRE_PG(pg);
+        testing::TestContext office;
+        QVERIFY(office.openServerDatabases());
+        office.exec(1, QStringLiteral("INSERT INTO dt102 (KodProd, ID_Sel, Price, EdI) VALUES (7, 1, 50, 1)"));
+        office.exec(1, QStringLiteral("INSERT INTO dt101 (l1) VALUES ('Поставщик')"));
+        office.exec(1, QStringLiteral("INSERT INTO dt105 (Pref, Koef) VALUES ('кг', 1)"));
+        testing::TestContext kitchen;
+        kitchen.openServer(office.ctx.paths.server);
+        QCOMPARE(products::Prod_Price(kitchen.ctx, 0, 7, true, 0, true), 50.0);
+        QCOMPARE(products::Show_Price(kitchen.ctx, 7).size(), 1);
+        // the office changes the price through its product window's record source
+        data::ConnectionRegistry &reg = office.ctx.registry;
+        reg.BD_Select(QStringLiteral("1"));
+        QVERIFY(reg.BD_Query(QStringLiteral("SELECT * FROM dt102 WHERE KodProd = ?"), {7}));
+        reg.BD_Edit();
+        reg.BD_SetField(QStringLiteral("Price"), 62.5);
+        reg.BD_Update();
+        // the kitchen's next reads see it: no copy of the row is kept across commands
+        QCOMPARE(products::Prod_Price(kitchen.ctx, 0, 7, true, 0, true), 62.5);
+        const QList<QStringList> list = products::Show_Price(kitchen.ctx, 7);
+        QCOMPARE(list.size(), 1);
+        QVERIFY2(list.first().join(QLatin1Char('|')).contains(QStringLiteral("62,5")),
+                 qPrintable(list.first().join(QLatin1Char('|'))));
+    }
+};
+
+NORVENA_TEST(TestTwoWorkstations)
+#include "test_two_workstations.moc"

@@ -353,8 +353,19 @@ public:
         const std::optional<QString> actual = resolveTable(name);
         if (!actual || !m_baseTables.contains(*actual))
             return std::nullopt;
+        // read once while the schema stays as it is
+        const auto known = m_tableInfo.constFind(*actual);
+        if (known != m_tableInfo.constEnd())
+            return known.value();
+        TableInfo info = readTable(*actual);
+        m_tableInfo.insert(*actual, info);
+        return info;
+    }
+
+    TableInfo readTable(const QString &actual)
+    {
         TableInfo t;
-        t.name = *actual;
+        t.name = actual;
         bool hidden = false;
         {
             QSqlQuery q =
@@ -406,6 +417,8 @@ public:
     {
         ++m_version;
         m_loaded = false;
+        m_tableInfo.clear();
+        m_keyedInserts.clear();
     }
     qint64 changes() const override { return m_writes; }
     void noteWrite() override { ++m_writes; }
@@ -421,18 +434,28 @@ public:
 
     void insertedWithKeys(const QString &insertSql) override
     {
+        // most inserts leave the key to the server: decided once per text
+        const auto known = m_keyedInserts.constFind(insertSql);
+        if (known != m_keyedInserts.constEnd() && !known.value())
+            return;
+        if (known == m_keyedInserts.constEnd() && m_keyedInserts.size() > 512)
+            m_keyedInserts.clear();
         static const QRegularExpression insert(
             QStringLiteral("^\\s*INSERT\\s+INTO\\s+(\"(?:[^\"]|\"\")+\"|[\\w$]+)\\s*\\(([^)]*)\\)"),
             QRegularExpression::CaseInsensitiveOption);
         const auto m = insert.match(insertSql);
-        if (!m.hasMatch())
+        if (!m.hasMatch()) {
+            m_keyedInserts.insert(insertSql, false);
             return;
+        }
         QString table = m.captured(1);
         if (table.startsWith(QLatin1Char('"')))
             table = table.mid(1, table.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
         const std::optional<TableInfo> t = baseTable(table);
-        if (!t || t->identityColumn.isEmpty())
+        if (!t || t->identityColumn.isEmpty()) {
+            m_keyedInserts.insert(insertSql, false);
             return;
+        }
         bool named = false;
         for (QString c : m.captured(2).split(QLatin1Char(','))) {
             c = c.trimmed();
@@ -440,6 +463,7 @@ public:
                 c = c.mid(1, c.size() - 2);
             named = named || c.compare(t->identityColumn, Qt::CaseInsensitive) == 0;
         }
+        m_keyedInserts.insert(insertSql, named);
         if (!named)
             return;
         const QString key = quoted(t->identityColumn);
@@ -664,6 +688,8 @@ private:
     QMultiHash<QString, QString> m_names;  // lower case -> spelling, tables and columns
     QMultiHash<QString, QString> m_tables; // lower case -> spelling
     QSet<QString> m_baseTables;
+    QHash<QString, TableInfo> m_tableInfo;
+    QHash<QString, bool> m_keyedInserts; // insert text -> whether it gives the key column its value
     qint64 m_version = 1;
     qint64 m_writes = 0;
 };

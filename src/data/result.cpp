@@ -582,10 +582,9 @@ bool planDynaset(ConnectionCache &cache, SourcePlan &p)
     for (const QString &f : std::as_const(p.fields))
         p.columns.push_back(columnInfo(table->declared.value(f.toLower())));
     p.streamIdColumn = -1;
-    if (cache.engine().kind() == EngineKind::Sqlite && !table->identityColumn.isEmpty() &&
-        shape.selectList.trimmed() == QLatin1String("*")) {
-        // An INTEGER PRIMARY KEY column is SQLite's row identity itself.
-        p.streamSql = QStringLiteral("SELECT * FROM ") + shape.from + tail;
+    if (!table->identityColumn.isEmpty() && shape.selectList.trimmed() == QLatin1String("*")) {
+        // An INTEGER PRIMARY KEY column is SQLite's row identity itself, and a server table's key its own.
+        p.streamSql = QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + shape.from + tail;
         p.streamIdColumn = int(p.fields.indexOf(table->identityColumn));
         p.streamOffset = 0;
     }
@@ -628,8 +627,13 @@ bool planDynaset(ConnectionCache &cache, SourcePlan &p)
     }
     p.beforeSql = QStringLiteral("SELECT count(*) FROM ") + shape.from + condition + id + QStringLiteral(" < ?");
     if (p.storedOrder) {
-        const QString streamHead = p.streamOffset == 0 ? QStringLiteral("SELECT * FROM ") + shape.from : p.selectFrom;
+        const QString streamHead =
+            p.streamOffset == 0 ? QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + shape.from : p.selectFrom;
         p.resumeSql = streamHead + condition + id + QStringLiteral(" > ? ORDER BY ") + id;
+        // A server that hands each result over whole would send every row twice: the opening statement
+        // reads the first page only.
+        if (!cache.engine().streamsSideBySide() && !p.openSql.isEmpty())
+            p.openSql += QStringLiteral(" LIMIT %1").arg(kPageRows);
     }
     return true;
 }

@@ -11,7 +11,6 @@
 
 #include <QCollator>
 #include <QLocale>
-#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -160,13 +159,7 @@ QList<DishBase> readCatalogue(startup::AppContext &ctx)
 
 void openDishBase(startup::AppContext &ctx, const QString &table)
 {
-    // Once per base and connection: adding a dish and reading its products open the base again and again.
-    static QSet<QString> prepared;
-    const QString key = ctx.registry.sqlConnectionName(kBlConnection.toInt()) + QChar(0x1f) + table;
-    if (prepared.contains(key))
-        return;
-    if (data::prepareDishBase(ctx.registry, kBlConnection.toInt(), table, true) != data::DishBaseAccess::AsIs)
-        prepared.insert(key);
+    data::prepareDishBase(ctx.registry, kBlConnection.toInt(), table, true);
 }
 
 std::optional<QString> baseTableAt(startup::AppContext &ctx, int base)

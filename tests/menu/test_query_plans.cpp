@@ -11,7 +11,9 @@
 #include "startup/startup_sequence.h"
 #include "test_runner.h"
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -259,6 +261,62 @@ private slots:
         QCOMPARE(t.dialogs.boxes[0].title, QStringLiteral("Калькуляция"));
         QVERIFY(menu::dishItems(t.ctx, QStringLiteral("bbl00010001")).isEmpty());
         QCOMPARE(t.dialogs.boxes.size(), 2); // once more for the second selection, not once per dish
+    }
+
+    // A dish base in a file that cannot be written: opening it reads it into memory once, with the indexes
+    // the file lacks; its dishes, products and an added dish are as from the file, and nothing is reported.
+    void readOnlyBaseIsReadIntoMemory()
+    {
+        testing::MenuData t;
+        t.addDishBase(QStringLiteral("Сборник"), QStringLiteral("bl_ro"));
+        t.productRecord(1, QStringLiteral("Свёкла"));
+        t.price(1, 40);
+        for (int d = 1; d <= 30; ++d) {
+            t.dish(QStringLiteral("bl_ro"), QStringLiteral("Блюдо %1").arg(d), QStringLiteral("200"));
+            t.product(QStringLiteral("bl_ro"), QStringLiteral("Блюдо %1").arg(d), 1, QStringLiteral("50"),
+                      QStringLiteral("40"), QStringLiteral("Свёкла"));
+        }
+        for (const QString &index : indexesOf(t, 3))
+            t.exec(3, QStringLiteral("DROP INDEX ") + data::quoteName(index));
+        const QList<menu::TreeItem> before = menu::dishItems(t.ctx, QStringLiteral("bbl00010001"));
+        for (const QString &index : indexesOf(t, 3))
+            t.exec(3, QStringLiteral("DROP INDEX ") + data::quoteName(index)); // made again by that reading
+
+        // The file made unwritable for everyone (root included) while the program runs on it.
+        const QString file = t.ctx.paths.fullPath(t.ctx.paths.files.bl);
+        t.ctx.registry.BD_Init();
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file}) != 0)
+            QSKIP("the file system cannot make a file unwritable here");
+        const auto writable = qScopeGuard([&] {
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file});
+        });
+        t.ctx.registry.BD_Open(t.ctx.paths.files.calc, t.ctx.paths.tables.tbNakl);
+        t.ctx.registry.BD_Open(t.ctx.paths.files.prod, t.ctx.paths.tables.tbProd);
+        t.ctx.registry.BD_Open(t.ctx.paths.files.bl, t.ctx.paths.tables.tableBlBases);
+        QCOMPARE(t.ctx.registry.connectionCount(), 3);
+        data::ensureDishBaseIndexes(t.ctx.registry, 3, t.ctx.paths.tables.tableBlBases); // start-up: nothing to do
+
+        const QList<menu::TreeItem> after = menu::dishItems(t.ctx, QStringLiteral("bbl00010001"));
+        QCOMPARE(after.size(), 30);
+        for (int i = 0; i < after.size(); ++i)
+            QCOMPARE(after[i].text, before[i].text);
+        QSqlQuery q(QSqlDatabase::database(t.ctx.registry.sqlConnectionName(3), false));
+        QVERIFY(
+            q.exec(QStringLiteral("SELECT type, name FROM sqlite_temp_master WHERE tbl_name = 'bl_ro' ORDER BY name")));
+        QStringList temp;
+        while (q.next())
+            temp << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+        QCOMPARE(temp, (QStringList{QStringLiteral("table bl_ro"), QStringLiteral("index ix_bl_ro_dishes"),
+                                    QStringLiteral("index ix_bl_ro_l1")}));
+        QVERIFY(indexesOf(t, 3).isEmpty()); // the file itself is as it was
+        QCOMPARE(menu::productItems(t.ctx, QStringLiteral("bbl00010001"), QStringLiteral("Сборник"), after[0].key,
+                                    after[0].text)
+                     .size(),
+                 1);
+        QCOMPARE(menu::Add_Bludo_To_Menu(t.ctx, QStringLiteral("Блюдо 7"), QStringLiteral("bl_ro"), 100, 1, -1), 1);
+        QCOMPARE(t.ctx.menu.Composition(1).Count(), 1);
+        QCOMPARE(t.ctx.menu.Composition(1).Item(1).clsProds().Brutto(), 25.0);
+        QVERIFY(t.dialogs.boxes.isEmpty());
     }
 
     // Files made before the indexes existed get them on start-up, dish bases too; a second time changes nothing.

@@ -1,0 +1,392 @@
+// The bases on a PostgreSQL server over the loopback (a private cluster started for the run), each
+// measured beside its bare counterpart on the same server in the same run:
+// (a) a walk of 100 000 rows with three field reads a row against a bare QSqlQuery walk;
+// (b) adding a dish of 20 lines (50 000 products, 200 000 price rows) against the bare queries it needs;
+// (c) storing a menu of 200 dishes (1 000 rows) over a stored one against a bare transaction of the same
+//     delete and inserts.
+#include "bench_support.h"
+
+#include "data/connection_registry.h"
+#include "data/schema.h"
+#include "importer/to_server.h"
+#include "menu/add_dish.h"
+#include "menu/menu_storage.h"
+#include "model/menu_model.h"
+#include "pg_cluster.h"
+#include "platform/dialogs.h"
+#include "platform/settings_backend.h"
+#include "startup/app_context.h"
+
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kProducts = 50000;
+constexpr int kPriceRowsPerProduct = 4;
+constexpr int kLines = 20;
+constexpr int kMonth = 3;
+constexpr int kMenuDishes = 200;
+constexpr int kMenuLines = 5;
+const QString kDish = QStringLiteral("Рагу овощное");
+const QString kDate = QStringLiteral("22.12.2026");
+
+void check(bool ok, const char *what)
+{
+    if (!ok)
+        throw std::runtime_error(what);
+}
+
+// A program on the server: the bases of a fresh folder moved onto a new database and opened as start-up
+// opens them, with the data of the three measurements made on the server itself.
+struct Env {
+    QTemporaryDir dir;
+    platform::RecordingDialogs dialogs;
+    platform::MemorySettingsBackend settings;
+    startup::AppContext ctx{dialogs, settings};
+    testing::PgCluster *pg = nullptr;
+    QString database;
+
+    Env()
+    {
+        pg = testing::PgCluster::shared();
+        check(pg != nullptr, "no PostgreSQL cluster");
+        ctx.paths.dataFolder = dir.path() + QStringLiteral("/NV_Bases");
+        data::createDataFolder(ctx.paths.dataFolder, ctx.paths.baseSubfolder, ctx.paths.templatesSubfolder,
+                               ctx.paths.files, ctx.paths.tables);
+        database = pg->createDatabase();
+        const QString connection = pg->connectionString(database);
+        importer::ServerCopyReport report;
+        check(importer::copyToServer(ctx.paths.dataFolder, connection, {}, report), "copy to the server");
+        pg->exec(database, QStringLiteral("CREATE TABLE calc.goods (\"ID\" integer PRIMARY KEY, \"Name\" text, "
+                                          "\"Price\" double precision, \"Kol\" integer);\n"
+                                          "INSERT INTO calc.goods SELECT n, 'Продукт ' || n, n * 0.25, n % 17 FROM "
+                                          "generate_series(1, %1) n;\n"
+                                          "INSERT INTO calc.dt103 (l1) VALUES ('Столовая'), ('Кафе'), ('Буфет');\n"
+                                          "INSERT INTO prod.dt010 (\"Код\", \"Имя\", \"Имя2\", l72, \"Потери%3\") "
+                                          "SELECT n, 'Продукт ' || n, 'Продукт ' || n, CASE WHEN n % 10 = 0 THEN 1 "
+                                          "ELSE 0 END, 80 FROM generate_series(1, %2) n;\n"
+                                          "INSERT INTO calc.dt102 (\"KodProd\", \"ID_Sel\", \"ID_Real\", \"Price\", "
+                                          "\"Nac\") SELECT n / %4 + 1, CASE WHEN n % %4 = 0 THEN 1 ELSE 0 END, CASE "
+                                          "WHEN n % %4 = 0 THEN NULL ELSE n % %4 END, CASE WHEN n % %4 = 0 THEN 0.1 "
+                                          "+ (n % 97) / 100.0 END, CASE WHEN n % %4 = 0 THEN 5 ELSE 10 + n % %4 END "
+                                          "FROM generate_series(0, %5) n;\n"
+                                          "ANALYZE")
+                                .arg(kRows)
+                                .arg(kProducts)
+                                .arg(kMonth)
+                                .arg(kPriceRowsPerProduct)
+                                .arg(kProducts * kPriceRowsPerProduct - 1));
+        ctx.paths.server = connection;
+        ctx.registry.setServer({connection, {}});
+        ctx.registry.setCatalogueTable(ctx.paths.tables.tableBlBases);
+        ctx.registry.BD_Init();
+        ctx.registry.BD_OpenServer(QStringLiteral("calc"), ctx.paths.tables.tbNakl);
+        ctx.registry.BD_OpenServer(QStringLiteral("prod"), ctx.paths.tables.tbProd);
+        ctx.registry.BD_OpenServer(QStringLiteral("bl"), ctx.paths.tables.tableBlBases);
+        ctx.menuVariants = {QStringLiteral("Основное"), QStringLiteral("Диетическое")};
+        ctx.today = [] { return QDate(2024, kMonth, 15); };
+        // a dish base of 2 000 other rows and the dish of 20 lines whose products are spread over the table
+        for (const QString &statement : data::splitSqlScript(data::dishBaseSql(QStringLiteral("bl_main"))))
+            ctx.registry.execute(3, statement);
+        ctx.registry.execute(3, QStringLiteral("INSERT INTO Base_ID (BD_Name, BD_Table) VALUES ('Сборник "
+                                               "рецептур', 'bl_main')"));
+        pg->exec(database, QStringLiteral("INSERT INTO bl.bl_main (l1, l2, l13, l14, l15, l17, l18, l21) SELECT "
+                                          "'Блюдо ' || (n / 5), CASE WHEN n % 5 = 0 THEN '200' END, CASE WHEN n % 5 = "
+                                          "0 THEN '0' ELSE (n % 5)::text END, CASE WHEN n % 5 = 0 THEN NULL ELSE "
+                                          "((n % %1) + 1)::text END, CASE WHEN n % 5 = 0 THEN 'bld' ELSE 'pro' END, "
+                                          "'10,5', '8', 'Продукт ' || n FROM generate_series(0, 1999) n")
+                                .arg(kProducts));
+        ctx.registry.execute(3, QStringLiteral("INSERT INTO bl_main (l1, l2, l3, l13, l15) VALUES (?, '150/50', '77', "
+                                               "'0', 'bld')"),
+                             {kDish});
+        for (int i = 1; i <= kLines; ++i)
+            ctx.registry.execute(3,
+                                 QStringLiteral("INSERT INTO bl_main (l1, l13, l14, l15, l17, l18, l20, l21) VALUES "
+                                                "(?, ?, ?, ?, '12,5', '10', ?, ?)"),
+                                 {kDish, QString::number(i), QString::number(i * 2477 % kProducts + 1),
+                                  QStringLiteral("pro%1").arg(i), QStringLiteral("П%1").arg(i),
+                                  QStringLiteral("Продукт %1").arg(i * 2477 % kProducts + 1)});
+    }
+    QSqlDatabase db(int connection) const
+    {
+        return QSqlDatabase::database(ctx.registry.sqlConnectionName(connection), false);
+    }
+};
+
+Env &env()
+{
+    static Env *e = [] {
+        auto *made = new Env;
+        qAddPostRoutine([] { delete &env(); });
+        return made;
+    }();
+    return *e;
+}
+
+// --- (a) the walk ---
+
+// The rows as the server happens to have them, or in the stored (key) order the registry guarantees.
+double bareWalk(const QSqlDatabase &db, bool inKeyOrder = false)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(inKeyOrder ? QStringLiteral("SELECT * FROM goods ORDER BY \"ID\"") : QStringLiteral("SELECT * FROM goods"));
+    double sum = 0;
+    while (q.next()) {
+        sum += q.value(1).toString().size();
+        sum += q.value(2).toDouble();
+        sum += q.value(3).toInt();
+    }
+    return sum;
+}
+
+double registryWalk(data::ConnectionRegistry &r)
+{
+    r.BD_Select(QStringLiteral("1"));
+    r.BD_Query(QStringLiteral("goods"));
+    const int n = r.BD_Count();
+    check(n == kRows, "walk count");
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+        sum += r.BD_Field(QStringLiteral("Name")).toString().size();
+        sum += r.BD_Field(QStringLiteral("Price")).toDouble();
+        sum += r.BD_Field(QStringLiteral("Kol")).toInt();
+        r.BD_MoveNext();
+    }
+    return sum;
+}
+
+void BM_ServerWalkRatio(benchmark::State &state)
+{
+    Env &e = env();
+    double bareNs = 0, orderedNs = 0, regNs = 0;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        const double a = bareWalk(e.db(1));
+        bareNs += double(t.nsecsElapsed());
+        t.start();
+        benchmark::DoNotOptimize(bareWalk(e.db(1), true));
+        orderedNs += double(t.nsecsElapsed());
+        t.start();
+        const double b = registryWalk(e.ctx.registry);
+        regNs += double(t.nsecsElapsed());
+        check(a == b, "walks differ");
+    }
+    const double n = double(state.iterations());
+    state.counters["bare_ms"] = bareNs / n / 1e6;
+    state.counters["registry_ms"] = regNs / n / 1e6;
+    state.counters["ratio"] = regNs / bareNs;
+    state.counters["bare_ordered_ms"] = orderedNs / n / 1e6;
+    state.counters["ratio_ordered"] = regNs / orderedNs;
+    state.counters["limit"] = 1.5;
+}
+BENCHMARK(BM_ServerWalkRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// --- (b) adding a dish ---
+
+// The queries adding needs, on the same connections, written as the server reads them.
+double bareAddNs(Env &e)
+{
+    QElapsedTimer t;
+    t.start();
+    double sum = 0;
+    QSqlQuery header(e.db(3));
+    header.setForwardOnly(true);
+    header.prepare(QStringLiteral("SELECT l1, l3, l2 FROM bl_main WHERE l1 = ? AND l2 <> '' AND l13 = '0'"));
+    header.addBindValue(kDish);
+    check(header.exec() && header.next(), "bare header");
+    sum += header.value(2).toString().size();
+    QSqlQuery rows(e.db(3));
+    rows.setForwardOnly(true);
+    rows.prepare(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM bl_main WHERE l1 = ? AND l15 ILIKE 'pro%'"));
+    rows.addBindValue(kDish);
+    check(rows.exec(), "bare rows");
+    QList<int> codes;
+    while (rows.next())
+        codes << rows.value(0).toInt();
+    check(codes.size() == kLines, "bare line count");
+    QSqlQuery catalogue(e.db(3));
+    catalogue.setForwardOnly(true);
+    check(catalogue.exec(QStringLiteral("SELECT * FROM \"Base_ID\"")), "bare catalogue");
+    while (catalogue.next())
+        sum += catalogue.value(1).toString().size();
+    for (int kod : codes) {
+        QSqlQuery price(e.db(1));
+        price.setForwardOnly(true);
+        price.prepare(QStringLiteral("SELECT \"Price\", \"Nac\", \"EdI\" FROM dt102 WHERE \"KodProd\" = ? AND "
+                                     "\"ID_Sel\" > 0"));
+        price.addBindValue(kod);
+        check(price.exec() && price.next(), "bare price");
+        sum += price.value(0).toDouble();
+        QSqlQuery rule(e.db(1));
+        rule.setForwardOnly(true);
+        rule.prepare(QStringLiteral("SELECT \"Nac\" FROM dt102 WHERE \"ID_Real\" = ? AND \"KodProd\" = ?"));
+        rule.addBindValue(2);
+        rule.addBindValue(kod);
+        check(rule.exec() && rule.next(), "bare rule");
+        sum += rule.value(0).toDouble();
+    }
+    QStringList marks;
+    for (int i = 0; i < codes.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery product(e.db(2));
+    product.setForwardOnly(true);
+    product.prepare(QStringLiteral("SELECT \"Код\", l72, \"Потери%1\" FROM dt010 WHERE \"Код\" IN (%2) ORDER BY "
+                                   "\"Код\", norvena_row")
+                        .arg(kMonth)
+                        .arg(marks.join(QLatin1Char(','))));
+    for (int kod : codes)
+        product.addBindValue(kod);
+    check(product.exec(), "bare products");
+    int seen = 0;
+    while (product.next()) {
+        sum += product.value(2).toDouble();
+        ++seen;
+    }
+    check(seen == kLines, "bare product count");
+    benchmark::DoNotOptimize(sum);
+    return double(t.nsecsElapsed());
+}
+
+double addNs(Env &e)
+{
+    e.ctx.menu.reset(e.ctx.menuVariants);
+    QElapsedTimer t;
+    t.start();
+    const int k = menu::Add_Bludo_To_Menu(e.ctx, kDish, QStringLiteral("bl_main"), 0, 1, 2);
+    const double ns = double(t.nsecsElapsed());
+    check(k == 1 && e.ctx.menu.Composition(1).Count() == kLines && e.ctx.menu.Dish_Cost(1) > 0, "dish not added");
+    check(e.dialogs.boxes.isEmpty(), "messages while adding");
+    return ns;
+}
+
+void BM_ServerAddDishOfTwentyLines(benchmark::State &state)
+{
+    Env &e = env();
+    double bareNs = 0, oursNs = 0;
+    for (auto _ : state) {
+        bareNs += bareAddNs(e);
+        oursNs += addNs(e);
+    }
+    const double n = double(state.iterations());
+    state.counters["bare_ms"] = bareNs / n / 1e6;
+    state.counters["add_ms"] = oursNs / n / 1e6;
+    state.counters["ratio"] = oursNs / bareNs;
+    state.counters["limit"] = 3.0;
+}
+BENCHMARK(BM_ServerAddDishOfTwentyLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// --- (c) storing a menu ---
+
+void composeMenu(model::MenuModel &m)
+{
+    m.reset({QStringLiteral("Основное")});
+    for (int d = 1; d <= kMenuDishes; ++d) {
+        const int id = m.compositionIsSingleEmpty() ? 1 : m.appendComposition();
+        const QString name = QStringLiteral("Блюдо %1").arg(d);
+        model::colBludo &composition = m.Composition(id);
+        for (int l = 1; l <= kMenuLines; ++l) {
+            model::clsProds &p = composition.Add().clsProds();
+            p.setKod(QString::number(l));
+            p.setFullName(QStringLiteral("Продукт %1").arg(l));
+            p.setShortName(QStringLiteral("Пр%1").arg(l));
+            p.setBrutto(10 * l);
+            p.setNetto(8 * l);
+            p.setNameND(name);
+            p.setout(QStringLiteral("250"));
+            p.setID(QStringLiteral("Сборник"));
+            p.setEn(0.5 * l);
+        }
+        model::clsProds &dish = m.Rations(1).colBludo().Add().clsProds();
+        dish.setFullName(name);
+        dish.setShortName(name);
+        dish.setout(QStringLiteral("250"));
+        dish.setID(QString::number(id));
+        dish.setSV(5);
+    }
+}
+
+double bareStoreNs(Env &e)
+{
+    QSqlDatabase db = e.db(1);
+    QElapsedTimer t;
+    t.start();
+    check(db.transaction(), "bare begin");
+    QSqlQuery del(db);
+    del.prepare(QStringLiteral("DELETE FROM \"Menu\" WHERE \"ID_Real\" = ? AND \"Date\" = ? AND \"NameMenu\" = ?"));
+    del.addBindValue(1);
+    del.addBindValue(kDate);
+    del.addBindValue(QStringLiteral("Основное"));
+    check(del.exec(), "bare delete");
+    QSqlQuery ins(db);
+    ins.prepare(QStringLiteral("INSERT INTO \"Menu\" (\"ID_Real\", \"Date\", \"NameMenu\", \"BaseName\", \"NameBl\", "
+                               "\"Code_Dish\", \"Out\", \"Kol\", \"KodProd\", \"Price\", \"Brutto\", \"Netto\", \"SN\", "
+                               "\"FN\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (int d = 1; d <= kMenuDishes; ++d) {
+        for (int l = 1; l <= kMenuLines; ++l) {
+            const QVariantList values = {1,
+                                         kDate,
+                                         QStringLiteral("Основное"),
+                                         QStringLiteral("Сборник"),
+                                         QStringLiteral("Блюдо %1").arg(d),
+                                         QString(),
+                                         250.0,
+                                         5.0,
+                                         l,
+                                         0.5 * l,
+                                         10.0 * l,
+                                         8.0 * l,
+                                         QStringLiteral("Пр%1").arg(l),
+                                         QStringLiteral("Продукт %1").arg(l)};
+            for (int i = 0; i < values.size(); ++i)
+                ins.bindValue(i, values[i]);
+            check(ins.exec(), "bare insert");
+        }
+    }
+    check(db.commit(), "bare commit");
+    return double(t.nsecsElapsed());
+}
+
+double storeNs(Env &e)
+{
+    e.dialogs.answers.enqueue(platform::Button::Yes);
+    QElapsedTimer t;
+    t.start();
+    const menu::StoreResult r = menu::SaveMenuToBase(e.ctx, kDate, 1, 1);
+    const double ns = double(t.nsecsElapsed());
+    check(r == menu::StoreResult::Stored, "menu not stored");
+    e.dialogs.answers.clear();
+    e.dialogs.boxes.clear();
+    return ns;
+}
+
+void BM_ServerStoreMenuOfTwoHundredDishes(benchmark::State &state)
+{
+    Env &e = env();
+    composeMenu(e.ctx.menu);
+    double bareNs = 0, oursNs = 0;
+    for (auto _ : state) {
+        bareNs += bareStoreNs(e);
+        oursNs += storeNs(e);
+    }
+    QSqlQuery q(e.db(1));
+    check(q.exec(QStringLiteral("SELECT count(*) FROM \"Menu\"")) && q.next() &&
+              q.value(0).toInt() == kMenuDishes * kMenuLines,
+          "stored rows");
+    const double n = double(state.iterations());
+    state.counters["bare_ms"] = bareNs / n / 1e6;
+    state.counters["store_ms"] = oursNs / n / 1e6;
+    state.counters["ratio"] = oursNs / bareNs;
+    state.counters["limit"] = 2.0;
+}
+BENCHMARK(BM_ServerStoreMenuOfTwoHundredDishes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+NORVENA_BENCH_MAIN()

@@ -21,33 +21,34 @@ namespace xlsx = platform::xlsx;
 
 namespace {
 
-const QString kCalc = QStringLiteral("Calc");
-const QString kUser = QStringLiteral("User");
+namespace key = platform::settings;
 
-SettingProblem layoutProblem(const QString &key, const QString &value, const QString &fallback)
+SettingProblem layoutProblem(const key::Place &p, const QString &value)
 {
-    const startup::SettingTypeError error(kCalc, key, value);
-    return {kCalc + QLatin1Char('\\') + key,
-            error.message() + QStringLiteral("\nИспользуется значение по умолчанию: ") + fallback};
+    const startup::SettingTypeError error(p.section, p.key, value);
+    return {p.section + QLatin1Char('\\') + p.key,
+            error.message() + QStringLiteral("\nИспользуется значение по умолчанию: ") + p.fallback};
 }
 
-void readCell(const startup::SettingsStore &settings, const QString &key, const QString &fallback,
-              xlsx::CellRef &target, QList<SettingProblem> &problems)
+void readCell(const startup::SettingsStore &settings, const key::Key &k, xlsx::CellRef &target,
+              QList<SettingProblem> &problems)
 {
-    const QString text = settings.get(kCalc, key, fallback);
+    const key::Place p = key::at(k);
+    const QString text = settings.text(p);
     try {
         target = xlsx::parseCell(text.trimmed());
     } catch (const xlsx::XlsxError &) {
-        problems.append(layoutProblem(key, text, fallback));
-        target = xlsx::parseCell(fallback);
+        problems.append(layoutProblem(p, text));
+        target = xlsx::parseCell(p.fallback);
     }
 }
 
 // A column given as a whole number (lNum, lName, lNorm) or, with letters allowed, as a letter (lPrice, lSumm).
-void readColumn(const startup::SettingsStore &settings, const QString &key, const QString &fallback, bool letters,
-                int &target, QList<SettingProblem> &problems)
+void readColumn(const startup::SettingsStore &settings, const key::Key &k, bool letters, int &target,
+                QList<SettingProblem> &problems)
 {
-    const QString text = settings.get(kCalc, key, fallback);
+    const key::Place p = key::at(k);
+    const QString text = settings.text(p);
     int column = 0;
     if (letters) {
         column = xlsx::columnFromText(text.trimmed());
@@ -55,33 +56,24 @@ void readColumn(const startup::SettingsStore &settings, const QString &key, cons
         column = *v;
     }
     if (column < 1 || column > xlsx::kMaxColumns) {
-        problems.append(layoutProblem(key, text, fallback));
-        column = letters ? xlsx::columnFromText(fallback) : fallback.toInt();
+        problems.append(layoutProblem(p, text));
+        column = letters ? xlsx::columnFromText(p.fallback) : p.fallback.toInt();
     }
     target = column;
 }
 
-void readRow(const startup::SettingsStore &settings, const QString &key, const QString &fallback, int &target,
-             QList<SettingProblem> &problems)
+void readRow(const startup::SettingsStore &settings, const key::Key &k, int &target, QList<SettingProblem> &problems)
 {
-    const QString text = settings.get(kCalc, key, fallback);
+    const key::Place p = key::at(k);
+    const QString text = settings.text(p);
     const auto v = startup::SettingsStore::toInt(text);
     // Room is left below the row for the lines, the closing rows and the signatures of any real dish.
     if (!v || *v < 0 || *v > xlsx::kMaxRows - 10000) {
-        problems.append(layoutProblem(key, text, fallback));
-        target = fallback.toInt();
+        problems.append(layoutProblem(p, text));
+        target = p.fallback.toInt();
         return;
     }
     target = *v;
-}
-
-// Numbers are written as numbers; a figure that is not finite leaves its cell empty.
-void setFinite(xlsx::Workbook &wb, int row, int column, double value)
-{
-    if (std::isfinite(value))
-        wb.setNumber(row, column, value);
-    else
-        wb.clearValue(row, column);
 }
 
 void setText(xlsx::Workbook &wb, const xlsx::CellRef &cell, const QString &text)
@@ -93,20 +85,8 @@ void boldLabelAndValue(xlsx::Workbook &wb, const CardLayout &l, int row, const Q
 {
     wb.setText(row, l.lNum, label);
     wb.setBold(row, l.lNum);
-    setFinite(wb, row, l.lSumm, value);
+    setNumberOrEmpty(wb, row, l.lSumm, value);
     wb.setBold(row, l.lSumm);
-}
-
-void showError(platform::Dialogs &dialogs, const QString &text)
-{
-    dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
-}
-
-// The ID of a dish entry as a number; 0 when it is not one.
-int entryId(const model::clsProds &entry)
-{
-    const auto v = startup::SettingsStore::toInt(entry.ID());
-    return v ? *v : 0;
 }
 
 bool startSpreadsheet(startup::AppContext &ctx)
@@ -132,32 +112,32 @@ CardLayoutReading readCardLayout(const startup::SettingsStore &settings)
     CardLayoutReading r;
     CardLayout &l = r.layout;
     auto &p = r.problems;
-    readCell(settings, QStringLiteral("sNameOrg"), QStringLiteral("D1"), l.sNameOrg, p);
-    readCell(settings, QStringLiteral("sNamePOP"), QStringLiteral("D2"), l.sNamePOP, p);
-    readCell(settings, QStringLiteral("sNameCard"), QStringLiteral("F4"), l.sNameCard, p);
-    readCell(settings, QStringLiteral("sTitleCard"), QStringLiteral("A3"), l.sTitleCard, p);
-    l.sTitle = settings.get(kCalc, QStringLiteral("sTitle"), l.sTitle);
-    readCell(settings, QStringLiteral("sDay"), QStringLiteral("C5"), l.sDay, p);
-    readCell(settings, QStringLiteral("sMonth"), QStringLiteral("E5"), l.sMonth, p);
-    readCell(settings, QStringLiteral("sYear"), QStringLiteral("H5"), l.sYear, p);
-    readCell(settings, QStringLiteral("sRask"), QStringLiteral("M4"), l.sRask, p);
-    readColumn(settings, QStringLiteral("lNum"), QStringLiteral("1"), false, l.lNum, p);
-    readColumn(settings, QStringLiteral("lName"), QStringLiteral("2"), false, l.lName, p);
-    readColumn(settings, QStringLiteral("lNorm"), QStringLiteral("9"), false, l.lNorm, p);
-    readColumn(settings, QStringLiteral("lPrice"), QStringLiteral("J"), true, l.lPrice, p);
-    readColumn(settings, QStringLiteral("lSumm"), QStringLiteral("L"), true, l.lSumm, p);
-    readRow(settings, QStringLiteral("lFSTr"), QStringLiteral("7"), l.lFSTr, p);
+    readCell(settings, key::Calc_sNameOrg, l.sNameOrg, p);
+    readCell(settings, key::Calc_sNamePOP, l.sNamePOP, p);
+    readCell(settings, key::Calc_sNameCard, l.sNameCard, p);
+    readCell(settings, key::Calc_sTitleCard, l.sTitleCard, p);
+    l.sTitle = settings.text(key::Calc_sTitle);
+    readCell(settings, key::Calc_sDay, l.sDay, p);
+    readCell(settings, key::Calc_sMonth, l.sMonth, p);
+    readCell(settings, key::Calc_sYear, l.sYear, p);
+    readCell(settings, key::Calc_sRask, l.sRask, p);
+    readColumn(settings, key::Calc_lNum, false, l.lNum, p);
+    readColumn(settings, key::Calc_lName, false, l.lName, p);
+    readColumn(settings, key::Calc_lNorm, false, l.lNorm, p);
+    readColumn(settings, key::Calc_lPrice, true, l.lPrice, p);
+    readColumn(settings, key::Calc_lSumm, true, l.lSumm, p);
+    readRow(settings, key::Calc_lFSTr, l.lFSTr, p);
 
-    l.summ100bl = settings.get(kCalc, QStringLiteral("summ100bl"), l.summ100bl);
-    l.Nac = settings.get(kCalc, QStringLiteral("Nac"), l.Nac);
-    l.sale1bl = settings.get(kCalc, QStringLiteral("sale1bl"), l.sale1bl);
-    l.out = settings.get(kCalc, QStringLiteral("out"), l.out);
-    l.ZavTit = settings.get(kCalc, QStringLiteral("ZavTit"), l.ZavTit);
-    l.EconTit = settings.get(kCalc, QStringLiteral("EconTit"), l.EconTit);
-    l.DirTit = settings.get(kCalc, QStringLiteral("DirTit"), l.DirTit);
+    l.summ100bl = settings.text(key::Calc_summ100bl);
+    l.Nac = settings.text(key::Calc_Nac);
+    l.sale1bl = settings.text(key::Calc_sale1bl);
+    l.out = settings.text(key::Calc_out);
+    l.ZavTit = settings.text(key::Calc_ZavTit);
+    l.EconTit = settings.text(key::Calc_EconTit);
+    l.DirTit = settings.text(key::Calc_DirTit);
 
-    l.Name_Org = settings.get(kUser, QStringLiteral("Name_Org"), QString());
-    l.Name_Pop = settings.get(kUser, QStringLiteral("Name_Pop"), QString());
+    l.Name_Org = settings.text(key::User_Name_Org);
+    l.Name_Pop = settings.text(key::User_Name_Pop);
     return r;
 }
 
@@ -185,12 +165,12 @@ void writeCostingCard(xlsx::Workbook &wb, const CostingFigures &f, const CardLay
         const int r = l.lFSTr + line.number;
         wb.setNumber(r, l.lNum, line.number);
         wb.setText(r, l.lName, line.name);
-        setFinite(wb, r, l.lNorm, line.norm);
+        setNumberOrEmpty(wb, r, l.lNorm, line.norm);
         if (line.unitPrice)
-            setFinite(wb, r, l.lPrice, *line.unitPrice);
+            setNumberOrEmpty(wb, r, l.lPrice, *line.unitPrice);
         else
             wb.clearValue(r, l.lPrice);
-        setFinite(wb, r, l.lSumm, line.sum100);
+        setNumberOrEmpty(wb, r, l.lSumm, line.sum100);
     }
 
     if (n > 0) {

@@ -2,6 +2,7 @@
 // The costing card: its figures written into a workbook made from the costing template, at the cells the
 // card settings of section "Calc" name, and the costing commands of the menu tree that make the cards.
 #include "costing/costing_figures.h"
+#include "platform/settings_keys.h"
 #include "platform/xlsx/cell_ref.h"
 
 #include <QDate>
@@ -31,21 +32,21 @@ struct CardLayout {
     platform::xlsx::CellRef sMonth{5, 5};     // E5
     platform::xlsx::CellRef sYear{5, 8};      // H5
     platform::xlsx::CellRef sRask{4, 13};     // M4
-    QString sTitle = QStringLiteral("КАЛЬКУЛЯЦИОННАЯ КАРТОЧКА № ");
-    int lNum = 1;
-    int lName = 2;
-    int lNorm = 9;
+    QString sTitle = platform::settings::defaultText(platform::settings::Calc_sTitle);
+    int lNum = platform::settings::defaultInt(platform::settings::Calc_lNum);
+    int lName = platform::settings::defaultInt(platform::settings::Calc_lName);
+    int lNorm = platform::settings::defaultInt(platform::settings::Calc_lNorm);
     int lPrice = 10; // J
     int lSumm = 12;  // L
-    int lFSTr = 7;   // line i stands on row lFSTr + i
+    int lFSTr = platform::settings::defaultInt(platform::settings::Calc_lFSTr); // line i stands on row lFSTr + i
 
-    QString summ100bl = QStringLiteral("Общая стоимость сырьевого набора на 100 блюд");
-    QString Nac = QStringLiteral("Наценка");
-    QString sale1bl = QStringLiteral("Продажная цена одного блюда");
-    QString out = QStringLiteral("Выход в готовом виде");
-    QString ZavTit = QStringLiteral("Зав. производством");
-    QString EconTit = QStringLiteral("Экономист по ценам");
-    QString DirTit = QStringLiteral("УТВЕРЖДАЮ: Директор");
+    QString summ100bl = platform::settings::defaultText(platform::settings::Calc_summ100bl);
+    QString Nac = platform::settings::defaultText(platform::settings::Calc_Nac);
+    QString sale1bl = platform::settings::defaultText(platform::settings::Calc_sale1bl);
+    QString out = platform::settings::defaultText(platform::settings::Calc_out);
+    QString ZavTit = platform::settings::defaultText(platform::settings::Calc_ZavTit);
+    QString EconTit = platform::settings::defaultText(platform::settings::Calc_EconTit);
+    QString DirTit = platform::settings::defaultText(platform::settings::Calc_DirTit);
 
     QString Name_Org; // section "User"; empty leaves the template's cell as it is
     QString Name_Pop;

@@ -12,37 +12,39 @@ namespace costing {
 
 namespace {
 
-const QString kCalc = QStringLiteral("Calc");
+namespace key = platform::settings;
 
-SettingProblem problem(const QString &key, const QString &value, const QString &fallback)
+SettingProblem problem(const key::Place &p, const QString &value, const QString &fallback)
 {
-    const startup::SettingTypeError error(kCalc, key, value);
-    return {kCalc + QLatin1Char('\\') + key,
+    const startup::SettingTypeError error(p.section, p.key, value);
+    return {p.section + QLatin1Char('\\') + p.key,
             error.message() + QStringLiteral("\nИспользуется значение по умолчанию: ") + fallback};
 }
 
 // A coefficient: 1 when absent or empty; a value that is not a usable factor is a problem.
-double readCoefficient(const startup::SettingsStore &settings, const QString &key, QList<SettingProblem> &problems)
+double readCoefficient(const startup::SettingsStore &settings, const key::Key &k, QList<SettingProblem> &problems)
 {
-    const QString text = settings.get(kCalc, key, QString());
+    const key::Place p = key::at(k);
+    const QString text = settings.text(p);
     if (text.trimmed().isEmpty())
         return 1;
     const auto value = startup::SettingsStore::toDouble(text);
     if (!value || !std::isfinite(*value) || *value == 0) {
-        problems.append(problem(key, text, QStringLiteral("1")));
+        problems.append(problem(p, text, QStringLiteral("1")));
         return 1;
     }
     return *value;
 }
 
-int readWhole(const startup::SettingsStore &settings, const QString &key, QList<SettingProblem> &problems)
+int readWhole(const startup::SettingsStore &settings, const key::Key &k, QList<SettingProblem> &problems)
 {
-    const QString text = settings.get(kCalc, key, QStringLiteral("0"));
+    const key::Place p = key::at(k);
+    const QString text = settings.text(p);
     if (text.trimmed().isEmpty())
         return 0;
     const auto value = startup::SettingsStore::toInt(text);
     if (!value) {
-        problems.append(problem(key, text, QStringLiteral("0")));
+        problems.append(problem(p, text, QStringLiteral("0")));
         return 0;
     }
     return *value;
@@ -53,15 +55,14 @@ int readWhole(const startup::SettingsStore &settings, const QString &key, QList<
 CostingParamsReading readCostingParams(const startup::SettingsStore &settings)
 {
     CostingParamsReading r;
-    r.params.priceCoefficient = readCoefficient(settings, QStringLiteral("dKoefPrice"), r.problems);
-    r.params.normCoefficient = readCoefficient(settings, QStringLiteral("dKoefNorm"), r.problems);
-    r.params.startSum = readWhole(settings, QStringLiteral("dSumm"), r.problems);
-    r.params.recalcSwitch =
-        settings.get(kCalc, QStringLiteral("bReCalcPrice"), QStringLiteral("0")) != QLatin1String("0");
-    const QString unitText = settings.get(kCalc, QStringLiteral("lCodeReCalc"), QStringLiteral("0"));
+    r.params.priceCoefficient = readCoefficient(settings, key::Calc_dKoefPrice, r.problems);
+    r.params.normCoefficient = readCoefficient(settings, key::Calc_dKoefNorm, r.problems);
+    r.params.startSum = readWhole(settings, key::Calc_dSumm, r.problems);
+    r.params.recalcSwitch = settings.text(key::Calc_bReCalcPrice) != QLatin1String("0");
+    const QString unitText = settings.text(key::Calc_lCodeReCalc);
     // "0" means no unit chosen; only a switched-on recalculation needs the number.
     if (unitText != QLatin1String("0"))
-        r.params.recalcUnit = readWhole(settings, QStringLiteral("lCodeReCalc"), r.problems);
+        r.params.recalcUnit = readWhole(settings, key::Calc_lCodeReCalc, r.problems);
     return r;
 }
 

@@ -13,38 +13,46 @@
 
 namespace costing {
 
+namespace key = platform::settings;
+
 namespace {
-const QString kCalc = QStringLiteral("Calc");
-const QString kBrutto = QStringLiteral("boolProcUseInBase");
-const QString kMarkup = QStringLiteral("GlobalNac");
-const QString kRecalc = QStringLiteral("bReCalcPrice");
-const QString kRecalcUnit = QStringLiteral("lCodeReCalc");
+// The card's texts the settings window edits, in the window's order.
+const key::Key *const kCardTexts[] = {&key::Calc_summ100bl, &key::Calc_sale1bl, &key::Calc_out,
+                                      &key::Calc_ZavTit,    &key::Calc_EconTit, &key::Calc_DirTit};
+
+const key::Key *cardTextKey(const QString &name)
+{
+    for (const key::Key *k : kCardTexts)
+        if (name == QString::fromUtf8(k->key))
+            return k;
+    return nullptr;
+}
+
+// The keys the window's text fields store under their own names: the card's texts and the markup.
+const key::Key *textFieldKey(const QString &name)
+{
+    if (name == QString::fromUtf8(key::Calc_GlobalNac.key))
+        return &key::Calc_GlobalNac;
+    return cardTextKey(name);
+}
 } // namespace
 
 const QStringList &cardTextKeys()
 {
-    static const QStringList keys{QStringLiteral("summ100bl"), QStringLiteral("sale1bl"), QStringLiteral("out"),
-                                  QStringLiteral("ZavTit"),    QStringLiteral("EconTit"), QStringLiteral("DirTit")};
+    static const QStringList keys = [] {
+        QStringList names;
+        for (const key::Key *k : kCardTexts)
+            names << QString::fromUtf8(k->key);
+        return names;
+    }();
     return keys;
 }
 
-QString cardTextDefault(const QString &key)
+QString cardTextDefault(const QString &name)
 {
-    // The card's own defaults, so that the window and the card can never disagree.
-    const CardLayout layout;
-    if (key == QLatin1String("summ100bl"))
-        return layout.summ100bl;
-    if (key == QLatin1String("sale1bl"))
-        return layout.sale1bl;
-    if (key == QLatin1String("out"))
-        return layout.out;
-    if (key == QLatin1String("ZavTit"))
-        return layout.ZavTit;
-    if (key == QLatin1String("EconTit"))
-        return layout.EconTit;
-    if (key == QLatin1String("DirTit"))
-        return layout.DirTit;
-    return {};
+    // The card reads the same declared defaults, so the window and the card can never disagree.
+    const key::Key *k = cardTextKey(name);
+    return k ? key::defaultText(*k) : QString();
 }
 
 QString markupText(double value)
@@ -98,22 +106,24 @@ QString unitsModifiedMessage(int tableCount, int listCount)
 
 bool CostingSettings::bruttoChecked() const
 {
-    return m_ctx.settings.Reg_Get(startup::section::Calc, kBrutto, QStringLiteral("True")) != QLatin1String("True");
+    return m_ctx.settings.text(key::Calc_boolProcUseInBase) != QLatin1String("True");
 }
 
 void CostingSettings::storeBrutto(bool checked)
 {
-    m_ctx.settings.Reg_Save(startup::section::Calc, kBrutto, !checked);
+    m_ctx.settings.store(key::Calc_boolProcUseInBase, !checked);
 }
 
-QString CostingSettings::cardText(const QString &key) const
+QString CostingSettings::cardText(const QString &name) const
 {
-    return m_ctx.settings.Reg_Get(startup::section::Calc, key, cardTextDefault(key));
+    const key::Key *k = cardTextKey(name);
+    return k ? m_ctx.settings.text(*k) : QString();
 }
 
-void CostingSettings::storeText(const QString &key, const QString &text)
+void CostingSettings::storeText(const QString &name, const QString &text)
 {
-    m_ctx.settings.Reg_Save(startup::section::Calc, key, text);
+    if (const key::Key *k = textFieldKey(name))
+        m_ctx.settings.store(*k, text);
 }
 
 QString CostingSettings::markupBoxText() const
@@ -123,22 +133,22 @@ QString CostingSettings::markupBoxText() const
 
 QString CostingSettings::storedMarkupText() const
 {
-    return m_ctx.settings.get(kCalc, kMarkup, QStringLiteral("0"));
+    return m_ctx.settings.text(key::Calc_GlobalNac);
 }
 
 bool CostingSettings::recalcOn() const
 {
-    return m_ctx.settings.get(kCalc, kRecalc, QStringLiteral("0")) != QLatin1String("0");
+    return m_ctx.settings.text(key::Calc_bReCalcPrice) != QLatin1String("0");
 }
 
 void CostingSettings::storeRecalc(bool on)
 {
-    m_ctx.settings.Reg_Save(startup::section::Calc, kRecalc, on ? 1 : 0);
+    m_ctx.settings.store(key::Calc_bReCalcPrice, on ? 1 : 0);
 }
 
 int CostingSettings::recalcUnit() const
 {
-    return startup::SettingsStore::toInt(m_ctx.settings.get(kCalc, kRecalcUnit, QStringLiteral("0"))).value_or(0);
+    return startup::SettingsStore::toInt(m_ctx.settings.text(key::Calc_lCodeReCalc)).value_or(0);
 }
 
 QList<UnitItem> CostingSettings::units()
@@ -174,7 +184,7 @@ UnitChoice CostingSettings::chooseUnit(int index, const QStringList &listTexts)
     }
     choice.kind = UnitChoice::Kind::Stored;
     choice.id = table[index].id;
-    m_ctx.settings.Reg_Save(startup::section::Calc, kRecalcUnit, choice.id);
+    m_ctx.settings.store(key::Calc_lCodeReCalc, choice.id);
     return choice;
 }
 

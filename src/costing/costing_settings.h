@@ -16,7 +16,7 @@ namespace costing {
 // Keys of the six card texts; each equals the name of the box that edits it.
 const QStringList &cardTextKeys();
 // The default of a card text key (the text the card writes when the key is absent).
-QString cardTextDefault(const QString &key);
+QString cardTextDefault(const QString &name);
 
 // The global markup as the box shows it: two decimals in the user's number format, no group separator.
 QString markupText(double value);
@@ -69,9 +69,9 @@ public:
     void storeBrutto(bool checked);
 
     // The stored text of a card text key, or its default.
-    QString cardText(const QString &key) const;
-    // Stores a text under the key as it is (an empty text too).
-    void storeText(const QString &key, const QString &text);
+    QString cardText(const QString &name) const;
+    // Stores a text as it is (an empty text too) under the key of that name: a card text or GlobalNac.
+    void storeText(const QString &name, const QString &text);
 
     // The markup box's first content: Global_Markup as markupText. Throws startup::SettingTypeError when the
     // stored value is not a number.

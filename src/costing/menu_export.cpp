@@ -18,12 +18,6 @@ namespace xlsx = platform::xlsx;
 
 namespace {
 
-int entryId(const model::clsProds &entry)
-{
-    const auto v = startup::SettingsStore::toInt(entry.ID());
-    return v ? *v : 0;
-}
-
 // The group of a dish: the dish base named in its first product line.
 QString groupOf(model::MenuModel &menu, int id)
 {
@@ -31,11 +25,6 @@ QString groupOf(model::MenuModel &menu, int id)
         return QString();
     const model::colBludo &lines = menu.Composition(id);
     return lines.isEmpty() ? QString() : lines.Item(1).clsProds().ID();
-}
-
-void showError(platform::Dialogs &dialogs, const QString &text)
-{
-    dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
 }
 
 } // namespace

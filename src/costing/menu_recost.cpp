@@ -28,19 +28,6 @@ std::optional<double> percentOf(double difference, double base)
     return std::isfinite(p) ? std::optional<double>(p) : std::nullopt;
 }
 
-void showError(platform::Dialogs &dialogs, const QString &text)
-{
-    dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
-}
-
-void setNumberOrEmpty(xlsx::Workbook &wb, int row, int column, double value)
-{
-    if (std::isfinite(value))
-        wb.setNumber(row, column, value);
-    else
-        wb.clearValue(row, column);
-}
-
 } // namespace
 
 bool MenuRecost::missingPrices() const
@@ -178,39 +165,8 @@ void writeRecostWorkbook(xlsx::Workbook &wb, const MenuRecost &recost, const QDa
 QString Preview_Recost(startup::AppContext &ctx, const MenuRecost &recost, const QDate &menuDate,
                        const QString &pointOfSale)
 {
-    if (!ctx.excel) {
-        try {
-            Start_Excel(ctx);
-        } catch (const xlsx::XlsxError &e) {
-            showError(ctx.dialogs, e.message());
-            return QString();
-        }
-    }
-    const TemplateFile tpl = findTemplate(ctx.paths.templatesFolder(), QStringLiteral("pereocenka"));
-    if (tpl.state == TemplateFile::State::Missing) {
-        platform::Err_Report(ctx.dialogs,
-                             QStringLiteral("Нет шаблона переоценки: ") + QDir::toNativeSeparators(tpl.path),
-                             QStringLiteral("frmMenu"), QStringLiteral("Preview_Recost"), 0);
-        return QString();
-    }
-    if (tpl.state == TemplateFile::State::Legacy) {
-        showError(ctx.dialogs, legacyTemplateMessage(tpl.path, QStringLiteral("pereocenka")));
-        return QString();
-    }
-    QList<xlsx::WriteFailure> failures;
-    const qsizetype before = ctx.excel->writtenFiles().size();
-    try {
-        xlsx::Workbook wb = xlsx::Workbook::open(tpl.path);
-        writeRecostWorkbook(wb, recost, menuDate, pointOfSale, ctx.today());
-        failures = ctx.excel->add(std::move(wb), recostName(menuDate));
-        failures += ctx.excel->setVisible(true);
-    } catch (const xlsx::XlsxError &e) {
-        showError(ctx.dialogs, e.message());
-        return QString();
-    }
-    for (const xlsx::WriteFailure &f : std::as_const(failures))
-        showError(ctx.dialogs, f.message);
-    return ctx.excel->writtenFiles().size() > before ? ctx.excel->writtenFiles().last() : QString();
+    return writeCommandWorkbook(ctx, QStringLiteral("pereocenka"), QStringLiteral("Нет шаблона переоценки: "), QStringLiteral("Preview_Recost"), recostName(menuDate),
+                                [&](xlsx::Workbook &wb) { writeRecostWorkbook(wb, recost, menuDate, pointOfSale, ctx.today()); });
 }
 
 } // namespace costing

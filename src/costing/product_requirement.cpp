@@ -22,12 +22,6 @@ namespace xlsx = platform::xlsx;
 
 namespace {
 
-int entryId(const model::clsProds &entry)
-{
-    const auto v = startup::SettingsStore::toInt(entry.ID());
-    return v ? *v : 0;
-}
-
 bool hasLines(model::MenuModel &menu, int id)
 {
     return id >= 1 && id <= menu.compositionCount() && !menu.Composition(id).isEmpty();
@@ -46,14 +40,6 @@ double pricedGross(const model::clsProds &line)
     return line.pricedGross() != 0 ? line.pricedGross() : line.Brutto();
 }
 
-void setNumberOrEmpty(xlsx::Workbook &wb, int row, int column, double value)
-{
-    if (std::isfinite(value))
-        wb.setNumber(row, column, value);
-    else
-        wb.clearValue(row, column);
-}
-
 void writeHeader(xlsx::Workbook &wb, const RequirementHeader &header)
 {
     wb.setText(treb::kDateRow, treb::kValueColumn, dateText(header.date));
@@ -68,11 +54,6 @@ void ruleTable(xlsx::Workbook &wb, int rows, int lastColumn)
     const xlsx::Range table{treb::kHeadingRow + 1, 1, treb::kHeadingRow + rows, lastColumn};
     Border_Outline(wb, table);
     Border_Inside(wb, table);
-}
-
-void showError(platform::Dialogs &dialogs, const QString &text)
-{
-    dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
 }
 
 } // namespace
@@ -259,39 +240,8 @@ void writeRequirementWorkbook(xlsx::Workbook &wb, const RequirementHeader &heade
 QString Preview_Requirement(startup::AppContext &ctx, const RequirementHeader &header,
                             const ProductRequirement &requirement)
 {
-    if (!ctx.excel) {
-        try {
-            Start_Excel(ctx);
-        } catch (const xlsx::XlsxError &e) {
-            showError(ctx.dialogs, e.message());
-            return QString();
-        }
-    }
-    const TemplateFile tpl = findTemplate(ctx.paths.templatesFolder(), QStringLiteral("treb"));
-    if (tpl.state == TemplateFile::State::Missing) {
-        platform::Err_Report(ctx.dialogs,
-                             QStringLiteral("Нет шаблона требования: ") + QDir::toNativeSeparators(tpl.path),
-                             QStringLiteral("frmMenu"), QStringLiteral("Preview_Requirement"), 0);
-        return QString();
-    }
-    if (tpl.state == TemplateFile::State::Legacy) {
-        showError(ctx.dialogs, legacyTemplateMessage(tpl.path, QStringLiteral("treb")));
-        return QString();
-    }
-    QList<xlsx::WriteFailure> failures;
-    const qsizetype before = ctx.excel->writtenFiles().size();
-    try {
-        xlsx::Workbook wb = xlsx::Workbook::open(tpl.path);
-        writeRequirementWorkbook(wb, header, requirement);
-        failures = ctx.excel->add(std::move(wb), requirementName(header));
-        failures += ctx.excel->setVisible(true);
-    } catch (const xlsx::XlsxError &e) {
-        showError(ctx.dialogs, e.message());
-        return QString();
-    }
-    for (const xlsx::WriteFailure &f : std::as_const(failures))
-        showError(ctx.dialogs, f.message);
-    return ctx.excel->writtenFiles().size() > before ? ctx.excel->writtenFiles().last() : QString();
+    return writeCommandWorkbook(ctx, QStringLiteral("treb"), QStringLiteral("Нет шаблона требования: "), QStringLiteral("Preview_Requirement"), requirementName(header),
+                                [&](xlsx::Workbook &wb) { writeRequirementWorkbook(wb, header, requirement); });
 }
 
 } // namespace costing

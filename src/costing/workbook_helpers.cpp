@@ -1,5 +1,7 @@
 #include "costing/workbook_helpers.h"
 
+#include "model/cls_prods.h"
+#include "platform/dialogs.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
 #include "startup/app_context.h"
@@ -32,7 +34,7 @@ QLocale plainLocale()
 
 QString outputFolder(const startup::SettingsStore &settings)
 {
-    const QString stored = settings.get(QStringLiteral("Documents"), QStringLiteral("Dir_Output"), QString()).trimmed();
+    const QString stored = settings.text(platform::settings::Documents_Dir_Output).trimmed();
     return stored.isEmpty() ? platform::xlsx::defaultOutputFolder() : stored;
 }
 
@@ -134,6 +136,64 @@ void setTextFormula(platform::xlsx::Workbook &workbook, int row, int column, con
 QString dateText(const QDate &date)
 {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+void showError(platform::Dialogs &dialogs, const QString &text)
+{
+    dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+}
+
+void setNumberOrEmpty(platform::xlsx::Workbook &workbook, int row, int column, double value)
+{
+    if (std::isfinite(value))
+        workbook.setNumber(row, column, value);
+    else
+        workbook.clearValue(row, column);
+}
+
+int entryId(const model::clsProds &entry)
+{
+    const auto v = startup::SettingsStore::toInt(entry.ID());
+    return v ? *v : 0;
+}
+
+QString writeCommandWorkbook(startup::AppContext &ctx, const QString &stem, const QString &missingText,
+                             const QString &procedure, const QString &name,
+                             const std::function<void(platform::xlsx::Workbook &)> &fill)
+{
+    namespace xlsx = platform::xlsx;
+    if (!ctx.excel) {
+        try {
+            Start_Excel(ctx);
+        } catch (const xlsx::XlsxError &e) {
+            showError(ctx.dialogs, e.message());
+            return QString();
+        }
+    }
+    const TemplateFile tpl = findTemplate(ctx.paths.templatesFolder(), stem);
+    if (tpl.state == TemplateFile::State::Missing) {
+        platform::Err_Report(ctx.dialogs, missingText + QDir::toNativeSeparators(tpl.path), QStringLiteral("frmMenu"),
+                             procedure, 0);
+        return QString();
+    }
+    if (tpl.state == TemplateFile::State::Legacy) {
+        showError(ctx.dialogs, legacyTemplateMessage(tpl.path, stem));
+        return QString();
+    }
+    QList<xlsx::WriteFailure> failures;
+    const qsizetype before = ctx.excel->writtenFiles().size();
+    try {
+        xlsx::Workbook wb = xlsx::Workbook::open(tpl.path);
+        fill(wb);
+        failures = ctx.excel->add(std::move(wb), name);
+        failures += ctx.excel->setVisible(true);
+    } catch (const xlsx::XlsxError &e) {
+        showError(ctx.dialogs, e.message());
+        return QString();
+    }
+    for (const xlsx::WriteFailure &f : std::as_const(failures))
+        showError(ctx.dialogs, f.message);
+    return ctx.excel->writtenFiles().size() > before ? ctx.excel->writtenFiles().last() : QString();
 }
 
 } // namespace costing

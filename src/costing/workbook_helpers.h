@@ -5,6 +5,15 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
+
+namespace model {
+class clsProds;
+}
+
+namespace platform {
+class Dialogs;
+}
 
 namespace platform::xlsx {
 class Workbook;
@@ -59,5 +68,21 @@ void setTextFormula(platform::xlsx::Workbook &workbook, int row, int column, con
 
 // "22.12.2026": the date as file names and the single-cell card date show it.
 QString dateText(const QDate &date);
+
+// The critical box an export command shows for a failure (the program's title, OK).
+void showError(platform::Dialogs &dialogs, const QString &text);
+// Numbers are written as numbers; a figure that is not finite leaves its cell empty.
+void setNumberOrEmpty(platform::xlsx::Workbook &workbook, int row, int column, double value);
+// The ID of a dish entry as a number; 0 when it is not one.
+int entryId(const model::clsProds &entry);
+
+// One workbook of a menu window command written through the spreadsheet stand-in (started when there is
+// none): the template <stem> is opened, fill() fills it and it is added under `name` and shown. A missing
+// template is reported through Err_Report with missingText and the path, module "frmMenu" and `procedure`;
+// a template in the old binary form, and every failure to start, fill or write, as a critical box.
+// Returns the file written, or an empty text.
+QString writeCommandWorkbook(startup::AppContext &ctx, const QString &stem, const QString &missingText,
+                             const QString &procedure, const QString &name,
+                             const std::function<void(platform::xlsx::Workbook &)> &fill);
 
 } // namespace costing

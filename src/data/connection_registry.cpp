@@ -8,6 +8,7 @@
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -224,9 +225,11 @@ void ConnectionRegistry::BD_Open(const QString &fileName, const QString &recordS
         m_serial = g_registrySerial.fetchAndAddRelaxed(1) + 1;
     const QString name = QStringLiteral("norvena-%1-%2").arg(m_serial).arg(index);
 
+    // A connection that fails while it opens is closed again, after its result and cache are gone.
+    auto closeOnFailure = qScopeGuard([&name] { closeConnection(name); });
     std::shared_ptr<ConnectionCache> cache;
     std::unique_ptr<Result> result;
-    try {
+    {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         // mode=rw: never create a file that is not there.
         db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
@@ -245,12 +248,8 @@ void ConnectionRegistry::BD_Open(const QString &fileName, const QString &recordS
         sizePageCache(db);
         cache = std::make_shared<ConnectionCache>(name);
         result = openRecordSource(cache, recordSource, {});
-    } catch (...) {
-        result.reset();
-        cache.reset();
-        closeConnection(name);
-        throw;
     }
+    closeOnFailure.dismiss();
 
     registerEntry(path, index, name, std::move(cache), std::move(result), firstFree);
 }
@@ -333,9 +332,11 @@ void ConnectionRegistry::BD_OpenServer(const QString &schema, const QString &rec
         m_serial = g_registrySerial.fetchAndAddRelaxed(1) + 1;
     const QString name = QStringLiteral("norvena-%1-%2").arg(m_serial).arg(index);
 
+    // A connection that fails while it opens is closed again, after its result and cache are gone.
+    auto closeOnFailure = qScopeGuard([&name] { closeConnection(name); });
     std::shared_ptr<ConnectionCache> cache;
     std::unique_ptr<Result> result;
-    try {
+    {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         if (!db.isValid())
             throw ServerError(ServerError::Kind::Other,
@@ -369,12 +370,8 @@ void ConnectionRegistry::BD_OpenServer(const QString &schema, const QString &rec
         }
         cache = std::make_shared<ConnectionCache>(name);
         result = openRecordSource(cache, recordSource, {});
-    } catch (...) {
-        result.reset();
-        cache.reset();
-        closeConnection(name);
-        throw;
     }
+    closeOnFailure.dismiss();
     registerEntry(path, index, name, std::move(cache), std::move(result), firstFree);
 }
 

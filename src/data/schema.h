@@ -1,27 +1,30 @@
 #pragma once
 // The three database files and their tables, created from the SQL text in data/schema.
+#include "platform/settings_keys.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace data {
 
-// Table names as the settings give them (defaults here).
+// Table names as the settings give them (defaults: the settings table).
 struct TableNames {
-    QString tbProd = QStringLiteral("dt010");         // products (product file)
-    QString tbProdCalc = QStringLiteral("dt102");     // prices and markup rules
-    QString tbReal = QStringLiteral("dt103");         // points of sale
-    QString tbNakl = QStringLiteral("dt104");         // invoices
-    QString tbMenu = QStringLiteral("Menu");          // stored menus
-    QString tbEDI = QStringLiteral("dt105");          // units
-    QString tableClient = QStringLiteral("dt101");    // suppliers
-    QString tableBlBases = QStringLiteral("Base_ID"); // dish-base catalogue
+    static QString d(const platform::settings::Key &k) { return platform::settings::defaultText(k); }
+    QString tbProd = d(platform::settings::Prod_tbProd);             // products (product file)
+    QString tbProdCalc = d(platform::settings::Prod_tbProdCalc);     // prices and markup rules
+    QString tbReal = d(platform::settings::Prod_tbReal);             // points of sale
+    QString tbNakl = d(platform::settings::Prod_tbNakl);             // invoices
+    QString tbMenu = d(platform::settings::Prod_tbMenu);             // stored menus
+    QString tbEDI = d(platform::settings::Prod_tbEDI);               // units
+    QString tableClient = d(platform::settings::Calc_Table_Client);  // suppliers
+    QString tableBlBases = d(platform::settings::Bl_Table_Bl_Bases); // dish-base catalogue
 };
 
 // File names of the three databases (settings NameBase, dbProd, NameBlBase).
 struct FileNames {
-    QString calc = QStringLiteral("db101.mdb");
-    QString prod = QStringLiteral("db011.MDB");
-    QString bl = QStringLiteral("bl_base.mdb");
+    QString calc = platform::settings::defaultText(platform::settings::Calc_NameBase);
+    QString prod = platform::settings::defaultText(platform::settings::Prod_dbProd);
+    QString bl = platform::settings::defaultText(platform::settings::Bl_NameBlBase);
 };
 
 enum class DataFile { Calc, Prod, Bl };

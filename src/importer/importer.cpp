@@ -2,6 +2,7 @@
 
 #include "data/schema.h"
 #include "platform/settings_backend.h"
+#include "platform/settings_keys.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,12 +18,6 @@ namespace importer {
 namespace {
 
 QString q(const QString &s) { return QStringLiteral("«") + s + QStringLiteral("»"); }
-
-QString setting(const platform::SettingsBackend &s, const char *section, const char *key, const QString &def)
-{
-    const std::optional<QString> v = s.value(QString::fromUtf8(section), QString::fromUtf8(key));
-    return v && !v->isEmpty() ? *v : def;
-}
 
 bool isZip(const QString &path)
 {
@@ -167,19 +162,20 @@ void renderFile(const FileReport &f, QStringList &lines)
 
 ImportOptions optionsFromSettings(const platform::SettingsBackend &s)
 {
+    namespace key = platform::settings;
     ImportOptions o;
-    o.baseSubfolder = setting(s, "Data", "Dir_of_Base", o.baseSubfolder);
-    o.templatesSubfolder = setting(s, "Documents", "Shablon_Folder", o.templatesSubfolder);
-    o.files.calc = setting(s, "Calc", "NameBase", o.files.calc);
-    o.files.prod = setting(s, "Prod", "dbProd", o.files.prod);
-    o.files.bl = setting(s, "Bl", "NameBlBase", o.files.bl);
-    o.tables.tableBlBases = setting(s, "Bl", "Table_Bl_Bases", o.tables.tableBlBases);
-    o.tables.tableClient = setting(s, "Calc", "Table_Client", o.tables.tableClient);
-    o.tables.tbProd = setting(s, "Prod", "tbProd", o.tables.tbProd);
-    o.tables.tbProdCalc = setting(s, "Prod", "tbProdCalc", o.tables.tbProdCalc);
-    o.tables.tbNakl = setting(s, "Prod", "tbNakl", o.tables.tbNakl);
-    o.tables.tbMenu = setting(s, "Prod", "tbMenu", o.tables.tbMenu);
-    o.tables.tbEDI = setting(s, "Prod", "tbEDI", o.tables.tbEDI);
+    o.baseSubfolder = key::settingText(s, key::Data_Dir_of_Base);
+    o.templatesSubfolder = key::settingText(s, key::Documents_Shablon_Folder);
+    o.files.calc = key::settingText(s, key::Calc_NameBase);
+    o.files.prod = key::settingText(s, key::Prod_dbProd);
+    o.files.bl = key::settingText(s, key::Bl_NameBlBase);
+    o.tables.tableBlBases = key::settingText(s, key::Bl_Table_Bl_Bases);
+    o.tables.tableClient = key::settingText(s, key::Calc_Table_Client);
+    o.tables.tbProd = key::settingText(s, key::Prod_tbProd);
+    o.tables.tbProdCalc = key::settingText(s, key::Prod_tbProdCalc);
+    o.tables.tbNakl = key::settingText(s, key::Prod_tbNakl);
+    o.tables.tbMenu = key::settingText(s, key::Prod_tbMenu);
+    o.tables.tbEDI = key::settingText(s, key::Prod_tbEDI);
     return o;
 }
 

@@ -19,8 +19,8 @@ namespace importer {
 
 // Names of the folders, files and tables, as the settings give them.
 struct ImportOptions {
-    QString baseSubfolder = QStringLiteral("DB");
-    QString templatesSubfolder = QStringLiteral("Шаблоны");
+    QString baseSubfolder = platform::settings::defaultText(platform::settings::Data_Dir_of_Base);
+    QString templatesSubfolder = platform::settings::defaultText(platform::settings::Documents_Shablon_Folder);
     data::FileNames files;
     data::TableNames tables;
     // LibreOffice for converting legacy .xlt templates: unset, "soffice" is looked up on PATH; an

@@ -8,7 +8,10 @@
 
 namespace lists {
 
-QString menuKey(int number) { return QStringLiteral("Menu") + QString::number(number); }
+QString menuKey(int number)
+{
+    return platform::settings::numbered(platform::settings::Calc_Menu, number).key;
+}
 
 QStringList readMenuVariants(startup::AppContext &ctx)
 {

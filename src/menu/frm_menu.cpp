@@ -708,11 +708,9 @@ void frmMenu::Load_Menu_Menu()
     placePdfEntries();
 
     bool xp = false, gradient = false;
-    guard([&] { xp = m_ctx.settings.getFlag(kSection, QStringLiteral("Popup_Meh_XP"), QStringLiteral("False")); });
-    guard([&] {
-        gradient =
-            m_ctx.settings.getFlag(kSection, QStringLiteral("Popup_Meh_GradientHighlight"), QStringLiteral("False"));
-    });
+    namespace key = platform::settings;
+    guard([&] { xp = m_ctx.settings.flag(key::inSection(key::Window_Popup_Meh_XP, kSection)); });
+    guard([&] { gradient = m_ctx.settings.flag(key::inSection(key::Window_Popup_Meh_GradientHighlight, kSection)); });
     cPMenu->setOfficeXpStyle(xp);
     cPMenu->setGradientHighlight(gradient);
 }

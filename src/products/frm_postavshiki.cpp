@@ -35,7 +35,7 @@ frmPostavshiki::frmPostavshiki(startup::AppContext &ctx, QWidget *parent)
     sgrPostav->setSelectionBehavior(QAbstractItemView::SelectRows);
 
     guard([this] { createColumns(); });
-    const bool popupBuilt = Load_Menu_Poastav();
+    const bool popupBuilt = buildPopup();
     if (popupBuilt)
         guard([this] { loadData(); });
 
@@ -75,8 +75,9 @@ void frmPostavshiki::createColumns()
     sgrPostav->setUpdatesEnabled(true);
 }
 
-bool frmPostavshiki::Load_Menu_Poastav()
+bool frmPostavshiki::buildPopup()
 {
+    // The error report names the procedure by its design name, typo included.
     const QString procedure = QStringLiteral("Load_Menu_Poastav");
     try {
         const PopupLook look = readPopupLook(m_ctx.settings);

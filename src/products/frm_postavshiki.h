@@ -39,7 +39,7 @@ protected:
 
 private:
     void createColumns();
-    bool Load_Menu_Poastav();
+    bool buildPopup();
     void loadData();
     void addSupplier();
     void deleteSupplier();

@@ -71,11 +71,11 @@ void frmProdNew::guard(const std::function<void()> &action)
     startup::guarded(m_ctx.dialogs, action);
 }
 
-int frmProdNew::setting(const QString &key, int defaultValue) const
+int frmProdNew::setting(platform::settings::Place place, int defaultValue) const
 {
     // A placement or width that does not read as a number falls back to its default.
-    const auto v =
-        startup::SettingsStore::toInt(m_ctx.settings.get(kProductsCaption, key, QString::number(defaultValue)));
+    place.fallback = QString::number(defaultValue);
+    const auto v = startup::SettingsStore::toInt(m_ctx.settings.text(place));
     return v ? *v : defaultValue;
 }
 
@@ -223,17 +223,17 @@ void frmProdNew::buildControls()
     connect(sgrNac, &platform::EditableGrid::columnOrderChanged, this,
             [this] { guard([this] { Save_Grid_Order(m_ctx.settings, kProductsCaption, *sgrNac); }); });
     connect(sgrPrice, &platform::EditableGrid::columnWidthChanged, this,
-            [this](int c, int w) { storeWidth(QStringLiteral("col"), c, w); });
+            [this](int c, int w) { storeWidth(platform::settings::Window_ColumnWidth, c, w); });
     connect(sgrMeh, &platform::EditableGrid::columnWidthChanged, this,
-            [this](int c, int w) { storeWidth(QStringLiteral("pcl"), c, w); });
+            [this](int c, int w) { storeWidth(platform::settings::Window_ProcessingColumnWidth, c, w); });
     connect(sgrNac, &platform::EditableGrid::columnWidthChanged, this,
-            [this](int c, int w) { storeWidth(QStringLiteral("ncl"), c, w); });
+            [this](int c, int w) { storeWidth(platform::settings::Window_MarkupColumnWidth, c, w); });
     Form_Resize();
 }
 
-void frmProdNew::storeWidth(const QString &prefix, int column, int width)
+void frmProdNew::storeWidth(const platform::settings::Key &widths, int column, int width)
 {
-    guard([&] { m_ctx.settings.save(kProductsCaption, prefix + QString::number(column + 1), width); });
+    guard([&] { m_ctx.settings.store(platform::settings::numbered(widths, column + 1, kProductsCaption), width); });
 }
 
 void frmProdNew::Form_Load()
@@ -268,22 +268,22 @@ void frmProdNew::Form_SGR()
     const QList<Column> nac = {{"nam01", QStringLiteral("Место реализации"), 150, true},
                                {"nac01", QStringLiteral("Наценка, %"), 50, true},
                                {"prc01", QStringLiteral("Цена"), 50, true}};
-    auto build = [this](platform::EditableGrid *grid, const QList<Column> &columns, const QString &prefix) {
+    auto build = [this](platform::EditableGrid *grid, const QList<Column> &columns,
+                        const platform::settings::Key &widths) {
         for (int i = 0; i < columns.size(); ++i) {
             const Column &c = columns.at(i);
-            grid->addColumn(QString::fromLatin1(c.key), c.header, setting(prefix + QString::number(i + 1), c.width),
-                            c.visible);
+            grid->addColumn(QString::fromLatin1(c.key), c.header,
+                            setting(platform::settings::numbered(widths, i + 1, kProductsCaption), c.width), c.visible);
         }
     };
-    build(sgrPrice, price, QStringLiteral("col"));
-    build(sgrMeh, meh, QStringLiteral("pcl"));
-    build(sgrNac, nac, QStringLiteral("ncl"));
+    build(sgrPrice, price, platform::settings::Window_ColumnWidth);
+    build(sgrMeh, meh, platform::settings::Window_ProcessingColumnWidth);
+    build(sgrNac, nac, platform::settings::Window_MarkupColumnWidth);
     // The markup grid's columns may be reordered; the order the user left is restored.
     const QList<int> order = [this] {
         QList<int> o;
         for (int i = 1; i <= sgrNac->columnCount(); ++i)
-            o << setting(sgrNac->objectName() + QStringLiteral("Col") + QString::number(i) + QStringLiteral("Order"),
-                         i);
+            o << setting(platform::settings::gridColumnOrder(kProductsCaption, sgrNac->objectName(), i), i);
         return o;
     }();
     for (int target = 1; target <= order.size(); ++target)
@@ -295,13 +295,13 @@ void frmProdNew::Form_SGR()
 
 void frmProdNew::applyPopupLook(platform::PopupMenu *popup)
 {
-    auto flag = [this](const char *key) {
-        const auto v = startup::SettingsStore::toFlag(
-            m_ctx.settings.get(kProductsCaption, QString::fromLatin1(key), QStringLiteral("False")));
+    auto flag = [this](const platform::settings::Key &k) {
+        const auto v =
+            startup::SettingsStore::toFlag(m_ctx.settings.text(platform::settings::inSection(k, kProductsCaption)));
         return v.value_or(false);
     };
-    popup->setOfficeXpStyle(flag("Popup_Meh_XP"));
-    popup->setGradientHighlight(flag("Popup_Meh_GradientHighlight"));
+    popup->setOfficeXpStyle(flag(platform::settings::Window_Popup_Meh_XP));
+    popup->setGradientHighlight(flag(platform::settings::Window_Popup_Meh_GradientHighlight));
 }
 
 void frmProdNew::Load_Menu_Form()
@@ -323,24 +323,26 @@ void frmProdNew::Load_Menu_Form()
 
 void frmProdNew::Load_Menu_Nac()
 {
-    cPNac = new platform::PopupMenu(this);
-    cPNac->setObjectName(QStringLiteral("cPNac"));
-    cPNac->addItem(QStringLiteral("&Добавить"), QStringLiteral("добавить правило наценки для места реализации"));
-    cPNac->addItem(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенное правило наценки"));
-    applyPopupLook(cPNac);
-    connect(cPNac, &platform::PopupMenu::clicked, this, [this](int n) { guard([&] { nacPopupClicked(n); }); });
+    m_markupPopup = new platform::PopupMenu(this);
+    m_markupPopup->setObjectName(QStringLiteral("cPNac"));
+    m_markupPopup->addItem(QStringLiteral("&Добавить"),
+                           QStringLiteral("добавить правило наценки для места реализации"));
+    m_markupPopup->addItem(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенное правило наценки"));
+    applyPopupLook(m_markupPopup);
+    connect(m_markupPopup, &platform::PopupMenu::clicked, this, [this](int n) { guard([&] { nacPopupClicked(n); }); });
 }
 
 void frmProdNew::Load_Menu_Meh()
 {
-    cPMeh = new platform::PopupMenu(this);
-    cPMeh->setObjectName(QStringLiteral("cPMeh"));
-    cPMeh->addItem(QStringLiteral("&Добавить"), QStringLiteral("добавить вариант механической обработки"));
-    cPMeh->addItem(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенный вариант обработки"));
-    cPMeh->addItem(QStringLiteral("&По-умолчанию"),
-                   QStringLiteral("сделать сохранность выделенного варианта стандартной"));
-    applyPopupLook(cPMeh);
-    connect(cPMeh, &platform::PopupMenu::clicked, this, [this](int n) { guard([&] { mehPopupClicked(n); }); });
+    m_processingPopup = new platform::PopupMenu(this);
+    m_processingPopup->setObjectName(QStringLiteral("cPMeh"));
+    m_processingPopup->addItem(QStringLiteral("&Добавить"), QStringLiteral("добавить вариант механической обработки"));
+    m_processingPopup->addItem(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенный вариант обработки"));
+    m_processingPopup->addItem(QStringLiteral("&По-умолчанию"),
+                               QStringLiteral("сделать сохранность выделенного варианта стандартной"));
+    applyPopupLook(m_processingPopup);
+    connect(m_processingPopup, &platform::PopupMenu::clicked, this,
+            [this](int n) { guard([&] { mehPopupClicked(n); }); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -447,7 +449,7 @@ void frmProdNew::Show_Act_Prod()
     m_ctx.registry.BD_Select(kProdConnection);
 }
 
-void frmProdNew::sgr_Enabed(bool enabled)
+void frmProdNew::setGridsEnabled(bool enabled)
 {
     sgrPrice->setEnabled(enabled);
     sgrNac->setEnabled(enabled);
@@ -458,7 +460,7 @@ void frmProdNew::sgr_Enabed(bool enabled)
 void frmProdNew::Button()
 {
     const CursorPlace place = m_cursor.place();
-    sgr_Enabed(true);
+    setGridsEnabled(true);
     const bool back = place.position > 0 && !place.atFirst();
     const bool forward = place.position > 0 && !place.atLast();
     cmdFirst->setEnabled(back);
@@ -539,7 +541,7 @@ void frmProdNew::cmdAdd_Click()
     txtFN->clear();
     txtSN->clear();
     clearGrids();
-    sgr_Enabed(false);
+    setGridsEnabled(false);
     chkSez->setChecked(false);
     txtFN->setFocus();
 }
@@ -565,7 +567,7 @@ void frmProdNew::cmdUpdate_Click()
     m_cursor.storeNames(shortName, fullName);
     cmdUpdate->setEnabled(false);
     m_popupForm->setEnabled(fiUpdate, false);
-    sgr_Enabed(true);
+    setGridsEnabled(true);
     cmdDel->setEnabled(true);
     m_popupForm->setEnabled(fiDel, true);
 }
@@ -854,8 +856,8 @@ void frmProdNew::nacEditEnded(int row, int column, const QString &text)
 
 void frmProdNew::openNacPopup(const QPoint &globalPos)
 {
-    cPNac->setEnabled(2, sgrNac->rowCount() > 0 && sgrNac->selectedRow() >= 0);
-    cPNac->popup(globalPos);
+    m_markupPopup->setEnabled(2, sgrNac->rowCount() > 0 && sgrNac->selectedRow() >= 0);
+    m_markupPopup->popup(globalPos);
 }
 
 void frmProdNew::nacPopupClicked(int item)
@@ -888,9 +890,9 @@ void frmProdNew::openMehPopup(const QPoint &globalPos)
 {
     if (m_meh.seasonal || m_code == 0)
         return;
-    cPMeh->setEnabled(2, !m_meh.standardOnly);
-    cPMeh->setEnabled(3, !m_meh.standardOnly);
-    cPMeh->popup(globalPos);
+    m_processingPopup->setEnabled(2, !m_meh.standardOnly);
+    m_processingPopup->setEnabled(3, !m_meh.standardOnly);
+    m_processingPopup->popup(globalPos);
 }
 
 void frmProdNew::Meh_Obr_Add()

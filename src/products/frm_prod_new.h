@@ -2,6 +2,7 @@
 // frmProdNew "Продукты": the product card (navigation, names, seasonal flag, add, store, delete) above
 // the price list, the markup rules and the processing variants of the product shown. The work is in
 // product_card, price_list, markup_rules and processing_variants; this class owns the controls.
+#include "platform/settings_keys.h"
 #include "products/cbo_prod.h"
 #include "products/processing_variants.h"
 #include "products/product_card.h"
@@ -41,7 +42,7 @@ public:
     // Called by the product picker after it has moved the cursor as well.
     void Show_Act_Prod();
     void Button();
-    void sgr_Enabed(bool enabled);
+    void setGridsEnabled(bool enabled);
 
     // The code of the product shown (lblCodeActProd); 0 when none.
     qint32 currentCode() const { return m_code; }
@@ -49,8 +50,8 @@ public:
     ProductCursor &cursor() { return m_cursor; }
 
     platform::PopupMenu *formPopup() const { return m_popupForm; }
-    platform::PopupMenu *markupPopup() const { return cPNac; }
-    platform::PopupMenu *processingPopup() const { return cPMeh; }
+    platform::PopupMenu *markupPopup() const { return m_markupPopup; }
+    platform::PopupMenu *processingPopup() const { return m_processingPopup; }
     cboProd *picker() const { return m_picker; }
 
     // The user's commands, as the buttons and popup items run them.
@@ -110,8 +111,8 @@ private:
     void badEntry(const QString &text, platform::EditableGrid *grid, QLineEdit *editor, int row, int column,
                   const QString &allowed, const QString &title);
 
-    int setting(const QString &key, int defaultValue) const;
-    void storeWidth(const QString &prefix, int column, int width);
+    int setting(platform::settings::Place place, int defaultValue) const;
+    void storeWidth(const platform::settings::Key &widths, int column, int width);
 
     startup::AppContext &m_ctx;
     ProductCursor m_cursor;
@@ -145,8 +146,8 @@ private:
     QLineEdit *txtEdit2 = nullptr;
 
     platform::PopupMenu *m_popupForm = nullptr;
-    platform::PopupMenu *cPNac = nullptr;
-    platform::PopupMenu *cPMeh = nullptr;
+    platform::PopupMenu *m_markupPopup = nullptr;
+    platform::PopupMenu *m_processingPopup = nullptr;
     QPointer<cboProd> m_picker;
 
     qint32 m_code = 0;

@@ -10,8 +10,7 @@ void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, c
     if (displayOrders.size() < 2)
         return;
     for (int i = 1; i <= displayOrders.size(); ++i)
-        settings.save(section, gridName + QStringLiteral("Col") + QString::number(i) + QStringLiteral("Order"),
-                      displayOrders.at(i - 1));
+        settings.store(platform::settings::gridColumnOrder(section, gridName, i), displayOrders.at(i - 1));
 }
 
 } // namespace products

@@ -11,10 +11,8 @@ namespace products {
 
 RetentionMode retentionMode(const startup::SettingsStore &settings)
 {
-    return settings.get(QStringLiteral("Calc"), QStringLiteral("boolProcUseInBase"), QStringLiteral("True")) ==
-                   QLatin1String("True")
-               ? RetentionMode::Percent
-               : RetentionMode::Output;
+    return settings.text(platform::settings::Calc_boolProcUseInBase) == QLatin1String("True") ? RetentionMode::Percent
+                                                                                              : RetentionMode::Output;
 }
 
 QString retentionHeader(RetentionMode mode)

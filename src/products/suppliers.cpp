@@ -55,29 +55,31 @@ bool Suppliers::remove(int id)
 SupplierGridSettings readSupplierGridSettings(const startup::SettingsStore &settings)
 {
     SupplierGridSettings s;
-    const auto read = [&](const QString &key, int &value) {
-        const QString text = settings.get(kSuppliersCaption, key, QString::number(value));
+    namespace key = platform::settings;
+    const auto read = [&](key::Place p, int &value) {
+        p.fallback = QString::number(value);
+        const QString text = settings.text(p);
         if (const auto v = startup::SettingsStore::toInt(text))
             value = *v;
         else
-            s.problems.append(startup::SettingTypeError(kSuppliersCaption, key, text).message());
+            s.problems.append(startup::SettingTypeError(p.section, p.key, text).message());
     };
-    read(QStringLiteral("col1"), s.col1);
-    read(QStringLiteral("col2"), s.col2);
-    read(QStringLiteral("sgrSortCol"), s.sortCol);
-    read(QStringLiteral("Col1Order"), s.col1Order);
-    read(QStringLiteral("Col2Order"), s.col2Order);
+    read(key::numbered(key::Window_ColumnWidth, 1, kSuppliersCaption), s.col1);
+    read(key::numbered(key::Window_ColumnWidth, 2, kSuppliersCaption), s.col2);
+    read(key::inSection(key::Window_SortColumn, kSuppliersCaption), s.sortCol);
+    read(key::gridColumnOrder(kSuppliersCaption, QString(), 1), s.col1Order);
+    read(key::gridColumnOrder(kSuppliersCaption, QString(), 2), s.col2Order);
     return s;
 }
 
 PopupLook readPopupLook(const startup::SettingsStore &settings)
 {
-    const QString section = QStringLiteral("UserInterface");
+    namespace key = platform::settings;
     PopupLook look;
-    look.officeXpStyle = settings.getFlag(section, QStringLiteral("OfficeXpStyle"), QStringLiteral("True"));
-    look.gradientHighlight = settings.getFlag(section, QStringLiteral("GradientHighlight"), QStringLiteral("False"));
-    look.buttonHighlight = settings.getFlag(section, QStringLiteral("ButtonHighlight"), QStringLiteral("False"));
-    look.headerStyle = settings.getInt(section, QStringLiteral("HeaderStyle"), QStringLiteral("1"));
+    look.officeXpStyle = settings.flag(key::UserInterface_OfficeXpStyle);
+    look.gradientHighlight = settings.flag(key::UserInterface_GradientHighlight);
+    look.buttonHighlight = settings.flag(key::UserInterface_ButtonHighlight);
+    look.headerStyle = settings.integer(key::UserInterface_HeaderStyle);
     return look;
 }
 

@@ -24,20 +24,20 @@ namespace startup {
 
 // Layout of the menu workbook (section "ШаблонМеню").
 struct MenuTemplate {
-    int firstRow = 10;
-    int firstColumn = 1;
-    int nameColumn = 2;
-    int outColumn = 9;
-    int priceColumn = 10;
-    bool highlightGroups = true;
+    int firstRow = platform::settings::defaultInt(platform::settings::MenuTemplate_FirstRow);
+    int firstColumn = platform::settings::defaultInt(platform::settings::MenuTemplate_FirstColumn);
+    int nameColumn = platform::settings::defaultInt(platform::settings::MenuTemplate_NameColumn);
+    int outColumn = platform::settings::defaultInt(platform::settings::MenuTemplate_OutColumn);
+    int priceColumn = platform::settings::defaultInt(platform::settings::MenuTemplate_PriceColumn);
+    bool highlightGroups = true; // MenuTemplate_HighlightGroups
 };
 
 // Values start-up resolves once; nothing else re-reads the paths.
 struct StartupValues {
     QString programFolder;
     QString dataFolder;
-    QString baseSubfolder = QStringLiteral("DB");
-    QString templatesSubfolder = QStringLiteral("Шаблоны");
+    QString baseSubfolder = platform::settings::defaultText(platform::settings::Data_Dir_of_Base);
+    QString templatesSubfolder = platform::settings::defaultText(platform::settings::Documents_Shablon_Folder);
     data::FileNames files;
     data::TableNames tables;
     MenuTemplate menuTemplate;

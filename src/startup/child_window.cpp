@@ -116,8 +116,8 @@ void ChildPlacement::restore()
 
     QRect placed;
     if (m_kind != PlacementKind::None) {
-        auto read = [this](const char *key) -> std::optional<int> {
-            const QString text = m_settings.get(m_section, QString::fromLatin1(key), QString()).trimmed();
+        auto read = [this](const platform::settings::Key &k) -> std::optional<int> {
+            const QString text = m_settings.text(platform::settings::inSection(k, m_section)).trimmed();
             if (text.isEmpty())
                 return std::nullopt;
             const auto v = SettingsStore::toDouble(text);
@@ -125,7 +125,9 @@ void ChildPlacement::restore()
                 return std::nullopt;
             return int(std::lround(*v));
         };
-        const auto w = read("Width"), h = read("Height"), t = read("Top"), l = read("Left");
+        namespace key = platform::settings;
+        const auto w = read(key::Window_Width), h = read(key::Window_Height), t = read(key::Window_Top),
+                   l = read(key::Window_Left);
         if (w && h) {
             const QRect stored(platform::twipsToPixelsX(l.value_or(0), m_sub),
                                platform::twipsToPixelsY(t.value_or(0), m_sub), platform::twipsToPixelsX(*w, m_sub),
@@ -134,7 +136,8 @@ void ChildPlacement::restore()
         }
         if (m_kind == PlacementKind::GeometryAndState) {
             const QString state =
-                m_settings.get(m_section, QStringLiteral("WindowState"), QStringLiteral("0")).trimmed();
+                m_settings.text(platform::settings::inSection(platform::settings::Window_WindowState, m_section))
+                    .trimmed();
             m_maximise = !state.isEmpty() && state != QLatin1String("0");
         }
     }
@@ -177,8 +180,9 @@ void ChildPlacement::store()
     try {
         const bool maximised = m_sub->isMaximized();
         const bool minimised = m_sub->isMinimized();
+        namespace key = platform::settings;
         if (m_kind == PlacementKind::GeometryAndState)
-            m_settings.save(m_section, QStringLiteral("WindowState"), minimised ? 1 : maximised ? 2 : 0);
+            m_settings.store(key::inSection(key::Window_WindowState, m_section), minimised ? 1 : maximised ? 2 : 0);
         if (maximised || minimised)
             return;
         const QRect g = m_sub->geometry();
@@ -186,10 +190,10 @@ void ChildPlacement::store()
         // A collapsed frame (a bare title strip) is not a placement worth keeping.
         if (g.width() <= 0 || g.height() <= 0 || g.width() < minimum.width() || g.height() < minimum.height())
             return;
-        m_settings.save(m_section, QStringLiteral("Height"), platform::pixelsToTwipsY(g.height(), m_sub));
-        m_settings.save(m_section, QStringLiteral("Width"), platform::pixelsToTwipsX(g.width(), m_sub));
-        m_settings.save(m_section, QStringLiteral("Top"), platform::pixelsToTwipsY(g.top(), m_sub));
-        m_settings.save(m_section, QStringLiteral("Left"), platform::pixelsToTwipsX(g.left(), m_sub));
+        m_settings.store(key::inSection(key::Window_Height, m_section), platform::pixelsToTwipsY(g.height(), m_sub));
+        m_settings.store(key::inSection(key::Window_Width, m_section), platform::pixelsToTwipsX(g.width(), m_sub));
+        m_settings.store(key::inSection(key::Window_Top, m_section), platform::pixelsToTwipsY(g.top(), m_sub));
+        m_settings.store(key::inSection(key::Window_Left, m_section), platform::pixelsToTwipsX(g.left(), m_sub));
     } catch (const std::exception &) {
         // A settings store that keeps nothing loses the placement, never the window.
     }

@@ -61,13 +61,13 @@ bool Digit_Key(int keyCode)
 
 double Global_Markup(const SettingsStore &settings)
 {
-    const QString section = QStringLiteral("Calc"), key = QStringLiteral("GlobalNac");
-    const QString text = settings.get(section, key, QStringLiteral("0"));
+    const platform::settings::Place p = platform::settings::at(platform::settings::Calc_GlobalNac);
+    const QString text = settings.text(p);
     if (text.isEmpty())
         return 0;
     const auto v = SettingsStore::toDouble(text);
     if (!v || !std::isfinite(*v))
-        throw SettingTypeError(section, key, text);
+        throw SettingTypeError(p.section, p.key, text);
     return *v;
 }
 

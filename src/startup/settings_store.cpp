@@ -147,6 +147,13 @@ void SettingsStore::Reg_Delete(int index, const QString &key)
     remove(m_lastSection, key);
 }
 
+QString SettingsStore::text(const platform::settings::Key &k, const QString &fallback) const
+{
+    platform::settings::Place p = platform::settings::at(k);
+    p.fallback = fallback;
+    return text(p);
+}
+
 QString SettingsStore::get(const QString &section, const QString &key, const QString &defaultValue) const
 {
     return m_backend.value(section, key).value_or(defaultValue);

@@ -1,6 +1,8 @@
 #pragma once
 // The settings store wrappers (module Реестр): sections chosen by a small index, window sections
 // by caption, and typed readers in the user's number format.
+#include "platform/settings_keys.h"
+
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -53,6 +55,29 @@ public:
     void save(const QString &section, const QString &key, const QString &value);
     void save(const QString &section, const QString &key, int value);
     bool remove(const QString &section, const QString &key);
+
+    // The keys of the settings table (platform/settings_keys.h), in their declared section or at a place
+    // made from them (a window's section, a numbered key). text() is the stored text, or the declared
+    // default when the key is absent; integer(), number() and flag() convert it in the user's number
+    // format and throw SettingTypeError when it does not convert.
+    QString text(const platform::settings::Place &p) const { return get(p.section, p.key, p.fallback); }
+    QString text(const platform::settings::Key &k) const { return text(platform::settings::at(k)); }
+    // For a key whose default the caller computes.
+    QString text(const platform::settings::Key &k, const QString &fallback) const;
+    int integer(const platform::settings::Place &p) const { return getInt(p.section, p.key, p.fallback); }
+    int integer(const platform::settings::Key &k) const { return integer(platform::settings::at(k)); }
+    double number(const platform::settings::Place &p) const { return getDouble(p.section, p.key, p.fallback); }
+    double number(const platform::settings::Key &k) const { return number(platform::settings::at(k)); }
+    bool flag(const platform::settings::Place &p) const { return getFlag(p.section, p.key, p.fallback); }
+    bool flag(const platform::settings::Key &k) const { return flag(platform::settings::at(k)); }
+    void store(const platform::settings::Place &p, const QString &value) { save(p.section, p.key, value); }
+    void store(const platform::settings::Place &p, int value) { save(p.section, p.key, value); }
+    void store(const platform::settings::Place &p, bool value) { save(p.section, p.key, flagText(value)); }
+    void store(const platform::settings::Place &p, const char *) = delete; // a literal is not a flag
+    template <typename T> void store(const platform::settings::Key &k, const T &value)
+    {
+        store(platform::settings::at(k), value);
+    }
 
     // Typed readers: throw SettingTypeError when the stored text does not convert.
     int getInt(const QString &section, const QString &key, const QString &defaultValue) const;

@@ -102,24 +102,25 @@ QString Parse_Command_Line(const QStringList &arguments, const QString &programF
 
 void Read_Paths(AppContext &ctx)
 {
+    namespace key = platform::settings;
     SettingsStore &s = ctx.settings;
     StartupValues &p = ctx.paths;
-    p.dataFolder = s.Reg_Get(section::Data, QStringLiteral("Dir_book"), defaultDataFolder(p.programFolder));
-    p.baseSubfolder = s.Reg_Get(section::Data, QStringLiteral("Dir_of_Base"), QStringLiteral("DB"));
-    p.files.bl = s.Reg_Get(section::Bl, QStringLiteral("NameBlBase"), QStringLiteral("bl_base.mdb"));
-    p.templatesSubfolder = s.Reg_Get(section::Documents, QStringLiteral("Shablon_Folder"), QStringLiteral("Шаблоны"));
-    p.tables.tableBlBases = s.Reg_Get(section::Bl, QStringLiteral("Table_Bl_Bases"), QStringLiteral("Base_ID"));
-    p.files.calc = s.Reg_Get(section::Calc, QStringLiteral("NameBase"), QStringLiteral("db101.mdb"));
-    p.tables.tableClient = s.Reg_Get(section::Calc, QStringLiteral("Table_Client"), QStringLiteral("dt101"));
-    p.files.prod = s.Reg_Get(section::Prod, QStringLiteral("dbProd"), QStringLiteral("db011.MDB"));
-    p.tables.tbProd = s.Reg_Get(section::Prod, QStringLiteral("tbProd"), QStringLiteral("dt010"));
-    p.tables.tbProdCalc = s.Reg_Get(section::Prod, QStringLiteral("tbProdCalc"), QStringLiteral("dt102"));
+    p.dataFolder = s.text(key::Data_Dir_book, defaultDataFolder(p.programFolder));
+    p.baseSubfolder = s.text(key::Data_Dir_of_Base);
+    p.files.bl = s.text(key::Bl_NameBlBase);
+    p.templatesSubfolder = s.text(key::Documents_Shablon_Folder);
+    p.tables.tableBlBases = s.text(key::Bl_Table_Bl_Bases);
+    p.files.calc = s.text(key::Calc_NameBase);
+    p.tables.tableClient = s.text(key::Calc_Table_Client);
+    p.files.prod = s.text(key::Prod_dbProd);
+    p.tables.tbProd = s.text(key::Prod_tbProd);
+    p.tables.tbProdCalc = s.text(key::Prod_tbProdCalc);
     // The points of sale have a key of their own; one key for both tables would merge them.
-    p.tables.tbReal = s.Reg_Get(section::Prod, QStringLiteral("tbReal"), QStringLiteral("dt103"));
-    p.tables.tbNakl = s.Reg_Get(section::Prod, QStringLiteral("tbNakl"), QStringLiteral("dt104"));
-    p.tables.tbMenu = s.Reg_Get(section::Prod, QStringLiteral("tbMenu"), QStringLiteral("Menu"));
-    p.tables.tbEDI = s.Reg_Get(section::Prod, QStringLiteral("tbEDI"), QStringLiteral("dt105"));
-    p.server = s.Reg_Get(section::Data, QStringLiteral("Server"), QString()).trimmed();
+    p.tables.tbReal = s.text(key::Prod_tbReal);
+    p.tables.tbNakl = s.text(key::Prod_tbNakl);
+    p.tables.tbMenu = s.text(key::Prod_tbMenu);
+    p.tables.tbEDI = s.text(key::Prod_tbEDI);
+    p.server = s.text(key::Data_Server).trimmed();
 }
 
 QString Parse_Server_Switch(const QStringList &arguments, const QString &server)
@@ -173,14 +174,14 @@ bool Bases_Present(const AppContext &ctx)
 
 void Read_Menu_Template(AppContext &ctx)
 {
-    const QString sec = SettingsStore::sectionForGet(section::MenuTemplate);
+    namespace key = platform::settings;
     MenuTemplate &t = ctx.paths.menuTemplate;
-    t.firstRow = ctx.settings.getInt(sec, QStringLiteral("ПерваяСтрока"), QStringLiteral("10"));
-    t.firstColumn = ctx.settings.getInt(sec, QStringLiteral("ПерваяКолонка"), QStringLiteral("1"));
-    t.nameColumn = ctx.settings.getInt(sec, QStringLiteral("КолонкаИмя"), QStringLiteral("2"));
-    t.outColumn = ctx.settings.getInt(sec, QStringLiteral("КолонкаВыход"), QStringLiteral("9"));
-    t.priceColumn = ctx.settings.getInt(sec, QStringLiteral("КолонкаЦена"), QStringLiteral("10"));
-    t.highlightGroups = ctx.settings.getFlag(sec, QStringLiteral("ВыделятьЖГруппы"), QStringLiteral("True"));
+    t.firstRow = ctx.settings.integer(key::MenuTemplate_FirstRow);
+    t.firstColumn = ctx.settings.integer(key::MenuTemplate_FirstColumn);
+    t.nameColumn = ctx.settings.integer(key::MenuTemplate_NameColumn);
+    t.outColumn = ctx.settings.integer(key::MenuTemplate_OutColumn);
+    t.priceColumn = ctx.settings.integer(key::MenuTemplate_PriceColumn);
+    t.highlightGroups = ctx.settings.flag(key::MenuTemplate_HighlightGroups);
 }
 
 bool Check_Menu_Table(AppContext &ctx)
@@ -215,8 +216,8 @@ void Load_Menu_Variants(AppContext &ctx)
     QStringList list;
     bool defaultsWritten = false;
     for (int i = 1; i <= 100; ++i) {
-        const QString name =
-            ctx.settings.Reg_Get(section::Calc, QStringLiteral("Menu") + QString::number(i), QString());
+        const QString name = ctx.settings.Reg_Get(
+            section::Calc, platform::settings::numbered(platform::settings::Calc_Menu, i).key, QString());
         if (!name.isEmpty()) {
             list << name;
         } else if (i == 1) {
@@ -227,7 +228,8 @@ void Load_Menu_Variants(AppContext &ctx)
                 return;
             }
             for (int k = 0; k < defaults.size(); ++k)
-                ctx.settings.Reg_Save(section::Calc, QStringLiteral("Menu") + QString::number(k + 1), defaults[k]);
+                ctx.settings.Reg_Save(
+                    section::Calc, platform::settings::numbered(platform::settings::Calc_Menu, k + 1).key, defaults[k]);
             defaultsWritten = true;
             list.clear();
             i = 0; // start again at 1

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -497,9 +498,10 @@ struct Workbook::Impl {
             fail(XlsxError::Kind::NotZip,
                  QStringLiteral("Шаблон повреждён: %1 — это не книга .xlsx или .xltx").arg(nativePath(path)));
         }
+        const std::unique_ptr<zip_t, void (*)(zip_t *)> archive(za, zip_discard);
         const zip_int64_t count = zip_get_num_entries(za, 0);
         qint64 total = 0;
-        try {
+        {
             for (zip_int64_t i = 0; i < count; ++i) {
                 zip_stat_t st;
                 zip_stat_init(&st);
@@ -524,11 +526,7 @@ struct Workbook::Impl {
                 entries.push_back({name, std::move(data)});
                 entryIndex.emplace(lower(name), entries.size() - 1);
             }
-        } catch (...) {
-            zip_discard(za);
-            throw;
         }
-        zip_discard(za);
     }
 
     // The first relationship of a type (matched by the end of its URI) in a .rels document.

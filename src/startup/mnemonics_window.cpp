@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QShortcutEvent>
 
 namespace startup {
@@ -72,6 +73,16 @@ void preferChildMnemonics(QMainWindow &mainWindow)
         mdi = mainWindow.findChild<QMdiArea *>();
     QMenuBar *bar = mainWindow.menuBar();
     bar->installEventFilter(new ChildMnemonics(mdi, bar));
+    // The main menu stays within reach of the keyboard where the active window takes its letter.
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), &mainWindow);
+    f10->setObjectName(QStringLiteral("scMainMenu"));
+    QObject::connect(f10, &QShortcut::activated, bar, [bar] {
+        for (QAction *a : bar->actions())
+            if (a->isVisible() && a->isEnabled() && a->menu()) {
+                bar->setActiveAction(a);
+                return;
+            }
+    });
 }
 
 } // namespace startup

@@ -12,7 +12,8 @@
 
 // An access key of the active working window that is also the letter of a main-menu title acts in the
 // working window at every press: the focus goes to the label's control (or the button is pressed) and no
-// main menu opens. A letter the working window does not use still opens its main menu.
+// main menu opens. A letter the working window does not use still opens its main menu, and F10 opens the
+// main menu wherever the focus is.
 class ChildMnemonicsTest : public QObject {
     Q_OBJECT
 
@@ -112,6 +113,27 @@ private slots:
         altKey(QApplication::focusWidget(), QChar(u'П'));
         QTRY_VERIFY(openMenu(main));
         QCOMPARE(openMenu(main)->title(), QStringLiteral("С&правка"));
+        openMenu(main)->close();
+    }
+
+    // F10 opens the main menu's first menu, also where the active window takes Б for itself.
+    void f10OpensTheMainMenu()
+    {
+        testing::TestContext t;
+        t.openDatabases();
+        t.loadDemoData();
+        t.ctx.menuVariants = {QStringLiteral("Основное меню")};
+        startup::MainWindow main(t.ctx);
+        registerWindows(main);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QMdiSubWindow *sub = main.showWindow(QStringLiteral("frmMenu"));
+        QVERIFY(sub);
+        sub->widget()->findChild<QWidget *>(QStringLiteral("trvBl"))->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        QTRY_VERIFY(openMenu(main));
+        QCOMPARE(openMenu(main)->title(), QStringLiteral("&Базы"));
         openMenu(main)->close();
     }
 };

@@ -87,6 +87,7 @@ private slots:
             QCOMPARE(calc.value("SELECT count(*) FROM Menu").toInt(), 0);
             QVERIFY(calc.columns("Menu").contains(std::pair<QString, QString>{"Code_Dish", "TEXT"}));
             QVERIFY(!calc.value("SELECT name FROM sqlite_master WHERE name='ix_dt102_KodProd'").isNull());
+            QVERIFY(!calc.value("SELECT name FROM sqlite_master WHERE name='ix_Menu_Date'").isNull());
         }
         {
             const SqliteLook prod(m_new + "/DB/db011.MDB");

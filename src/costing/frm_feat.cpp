@@ -38,10 +38,12 @@ QPlainTextEdit *makeTextBox(const QString &name, QWidget *parent)
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // One line high; the scroll bar reaches the rest of a longer text.
+    // At least one line high (the scroll bar reaches the rest of a longer text); a larger window gives
+    // the boxes its extra room.
     const int line = box->fontMetrics().lineSpacing();
     const int margins = int(2 * box->document()->documentMargin()) + 2 * box->frameWidth();
-    box->setFixedHeight(std::max(line + margins, box->verticalScrollBar()->sizeHint().height()));
+    box->setMinimumHeight(std::max(line + margins, box->verticalScrollBar()->sizeHint().height()));
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     return box;
 }
 
@@ -134,10 +136,9 @@ frmFeat::frmFeat(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(chkBrutto);
-    layout->addWidget(fraCalc);
+    layout->addWidget(fraCalc, 1);
     layout->addLayout(markupRow);
     layout->addLayout(recalcRow);
-    layout->addStretch(1);
 
     GlobalNac->installEventFilter(this);
 
@@ -157,6 +158,13 @@ frmFeat::frmFeat(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m
             [this](int direction) { guard([this, direction] { UpDown1_Change(direction); }); });
 
     guard([this] { Form_Load(); });
+}
+
+QSize frmFeat::sizeHint() const
+{
+    // Every row at its least height, and room for the longest label beside a box of some 40 characters.
+    const QSize least = layout() ? layout()->minimumSize() : QSize();
+    return least.expandedTo(QSize(least.width() + fontMetrics().averageCharWidth() * 20, least.height()));
 }
 
 QList<QPlainTextEdit *> frmFeat::textBoxes() const

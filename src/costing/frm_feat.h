@@ -66,6 +66,8 @@ public:
     // One step of the up-down control (+1 or -1).
     void UpDown1_Change(int direction);
 
+    QSize sizeHint() const override;
+
 protected:
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;

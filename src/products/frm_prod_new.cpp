@@ -729,7 +729,9 @@ void frmProdNew::priceEditEnded(int row, int column, const QString &text)
             return;
         }
     }
-    sgrPrice->setText(row, column, text);
+    // The cell shows the number as typed, in the user's format; the row is stored from it.
+    const bool number = column == pricecol::Price || column == pricecol::Nac;
+    sgrPrice->setText(row, column, number ? typedNumberShown(text) : text);
     QStringList cells;
     for (int c = 0; c < pricecol::Count; ++c)
         cells << sgrPrice->text(row, c);

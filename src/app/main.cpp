@@ -69,7 +69,8 @@ std::optional<QString> askPasswordOnTerminal(const QString &server)
 
 int createData(const QString &folder, QTextStream &out, QTextStream &err)
 {
-    const startup::StartupValues defaults;
+    // The folder, file and table names the user's settings give, so that the program opens what it makes.
+    const importer::ImportOptions defaults = importer::optionsFromSettings(platform::QSettingsBackend());
     // A folder that already holds bases is only completed: missing tables are added, no row is touched.
     const QDir base(QDir(folder).filePath(defaults.baseSubfolder));
     const bool existed =
@@ -146,6 +147,7 @@ int main(int argc, char **argv)
     startup::ProcessFacts facts;
     facts.programFolder = QCoreApplication::applicationDirPath();
     facts.arguments = args;
+    facts.currentFolder = QDir::currentPath();
     facts.anotherCopyRunning = !lock.acquired();
     facts.installedDemoFolder = startup::installedDemoFolder(facts.programFolder);
     facts.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

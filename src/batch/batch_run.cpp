@@ -344,6 +344,7 @@ int runBatch(const BatchEnvironment &env)
     facts.installedDemoFolder = env.installedDemoFolder;
     facts.documentsFolder = env.documentsFolder;
     facts.arguments = parsed.options->startupArguments;
+    facts.currentFolder = QDir::currentPath();
     facts.anotherCopyRunning = false; // the batch only reads the data; a window may be open meanwhile
     if (startup::Main(ctx, facts).kind == startup::StartupDecision::Exit) {
         if (!ctx.paths.dataFolder.isEmpty())

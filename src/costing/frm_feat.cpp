@@ -160,6 +160,15 @@ frmFeat::frmFeat(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m
     guard([this] { Form_Load(); });
 }
 
+frmFeat::~frmFeat()
+{
+    // The boxes still signal while QWidget's destructor deletes them (the markup box loses the focus and
+    // validates); this window's members are gone by then.
+    GlobalNac->removeEventFilter(this);
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+}
+
 QSize frmFeat::sizeHint() const
 {
     // Every row at its least height, and room for the longest label beside a box of some 40 characters.

@@ -42,6 +42,7 @@ class frmFeat : public QWidget {
     Q_OBJECT
 public:
     explicit frmFeat(startup::AppContext &ctx, QWidget *parent = nullptr);
+    ~frmFeat() override;
 
     QCheckBox *chkBrutto;
     QGroupBox *fraCalc;

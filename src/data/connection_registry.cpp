@@ -793,15 +793,22 @@ QList<std::pair<QString, QVariantList>> ConnectionRegistry::openingStatements(co
 
 // ---------------------------------------------------------------------------------------------------------------
 
-Transaction::Transaction(ConnectionRegistry &registry, int connectionIndex)
+Transaction::Transaction(ConnectionRegistry &registry, int connectionIndex, Kind kind)
     : m_registry(registry), m_index(connectionIndex), m_connection(registry.sqlConnectionName(connectionIndex))
 {
     if (m_connection.isEmpty())
         throw EngineError(0, kNoConnection);
     m_registry.finishReading(m_index);
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
+    if (kind == Kind::Write && db.driverName() == QLatin1String("QSQLITE")) {
+        // The driver's commit and rollback end it as they end their own. A server takes its row locks as
+        // it writes, and the callers' lockKey orders them.
+        QSqlQuery begin(db);
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw engineError(begin.lastError());
+    } else if (!db.transaction()) {
         throw engineError(db.lastError());
+    }
     m_active = true;
 }
 

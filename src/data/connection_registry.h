@@ -180,7 +180,13 @@ QString quoteName(const QString &name);
 // scope without commit() rolls them back.
 class Transaction {
 public:
-    Transaction(ConnectionRegistry &registry, int connectionIndex);
+    enum class Kind {
+        Deferred, // takes the file's locks as its statements need them
+        Write,    // takes the write lock at once (BEGIN IMMEDIATE): what it reads no other copy changes
+                  // before it commits; another copy that holds the lock longer than the busy timeout
+                  // makes it throw EngineError kDatabaseBusy
+    };
+    Transaction(ConnectionRegistry &registry, int connectionIndex, Kind kind = Kind::Deferred);
     ~Transaction();
     void commit();
     Transaction(const Transaction &) = delete;

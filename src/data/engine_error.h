@@ -18,6 +18,20 @@ constexpr int kNumericOverflow = 3349;
 constexpr int kConversionError = 3421;
 constexpr int kNoTransaction = 3034;
 constexpr int kNoPermission = 3033; // the server refused a write to this user
+// Another copy of the program holds the file's write lock longer than the busy timeout.
+constexpr int kDatabaseBusy = 3260;
+// The row was changed or deleted by another copy since this one read it.
+constexpr int kRowChanged = 3197;
+
+// The texts of those two, the same whatever engine holds the data.
+inline QString databaseBusyText()
+{
+    return QStringLiteral("База занята другой копией программы, повторите позже");
+}
+inline QString rowChangedText()
+{
+    return QStringLiteral("Запись изменена на другом рабочем месте. Обновите данные.");
+}
 
 // An error of the database engine that reaches the caller, carrying the engine's number and description.
 class EngineError : public std::runtime_error {

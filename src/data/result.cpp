@@ -46,7 +46,11 @@ EngineError engineError(const QSqlError &error)
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
-    return EngineError(error.nativeErrorCode().toInt(), text);
+    // SQLITE_BUSY and SQLITE_LOCKED with their extended codes: the busy timeout ran out.
+    const int code = error.nativeErrorCode().toInt();
+    if (code == 5 || code == 6 || code == 261 || code == 262 || code == 517 || code == 773)
+        return EngineError(kDatabaseBusy, databaseBusyText());
+    return EngineError(code, text);
 }
 
 namespace {

@@ -81,6 +81,9 @@ bool importDataFolder(const QString &from, const QString &to, ImportReport &repo
 // and values unchanged. Values the store cannot write are counted: the import then fails with
 // "не записано значений N из M: Не удалось записать настройки в <file>".
 bool importSettings(const QString &regFile, platform::SettingsBackend &settings, ImportReport &report);
+// The same over the file's bytes; regFile only names the file in the report.
+bool importSettingsData(const QByteArray &bytes, const QString &regFile, platform::SettingsBackend &settings,
+                        ImportReport &report);
 
 // Handles "--import FROM TO" and "--import-settings FILE.reg": returns the exit code, or nullopt when
 // the arguments hold neither. The settings store is the user's own unless one is given.

@@ -3,11 +3,15 @@
 #include "platform/numbers.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QtEndian>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 // glib must come first: mdbtools.h includes it inside extern "C", which C++ templates reject.
@@ -77,6 +81,142 @@ double singleToDouble(const unsigned char *p)
     return platform::singleAsDouble(f);
 }
 
+// libmdb tells what it cannot read (a page past the end of the file, a type it does not know) only on
+// stderr, with dumps of the page on stdout, and goes on as if the rest were not there. While it works,
+// both go to a file of this reader, and its lines come back to be judged and reported.
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        m_file = std::tmpfile();
+        if (!m_file)
+            return;
+        // A stream that is closed (-1 here) is closed again afterwards.
+        m_saved = ::dup(STDERR_FILENO);
+        m_savedOut = ::dup(STDOUT_FILENO);
+        m_redirected = true;
+        if (::dup2(::fileno(m_file), STDERR_FILENO) < 0 || ::dup2(::fileno(m_file), STDOUT_FILENO) < 0) {
+            restore();
+            std::fclose(m_file);
+            m_file = nullptr;
+        }
+    }
+    ~StderrCapture() { finish(); }
+    StderrCapture(const StderrCapture &) = delete;
+    StderrCapture &operator=(const StderrCapture &) = delete;
+
+    // Gives stderr back; the distinct lines written meanwhile, in order (the first few hundred).
+    QStringList finish()
+    {
+        QStringList lines;
+        if (!m_file)
+            return lines;
+        std::fflush(stdout);
+        std::fflush(stderr);
+        restore();
+        std::rewind(m_file);
+        char buf[4096];
+        QByteArray text;
+        size_t n;
+        while (text.size() < 64 * 1024 && (n = std::fread(buf, 1, sizeof buf, m_file)) > 0)
+            text.append(buf, qsizetype(n));
+        std::fclose(m_file);
+        m_file = nullptr;
+        static const QRegularExpression dump(QStringLiteral("^[0-9a-fA-F]+x\\s"));
+        for (const QByteArray &l : text.split('\n')) {
+            const QString line = QString::fromLocal8Bit(l).trimmed();
+            if (!line.isEmpty() && !dump.match(line).hasMatch() && !lines.contains(line) && lines.size() < 200)
+                lines << line;
+        }
+        return lines;
+    }
+
+private:
+    void restore()
+    {
+        if (!m_redirected)
+            return;
+        for (auto [saved, fd] : {std::pair{m_saved, STDERR_FILENO}, std::pair{m_savedOut, STDOUT_FILENO}}) {
+            if (saved >= 0) {
+                ::dup2(saved, fd);
+                ::close(saved);
+            } else {
+                ::close(fd);
+            }
+        }
+        m_saved = m_savedOut = -1;
+        m_redirected = false;
+    }
+    std::FILE *m_file = nullptr;
+    int m_saved = -1;
+    int m_savedOut = -1;
+    bool m_redirected = false;
+};
+
+// Lines of libmdb that mean part of the file was not read: a table read with them has lost rows or values.
+bool isReadFailure(const QString &line)
+{
+    return line.contains(QLatin1String("beyond EOF"), Qt::CaseInsensitive) ||
+           line.contains(QLatin1String("failed"), Qt::CaseInsensitive) ||
+           line.contains(QLatin1String("Unrecognized"), Qt::CaseInsensitive) ||
+           line.contains(QLatin1String("EOF reached"), Qt::CaseInsensitive) ||
+           line.contains(QLatin1String("error"), Qt::CaseInsensitive);
+}
+
+QString libmdbSays(const QStringList &lines)
+{
+    return QStringLiteral("libmdb: ") + lines.first();
+}
+
+// Whether libmdb can parse a property list (the LvProp value of a catalogue entry) without running past
+// its end or round for ever: libmdb takes every length in it on trust, and a length of 0 never moves on.
+// The list is "KKD\0" or "MR2\0", then blocks of a 32-bit length (counting its own 6 bytes of header) and
+// a 16-bit type: 0x80 the property names (16-bit length, then the name), 0 and 1 a set of properties
+// (16-bit length, 16 bits, 16-bit name length and the name, then records of a 16-bit length (at least
+// the 8 bytes of their header), the type, the name's number and a 16-bit value length, then the value).
+bool propertyListIsWhole(const QByteArray &list)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(list.constData());
+    const qsizetype len = list.size();
+    auto u16 = [b](qsizetype at) { return qsizetype(b[at] | (b[at + 1] << 8)); };
+    auto u32 = [b](qsizetype at) {
+        return qsizetype(quint32(b[at]) | (quint32(b[at + 1]) << 8) | (quint32(b[at + 2]) << 16) |
+                         (quint32(b[at + 3]) << 24));
+    };
+    if (len < 4 || (std::memcmp(b, "KKD", 4) != 0 && std::memcmp(b, "MR2", 4) != 0))
+        return false;
+    bool names = false;
+    for (qsizetype pos = 4; pos < len;) {
+        if (pos + 6 > len)
+            return false;
+        const qsizetype blockLen = u32(pos);
+        const qsizetype type = u16(pos + 4);
+        if (blockLen < 6 || blockLen > len - pos)
+            return false;
+        const qsizetype start = pos + 6, end = pos + blockLen;
+        if (type == 0x80) {
+            for (qsizetype p = start; p < end;) {
+                if (p + 2 > end || u16(p) > end - p - 2)
+                    return false;
+                p += 2 + u16(p);
+            }
+            names = true;
+        } else if (type == 0 || type == 1) {
+            if (!names || start + 6 > end || u16(start + 4) > end - start - 6)
+                return false;
+            for (qsizetype p = start + 6 + u16(start + 4); p < end;) {
+                if (p + 8 > end || u16(p) < 8 || u16(p) > end - p || u16(p + 6) > end - p - 8)
+                    return false;
+                p += u16(p);
+            }
+        }
+        pos = end;
+    }
+    return true;
+}
+
 } // namespace
 
 int jet3CodePage(const QString &path)
@@ -102,6 +242,13 @@ int jet3CodePage(const QString &path)
 struct JetDatabase::Impl {
     MdbHandle *mdb = nullptr;
     QList<JetTable> tables;
+    QStringList warnings;
+    void note(const QStringList &lines)
+    {
+        for (const QString &l : lines)
+            if (!warnings.contains(l))
+                warnings << l;
+    }
     ~Impl()
     {
         if (mdb)
@@ -118,6 +265,49 @@ bool JetDatabase::open(const QString &path, QString *error)
         *error = QStringLiteral("файл не найден");
         return false;
     }
+    // A Jet file is a whole number of pages (2 KB in Jet 3, 4 KB later); a file cut anywhere else is
+    // refused before libmdb reads past its end.
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("файл не читается: ") + f.errorString();
+            return false;
+        }
+        const QByteArray head = f.read(0x18);
+        if (head.size() == 0x18 &&
+            (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")) {
+            const quint32 version = qFromLittleEndian<quint32>(head.constData() + 0x14);
+            const qint64 page = version == MDB_VER_JET3 ? 2048 : 4096;
+            if (f.size() < 3 * page) { // the catalogue's definition is page 2
+                *error = QStringLiteral("не читается список таблиц");
+                return false;
+            }
+            if (f.size() % page != 0) {
+                *error = QStringLiteral("файл обрезан: его длина %1 байт не кратна размеру страницы %2 байт")
+                             .arg(f.size())
+                             .arg(page);
+                return false;
+            }
+        }
+    }
+    StderrCapture capture;
+    const bool opened = openFile(path, error);
+    const QStringList said = capture.finish();
+    if (opened && !said.isEmpty()) {
+        if (std::any_of(said.begin(), said.end(), isReadFailure)) {
+            *error = QStringLiteral("не читается список таблиц, файл обрезан или повреждён (") + libmdbSays(said) +
+                     QLatin1Char(')');
+            return false;
+        }
+        d->note(said);
+    }
+    if (!opened && !said.isEmpty() && !error->contains(QLatin1String("libmdb")))
+        *error += QStringLiteral(" (") + libmdbSays(said) + QLatin1Char(')');
+    return opened;
+}
+
+bool JetDatabase::openFile(const QString &path, QString *error)
+{
     // libmdb takes the Jet 3 code page from the environment when the file is opened.
     const QByteArray oldCharset = qgetenv("MDB_JET3_CHARSET");
     const bool hadCharset = qEnvironmentVariableIsSet("MDB_JET3_CHARSET");
@@ -132,9 +322,82 @@ bool JetDatabase::open(const QString &path, QString *error)
         *error = QStringLiteral("формат файла не распознан");
         return false;
     }
-    if (!mdb_read_catalog(d->mdb, MDB_TABLE)) {
-        *error = QStringLiteral("не читается список таблиц");
-        return false;
+    // The catalogue is the table MSysObjects at page 2: every row its definition counts must be there, or
+    // tables would be missing without a word.
+    {
+        MdbCatalogEntry msys{};
+        msys.mdb = d->mdb;
+        msys.object_type = MDB_TABLE;
+        msys.table_pg = 2;
+        std::snprintf(msys.object_name, sizeof msys.object_name, "%s", "MSysObjects");
+        // Its property lists (long values on pages of their own) are read whole here too: libmdb parses
+        // them without looking at their length, and a list cut short would send it on for ever.
+        MdbTableDef *t = mdb_read_table(&msys);
+        if (!t) {
+            *error = QStringLiteral("не читается список таблиц");
+            return false;
+        }
+        const qint64 stated = qint64(t->num_rows);
+        qint64 rows = 0;
+        bool stopped = false;
+        QString why;
+        // The columns the catalogue entries are made of.
+        if (!mdb_read_columns(t)) {
+            mdb_free_tabledef(t);
+            *error = QStringLiteral("не читается список таблиц");
+            return false;
+        }
+        std::vector<int> at;
+        for (const char *name : {"Id", "Name", "Type", "Flags", "LvProp"}) {
+            int found = -1;
+            for (unsigned c = 0; c < t->num_cols; ++c)
+                if (std::strcmp(static_cast<MdbColumn *>(g_ptr_array_index(t->columns, c))->name, name) == 0)
+                    found = int(c);
+            at.push_back(found);
+        }
+        if (at[0] < 0 || at[1] < 0 || at[2] < 0) {
+            mdb_free_tabledef(t);
+            *error = QStringLiteral("не читается список таблиц");
+            return false;
+        }
+        if (d->mdb->catalog)
+            mdb_free_catalog(d->mdb);
+        d->mdb->catalog = g_ptr_array_new();
+        d->mdb->num_catalog = 0;
+        auto addEntry = [&](const QVariantList &row) {
+            ++rows;
+            const int type = row.value(at[2]).toInt();
+            if ((type & 0x7f) != MDB_TABLE)
+                return true;
+            auto *entry = static_cast<MdbCatalogEntry *>(g_malloc0(sizeof(MdbCatalogEntry)));
+            entry->mdb = d->mdb;
+            std::snprintf(entry->object_name, sizeof entry->object_name, "%s",
+                          row.value(at[1]).toString().toUtf8().constData());
+            entry->object_type = type & 0x7f;
+            entry->table_pg = row.value(at[0]).toULongLong() & 0x00ffffff;
+            entry->flags = at[3] >= 0 ? row.value(at[3]).toInt() : 0;
+            QByteArray props = at[4] >= 0 ? row.value(at[4]).toByteArray() : QByteArray();
+            if (!props.isEmpty()) {
+                if (propertyListIsWhole(props))
+                    entry->props = mdb_kkd_to_props(d->mdb, props.data(), size_t(props.size()));
+                else
+                    d->note({QStringLiteral("свойства объекта «") + row.value(at[1]).toString() +
+                             QStringLiteral("» повреждены: они не прочитаны (формат столбцов дат не известен)")});
+            }
+            g_ptr_array_add(d->mdb->catalog, entry);
+            ++d->mdb->num_catalog;
+            return true;
+        };
+        if (!readDefinition(t, QStringLiteral("MSysObjects"), addEntry, &why, &stopped)) {
+            *error = QStringLiteral("не читается список таблиц, файл обрезан или повреждён (") + why + QLatin1Char(')');
+            return false;
+        }
+        if (rows != stated) {
+            *error = QStringLiteral("в списке таблиц прочитано строк %1 из %2, файл обрезан или повреждён")
+                         .arg(rows)
+                         .arg(stated);
+            return false;
+        }
     }
     for (unsigned i = 0; i < d->mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(d->mdb->catalog, i));
@@ -172,6 +435,13 @@ bool JetDatabase::open(const QString &path, QString *error)
     return true;
 }
 
+QStringList JetDatabase::takeWarnings()
+{
+    QStringList w = d->warnings;
+    d->warnings.clear();
+    return w;
+}
+
 QString JetDatabase::version() const { return d->mdb ? versionName(d->mdb->f->jet_version) : QString(); }
 
 const QList<JetTable> &JetDatabase::tables() const { return d->tables; }
@@ -179,18 +449,50 @@ const QList<JetTable> &JetDatabase::tables() const { return d->tables; }
 bool JetDatabase::readRows(const QString &tableName, const std::function<bool(const QVariantList &)> &onRow,
                            QString *error)
 {
-    MdbHandle *mdb = d->mdb;
-    QByteArray name = tableName.toUtf8();
-    MdbTableDef *t = mdb_read_table_by_name(mdb, name.data(), MDB_TABLE);
+    StderrCapture capture;
+    bool stopped = false;
+    const bool read = readTable(tableName, onRow, error, &stopped);
+    const QStringList said = capture.finish();
+    if (read && std::any_of(said.begin(), said.end(), isReadFailure)) {
+        *error = QStringLiteral("таблица «") + tableName +
+                 QStringLiteral("» прочитана не вся, файл обрезан или повреждён (") + libmdbSays(said) +
+                 QLatin1Char(')');
+        return false;
+    }
+    if (!read && !said.isEmpty())
+        *error += QStringLiteral(" (") + libmdbSays(said) + QLatin1Char(')');
+    d->note(said);
+    return read;
+}
+
+bool JetDatabase::readTable(const QString &tableName, const std::function<bool(const QVariantList &)> &onRow,
+                            QString *error, bool *stopped)
+{
+    // Looked up in the catalogue read at open: libmdb's own lookup reads it again, properties and all.
+    const QByteArray name = tableName.toUtf8();
+    MdbTableDef *t = nullptr;
+    for (unsigned i = 0; i < d->mdb->num_catalog && !t; ++i) {
+        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(d->mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && g_ascii_strcasecmp(entry->object_name, name.constData()) == 0)
+            t = mdb_read_table(entry);
+    }
     if (!t) {
         *error = QStringLiteral("не читается описание таблицы «") + tableName + QStringLiteral("»");
         return false;
     }
+    return readDefinition(t, tableName, onRow, error, stopped);
+}
+
+bool JetDatabase::readDefinition(S_MdbTableDef *t, const QString &tableName,
+                                 const std::function<bool(const QVariantList &)> &onRow, QString *error,
+                                 bool *stopped)
+{
+    MdbHandle *mdb = d->mdb;
     struct TableGuard {
         MdbTableDef *t;
         ~TableGuard() { mdb_free_tabledef(t); }
     } guard{t};
-    if (!mdb_read_columns(t)) {
+    if (!t->columns && !mdb_read_columns(t)) {
         *error = QStringLiteral("не читаются столбцы таблицы «") + tableName + QStringLiteral("»");
         return false;
     }
@@ -291,6 +593,15 @@ bool JetDatabase::readRows(const QString &tableName, const std::function<bool(co
                 size_t size = 0;
                 void *data = mdb_ole_read_full(mdb, col, &size);
                 col->bind_ptr = nullptr;
+                // The value's header states its length; fewer bytes mean its pages are not all there.
+                const size_t stated = qFromLittleEndian<quint32>(p) & 0x3fffffff;
+                if (size != stated) {
+                    std::free(data);
+                    *error = QStringLiteral("в таблице «") + tableName + QStringLiteral("» значение столбца «") +
+                             QString::fromUtf8(col->name) +
+                             QStringLiteral("» прочитано не всё, файл обрезан или повреждён");
+                    return false;
+                }
                 out = QByteArray(static_cast<const char *>(data), data ? qsizetype(size) : 0);
                 std::free(data);
                 break;
@@ -299,8 +610,10 @@ bool JetDatabase::readRows(const QString &tableName, const std::function<bool(co
                 break; // complex (attachment) columns and unknown types: no value libmdb can give
             }
         }
-        if (!onRow(row))
+        if (!onRow(row)) {
+            *stopped = true;
             break;
+        }
     }
     return true;
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+struct S_MdbTableDef; // libmdb's table definition
+
 namespace importer {
 
 // Jet column types (the codes libmdb uses).
@@ -55,17 +57,28 @@ public:
     JetDatabase(const JetDatabase &) = delete;
     JetDatabase &operator=(const JetDatabase &) = delete;
 
-    // Opens the file read-only and reads its catalogue. On failure returns false and sets error.
+    // Opens the file read-only and reads its catalogue. On failure returns false and sets error: also for
+    // a file cut short (not a whole number of pages, or a catalogue with fewer rows than it states).
     bool open(const QString &path, QString *error);
     // "JET3", "JET4", "ACE12" ...
     QString version() const;
     // The user tables (system tables left out), in catalogue order.
     const QList<JetTable> &tables() const;
     // Calls onRow for every row of the table in stored order; onRow returns false to stop early.
-    // Returns false (with error set) when the table cannot be read.
+    // Returns false (with error set) when the table cannot be read, and when libmdb could not read one of
+    // its pages (the error names the table and quotes libmdb).
     bool readRows(const QString &table, const std::function<bool(const QVariantList &)> &onRow, QString *error);
+    // What libmdb said on the way that did not stop the reading (a column type it does not know ...),
+    // since the last call; never left on stderr.
+    QStringList takeWarnings();
 
 private:
+    bool openFile(const QString &path, QString *error);
+    bool readTable(const QString &table, const std::function<bool(const QVariantList &)> &onRow, QString *error,
+                   bool *stopped);
+    // Reads the rows of a table definition and frees it.
+    bool readDefinition(::S_MdbTableDef *t, const QString &table,
+                        const std::function<bool(const QVariantList &)> &onRow, QString *error, bool *stopped);
     struct Impl;
     std::unique_ptr<Impl> d;
 };

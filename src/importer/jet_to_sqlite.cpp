@@ -346,6 +346,8 @@ bool importJetFile(const QString &jetPath, const QString &sqlitePath, std::optio
                     report.notes << QStringLiteral("таблицы ") + q(t) +
                                         QStringLiteral(" в старом файле нет: в новом она создана пустой");
             }
+            for (const QString &w : jet.takeWarnings())
+                report.notes << QStringLiteral("libmdb: ") + w;
             if (!db.commit())
                 throw Failure{db.lastError().text()};
         } catch (...) {

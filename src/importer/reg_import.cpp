@@ -40,23 +40,39 @@ std::optional<QString> decode(const QByteArray &bytes)
     return text;
 }
 
-// Reads a quoted string starting at `pos` (at the opening quote) with regedit's escapes \\ and \".
+// A quoted string with regedit's escapes \\ and \", read piece by piece: a text with line breaks goes on
+// over the following lines, and each line is looked at once however long the text grows (a quote that
+// never closes costs one pass over the file, not one pass per line).
+class QuotedReader {
+public:
+    // Reads line from `from` (just after the opening quote on the first line, 0 on the lines that follow).
+    // Returns the position after the closing quote, or -1 when the string goes on past this line.
+    qsizetype feed(const QString &line, qsizetype from)
+    {
+        for (qsizetype i = from; i < line.size(); ++i) {
+            const QChar c = line[i];
+            if (c == QLatin1Char('\\') && i + 1 < line.size() &&
+                (line[i + 1] == QLatin1Char('\\') || line[i + 1] == QLatin1Char('"'))) {
+                value += line[++i];
+            } else if (c == QLatin1Char('"')) {
+                return i + 1;
+            } else {
+                value += c;
+            }
+        }
+        return -1;
+    }
+    QString value;
+};
+
+// Reads a quoted string starting at `pos` (at the opening quote) on one line.
 // Returns the position after the closing quote, or -1 when the string does not end.
 qsizetype readQuoted(const QString &line, qsizetype pos, QString &out)
 {
-    out.clear();
-    for (qsizetype i = pos + 1; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (c == QLatin1Char('\\') && i + 1 < line.size() &&
-            (line[i + 1] == QLatin1Char('\\') || line[i + 1] == QLatin1Char('"'))) {
-            out += line[++i];
-        } else if (c == QLatin1Char('"')) {
-            return i + 1;
-        } else {
-            out += c;
-        }
-    }
-    return -1;
+    QuotedReader reader;
+    const qsizetype end = reader.feed(line, pos + 1);
+    out = reader.value;
+    return end;
 }
 
 std::optional<QByteArray> hexBytes(const QString &text)
@@ -121,7 +137,13 @@ bool importSettings(const QString &regFile, platform::SettingsBackend &settings,
         report.error = QStringLiteral("файл ") + q(regFile) + QStringLiteral(" не читается: ") + file.errorString();
         return false;
     }
-    const std::optional<QString> text = decode(file.readAll());
+    return importSettingsData(file.readAll(), regFile, settings, report);
+}
+
+bool importSettingsData(const QByteArray &bytes, const QString &regFile, platform::SettingsBackend &settings,
+                        ImportReport &report)
+{
+    const std::optional<QString> text = decode(bytes);
     if (!text) {
         report.error = QStringLiteral("файл ") + q(regFile) +
                        QStringLiteral(" не в кодировке UTF-16 или UTF-8: сохраните экспорт реестра заново");
@@ -194,22 +216,24 @@ bool importSettings(const QString &regFile, platform::SettingsBackend &settings,
         std::optional<QString> text; // a string value
         if (data.startsWith(QLatin1Char('"'))) {
             // A text with line breaks inside stays open until its closing quote.
-            QString value;
-            qsizetype end = readQuoted(data, 0, value);
+            QuotedReader reader;
+            qsizetype end = reader.feed(data, 1);
             while (end < 0 && at + 1 < lines.size()) {
-                data += QLatin1Char('\n') + lines[++at];
-                end = readQuoted(data, 0, value);
+                reader.value += QLatin1Char('\n');
+                end = reader.feed(lines[++at], 0);
             }
             if (end < 0) {
                 report.notImported << QStringLiteral("значение ") + q(key) +
                                           QStringLiteral(" не разобрано: нет закрывающей кавычки");
                 continue;
             }
-            text = value;
+            text = reader.value;
         } else {
             // Hex data goes on over lines that end with "\".
-            while (data.endsWith(QLatin1Char('\\')) && at + 1 < lines.size())
-                data = data.chopped(1) + lines[++at].trimmed();
+            while (data.endsWith(QLatin1Char('\\')) && at + 1 < lines.size()) {
+                data.chop(1);
+                data += lines[++at].trimmed();
+            }
         }
 
         const QString where = QStringLiteral("значение ") + q(key) + QStringLiteral(" раздела ") + q(sectionPath);

@@ -20,6 +20,11 @@ namespace {
 
 const QString kMenuTitle = QStringLiteral("Меню");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+} // namespace
+
+const QString kDamagedMark = QStringLiteral("(!) ");
+
+namespace {
 
 QString menuTable(const startup::AppContext &ctx)
 {
@@ -38,6 +43,20 @@ struct StoredRow {
     qint32 kodProd = 0;
 };
 
+// What storing an overflowed figure leaves in the table: an infinite REAL, or its text.
+bool isNonFinite(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        QString t = v.toString().trimmed().toLower();
+        if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+            t.remove(0, 1);
+        return t == QLatin1String("inf") || t == QLatin1String("infinity") || t == QLatin1String("nan");
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && !std::isfinite(d);
+}
+
 std::optional<double> numberOf(const QVariant &v)
 {
     if (v.isNull())
@@ -54,6 +73,22 @@ std::optional<double> numberOf(const QVariant &v)
 QString dishFault(const QString &dish, const QString &what, const QString &value)
 {
     return QStringLiteral("Блюдо \"%1\" не сохранено: %2 \"%3\" не является числом").arg(dish, what, value);
+}
+
+QString menuNotStoredText(const QString &variant, const QString &why)
+{
+    return QStringLiteral("Меню \"%1\" не сохранено.").arg(variant) + QLatin1Char('\n') + why;
+}
+
+// A figure that overflowed (a huge price times a mass) is no figure: nothing of the variant is stored.
+void requireFinite(const QString &dish, const QString &product, const QString &what, double value)
+{
+    if (std::isfinite(value))
+        return;
+    throw MenuError(QStringLiteral("Блюдо \"%1\" не сохранено: %2 продукта \"%3\" вне допустимого диапазона "
+                                   "(%4). Проверьте цену и массу продукта")
+                        .arg(dish, what, product,
+                             std::isnan(value) ? QStringLiteral("не число") : QStringLiteral("бесконечность")));
 }
 
 // The rows of variant v, in ration order and line order; throws MenuError for a value that is not a number.
@@ -76,6 +111,12 @@ std::vector<StoredRow> rowsOfVariant(model::MenuModel &menuModel, int variant)
             const auto kod = numberOf(line.Kod());
             if (!kod || *kod != std::floor(*kod) || std::abs(*kod) > 2147483647.0)
                 throw MenuError(dishFault(dish.FullName(), QStringLiteral("код продукта"), line.Kod().toString()));
+            requireFinite(dish.FullName(), line.ShortName(), QStringLiteral("стоимость"), line.En());
+            requireFinite(dish.FullName(), line.ShortName(), QStringLiteral("масса брутто"), line.Brutto());
+            requireFinite(dish.FullName(), line.ShortName(), QStringLiteral("масса нетто"), line.Netto());
+            if (!std::isfinite(dish.SV()))
+                throw MenuError(dishFault(dish.FullName(), QStringLiteral("наценка"),
+                                          startup::SettingsStore::numberText(dish.SV())));
             StoredRow row;
             row.baseName = line.ID();
             row.dishName = dish.FullName();
@@ -121,11 +162,13 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
     const QString table = menuTable(ctx);
     data::ConnectionRegistry &reg = ctx.registry;
 
-    // The check, the old menu's removal and the new one's rows are one transaction; another workstation
-    // storing the same menu waits here until this one has committed, and then finds it stored.
+    // One write transaction from the check to the last row: the check, the question, the delete and the
+    // inserts see one state, so two copies storing the same menu at once cannot both find it absent (the
+    // second waits until the first has committed, and then finds it stored); the old menu goes only
+    // together with the new one's rows.
     const int calc = products::kCalcConnection.toInt();
     reg.BD_Select(products::kCalcConnection);
-    data::Transaction transaction(reg, calc);
+    data::Transaction transaction(reg, calc, data::Transaction::Kind::Write);
     reg.lockKey(calc, QStringLiteral("menu\n%1\n%2\n%3").arg(dateText).arg(lngKodReal).arg(name));
     reg.requireQuery(QStringLiteral("SELECT ID FROM ") + table +
                          QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"),
@@ -138,7 +181,6 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
                                       platform::Buttons::YesNo) != platform::Button::Yes)
         return StoreResult::Kept;
 
-    // The old menu goes only together with the new one's rows.
     reg.BD_Select(products::kCalcConnection);
     if (exists)
         reg.BD_Execute(QStringLiteral("DELETE FROM ") + table +
@@ -180,6 +222,12 @@ int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<q
             }
         } catch (const MenuError &e) {
             ctx.dialogs.message(e.message(), kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
+        } catch (const data::EngineError &e) {
+            // Another copy holds the file: nothing of this variant was written; the next one may still go.
+            if (e.number() != data::kDatabaseBusy)
+                throw;
+            ctx.dialogs.message(menuNotStoredText(menuModel.MenuNames[v - 1], e.description()), kMenuTitle,
+                                platform::Icon::Critical, platform::Buttons::Ok);
         }
     }
     return stored;
@@ -242,7 +290,7 @@ QStringList MenuReadNames(startup::AppContext &ctx, const QString &dateText, qin
 }
 
 void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const QString &dateText, qint32 lngKodReal,
-                      const QString &strName, int variant)
+                      const QString &strName, int variant, QStringList *damaged)
 {
     const int v = variant > 0 ? variant : GetIDMenuGromName(target.MenuNames, strName);
     if (v < 1 || v > target.rationCount())
@@ -265,9 +313,18 @@ void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const 
     QHash<QString, size_t> dishByKey;
     QStringList bases;
 
+    // A line whose figure overflowed when it was stored ("inf", "nan") loads with 0 in its place and a mark
+    // on its product's names, and is reported; the rest of the menu loads as stored.
+    bool lineDamaged = false;
     auto number = [&](const QString &dish, const QString &column, const QVariant &value) {
         if (value.isNull())
             return 0.0;
+        if (isNonFinite(value)) {
+            lineDamaged = true;
+            if (damaged)
+                damaged->append(QStringLiteral("блюдо \"%1\": %2 = %3").arg(dish, column, value.toString()));
+            return 0.0;
+        }
         const auto d = numberOf(value);
         if (!d)
             throw MenuError(QStringLiteral("Сохраненное меню \"%1\" на %2: в блюде \"%3\" значение %4 \"%5\" не "
@@ -281,6 +338,7 @@ void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const 
         const QString base = textOf(reg.BD_Field(QStringLiteral("BaseName")));
         const QString name = textOf(reg.BD_Field(QStringLiteral("NameBl")));
         const QVariant codeValue = reg.BD_Field(QStringLiteral("Code_Dish"));
+        lineDamaged = false;
         const double out = number(name, QStringLiteral("Out"), reg.BD_Field(QStringLiteral("Out")));
         const double kol = number(name, QStringLiteral("Kol"), reg.BD_Field(QStringLiteral("Kol")));
         const QString key = QStringList{base, name, codeValue.isNull() ? QStringLiteral("\x01") : codeValue.toString(),
@@ -304,6 +362,10 @@ void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const 
         line.setout(startup::SettingsStore::numberText(out));
         line.setID(base);
         line.setEn(number(name, QStringLiteral("Price"), reg.BD_Field(QStringLiteral("Price"))));
+        if (lineDamaged) {
+            line.setShortName(kDamagedMark + line.ShortName());
+            line.setFullName(kDamagedMark + line.FullName());
+        }
         dishes[*found].lines.push_back(line);
         reg.BD_MoveNext();
     }
@@ -348,10 +410,22 @@ std::optional<QDate> loadStoredMenu(startup::AppContext &ctx, const QString &dat
     loaded.setRationCount(int(names.size()));
     loaded.resetComposition();
     // Each name into its own variant: names that differ only in letter case stay apart.
-    for (int i = 0; i < names.size(); ++i)
-        ReadMenuFromBase(ctx, loaded, dateText, kodReal, names[i], i + 1);
+    QStringList damaged;
+    for (int i = 0; i < names.size(); ++i) {
+        QStringList variantDamage;
+        ReadMenuFromBase(ctx, loaded, dateText, kodReal, names[i], i + 1, &variantDamage);
+        for (const QString &d : std::as_const(variantDamage))
+            damaged << QStringLiteral("\"") + names[i] + QStringLiteral("\", ") + d;
+    }
     ctx.menu = std::move(loaded);
     storedMenuNames = names;
+    if (!damaged.isEmpty())
+        ctx.dialogs.message(QStringLiteral("В сохраненном меню на ") + dateText +
+                                QStringLiteral(" есть значения вне допустимого диапазона:") + QLatin1Char('\n') +
+                                damaged.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                                QStringLiteral("Они загружены нулем, строки отмечены \"") + kDamagedMark.trimmed() +
+                                QStringLiteral("\". Добавьте эти блюда в меню заново."),
+                            kMenuTitle, platform::Icon::Warning, platform::Buttons::Ok);
     return date;
 }
 

@@ -54,13 +54,19 @@ QStringList MenuReadNames(startup::AppContext &ctx, const QString &dateText, qin
 // variant found by name, letter case ignored). Dishes come grouped by dish base in the order the bases
 // were first stored; each dish (base, name, code, output, markup) gets its own Composition slot with its
 // stored product lines. A stored value that is not a number throws MenuError.
+// A line holding a figure that is not finite ("inf" or NaN, left by an overflow when it was stored) loads
+// with 0 in its place, kDamagedMark before its product names, and a line in `damaged` naming the dish.
 void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const QString &dateText, qint32 lngKodReal,
-                      const QString &strName, int variant = 0);
+                      const QString &strName, int variant = 0, QStringList *damaged = nullptr);
+
+// What marks a loaded line whose stored figure was not finite.
+extern const QString kDamagedMark;
 
 // cmdReadMenu_Click without its controls: replaces the context's menu by the stored menu of dateText for
 // point of sale kodReal and returns its date. Nothing stored, or a date text that is not a date (after a
 // message): the menu stays as it was and the result is empty. The menu also stays as it was when reading
-// fails part way. storedMenuNames receives the names that were loaded.
+// fails part way. storedMenuNames receives the names that were loaded. Lines with figures that are not finite
+// are loaded marked and reported in one message naming their dishes.
 std::optional<QDate> loadStoredMenu(startup::AppContext &ctx, const QString &dateText, qint32 kodReal,
                                     QStringList &storedMenuNames);
 

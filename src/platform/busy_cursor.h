@@ -7,18 +7,22 @@ namespace platform {
 
 class BusyCursor {
 public:
-    BusyCursor()
+    // qGuiApp casts whatever application there is; a batch run has only a QCoreApplication.
+    BusyCursor() : m_gui(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
     {
-        if (qGuiApp)
+        if (m_gui)
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     }
     ~BusyCursor()
     {
-        if (qGuiApp)
+        if (m_gui)
             QGuiApplication::restoreOverrideCursor();
     }
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
+
+private:
+    bool m_gui;
 };
 
 } // namespace platform

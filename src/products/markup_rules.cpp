@@ -125,7 +125,7 @@ void Nac_Name_Rec(startup::AppContext &ctx, qint32 code, qint32 rowPoint, std::o
                          {rowPoint, code});
         existing = reg.BD_Count() > 0;
     } else {
-        openWholeTable(ctx, kCalcConnection, pricesTable(ctx));
+        openTableForAdding(ctx, kCalcConnection, pricesTable(ctx));
     }
     if (existing)
         reg.BD_Edit();

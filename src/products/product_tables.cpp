@@ -15,17 +15,44 @@ QString slotColumn(const char *stem, int slot)
 }
 } // namespace
 
-QString spisokColumn(int slot) { return slotColumn("Список", slot); }
-QString poteriColumn(int slot) { return slotColumn("Потери", slot); }
+QString spisokColumn(int slot)
+{
+    return slotColumn("Список", slot);
+}
+QString poteriColumn(int slot)
+{
+    return slotColumn("Потери", slot);
+}
 
-QString productsTable(const startup::AppContext &ctx) { return ctx.paths.tables.tbProd; }
-QString pricesTable(const startup::AppContext &ctx) { return ctx.paths.tables.tbProdCalc; }
-QString unitsTable(const startup::AppContext &ctx) { return ctx.paths.tables.tbEDI; }
-QString suppliersTable(const startup::AppContext &ctx) { return ctx.paths.tables.tableClient; }
-QString pointsOfSaleTable(const startup::AppContext &ctx) { return ctx.paths.tables.tbReal; }
-QString invoicesTable(const startup::AppContext &ctx) { return ctx.paths.tables.tbNakl; }
+QString productsTable(const startup::AppContext &ctx)
+{
+    return ctx.paths.tables.tbProd;
+}
+QString pricesTable(const startup::AppContext &ctx)
+{
+    return ctx.paths.tables.tbProdCalc;
+}
+QString unitsTable(const startup::AppContext &ctx)
+{
+    return ctx.paths.tables.tbEDI;
+}
+QString suppliersTable(const startup::AppContext &ctx)
+{
+    return ctx.paths.tables.tableClient;
+}
+QString pointsOfSaleTable(const startup::AppContext &ctx)
+{
+    return ctx.paths.tables.tbReal;
+}
+QString invoicesTable(const startup::AppContext &ctx)
+{
+    return ctx.paths.tables.tbNakl;
+}
 
-QString selectAllSql(const QString &table) { return QStringLiteral("SELECT * FROM ") + data::quoteName(table); }
+QString selectAllSql(const QString &table)
+{
+    return QStringLiteral("SELECT * FROM ") + data::quoteName(table);
+}
 
 void openWholeTable(startup::AppContext &ctx, const QString &connection, const QString &table)
 {
@@ -35,6 +62,15 @@ void openWholeTable(startup::AppContext &ctx, const QString &connection, const Q
     if (!reg.tableExists(table))
         throw data::EngineError(0, QStringLiteral("В базе нет таблицы \"%1\"").arg(table));
     reg.requireQuery(selectAllSql(table));
+}
+
+void openTableForAdding(startup::AppContext &ctx, const QString &connection, const QString &table)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(connection);
+    if (!reg.tableExists(table))
+        throw data::EngineError(0, QStringLiteral("В базе нет таблицы \"%1\"").arg(table));
+    reg.requireQuery(selectAllSql(table) + QStringLiteral(" WHERE 0 = 1"));
 }
 
 BadValueError::BadValueError(const QString &column, const QVariant &value)
@@ -72,7 +108,10 @@ ProcessingSlots readSlots(const FieldReader &field)
     return processing;
 }
 
-bool slotInUse(const QVariant &name) { return !name.isNull() && !name.toString().isEmpty(); }
+bool slotInUse(const QVariant &name)
+{
+    return !name.isNull() && !name.toString().isEmpty();
+}
 
 int slotsInUse(const ProcessingSlots &processing)
 {

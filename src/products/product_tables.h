@@ -82,6 +82,9 @@ QString selectAllSql(const QString &table);
 // data::EngineError naming it. Should the open fail all the same, the connection is left on a result
 // without the table's columns, so that no later read or write can reach the rows of another table.
 void openWholeTable(startup::AppContext &ctx, const QString &connection, const QString &table);
+// The same for adding a row: the table's columns and none of its rows (a new row goes after them; the
+// table's rows need not be counted for that).
+void openTableForAdding(startup::AppContext &ctx, const QString &connection, const QString &table);
 
 // A stored value that should be a number but is a text that does not read as one.
 class BadValueError : public std::runtime_error {

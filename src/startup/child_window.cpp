@@ -156,7 +156,9 @@ void ChildPlacement::shown()
 
 bool ChildPlacement::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_sub) {
+    // The child window is this object's parent; compared as a plain object, since it may be in its
+    // destructor, no longer a QMdiSubWindow.
+    if (watched == parent() && !m_sub.isNull()) {
         switch (event->type()) {
         case QEvent::Resize:
         case QEvent::Move:

@@ -20,6 +20,9 @@ double Sum_Parts(const QString &text)
             throw ConversionError(QStringLiteral("Неверное число \"%1\" в тексте \"%2\"").arg(part, text));
         sum += *v;
     }
+    // Parts each within range may still add up past it; an infinite output is no output.
+    if (!std::isfinite(sum))
+        throw ConversionError(QStringLiteral("Неверное число в тексте \"%1\": сумма слишком велика").arg(text));
     return sum;
 }
 

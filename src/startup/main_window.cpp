@@ -432,6 +432,9 @@ void MainWindow::showFirstTime()
 
 MainWindow::~MainWindow()
 {
+    // The area still tells of activated children while QWidget's destructor deletes them; this window's
+    // members are gone by then.
+    disconnect(m_mdi, nullptr, this, nullptr);
     m_ctx.showStatus = [](const QString &, const QString &) {};
     // The child windows go with the area after this object's own members: nothing of theirs may reach
     // the menus and captions of a main window being destroyed.

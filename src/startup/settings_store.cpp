@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <climits>
+#include <cmath>
 
 namespace startup {
 

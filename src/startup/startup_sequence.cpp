@@ -83,19 +83,33 @@ QString defaultDataFolder(const QString &programFolder)
     return joinPath(programFolder, QStringLiteral("NV_Bases"));
 }
 
-QString Parse_Command_Line(const QStringList &arguments, const QString &programFolder, const QString &dataFolder)
+QString Parse_Command_Line(const QStringList &arguments, const QString &programFolder, const QString &dataFolder,
+                           const QString &currentFolder)
 {
     QString result = dataFolder;
-    // The command line is one text split at single spaces: a "/DIR:" path with a space is cut there.
-    const QStringList words = arguments.join(QLatin1Char(' ')).split(QLatin1Char(' '));
-    for (const QString &word : words) {
-        if (word.toUpper().startsWith(QLatin1String("/DIR:")) && word.size() > 5)
-            result = resolveDataPath(word.mid(5), programFolder);
-    }
-    // The Linux spelling takes its argument whole, spaces included.
-    for (const QString &arg : arguments) {
-        if (arg.startsWith(QLatin1String("--dir=")) && arg.size() > 6)
-            result = resolveDataPath(arg.mid(6), programFolder);
+    // One pass in order, so that of several switches in either spelling the last one wins.
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments[i];
+        // The Linux spelling takes its argument whole, spaces included, after "=" or as the next word;
+        // a relative path is taken from the current folder, as every command-line tool takes it.
+        QString linuxPath;
+        if (arg.startsWith(QLatin1String("--dir=")))
+            linuxPath = arg.mid(6);
+        else if (arg == QLatin1String("--dir") && i + 1 < arguments.size())
+            linuxPath = arguments[++i];
+        else if (arg == QLatin1String("--dir"))
+            continue;
+        if (!linuxPath.isNull()) {
+            if (!linuxPath.isEmpty())
+                result = resolveDataPath(linuxPath, currentFolder.isEmpty() ? programFolder : currentFolder);
+            continue;
+        }
+        // The old spelling: the command line is one text split at single spaces, so a "/DIR:" path with a
+        // space is cut there; a relative path is taken from the program's folder.
+        for (const QString &word : arg.split(QLatin1Char(' '))) {
+            if (word.toUpper().startsWith(QLatin1String("/DIR:")) && word.size() > 5)
+                result = resolveDataPath(word.mid(5), programFolder);
+        }
     }
     return result;
 }
@@ -263,7 +277,8 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
     try {
         // 3, 4
         Read_Paths(ctx);
-        ctx.paths.dataFolder = Parse_Command_Line(facts.arguments, facts.programFolder, ctx.paths.dataFolder);
+        ctx.paths.dataFolder =
+            Parse_Command_Line(facts.arguments, facts.programFolder, ctx.paths.dataFolder, facts.currentFolder);
         ctx.paths.server = Parse_Server_Switch(facts.arguments, ctx.paths.server);
         const bool server = !ctx.paths.server.isEmpty();
         if (!server && !prepareFirstStart(ctx, facts, freshDataFolder))

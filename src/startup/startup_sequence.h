@@ -18,6 +18,7 @@ struct StartupDecision {
 struct ProcessFacts {
     QString programFolder; // the program's own folder
     QStringList arguments; // command-line words after the program name
+    QString currentFolder; // the folder the program was started in (relative --dir paths)
     bool anotherCopyRunning = false;
     // First start of an installed program (see first_start.h): the installation's demo data folder and
     // the user's documents folder; both empty when the program is not installed.
@@ -27,8 +28,11 @@ struct ProcessFacts {
 
 // Default data folder: program folder + "\NV_Bases" (no second separator after a drive root).
 QString defaultDataFolder(const QString &programFolder);
-// Applies the "/DIR:" (and "--dir=") switches of the command line to the data folder.
-QString Parse_Command_Line(const QStringList &arguments, const QString &programFolder, const QString &dataFolder);
+// Applies the "/DIR:" and "--dir=PATH" / "--dir PATH" switches of the command line to the data folder, the
+// last one of either spelling winning. A relative "/DIR:" path is taken from the program's folder, a
+// relative "--dir" path from currentFolder (the program's folder when that is empty).
+QString Parse_Command_Line(const QStringList &arguments, const QString &programFolder, const QString &dataFolder,
+                           const QString &currentFolder = QString());
 void Read_Paths(AppContext &ctx);
 bool Bases_Present(const AppContext &ctx);
 void Read_Menu_Template(AppContext &ctx); // throws SettingTypeError

@@ -4,6 +4,7 @@
 #include "locale_scope.h"
 #include "test_runner.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -43,10 +44,21 @@ QString quoteId(QString s)
 // Compares a table of the SQLite file with mdb-export of the Jet table, row by row and value by value.
 // Tables whose key is an INTEGER PRIMARY KEY come out in key order, others in stored order.
 // `skip` lists (row, column) pairs compared by the caller instead.
+// mdb-export of a file that the tests never change, run once per table.
+QList<QStringList> exportedOnce(const QString &jet, const QString &table)
+{
+    static QHash<QString, QList<QStringList>> cache;
+    const QString id = jet + QLatin1Char('\n') + table;
+    auto it = cache.constFind(id);
+    if (it == cache.constEnd())
+        it = cache.insert(id, mdbExport(jet, table));
+    return *it;
+}
+
 void compareTable(const QString &jet, const SqliteLook &db, const QString &table, qint64 *rowCount = nullptr,
                   const QSet<QPair<int, QString>> &skip = {})
 {
-    QList<QStringList> exported = mdbExport(jet, table);
+    QList<QStringList> exported = exportedOnce(jet, table);
     QVERIFY2(!exported.isEmpty(), qPrintable(table));
     const QStringList header = exported.takeFirst();
     const auto columns = db.columns(table);
@@ -353,6 +365,70 @@ private slots:
                                "    столбец «СПИСОК1» переименован в «Список1»\n"
                                "    столбец «потери1» переименован в «Потери1»\n"),
                  qPrintable(text));
+    }
+
+    // A file cut short (an interrupted copy) is refused, naming the file and what could not be read, or,
+    // when everything the catalogue lists lies before the cut, converted whole: never converted with tables,
+    // rows or values missing.
+    void truncatedFile_data()
+    {
+        QTest::addColumn<qint64>("cut");
+        if (!haveMdbTools())
+            return;
+        const qint64 size = QFileInfo(jetFixture("nwind.mdb")).size();
+        QList<qint64> cuts = {10240, 12288, 16384, 20000, 24576, 30000, 36864, 40960, 49152, 57344};
+        for (qint64 c = 65536; c < size; c += 61440)
+            cuts << c;
+        for (qint64 c = 1712128; c < 1740800; c += 2048) // where the last table's pages end
+            cuts << c << c + 1000;
+        cuts << size - 2048 << size - 1;
+        for (qint64 c : std::as_const(cuts))
+            QTest::newRow(QByteArray::number(c).constData()) << c;
+    }
+    void truncatedFile()
+    {
+        QFETCH(qint64, cut);
+        QFile in(jetFixture("nwind.mdb"));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QString jet = m_dir.filePath(QStringLiteral("cut%1.mdb").arg(cut));
+        QFile out(jet);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(in.read(cut));
+        out.close();
+        const QString sqlite = m_dir.filePath(QStringLiteral("cut%1.sqlite").arg(cut));
+        importer::FileReport report;
+        QString error;
+        if (!importer::importJetFile(jet, sqlite, std::nullopt, {}, report, &error)) {
+            QVERIFY2(error.startsWith(QStringLiteral("Файл «") + jet + QStringLiteral("»")), qPrintable(error));
+            QVERIFY2(error.contains(QStringLiteral("обрезан")) || error.contains(QStringLiteral("не читается")),
+                     qPrintable(error));
+            QVERIFY(!QFile::exists(sqlite));
+            return;
+        }
+        const SqliteLook db(sqlite);
+        const QStringList tables = mdbTables(jetFixture("nwind.mdb"));
+        QCOMPARE(report.tables.size(), tables.size());
+        for (const QString &t : tables) {
+            compareTable(jetFixture("nwind.mdb"), db, t);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // What libmdb says while it reads goes into the reason of a refusal, not to stderr.
+    void libmdbWarningsInTheReason()
+    {
+        QFile in(jetFixture("nwind.mdb"));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QString jet = m_dir.filePath(QStringLiteral("cut-warnings.mdb"));
+        QFile out(jet);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(in.read(40960));
+        out.close();
+        importer::FileReport report;
+        QString error;
+        QVERIFY(!importer::importJetFile(jet, m_dir.filePath("cut-warnings.sqlite"), std::nullopt, {}, report, &error));
+        QVERIFY2(error.contains(QStringLiteral("(libmdb: ")), qPrintable(error));
     }
 
     void damagedJetFile_data()

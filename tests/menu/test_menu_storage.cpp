@@ -5,7 +5,12 @@
 #include "model/menu_model.h"
 #include "test_runner.h"
 
+#include <QDateTime>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
+#include <limits>
 
 using platform::Button;
 using platform::Buttons;
@@ -391,6 +396,165 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("Сохраненное меню \"Основное\" на 05.03.2008: в блюде \"Щи\" "
                                                  "значение Price \"дорого\" не является числом"));
         }
+    }
+
+    // Two copies of the program storing the same menu at the same moment, 30 times over from no stored menu:
+    // each store sees what the other left, so every time the file holds one whole menu, never both
+    // copies' rows.
+    void twoCopiesStoringAtOnceLeaveOneWholeMenu()
+    {
+        Storage s;
+        if (s.onServer())
+            QSKIP("the second copy is a program over the data folder's files");
+        const int trials = 30;
+        const qint64 step = 300;
+        const qint64 startAt = QDateTime::currentMSecsSinceEpoch() + 2000;
+        QList<QProcess *> copies;
+        for (const QString &role : {QStringLiteral("first"), QStringLiteral("second")}) {
+            auto *p = new QProcess(this);
+            p->start(QStringLiteral(NORVENA_MENU_STORE_HELPER),
+                     {s.ctx.paths.baseFolder(), QString::number(trials), QString::number(startAt),
+                      QString::number(step), role});
+            copies << p;
+        }
+        QStringList said;
+        for (QProcess *p : copies) {
+            QVERIFY(p->waitForFinished(180000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p->exitCode(), 0);
+            said << QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            delete p;
+        }
+        QCOMPARE(said.size(), 3 * trials);
+        QCOMPARE(said.count(QStringLiteral("rows 200")), trials);
+        // A store either went through whole or was told the file was busy, nothing else.
+        for (const QString &line : std::as_const(said))
+            QVERIFY2(line == QStringLiteral("stored") || line == QStringLiteral("rows 200") ||
+                         line == QStringLiteral("Меню \"Основное\" не сохранено. База занята другой копией программы, "
+                                                "повторите позже"),
+                     qPrintable(line));
+        QVERIFY(said.count(QStringLiteral("stored")) >= trials);
+    }
+
+    // A stored menu of two copies' stores loads as the one menu it is: each dish once, with its own lines.
+    void aMenuStoredByAnotherCopyLoadsWhole()
+    {
+        Storage s;
+        if (s.onServer())
+            QSKIP("the second copy is a program over the data folder's files");
+        QProcess copy;
+        copy.start(QStringLiteral(NORVENA_MENU_STORE_HELPER),
+                   {s.ctx.paths.baseFolder(), QStringLiteral("2"), QString::number(QDateTime::currentMSecsSinceEpoch()),
+                    QStringLiteral("10"), QStringLiteral("second")});
+        QVERIFY(copy.waitForFinished(60000));
+        QCOMPARE(copy.exitCode(), 0);
+        QCOMPARE(s.rows(QStringLiteral("NameMenu")).size(), 200);
+        QStringList names{QString()};
+        QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
+        QCOMPARE(names, QStringList{QStringLiteral("Основное")});
+        QCOMPARE(s.ctx.menu.Rations(1).colBludo().Count(), 2);
+        for (model::clsBludo &e : s.ctx.menu.Rations(1).colBludo()) {
+            const model::colBludo &lines = s.ctx.menu.Composition(e.clsProds().ID().toInt());
+            QCOMPARE(lines.Count(), 100);
+            double cost = 0;
+            for (const model::clsBludo &l : lines)
+                cost += l.clsProds().En();
+            QCOMPARE(cost, 25.0);
+        }
+    }
+
+    // While another copy holds the file's write lock past the busy timeout, storing says so and writes
+    // nothing; the stored menu stays as it was.
+    void aBusyFileIsReportedAndNothingIsWritten()
+    {
+        Storage s;
+        if (s.onServer())
+            QSKIP("a file's write lock: a server locks rows");
+        s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Старое блюдо"), QVariant(), 200, 0,
+                    7, 1);
+        addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch);
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-copy"));
+        other.setDatabaseName(s.ctx.paths.fullPath(s.ctx.paths.files.calc));
+        QVERIFY(other.open());
+        {
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            s.exec(1, QStringLiteral("PRAGMA busy_timeout = 100"));
+            QCOMPARE(menu::Save_Menu(s.ctx, QDate(2008, 3, 5), [] { return 1; }), 0);
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        }
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other-copy"));
+        QCOMPARE(s.dialogs.texts(), (QStringList{QStringLiteral("Меню \"Основное\" не сохранено.\nБаза занята другой "
+                                                                "копией программы, повторите позже"),
+                                                 QStringLiteral("В меню: Диетическое\nнет рецептур")}));
+        QCOMPARE(s.dialogs.boxes.first().icon, Icon::Critical);
+        QCOMPARE(s.rows(QStringLiteral("NameBl")), QStringList{"Старое блюдо"});
+    }
+
+    // A figure that overflowed (a price of 1e308 times a mass) is reported before anything is written.
+    void anOverflowedFigureIsNotStored_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("inf") << std::numeric_limits<double>::infinity() << QStringLiteral("бесконечность");
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << QStringLiteral("не число");
+    }
+    void anOverflowedFigureIsNotStored()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        Storage s;
+        QList<Line> lines = kBorsch;
+        lines[1].en = value;
+        addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, lines);
+        addDish(s.ctx.menu, 2, QStringLiteral("Котлета"), kRecipes, kCutlet);
+        QCOMPARE(menu::Save_Menu(s.ctx, QDate(2008, 3, 5), [] { return 1; }), 1);
+        QCOMPARE(s.dialogs.texts(),
+                 QStringList{QStringLiteral("Блюдо \"Борщ\" не сохранено: стоимость продукта \"Капус\" вне допустимого "
+                                            "диапазона (%1). Проверьте цену и массу продукта")
+                                 .arg(shown)});
+        QCOMPARE(s.rows(QStringLiteral("NameBl")), (QStringList{"Котлета", "Котлета"}));
+    }
+
+    // A menu stored before overflows were refused holds "inf" (or NaN, which the file keeps as no value):
+    // it loads, with the line marked and a message naming the dish.
+    void aStoredInfiniteFigureLoadsMarked_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("inf") << QStringLiteral("9e999");
+        QTest::newRow("-inf") << QStringLiteral("-9e999");
+        QTest::newRow("text") << QStringLiteral("'inf'");
+    }
+    void aStoredInfiniteFigureLoadsMarked()
+    {
+        QFETCH(QString, stored);
+        Storage s;
+        if (s.onServer())
+            QSKIP("a server refuses to store such figures at all");
+        s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Щи"), QVariant(), 250, 0, 1, 1.5);
+        s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Щи"), QVariant(), 250, 0, 2, 2);
+        s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Каша"), QVariant(), 200, 0, 3, 4);
+        s.exec(1, QStringLiteral("UPDATE Menu SET Price = %1 WHERE KodProd = 2").arg(stored));
+        QStringList names{QString()};
+        QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
+        QCOMPARE(s.dishes(1), (QStringList{QStringLiteral("Щи//250/0 [Сборник рецептур:1,Сборник рецептур:2]"),
+                                          QStringLiteral("Каша//200/0 [Сборник рецептур:3]")}));
+        const model::colBludo &shchi = s.ctx.menu.Composition(1);
+        QCOMPARE(shchi.Item(1).clsProds().FullName(), QStringLiteral("fn1"));
+        QCOMPARE(shchi.Item(2).clsProds().FullName(), QStringLiteral("(!) fn2"));
+        QCOMPARE(shchi.Item(2).clsProds().ShortName(), QStringLiteral("(!) sn"));
+        QCOMPARE(shchi.Item(2).clsProds().En(), 0.0);
+        QCOMPARE(shchi.Item(1).clsProds().En(), 1.5);
+        QCOMPARE(s.dialogs.boxes.size(), 1);
+        QVERIFY2(s.dialogs.last().text.startsWith(
+                     QStringLiteral("В сохраненном меню на 05.03.2008 есть значения вне допустимого диапазона:\n"
+                                    "\"Основное\", блюдо \"Щи\": Price = ")),
+                 qPrintable(s.dialogs.last().text));
+        QVERIFY(s.dialogs.last().text.endsWith(QStringLiteral(
+            "\nОни загружены нулем, строки отмечены \"(!)\". Добавьте эти блюда в меню заново.")));
+        QCOMPARE(s.dialogs.last().icon, Icon::Warning);
     }
 
     void aDateTextThatIsNotADate()

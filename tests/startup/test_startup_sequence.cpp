@@ -77,7 +77,6 @@ private slots:
         QTest::newRow("posix relative") << "/opt/norvena" << QStringList{"/DIR:data"} << "/opt/norvena/data";
         QTest::newRow("linux spelling keeps spaces")
             << "/opt/norvena" << QStringList{"--dir=/home/cook/Мои данные/"} << "/home/cook/Мои данные";
-        QTest::newRow("linux spelling relative") << "/opt/norvena" << QStringList{"--dir=NV"} << "/opt/norvena/NV";
     }
     void commandLine()
     {
@@ -86,6 +85,34 @@ private slots:
         QFETCH(QString, expected);
         const QString def = startup::defaultDataFolder(programFolder);
         QCOMPARE(startup::Parse_Command_Line(args, programFolder, def), expected);
+    }
+
+    // The Linux spelling, as a command-line tool takes it: "--dir PATH" like "--dir=PATH", a relative path
+    // from the folder the program was started in; with "/DIR:" in the same line the last switch wins.
+    void commandLineFromTheCurrentFolder_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("relative") << QStringList{"--dir=NV"} << "/home/cook/NV";
+        QTest::newRow("relative with a space") << QStringList{"--dir", "NV"} << "/home/cook/NV";
+        QTest::newRow("absolute with a space") << QStringList{"--dir", "/srv/Мои данные/"} << "/srv/Мои данные";
+        QTest::newRow("up a folder") << QStringList{"--dir", "../kitchen"} << "/home/cook/../kitchen";
+        QTest::newRow("switch alone") << QStringList{"--dir"} << "/opt/norvena/NV_Bases";
+        QTest::newRow("empty value") << QStringList{"--dir="} << "/opt/norvena/NV_Bases";
+        QTest::newRow("/DIR: then --dir") << QStringList{"/DIR:/srv/a", "--dir", "/srv/b"} << "/srv/b";
+        QTest::newRow("--dir then /DIR:") << QStringList{"--dir=/srv/b", "/DIR:/srv/a"} << "/srv/a";
+        QTest::newRow("--dir= then --dir") << QStringList{"--dir=/srv/a", "--dir", "/srv/b"} << "/srv/b";
+        QTest::newRow("/DIR: stays from the program") << QStringList{"/DIR:data"} << "/opt/norvena/data";
+        QTest::newRow("value that looks like a switch") << QStringList{"--dir", "/DIR:x"} << "/DIR:x";
+    }
+    void commandLineFromTheCurrentFolder()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        const QString program = QStringLiteral("/opt/norvena");
+        QCOMPARE(startup::Parse_Command_Line(args, program, startup::defaultDataFolder(program),
+                                             QStringLiteral("/home/cook")),
+                 expected);
     }
 
     void defaultFolder_data()

@@ -467,6 +467,15 @@ struct Workbook::Impl {
                                            .arg(nativePath(path), QString::fromStdString(part)));
     }
 
+    // A part that is whole but would take more memory than a template may: said as such, not as damage.
+    [[noreturn]] void tooLarge(const std::string &part) const
+    {
+        fail(XlsxError::Kind::Damaged, QStringLiteral("Шаблон слишком велик: %1 — часть %2 больше %3 МБ вместе с "
+                                                      "предыдущими частями")
+                                           .arg(nativePath(path), QString::fromStdString(part))
+                                           .arg(kMaxPackageBytes / (1024 * 1024)));
+    }
+
     [[noreturn]] void noWorksheet() const
     {
         fail(XlsxError::Kind::NoWorksheet, QStringLiteral("В шаблоне нет листа: %1").arg(nativePath(path)));
@@ -512,7 +521,7 @@ struct Workbook::Impl {
                     continue;
                 total += qint64(st.size);
                 if (total > kMaxPackageBytes)
-                    damaged(name);
+                    tooLarge(name);
                 zip_file_t *zf = zip_fopen_index(za, zip_uint64_t(i), 0);
                 if (!zf)
                     damaged(name);
@@ -1321,6 +1330,11 @@ Workbook Workbook::open(const QString &path)
         fail(XlsxError::Kind::TemplateMissing, QStringLiteral("Не удалось прочитать шаблон: %1").arg(nativePath(path)));
     const QByteArray bytes = file.readAll();
     file.close();
+    return fromBytes(bytes, path);
+}
+
+Workbook Workbook::fromBytes(const QByteArray &bytes, const QString &path)
+{
     static const char oleMagic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     if (bytes.startsWith(QByteArray(oleMagic, 8)))
         fail(XlsxError::Kind::LegacyFormat,

@@ -42,6 +42,8 @@ class Workbook {
 public:
     // Throws XlsxError: template missing, not a zip, legacy binary format, no worksheet, damaged part.
     static Workbook open(const QString &path);
+    // The same from the file's bytes; path only names the template in messages.
+    static Workbook fromBytes(const QByteArray &bytes, const QString &path);
 
     Workbook(Workbook &&) noexcept;
     Workbook &operator=(Workbook &&) noexcept;

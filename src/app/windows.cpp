@@ -15,6 +15,7 @@
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/main_window.h"
+#include "startup/mnemonics_window.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
@@ -94,4 +95,6 @@ void registerWindows(startup::MainWindow &mainWindow)
         return new lists::frmRenameMenu(ctx);
     });
     addMenuWindowCommands(mainWindow);
+    // "&Блюда" of the menu window and "&Базы" of the main menu: Alt+Б acts in the active window.
+    startup::preferChildMnemonics(mainWindow);
 }

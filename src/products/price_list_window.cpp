@@ -97,7 +97,9 @@ void PriceListWindow::editEnded(int row, int column, const QString &text)
             return;
         }
     }
-    m_grid->setText(row, column, text);
+    // The cell shows the number as typed, in the user's format; the row is stored from it.
+    const bool number = column == pricecol::Price || column == pricecol::Nac;
+    m_grid->setText(row, column, number ? typedNumberShown(text) : text);
     QStringList cells;
     for (int c = 0; c < pricecol::Count; ++c)
         cells << m_grid->text(row, c);

@@ -95,7 +95,7 @@ std::optional<QString> entryError(const QString &what, const QString &text, Entr
     return std::nullopt;
 }
 
-QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 productCode)
+QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 lngKod)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
@@ -110,7 +110,7 @@ QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 productCode)
                  data::quoteName(suppliersTable(ctx)), qualified(QStringLiteral("s"), supplier::ID),
                  data::quoteName(unitsTable(ctx)), qualified(QStringLiteral("u"), unit::ID),
                  qualified(QStringLiteral("p"), price::EdI), qualified(QStringLiteral("p"), price::KodProd));
-    reg.requireQuery(sql, {productCode});
+    reg.requireQuery(sql, {lngKod});
     QList<QStringList> rows;
     reg.forEachRecord([&] {
         QStringList row;
@@ -156,14 +156,14 @@ bool Rec_Postav(startup::AppContext &ctx, const QStringList &row)
     const QVariant unitId = reg.BD_Field(kUnitId);
 
     // Every text is checked before the row is touched, so a bad one writes nothing.
-    const auto quantity = cellNumber(row.value(pricecol::Kol));
-    if (!quantity)
+    const auto kol = cellNumber(row.value(pricecol::Kol));
+    if (!kol)
         throw BadValueError(price::Kol, row.value(pricecol::Kol));
     const auto priceValue = cellNumber(row.value(pricecol::Price));
     if (!priceValue)
         throw BadValueError(price::Price, row.value(pricecol::Price));
-    const auto markup = cellNumber(row.value(pricecol::Nac));
-    if (!markup)
+    const auto nac = cellNumber(row.value(pricecol::Nac));
+    if (!nac)
         throw BadValueError(price::Nac, row.value(pricecol::Nac));
     const QString date = row.value(pricecol::Date).trimmed();
 
@@ -175,9 +175,9 @@ bool Rec_Postav(startup::AppContext &ctx, const QStringList &row)
         return false;
     }
     reg.BD_Edit();
-    reg.BD_SetField(price::Kol, *quantity);
+    reg.BD_SetField(price::Kol, *kol);
     reg.BD_SetField(price::Price, *priceValue);
-    reg.BD_SetField(price::Nac, *markup);
+    reg.BD_SetField(price::Nac, *nac);
     reg.BD_SetField(price::Date, date.isEmpty() ? QVariant() : QVariant(date));
     reg.BD_SetField(price::EdI, unitId);
     reg.BD_Update();

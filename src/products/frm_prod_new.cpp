@@ -733,7 +733,16 @@ void frmProdNew::priceEditEnded(int row, int column, const QString &text)
     QStringList cells;
     for (int c = 0; c < pricecol::Count; ++c)
         cells << sgrPrice->text(row, c);
-    Rec_Postav(m_ctx, cells);
+    try {
+        Rec_Postav(m_ctx, cells);
+    } catch (const data::EngineError &e) {
+        if (e.number() != data::kRowChanged)
+            throw;
+        // Another copy changed the row since the list was read: said, and the rows are shown as they are.
+        m_ctx.dialogs.message(e.description(), kProductsCaption, platform::Icon::Warning, platform::Buttons::Ok);
+        Show_Price();
+        return;
+    }
     Show_Nac();
 }
 

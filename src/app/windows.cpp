@@ -4,6 +4,7 @@
 #include "costing/export_pdf.h"
 #include "costing/frm_feat.h"
 #include "costing/menu_export.h"
+#include "costing/menu_window_commands.h"
 #include "costing/price_correction.h"
 #include "costing/recost_dialog.h"
 #include "costing/requirement_dialog.h"
@@ -15,6 +16,7 @@
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/main_window.h"
+#include "startup/mnemonics_window.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
@@ -63,22 +65,9 @@ void registerWindows(startup::MainWindow &mainWindow)
                               [](startup::AppContext &ctx, startup::MainWindow &) { return new lists::fReal(ctx); });
     mainWindow.registerWindow(QStringLiteral("frmMenu"), [](startup::AppContext &ctx, startup::MainWindow &) {
         // The costing code builds on the menu library, so its commands are handed to the menu window here.
-        menu::MenuCommands commands;
-        commands.exportMenu = [](startup::AppContext &c, const QDate &date) { costing::Preview_Menu(c, date); };
-        commands.costingOfSelection = [](startup::AppContext &c, const QString &key, const QDate &date) {
-            costing::Calc_Prev(c, key, date);
-        };
-        commands.costingOfAll = [](startup::AppContext &c, const QStringList &keys, const QDate &date) {
-            costing::Calc_Prev_All(c, keys, date);
-        };
-        commands.correctPrice = [](startup::AppContext &c, const QString &key) {
-            return costing::CorPrice(c, key) == costing::CorrectionResult::Changed;
-        };
+        menu::MenuCommands commands = costing::menuWindowCommands();
         commands.requirement = &costing::showRequirementDialog;
         commands.recost = &costing::showRecostDialog;
-        commands.asPdf = [](startup::AppContext &c, const std::function<void()> &command) {
-            costing::Export_Pdf(c, command);
-        };
         return new menu::frmMenu(ctx, std::move(commands));
     });
     mainWindow.registerWindow(QStringLiteral("frmProdNew"), [](startup::AppContext &ctx, startup::MainWindow &) {
@@ -94,4 +83,6 @@ void registerWindows(startup::MainWindow &mainWindow)
         return new lists::frmRenameMenu(ctx);
     });
     addMenuWindowCommands(mainWindow);
+    // "&Блюда" of the menu window and "&Базы" of the main menu: Alt+Б acts in the active window.
+    startup::preferChildMnemonics(mainWindow);
 }

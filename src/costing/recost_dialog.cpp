@@ -8,6 +8,7 @@
 #include "startup/app_context.h"
 
 #include <QBrush>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -72,6 +73,8 @@ RecostDialog::RecostDialog(startup::AppContext &ctx, qint32 kodReal, const QDate
     connect(cmdApply, &QPushButton::clicked, this, [this] { startup::guarded(m_ctx.dialogs, [this] { Apply(); }); });
     connect(cmdExcel, &QPushButton::clicked, this, [this] { startup::guarded(m_ctx.dialogs, [this] { Excel(); }); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter in the table closes the dialog; the new prices are taken only when «Применить» itself is pressed.
+    cmdClose->setDefault(true);
 
     auto *row = new QHBoxLayout;
     row->addStretch();
@@ -136,8 +139,11 @@ void RecostDialog::Excel()
 {
     platform::BusyCursor wait;
     const QString path = Preview_Recost(m_ctx, m_recost, m_date, m_pointOfSale);
-    if (!path.isEmpty())
-        m_written.append(path);
+    if (path.isEmpty())
+        return;
+    m_written.append(path);
+    // Where the workbook went, as every export of the menu window says it.
+    m_ctx.showStatus(QStringLiteral("Записан файл: ") + QDir::toNativeSeparators(path), path);
 }
 
 bool showRecostDialog(startup::AppContext &ctx, QWidget *parent, qint32 kodReal, const QDate &menuDate,

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -114,6 +115,9 @@ bool RequirementDialog::writeRequirement()
     const ProductRequirement requirement = productRequirement(m_ctx, m_ctx.menu, asked);
     const RequirementHeader header{m_date, m_pointOfSale, variant() == 0 ? kWholeMenu : cboVariant->currentText()};
     m_written = Preview_Requirement(m_ctx, header, requirement);
+    // Where the workbook went, as every export of the menu window says it.
+    if (!m_written.isEmpty())
+        m_ctx.showStatus(QStringLiteral("Записан файл: ") + QDir::toNativeSeparators(m_written), m_written);
     return !m_written.isEmpty();
 }
 

@@ -197,6 +197,23 @@ void ConnectionRegistry::BD_Error(const QString &message)
     m_dialogs.message(message, platform::kAppTitle, platform::Icon::None, platform::Buttons::Ok);
 }
 
+std::optional<ConnectionRegistry::NewSlot> ConnectionRegistry::newSlot(const QString &path)
+{
+    const bool firstFree = m_entries.front()->path.isEmpty();
+    if (!firstFree) {
+        for (const auto &e : m_entries) {
+            if (e->path == path) {
+                BD_Error(QStringLiteral("К этой базе уже подключены"));
+                return std::nullopt;
+            }
+        }
+    }
+    const int index = firstFree ? 1 : int(m_entries.size()) + 1;
+    if (m_serial == 0)
+        m_serial = g_registrySerial.fetchAndAddRelaxed(1) + 1;
+    return NewSlot{index, QStringLiteral("norvena-%1-%2").arg(m_serial).arg(index), firstFree};
+}
+
 void ConnectionRegistry::BD_Open(const QString &fileName, const QString &recordSource)
 {
     // Windows-form folders keep their own separator; real folders here are POSIX.
@@ -211,19 +228,12 @@ void ConnectionRegistry::BD_Open(const QString &fileName, const QString &recordS
         BD_Error(QStringLiteral("Файл базы отсутствует в списке"));
         return;
     }
-    const bool firstFree = m_entries.front()->path.isEmpty();
-    if (!firstFree) {
-        for (const auto &e : m_entries) {
-            if (e->path == path) {
-                BD_Error(QStringLiteral("К этой базе уже подключены"));
-                return;
-            }
-        }
-    }
-    const int index = firstFree ? 1 : int(m_entries.size()) + 1;
-    if (m_serial == 0)
-        m_serial = g_registrySerial.fetchAndAddRelaxed(1) + 1;
-    const QString name = QStringLiteral("norvena-%1-%2").arg(m_serial).arg(index);
+    const std::optional<NewSlot> slot = newSlot(path);
+    if (!slot)
+        return;
+    const int index = slot->index;
+    const QString name = slot->name;
+    const bool firstFree = slot->firstFree;
 
     // A connection that fails while it opens is closed again, after its result and cache are gone.
     auto closeOnFailure = qScopeGuard([&name] { closeConnection(name); });
@@ -318,19 +328,12 @@ ServerError serverErrorFor(const QString &connection, const QString &engineText)
 void ConnectionRegistry::BD_OpenServer(const QString &schema, const QString &recordSource)
 {
     const QString path = QStringLiteral("server:") + schema;
-    const bool firstFree = m_entries.front()->path.isEmpty();
-    if (!firstFree) {
-        for (const auto &e : m_entries) {
-            if (e->path == path) {
-                BD_Error(QStringLiteral("К этой базе уже подключены"));
-                return;
-            }
-        }
-    }
-    const int index = firstFree ? 1 : int(m_entries.size()) + 1;
-    if (m_serial == 0)
-        m_serial = g_registrySerial.fetchAndAddRelaxed(1) + 1;
-    const QString name = QStringLiteral("norvena-%1-%2").arg(m_serial).arg(index);
+    const std::optional<NewSlot> slot = newSlot(path);
+    if (!slot)
+        return;
+    const int index = slot->index;
+    const QString name = slot->name;
+    const bool firstFree = slot->firstFree;
 
     // A connection that fails while it opens is closed again, after its result and cache are gone.
     auto closeOnFailure = qScopeGuard([&name] { closeConnection(name); });

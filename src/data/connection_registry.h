@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -165,6 +166,14 @@ private:
     bool runQuery(const QString &recordSource, const QVariantList &params);
     void executeOn(Entry &entry, const QString &sql, const QVariantList &params);
 
+    // The slot and Qt SQL connection name a new connection to `path` takes; nothing (reported) when the
+    // registry is connected to it already.
+    struct NewSlot {
+        int index;
+        QString name;
+        bool firstFree;
+    };
+    std::optional<NewSlot> newSlot(const QString &path);
     void registerEntry(const QString &path, int index, const QString &name, std::shared_ptr<ConnectionCache> cache,
                        std::unique_ptr<Result> result, bool firstFree);
 

@@ -5,9 +5,10 @@
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
 #include "products/cbo_prod.h"
-#include "products/grid_order_window.h"
-#include "products/markup_rules.h"
-#include "products/price_list.h"
+#include "products/markup_rules_window.h"
+#include "products/price_list_window.h"
+#include "products/processing_variants_window.h"
+#include "products/product_grid_window.h"
 #include "products/product_tables.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
@@ -37,20 +38,13 @@ namespace {
 constexpr int kButtonSize = 375;
 constexpr int kButtonGap = 30;
 
-const QString kNoAssociation = QStringLiteral("Для данной функции нет ассоциаций");
 const QString kNoProduct = QStringLiteral("Продукт не обнаружен");
-// Number editors take a decimal comma or point in every locale and a leading minus; what a value may be
-// is checked when the edit ends (a negative price is refused with a message, never dropped).
-const QString kDigits = platform::kNumberEntry;
-const QString kSignedDigits = platform::kNumberEntry;
-const QString kEnterNumber = QStringLiteral("Введите число, например 120 или 45,50");
 
 // Items of the navigation popup.
 enum FormItem { fiList = 1, fiFirst, fiBack, fiForw, fiEnd, fiSep1, fiAdd, fiDel, fiSep2, fiUpdate };
 } // namespace
 
-frmProdNew::frmProdNew(startup::AppContext &ctx, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_cursor(ctx), m_processing(ctx)
+frmProdNew::frmProdNew(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx), m_cursor(ctx)
 {
     setObjectName(QStringLiteral("frmProdNew"));
     setWindowTitle(kProductsCaption);
@@ -62,6 +56,10 @@ frmProdNew::frmProdNew(startup::AppContext &ctx, QWidget *parent)
 
 frmProdNew::~frmProdNew()
 {
+    // The controllers go before the grids, so nothing a grid sends while it is destroyed reaches this card.
+    delete m_processingVariants;
+    delete m_markupRules;
+    delete m_priceList;
     if (m_picker)
         m_picker->deleteLater();
 }
@@ -69,14 +67,6 @@ frmProdNew::~frmProdNew()
 void frmProdNew::guard(const std::function<void()> &action)
 {
     startup::guarded(m_ctx.dialogs, action);
-}
-
-int frmProdNew::setting(platform::settings::Place place, int defaultValue) const
-{
-    // A placement or width that does not read as a number falls back to its default.
-    place.fallback = QString::number(defaultValue);
-    const auto v = startup::SettingsStore::toInt(m_ctx.settings.text(place));
-    return v ? *v : defaultValue;
 }
 
 void frmProdNew::buildControls()
@@ -185,64 +175,22 @@ void frmProdNew::buildControls()
     txtFN->installEventFilter(this);
     txtSN->installEventFilter(this);
 
-    sgrPrice->setEditRequest([this](int r, int c) { guard([&] { priceEditRequest(r, c); }); });
-    connect(sgrPrice, &platform::EditableGrid::editEnded, this,
-            [this](int r, int c, const QString &t) { guard([&] { priceEditEnded(r, c, t); }); });
-    connect(sgrPrice, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow) {
-        Q_UNUSED(row);
-        Q_UNUSED(previousRow);
-        if (!m_fillingPrice)
-            guard([this] { Show_Nac(); });
-    });
-    sgrNac->setEditRequest([this](int r, int c) { guard([&] { nacEditRequest(r, c); }); });
-    connect(sgrNac, &platform::EditableGrid::editEnded, this,
-            [this](int r, int c, const QString &t) { guard([&] { nacEditEnded(r, c, t); }); });
-    connect(sgrNac, &platform::EditableGrid::rightButtonReleased, this,
-            [this](const QPoint &p) { guard([&] { openNacPopup(p); }); });
-    connect(sgrNac, &platform::EditableGrid::keyPressed, this, [this](int key) {
-        guard([&] {
-            if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
-                Nac_Del(false);
-            else if (key == Qt::Key_Menu)
-                openNacPopup(sgrNac->mapToGlobal(QPoint(0, 0)));
-        });
-    });
-    sgrMeh->setEditRequest([this](int r, int c) { guard([&] { mehEditRequest(r, c); }); });
-    connect(sgrMeh, &platform::EditableGrid::editEnded, this,
-            [this](int r, int c, const QString &t) { guard([&] { mehEditEnded(r, c, t); }); });
-    connect(sgrMeh, &platform::EditableGrid::rightButtonReleased, this,
-            [this](const QPoint &p) { guard([&] { openMehPopup(p); }); });
-    connect(sgrMeh, &platform::EditableGrid::keyPressed, this, [this](int key) {
-        guard([&] {
-            if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
-                Del_Meh_Obr();
-            else if (key == Qt::Key_Menu)
-                openMehPopup(sgrMeh->mapToGlobal(QPoint(0, 0)));
-        });
-    });
-    connect(sgrNac, &platform::EditableGrid::columnOrderChanged, this,
-            [this] { guard([this] { Save_Grid_Order(m_ctx.settings, kProductsCaption, *sgrNac); }); });
-    connect(sgrPrice, &platform::EditableGrid::columnWidthChanged, this,
-            [this](int c, int w) { storeWidth(platform::settings::Window_ColumnWidth, c, w); });
-    connect(sgrMeh, &platform::EditableGrid::columnWidthChanged, this,
-            [this](int c, int w) { storeWidth(platform::settings::Window_ProcessingColumnWidth, c, w); });
-    connect(sgrNac, &platform::EditableGrid::columnWidthChanged, this,
-            [this](int c, int w) { storeWidth(platform::settings::Window_MarkupColumnWidth, c, w); });
+    // Each grid's edits, popup and keys are its controller's.
+    m_priceList = new PriceListWindow(
+        m_ctx, *this, sgrPrice, txtEditPrice, cboEDI, [this] { m_markupRules->Show_Nac(); }, this);
+    m_markupRules = new MarkupRulesWindow(
+        m_ctx, *this, sgrNac, txtEdit, cboEdit, [this] { return m_priceList->selectedSupplier(); }, this);
+    m_processingVariants = new ProcessingVariantsWindow(m_ctx, *this, sgrMeh, txtEdit2, this);
     Form_Resize();
-}
-
-void frmProdNew::storeWidth(const platform::settings::Key &widths, int column, int width)
-{
-    guard([&] { m_ctx.settings.store(platform::settings::numbered(widths, column + 1, kProductsCaption), width); });
 }
 
 void frmProdNew::Form_Load()
 {
     // The placement is the main window's: it restores it when it shows this window as a child.
     m_cursor.open();
-    m_retentionMode = retentionMode(m_ctx.settings);
-    Load_Menu_Meh();
-    Load_Menu_Nac();
+    m_processingVariants->readRetentionMode();
+    m_processingVariants->Load_Menu_Meh();
+    m_markupRules->Load_Menu_Nac();
     Load_Menu_Form();
     Form_SGR();
     Form_Resize();
@@ -252,56 +200,9 @@ void frmProdNew::Form_Load()
 
 void frmProdNew::Form_SGR()
 {
-    struct Column {
-        const char *key;
-        QString header;
-        int width;
-        bool visible;
-    };
-    const QList<Column> price = {
-        {"pro01", QStringLiteral("Поставщик"), 200, true},       {"kol01", QStringLiteral("Количество"), 50, true},
-        {"prc01", QStringLiteral("Цена за 1 ед."), 50, true},    {"nac01", QStringLiteral("Наценка, %"), 50, true},
-        {"dat01", QStringLiteral("Дата поступления"), 50, true}, {"kod01", QStringLiteral("Код продукта"), 50, false},
-        {"idd01", QStringLiteral("Код строки"), 50, false},      {"edi01", QStringLiteral("Ед.изм."), 50, true}};
-    const QList<Column> meh = {{"nam01", QStringLiteral("Обработка"), 150, true},
-                               {"pot01", retentionHeader(m_retentionMode), 50, true}};
-    const QList<Column> nac = {{"nam01", QStringLiteral("Место реализации"), 150, true},
-                               {"nac01", QStringLiteral("Наценка, %"), 50, true},
-                               {"prc01", QStringLiteral("Цена"), 50, true}};
-    auto build = [this](platform::EditableGrid *grid, const QList<Column> &columns,
-                        const platform::settings::Key &widths) {
-        for (int i = 0; i < columns.size(); ++i) {
-            const Column &c = columns.at(i);
-            grid->addColumn(QString::fromLatin1(c.key), c.header,
-                            setting(platform::settings::numbered(widths, i + 1, kProductsCaption), c.width), c.visible);
-        }
-    };
-    build(sgrPrice, price, platform::settings::Window_ColumnWidth);
-    build(sgrMeh, meh, platform::settings::Window_ProcessingColumnWidth);
-    build(sgrNac, nac, platform::settings::Window_MarkupColumnWidth);
-    // The markup grid's columns may be reordered; the order the user left is restored.
-    const QList<int> order = [this] {
-        QList<int> o;
-        for (int i = 1; i <= sgrNac->columnCount(); ++i)
-            o << setting(platform::settings::gridColumnOrder(kProductsCaption, sgrNac->objectName(), i), i);
-        return o;
-    }();
-    for (int target = 1; target <= order.size(); ++target)
-        for (int c = 0; c < order.size(); ++c)
-            if (order.at(c) == target)
-                sgrNac->setDisplayOrder(c, target);
-    sgrNac->horizontalHeader()->setSectionsMovable(true);
-}
-
-void frmProdNew::applyPopupLook(platform::PopupMenu *popup)
-{
-    auto flag = [this](const platform::settings::Key &k) {
-        const auto v =
-            startup::SettingsStore::toFlag(m_ctx.settings.text(platform::settings::inSection(k, kProductsCaption)));
-        return v.value_or(false);
-    };
-    popup->setOfficeXpStyle(flag(platform::settings::Window_Popup_Meh_XP));
-    popup->setGradientHighlight(flag(platform::settings::Window_Popup_Meh_GradientHighlight));
+    m_priceList->addColumns();
+    m_processingVariants->addColumns();
+    m_markupRules->addColumns();
 }
 
 void frmProdNew::Load_Menu_Form()
@@ -317,32 +218,8 @@ void frmProdNew::Load_Menu_Form()
     m_popupForm->addItem(QStringLiteral("&Удалить"), cmdDel->toolTip());
     m_popupForm->addItem(QStringLiteral("-"));
     m_popupForm->addItem(QStringLiteral("&Запомнить"), cmdUpdate->toolTip());
-    applyPopupLook(m_popupForm);
+    applyPopupLook(m_ctx, m_popupForm);
     connect(m_popupForm, &platform::PopupMenu::clicked, this, [this](int n) { guard([&] { formPopupClicked(n); }); });
-}
-
-void frmProdNew::Load_Menu_Nac()
-{
-    m_markupPopup = new platform::PopupMenu(this);
-    m_markupPopup->setObjectName(QStringLiteral("cPNac"));
-    m_markupPopup->addItem(QStringLiteral("&Добавить"),
-                           QStringLiteral("добавить правило наценки для места реализации"));
-    m_markupPopup->addItem(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенное правило наценки"));
-    applyPopupLook(m_markupPopup);
-    connect(m_markupPopup, &platform::PopupMenu::clicked, this, [this](int n) { guard([&] { nacPopupClicked(n); }); });
-}
-
-void frmProdNew::Load_Menu_Meh()
-{
-    m_processingPopup = new platform::PopupMenu(this);
-    m_processingPopup->setObjectName(QStringLiteral("cPMeh"));
-    m_processingPopup->addItem(QStringLiteral("&Добавить"), QStringLiteral("добавить вариант механической обработки"));
-    m_processingPopup->addItem(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенный вариант обработки"));
-    m_processingPopup->addItem(QStringLiteral("&По-умолчанию"),
-                               QStringLiteral("сделать сохранность выделенного варианта стандартной"));
-    applyPopupLook(m_processingPopup);
-    connect(m_processingPopup, &platform::PopupMenu::clicked, this,
-            [this](int n) { guard([&] { mehPopupClicked(n); }); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -416,12 +293,9 @@ bool frmProdNew::newProductMode() const
 
 void frmProdNew::clearGrids()
 {
-    m_fillingPrice = true;
-    sgrPrice->clearRows();
-    m_fillingPrice = false;
-    sgrNac->clearRows();
-    sgrMeh->clearRows();
-    m_meh = {};
+    m_priceList->clear();
+    m_markupRules->clear();
+    m_processingVariants->clear();
 }
 
 void frmProdNew::Show_Act_Prod()
@@ -444,8 +318,8 @@ void frmProdNew::Show_Act_Prod()
     chkSez->setChecked(product->seasonal);
     m_code = product->code;
     lblCodeActProd->setText(QString::number(m_code));
-    Show_Meh();
-    Show_Price();
+    m_processingVariants->Show_Meh();
+    m_priceList->Show_Price();
     m_ctx.registry.BD_Select(kProdConnection);
 }
 
@@ -528,7 +402,7 @@ void frmProdNew::seasonalClicked()
         return;
     }
     m_cursor.setSeasonal(chkSez->isChecked());
-    Show_Meh();
+    m_processingVariants->Show_Meh();
 }
 
 void frmProdNew::cmdAdd_Click()
@@ -670,329 +544,39 @@ bool frmProdNew::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void frmProdNew::badEntry(const QString &text, platform::EditableGrid *grid, QLineEdit *editor, int row, int column,
-                          const QString &allowed, const QString &title)
+platform::PopupMenu *frmProdNew::markupPopup() const
 {
-    m_ctx.dialogs.message(text, title, platform::Icon::Warning, platform::Buttons::Ok);
-    // The entry stays in the editor for correcting.
-    const QString typed = editor->text();
-    grid->showEditor(editor, row, column, typed, allowed);
+    return m_markupRules->popup();
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-// Price list
-
-void frmProdNew::Show_Price()
+platform::PopupMenu *frmProdNew::processingPopup() const
 {
-    const QList<QStringList> rows = products::Show_Price(m_ctx, m_code);
-    m_fillingPrice = true;
-    sgrPrice->clearRows();
-    for (const QStringList &row : rows)
-        sgrPrice->addRow(row);
-    m_fillingPrice = false;
-    if (rows.isEmpty())
-        return;
-    m_fillingPrice = true;
-    sgrPrice->selectCell(0, 0);
-    m_fillingPrice = false;
-    Show_Nac();
-}
-
-qint32 frmProdNew::selectedSupplier() const
-{
-    const int row = sgrPrice->selectedRow();
-    if (row < 0)
-        return 0;
-    return sgrPrice->text(row, pricecol::IdSel).toInt();
-}
-
-void frmProdNew::priceEditRequest(int row, int column)
-{
-    if (column == pricecol::Price || column == pricecol::Nac) {
-        sgrPrice->showEditor(txtEditPrice, row, column, sgrPrice->text(row, column), kDigits);
-    } else if (column == pricecol::Unit) {
-        cboEDI->clear();
-        cboEDI->addItems(unitDesignations(m_ctx));
-        cboEDI->setCurrentIndex(cboEDI->findText(sgrPrice->text(row, column)));
-        sgrPrice->showEditor(cboEDI, row, column);
-    }
-}
-
-void frmProdNew::priceEditEnded(int row, int column, const QString &text)
-{
-    if (column == pricecol::Price || column == pricecol::Nac) {
-        const QString what = column == pricecol::Price ? QStringLiteral("Цена") : QStringLiteral("Наценка");
-        const auto error =
-            entryError(what, text, column == pricecol::Price ? EntryKind::Price : EntryKind::Markup, kEnterNumber);
-        if (error) {
-            badEntry(*error, sgrPrice, txtEditPrice, row, column, kDigits, kProductsCaption);
-            return;
-        }
-    }
-    sgrPrice->setText(row, column, text);
-    QStringList cells;
-    for (int c = 0; c < pricecol::Count; ++c)
-        cells << sgrPrice->text(row, c);
-    try {
-        Rec_Postav(m_ctx, cells);
-    } catch (const data::EngineError &e) {
-        if (e.number() != data::kRowChanged)
-            throw;
-        // Another copy changed the row since the list was read: said, and the rows are shown as they are.
-        m_ctx.dialogs.message(e.description(), kProductsCaption, platform::Icon::Warning, platform::Buttons::Ok);
-        Show_Price();
-        return;
-    }
-    Show_Nac();
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Markup rules
-
-void frmProdNew::Show_Nac()
-{
-    if (m_code == 0)
-        return;
-    const double base = markupBase(m_ctx, selectedSupplier(), m_code);
-    const int row = sgrNac->selectedRow();
-    const int column = sgrNac->selectedColumn();
-    const QList<QStringList> rows = products::Show_Nac(m_ctx, m_code, base);
-    sgrNac->clearRows();
-    for (const QStringList &r : rows)
-        sgrNac->addRow(r);
-    if (row >= 0 && column >= 0 && row < sgrNac->rowCount())
-        sgrNac->selectCell(row, column);
+    return m_processingVariants->popup();
 }
 
 void frmProdNew::Nac_Add()
 {
-    if (sgrNac->rowCount() >= pointsOfSaleCount(m_ctx)) {
-        m_ctx.dialogs.info(QStringLiteral("Все точки реализации уже использованы"));
-        return;
-    }
-    const int row = sgrNac->addRow({});
-    sgrNac->selectCell(row, 0);
-    sgrNac->setFocus();
+    m_markupRules->Nac_Add();
 }
 
 void frmProdNew::Nac_Del(bool ask)
 {
-    const int row = sgrNac->selectedRow();
-    if (sgrNac->rowCount() == 0 || row < 0)
-        return;
-    const QString name = sgrNac->text(row, nacCol::Name);
-    if (ask && m_ctx.dialogs.message(QStringLiteral("Удалить правило реализации для '") + name + QStringLiteral("' ?"),
-                                     platform::kAppTitle, platform::Icon::Question,
-                                     platform::Buttons::YesNo) != platform::Button::Yes)
-        return;
-    if (!holdProduct())
-        return;
-    if (products::Nac_Del(m_ctx, m_code, name))
-        Show_Nac();
-}
-
-void frmProdNew::nacEditRequest(int row, int column)
-{
-    if (column == nacCol::Name) {
-        if (!holdProduct())
-            return;
-        const auto choice = pointChoice(m_ctx, m_code, sgrNac->text(row, column));
-        if (!choice)
-            return;
-        if (choice->currentMissing)
-            m_ctx.dialogs.info(QStringLiteral("Не обнаружена текущая точка реализации"));
-        cboEdit->clear();
-        cboEdit->addItems(choice->names);
-        cboEdit->setCurrentIndex(choice->selected);
-        m_pointKeys = choice->keys;
-        m_editPoint = choice->rowPoint;
-        sgrNac->showEditor(cboEdit, row, column);
-    } else if (column == nacCol::Nac || column == nacCol::Price) {
-        sgrNac->showEditor(txtEdit, row, column, sgrNac->text(row, column), kSignedDigits);
-    }
-}
-
-void frmProdNew::nacEditEnded(int row, int column, const QString &text)
-{
-    if (!holdProduct())
-        return;
-    if (column == nacCol::Name) {
-        const int picked = cboEdit->currentIndex();
-        if (picked < 0 || picked >= m_pointKeys.size())
-            return;
-        sgrNac->setText(row, column, text);
-        Nac_Name_Rec(m_ctx, m_code, m_editPoint, std::nullopt, m_pointKeys.at(picked));
-        Show_Nac();
-        return;
-    }
-    const std::optional<double> entered =
-        text.trimmed().isEmpty() && column == nacCol::Price ? std::nullopt : cellNumber(text);
-    const QString what = column == nacCol::Price ? QStringLiteral("Цена") : QStringLiteral("Наценка");
-    if (!entered) {
-        badEntry(notANumberText(what, text) + QLatin1Char('\n') + kEnterNumber, sgrNac, txtEdit, row, column,
-                 kSignedDigits, kProductsCaption);
-        return;
-    }
-    if (const auto error = entryError(
-            what, text, column == nacCol::Price ? EntryKind::SalePrice : EntryKind::SignedMarkup, kEnterNumber)) {
-        badEntry(*error, sgrNac, txtEdit, row, column, kSignedDigits, kProductsCaption);
-        return;
-    }
-    double markup = *entered;
-    if (column == nacCol::Price) {
-        const double base = markupBase(m_ctx, selectedSupplier(), m_code);
-        const auto converted = markupForPrice(*entered, base);
-        if (!converted) {
-            m_ctx.dialogs.message(QStringLiteral("Цену нельзя пересчитать в наценку: базовая цена равна нулю") +
-                                      QLatin1Char('\n') +
-                                      QStringLiteral("Выберите в списке цен поставку с ценой или введите наценку"),
-                                  kProductsCaption, platform::Icon::Warning, platform::Buttons::Ok);
-            return;
-        }
-        markup = *converted;
-    }
-    sgrNac->setText(row, column, text);
-    const auto point = pointByName(m_ctx, sgrNac->text(row, nacCol::Name));
-    if (!point) {
-        m_ctx.dialogs.info(QStringLiteral("Ошибка определения точки реализации"));
-        return;
-    }
-    Nac_Name_Rec(m_ctx, m_code, *point, markup, 0);
-    Show_Nac();
-}
-
-void frmProdNew::openNacPopup(const QPoint &globalPos)
-{
-    m_markupPopup->setEnabled(2, sgrNac->rowCount() > 0 && sgrNac->selectedRow() >= 0);
-    m_markupPopup->popup(globalPos);
-}
-
-void frmProdNew::nacPopupClicked(int item)
-{
-    switch (item) {
-    case 1:
-        Nac_Add();
-        break;
-    case 2:
-        Nac_Del(true);
-        break;
-    default:
-        m_ctx.dialogs.info(kNoAssociation);
-        break;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------------------------
-// Processing variants
-
-void frmProdNew::Show_Meh()
-{
-    m_meh = m_processing.Show_Meh();
-    sgrMeh->clearRows();
-    for (const ProcessingRow &row : m_meh.rows)
-        sgrMeh->addRow({row.name, row.value});
-}
-
-void frmProdNew::openMehPopup(const QPoint &globalPos)
-{
-    if (m_meh.seasonal || m_code == 0)
-        return;
-    m_processingPopup->setEnabled(2, !m_meh.standardOnly);
-    m_processingPopup->setEnabled(3, !m_meh.standardOnly);
-    m_processingPopup->popup(globalPos);
+    m_markupRules->Nac_Del(ask);
 }
 
 void frmProdNew::Meh_Obr_Add()
 {
-    if (!holdProduct())
-        return;
-    if (m_processing.Meh_Obr_Add() == ProcessingVariants::AddResult::Full) {
-        m_ctx.dialogs.message(QStringLiteral("Максимально может быть 12 вариантов.") + QLatin1Char('\n') +
-                                  QStringLiteral("Удалите предыдующие варианты"),
-                              kProcessingTitle, platform::Icon::Information, platform::Buttons::Ok);
-        return;
-    }
-    Show_Meh();
-    sgrMeh->selectCell(sgrMeh->rowCount() - 1, 0);
-    sgrMeh->setFocus();
+    m_processingVariants->Meh_Obr_Add();
 }
 
 void frmProdNew::Del_Meh_Obr()
 {
-    if (!holdProduct())
-        return;
-    const int row = sgrMeh->selectedRow();
-    switch (m_processing.Del_Meh_Obr(row < 0 ? 0 : row)) {
-    case ProcessingVariants::DeleteResult::OnlyStandard:
-        m_ctx.dialogs.message(QStringLiteral("Удалить единственную обработку невозможно"), kProcessingTitle,
-                              platform::Icon::Information, platform::Buttons::Ok);
-        break;
-    case ProcessingVariants::DeleteResult::Seasonal:
-        break;
-    case ProcessingVariants::DeleteResult::Deleted:
-        Show_Meh();
-        break;
-    }
-    sgrMeh->setFocus();
+    m_processingVariants->Del_Meh_Obr();
 }
 
 void frmProdNew::Def_Meh_Obr()
 {
-    if (!holdProduct())
-        return;
-    m_processing.Def_Meh_Obr(sgrMeh->selectedRow());
-    sgrMeh->setFocus();
-}
-
-void frmProdNew::mehPopupClicked(int item)
-{
-    switch (item) {
-    case 1:
-        Meh_Obr_Add();
-        break;
-    case 2:
-        Del_Meh_Obr();
-        break;
-    case 3:
-        Def_Meh_Obr();
-        break;
-    default:
-        m_ctx.dialogs.info(kNoAssociation);
-        sgrMeh->setFocus();
-        break;
-    }
-}
-
-void frmProdNew::mehEditRequest(int row, int column)
-{
-    if (!holdProduct() || !m_processing.mayEdit(row, column))
-        return;
-    sgrMeh->showEditor(txtEdit2, row, column, sgrMeh->text(row, column), column == 1 ? kDigits : QString());
-}
-
-void frmProdNew::mehEditEnded(int row, int column, const QString &text)
-{
-    if (!holdProduct())
-        return;
-    if (column == 0) {
-        if (text.trimmed().isEmpty()) {
-            badEntry(QStringLiteral("Введите название обработки"), sgrMeh, txtEdit2, row, column, QString(),
-                     kProcessingTitle);
-            return;
-        }
-        sgrMeh->setText(row, column, text.trimmed());
-        m_processing.storeName(row, text.trimmed());
-        return;
-    }
-    m_retentionMode = retentionMode(m_ctx.settings);
-    const auto stored = retentionFromEntry(text, m_retentionMode);
-    if (!stored) {
-        badEntry(badRetentionText(text), sgrMeh, txtEdit2, row, column, kDigits, kProcessingTitle);
-        return;
-    }
-    m_processing.storeRetention(row, *stored);
-    Show_Meh();
-    sgrMeh->selectCell(row, column);
+    m_processingVariants->Def_Meh_Obr();
 }
 
 } // namespace products

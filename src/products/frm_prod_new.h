@@ -1,11 +1,13 @@
 #pragma once
 // frmProdNew "Продукты": the product card (navigation, names, seasonal flag, add, store, delete) above
 // the price list, the markup rules and the processing variants of the product shown. The work is in
-// product_card, price_list, markup_rules and processing_variants; this class owns the controls.
+// product_card, price_list, markup_rules and processing_variants; this class owns the controls and the
+// card, each grid's edits are its controller's (price_list_window, markup_rules_window,
+// processing_variants_window).
 #include "platform/settings_keys.h"
 #include "products/cbo_prod.h"
-#include "products/processing_variants.h"
 #include "products/product_card.h"
+#include "products/product_grid_window.h"
 
 #include <QList>
 #include <QPointer>
@@ -30,10 +32,13 @@ class AppContext;
 namespace products {
 
 class cboProd;
+class MarkupRulesWindow;
+class PriceListWindow;
+class ProcessingVariantsWindow;
 
 inline const QString kProductsCaption = QStringLiteral("Продукты");
 
-class frmProdNew : public QWidget {
+class frmProdNew : public QWidget, public ProductGridHost {
     Q_OBJECT
 public:
     explicit frmProdNew(startup::AppContext &ctx, QWidget *parent = nullptr);
@@ -45,13 +50,13 @@ public:
     void setGridsEnabled(bool enabled);
 
     // The code of the product shown (lblCodeActProd); 0 when none.
-    qint32 currentCode() const { return m_code; }
+    qint32 currentCode() const override { return m_code; }
     bool newProductMode() const;
     ProductCursor &cursor() { return m_cursor; }
 
     platform::PopupMenu *formPopup() const { return m_popupForm; }
-    platform::PopupMenu *markupPopup() const { return m_markupPopup; }
-    platform::PopupMenu *processingPopup() const { return m_processingPopup; }
+    platform::PopupMenu *markupPopup() const;
+    platform::PopupMenu *processingPopup() const;
     cboProd *picker() const { return m_picker; }
 
     // The user's commands, as the buttons and popup items run them.
@@ -81,43 +86,18 @@ private:
     void Form_Load();
     void Form_SGR();
     void Load_Menu_Form();
-    void Load_Menu_Nac();
-    void Load_Menu_Meh();
     void Form_Resize();
-    void applyPopupLook(platform::PopupMenu *popup);
     void guard(const std::function<void()> &action);
-    // The product shown is the cursor's current record again; false (reported) when it is gone.
-    bool holdProduct();
+    bool holdProduct() override;
     void clearGrids();
     void namesEdited();
     void seasonalClicked();
     void navigate(void (ProductCursor::*move)());
 
-    void Show_Price();
-    void Show_Nac();
-    void Show_Meh();
-    qint32 selectedSupplier() const;
-    void priceEditRequest(int row, int column);
-    void priceEditEnded(int row, int column, const QString &text);
-    void nacEditRequest(int row, int column);
-    void nacEditEnded(int row, int column, const QString &text);
-    void mehEditRequest(int row, int column);
-    void mehEditEnded(int row, int column, const QString &text);
     void formPopupClicked(int item);
-    void nacPopupClicked(int item);
-    void mehPopupClicked(int item);
-    void openNacPopup(const QPoint &globalPos);
-    void openMehPopup(const QPoint &globalPos);
-    void badEntry(const QString &text, platform::EditableGrid *grid, QLineEdit *editor, int row, int column,
-                  const QString &allowed, const QString &title);
-
-    int setting(platform::settings::Place place, int defaultValue) const;
-    void storeWidth(const platform::settings::Key &widths, int column, int width);
 
     startup::AppContext &m_ctx;
     ProductCursor m_cursor;
-    ProcessingVariants m_processing;
-    RetentionMode m_retentionMode = RetentionMode::Percent;
 
     QPushButton *cmdSpis = nullptr;
     QPushButton *cmdFirst = nullptr;
@@ -146,16 +126,12 @@ private:
     QLineEdit *txtEdit2 = nullptr;
 
     platform::PopupMenu *m_popupForm = nullptr;
-    platform::PopupMenu *m_markupPopup = nullptr;
-    platform::PopupMenu *m_processingPopup = nullptr;
     QPointer<cboProd> m_picker;
+    PriceListWindow *m_priceList = nullptr;
+    MarkupRulesWindow *m_markupRules = nullptr;
+    ProcessingVariantsWindow *m_processingVariants = nullptr;
 
     qint32 m_code = 0;
-    bool m_fillingPrice = false;
-    ProcessingView m_meh;
-    // While a point of sale is being picked: the keys of the listed points, and the row's own one.
-    QList<qint32> m_pointKeys;
-    qint32 m_editPoint = 0;
 };
 
 } // namespace products

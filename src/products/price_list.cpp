@@ -8,6 +8,7 @@
 #include "startup/settings_store.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace products {
@@ -63,6 +64,17 @@ std::optional<double> cellNumber(const QString &text)
     if (!v || !std::isfinite(*v))
         return std::nullopt;
     return v;
+}
+
+QString typedNumberShown(const QString &text)
+{
+    const QString typed = text.trimmed();
+    if (typed.count(QLatin1Char(',')) + typed.count(QLatin1Char('.')) != 1)
+        return typed;
+    QString shown = typed;
+    const qsizetype at = std::max(shown.indexOf(QLatin1Char(',')), shown.indexOf(QLatin1Char('.')));
+    shown.replace(at, 1, numberLocale().decimalPoint());
+    return shown;
 }
 
 QString notANumberText(const QString &what, const QString &text)

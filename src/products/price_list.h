@@ -24,6 +24,9 @@ QString money(std::optional<double> value);
 QString plainNumber(std::optional<double> value);
 // What a numeric cell holds: an empty text is 0; nullopt when the text is not a number.
 std::optional<double> cellNumber(const QString &text);
+// A typed number as the cell then shows it: the text as typed, its one decimal comma or point written as the
+// user's format writes it ("45.5" reads "45,5" in Russian, "45,5" reads "45.5" in English).
+QString typedNumberShown(const QString &text);
 // The box for an entry that is not a number: what (e.g. "Цена") + " \"" + text + "\" не является числом".
 QString notANumberText(const QString &what, const QString &text);
 

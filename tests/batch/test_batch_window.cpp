@@ -3,6 +3,7 @@
 #include "costing/costing_card.h"
 #include "costing/export_pdf.h"
 #include "costing/menu_export.h"
+#include "costing/menu_window_commands.h"
 #include "costing/price_correction.h"
 #include "menu/frm_menu.h"
 #include "platform/keyed_tree.h"
@@ -22,19 +23,7 @@ namespace {
 
 menu::MenuCommands windowCommands()
 {
-    menu::MenuCommands c;
-    c.exportMenu = [](startup::AppContext &ctx, const QDate &date) { costing::Preview_Menu(ctx, date); };
-    c.costingOfSelection = [](startup::AppContext &ctx, const QString &key, const QDate &date) {
-        costing::Calc_Prev(ctx, key, date);
-    };
-    c.costingOfAll = [](startup::AppContext &ctx, const QStringList &keys, const QDate &date) {
-        costing::Calc_Prev_All(ctx, keys, date);
-    };
-    c.correctPrice = [](startup::AppContext &ctx, const QString &key) {
-        return costing::CorPrice(ctx, key) == costing::CorrectionResult::Changed;
-    };
-    c.asPdf = [](startup::AppContext &ctx, const std::function<void()> &command) { costing::Export_Pdf(ctx, command); };
-    return c;
+    return costing::menuWindowCommands();
 }
 
 QStringList names(const QStringList &paths)

@@ -36,8 +36,6 @@ class CostingCardTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     // Default cell map, the three-line dish, without and with extra markup.
     void threeLineCard_data()
     {

@@ -23,8 +23,6 @@ class CostingFiguresTest : public QObject {
     }
 
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     // No costing setting stored: norm = gross mass * 100, unit price = cost / gross mass, the sum starts at 0.
     void threeLinesWithoutMarkup()
     {

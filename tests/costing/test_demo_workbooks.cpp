@@ -2,6 +2,7 @@
 // products, its costing cards and menu workbooks written from the built templates, their cells read back.
 #include "costing/costing_card.h"
 #include "costing/menu_export.h"
+#include "costing/menu_window_commands.h"
 #include "costing/price_correction.h"
 #include "costing_fixture.h"
 #include "menu/frm_menu.h"
@@ -24,19 +25,11 @@ using platform::xlsx::Workbook;
 
 namespace {
 
+// The program's commands without «PDF».
 menu::MenuCommands costingCommands()
 {
-    menu::MenuCommands c;
-    c.exportMenu = [](startup::AppContext &ctx, const QDate &date) { costing::Preview_Menu(ctx, date); };
-    c.costingOfSelection = [](startup::AppContext &ctx, const QString &key, const QDate &date) {
-        costing::Calc_Prev(ctx, key, date);
-    };
-    c.costingOfAll = [](startup::AppContext &ctx, const QStringList &keys, const QDate &date) {
-        costing::Calc_Prev_All(ctx, keys, date);
-    };
-    c.correctPrice = [](startup::AppContext &ctx, const QString &key) {
-        return costing::CorPrice(ctx, key) == costing::CorrectionResult::Changed;
-    };
+    menu::MenuCommands c = costing::menuWindowCommands();
+    c.asPdf = nullptr;
     return c;
 }
 

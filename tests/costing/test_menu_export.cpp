@@ -31,8 +31,6 @@ class MenuExportTest : public QObject {
     }
 
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     void groupsAndNumbering()
     {
         Fixture f;

@@ -60,8 +60,6 @@ class MenuRecostTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     void differencesOfALoadedMenu()
     {
         KitchenFixture f;

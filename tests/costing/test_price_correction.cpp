@@ -22,8 +22,6 @@ class PriceCorrectionTest : public QObject {
     }
 
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     // Cost 40, no markup, answer 45: markup 12,5; the card and the menu show it.
     void forty_to_fortyFive()
     {

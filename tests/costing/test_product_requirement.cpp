@@ -47,8 +47,6 @@ class ProductRequirementTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     void everyCell_data()
     {
         QTest::addColumn<int>("portions");

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTableWidget>
@@ -132,6 +133,28 @@ private slots:
         QCOMPARE(wb.cell(10, 2).number, 250.0);
     }
 
+    // Where the workbook went stands in the status bar, with its folder to open, as after the menu's exports.
+    void writtenWorkbookInTheStatusBar()
+    {
+        KitchenFixture f;
+        QVERIFY(f.addBoth());
+        QStringList status;
+        f.ctx.showStatus = [&](const QString &text, const QString &path) { status << text << path; };
+        RequirementDialog d(f.ctx, 1, kDate, QStringLiteral("Столовая"));
+        QVERIFY(d.writeRequirement());
+        QCOMPARE(status, (QStringList{QStringLiteral("Записан файл: ") + QDir::toNativeSeparators(d.writtenFile()),
+                                      d.writtenFile()}));
+
+        status.clear();
+        RecostDialog r(f.ctx, 1, kDate, QStringLiteral("Столовая"));
+        r.show();
+        QTest::mouseClick(r.excelButton(), Qt::LeftButton);
+        QCOMPARE(r.writtenFiles().size(), 1);
+        QCOMPARE(status, (QStringList{QStringLiteral("Записан файл: ") + QDir::toNativeSeparators(r.writtenFiles()[0]),
+                                      r.writtenFiles()[0]}));
+        QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.texts().join(u'|')));
+    }
+
     void wholeMenuIsNamedSo()
     {
         KitchenFixture f;
@@ -197,6 +220,25 @@ private slots:
         QCOMPARE(w.menuTree()->node(QStringLiteral("blu00010002")).text(), QStringLiteral("Рагу [8,98] [200]"));
         QCOMPARE(w.menuTree()->selectedNode().key(), QStringLiteral("blu00010001"));
         QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.texts().join(u'|')));
+    }
+
+    // Enter in the re-costing table closes it: today's prices are not taken unasked.
+    void recostEnterClosesWithoutApplying()
+    {
+        KitchenFixture f;
+        QVERIFY(f.addBoth());
+        changePrices(f);
+        RecostDialog d(f.ctx, 1, kDate, QStringLiteral("Столовая"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.grid()->setFocus();
+        d.grid()->setCurrentCell(1, 1);
+        QTest::keyClick(d.grid(), Qt::Key_Return);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY(!d.applied());
+        QCOMPARE(f.ctx.menu.Dish_Cost(1), 4.792);
+        QVERIFY(d.writtenFiles().isEmpty());
     }
 
     void recostTableApplyExcelClose()

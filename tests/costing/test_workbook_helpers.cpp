@@ -11,8 +11,6 @@ class WorkbookHelpersTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     void fixed2_data()
     {
         QTest::addColumn<double>("value");

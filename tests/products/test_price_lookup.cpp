@@ -58,8 +58,6 @@ void fillPrices(testing::TestContext &t)
 class PriceLookupTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     void prodPrice_data()
     {
         QTest::addColumn<QString>("globalNac");

@@ -61,8 +61,6 @@ struct Window {
 class ProductCardTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     void controlsAsDesigned()
     {
         Window f;

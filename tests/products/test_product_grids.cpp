@@ -205,6 +205,42 @@ private slots:
         }
     }
 
+    // The edited cell shows the typed number in the user's format, whichever separator was typed.
+    void typedPriceShownInTheUsersForm_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ru price, point") << QByteArray("ru_RU.UTF-8") << 2 << "33.75"
+                                         << "33,75";
+        QTest::newRow("ru price, comma") << QByteArray("ru_RU.UTF-8") << 2 << "33,75"
+                                         << "33,75";
+        QTest::newRow("ru markup, point") << QByteArray("ru_RU.UTF-8") << 3 << "12.5"
+                                          << "12,5";
+        QTest::newRow("ru whole") << QByteArray("ru_RU.UTF-8") << 2 << "40"
+                                  << "40";
+        QTest::newRow("C price, comma") << QByteArray("C.UTF-8") << 2 << "33,75"
+                                        << "33.75";
+        QTest::newRow("en price, point") << QByteArray("en_US.UTF-8") << 2 << "33.75"
+                                         << "33.75";
+    }
+    void typedPriceShownInTheUsersForm()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        NORVENA_IN_LOCALE(locale.constData());
+        Window f;
+        f.go(2);
+        f.enter(f.grid("sgrPrice"), 0, column, f.c<QLineEdit>("txtEditPrice"), typed);
+        QVERIFY2(f.t.dialogs.boxes.isEmpty(), qPrintable(f.t.dialogs.texts().join(u'|')));
+        QCOMPARE(f.grid("sgrPrice")->text(0, column), shown);
+        QCOMPARE(productfx::priceField(f.t, 1, column == 2 ? "Price" : "Nac").toDouble(),
+                 QLocale::c().toDouble(QString(typed).replace(u',', u'.')));
+    }
+
     void escapeCancelsAnEdit()
     {
         Window f;

@@ -17,8 +17,6 @@ FieldReader mapReader(const QHash<QString, QVariant> &values)
 class ProductTablesTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     void slotColumnNames()
     {
         QCOMPARE(spisokColumn(1), QStringLiteral("Список1"));

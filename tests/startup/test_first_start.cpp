@@ -2,6 +2,7 @@
 // user's documents and opened.
 #include "data/schema.h"
 #include "fixtures.h"
+#include "sqlite_aside.h"
 #include "startup/first_start.h"
 #include "startup/startup_sequence.h"
 #include "test_runner.h"
@@ -35,30 +36,10 @@ void writeFile(const QString &file, const QByteArray &bytes)
 
 QStringList columns(const QString &file, const QString &table)
 {
-    QStringList cols;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-        db.setDatabaseName(file);
-        db.open();
-        const QSqlRecord r = db.record(table);
-        for (int i = 0; i < r.count(); ++i)
-            cols << r.fieldName(i);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
-    return cols;
+    return testing::tableColumns(file, table);
 }
 
-bool runAside(const QString &file, const QString &sql)
-{
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("aside"));
-        db.setDatabaseName(file);
-        ok = db.open() && QSqlQuery(db).exec(sql);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("aside"));
-    return ok;
-}
+using testing::runAside;
 
 // An installed prefix under the test's folder: prefix/bin for the program and
 // prefix/share/norvena/NV_Bases read-only as a package leaves it; its menu table lacks Code_Dish, so a

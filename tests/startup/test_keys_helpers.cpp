@@ -20,8 +20,6 @@ using namespace startup;
 class KeysTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     void pad4_data()
     {
         QTest::addColumn<int>("n");
@@ -118,8 +116,6 @@ private slots:
 class HelpersTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     void sumParts_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,5 +1,6 @@
 #include "data/schema.h"
 #include "fixtures.h"
+#include "sqlite_aside.h"
 #include "startup/startup_sequence.h"
 #include "test_runner.h"
 
@@ -27,31 +28,10 @@ startup::ProcessFacts installed(testing::TestContext &t)
 
 QStringList menuColumns(const QString &file, const QString &table = QStringLiteral("Menu"))
 {
-    QStringList cols;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-        db.setDatabaseName(file);
-        db.open();
-        const QSqlRecord r = db.record(table);
-        for (int i = 0; i < r.count(); ++i)
-            cols << r.fieldName(i);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
-    return cols;
+    return testing::tableColumns(file, table);
 }
 
-// Runs one statement on a database file beside the program, as another tool would; true when it ran.
-bool runAside(const QString &file, const QString &sql)
-{
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("aside"));
-        db.setDatabaseName(file);
-        ok = db.open() && QSqlQuery(db).exec(sql);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("aside"));
-    return ok;
-}
+using testing::runAside;
 } // namespace
 
 class StartupSequenceTest : public QObject {

@@ -1,0 +1,184 @@
+#include "products/processing_variants_window.h"
+
+#include "platform/dialogs.h"
+#include "platform/editable_grid.h"
+#include "platform/popup_menu.h"
+#include "products/product_grid_window.h"
+#include "startup/action_guard.h"
+#include "startup/app_context.h"
+
+#include <QLineEdit>
+
+namespace products {
+
+namespace {
+// Items of the popup.
+enum ProcessingItem { piAdd = 1, piDelete, piStandard };
+} // namespace
+
+ProcessingVariantsWindow::ProcessingVariantsWindow(startup::AppContext &ctx, ProductGridHost &host,
+                                                   platform::EditableGrid *grid, QLineEdit *editor, QWidget *parent)
+    : QObject(parent), m_ctx(ctx), m_host(host), m_window(parent), m_grid(grid), m_editor(editor), m_variants(ctx)
+{
+    auto guard = [this](const std::function<void()> &action) { startup::guarded(m_ctx.dialogs, action); };
+    m_grid->setEditRequest([this, guard](int r, int c) { guard([&] { editRequested(r, c); }); });
+    connect(m_grid, &platform::EditableGrid::editEnded, this,
+            [this, guard](int r, int c, const QString &t) { guard([&] { editEnded(r, c, t); }); });
+    connect(m_grid, &platform::EditableGrid::rightButtonReleased, this,
+            [this, guard](const QPoint &p) { guard([&] { openPopup(p); }); });
+    connect(m_grid, &platform::EditableGrid::keyPressed, this, [this, guard](int key) {
+        guard([&] {
+            if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
+                Del_Meh_Obr();
+            else if (key == Qt::Key_Menu)
+                openPopup(m_grid->mapToGlobal(QPoint(0, 0)));
+        });
+    });
+    keepColumnWidths(m_ctx, m_grid, platform::settings::Window_ProcessingColumnWidth);
+}
+
+void ProcessingVariantsWindow::Load_Menu_Meh()
+{
+    m_popup = new platform::PopupMenu(m_window);
+    m_popup->setObjectName(QStringLiteral("cPMeh"));
+    m_popup->addItem(QStringLiteral("&Добавить"), QStringLiteral("добавить вариант механической обработки"));
+    m_popup->addItem(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенный вариант обработки"));
+    m_popup->addItem(QStringLiteral("&По-умолчанию"),
+                     QStringLiteral("сделать сохранность выделенного варианта стандартной"));
+    applyPopupLook(m_ctx, m_popup);
+    connect(m_popup, &platform::PopupMenu::clicked, this,
+            [this](int n) { startup::guarded(m_ctx.dialogs, [&] { popupClicked(n); }); });
+}
+
+void ProcessingVariantsWindow::readRetentionMode()
+{
+    m_retentionMode = retentionMode(m_ctx.settings);
+}
+
+void ProcessingVariantsWindow::addColumns()
+{
+    addGridColumns(
+        m_ctx, m_grid,
+        {{"nam01", QStringLiteral("Обработка"), 150, true}, {"pot01", retentionHeader(m_retentionMode), 50, true}},
+        platform::settings::Window_ProcessingColumnWidth);
+}
+
+void ProcessingVariantsWindow::clear()
+{
+    m_grid->clearRows();
+    m_shown = {};
+}
+
+void ProcessingVariantsWindow::Show_Meh()
+{
+    m_shown = m_variants.Show_Meh();
+    m_grid->clearRows();
+    for (const ProcessingRow &row : m_shown.rows)
+        m_grid->addRow({row.name, row.value});
+}
+
+void ProcessingVariantsWindow::openPopup(const QPoint &globalPos)
+{
+    if (m_shown.seasonal || m_host.currentCode() == 0)
+        return;
+    m_popup->setEnabled(piDelete, !m_shown.standardOnly);
+    m_popup->setEnabled(piStandard, !m_shown.standardOnly);
+    m_popup->popup(globalPos);
+}
+
+void ProcessingVariantsWindow::Meh_Obr_Add()
+{
+    if (!m_host.holdProduct())
+        return;
+    if (m_variants.Meh_Obr_Add() == ProcessingVariants::AddResult::Full) {
+        m_ctx.dialogs.message(QStringLiteral("Максимально может быть 12 вариантов.") + QLatin1Char('\n') +
+                                  QStringLiteral("Удалите предыдующие варианты"),
+                              kProcessingTitle, platform::Icon::Information, platform::Buttons::Ok);
+        return;
+    }
+    Show_Meh();
+    m_grid->selectCell(m_grid->rowCount() - 1, 0);
+    m_grid->setFocus();
+}
+
+void ProcessingVariantsWindow::Del_Meh_Obr()
+{
+    if (!m_host.holdProduct())
+        return;
+    const int row = m_grid->selectedRow();
+    switch (m_variants.Del_Meh_Obr(row < 0 ? 0 : row)) {
+    case ProcessingVariants::DeleteResult::OnlyStandard:
+        m_ctx.dialogs.message(QStringLiteral("Удалить единственную обработку невозможно"), kProcessingTitle,
+                              platform::Icon::Information, platform::Buttons::Ok);
+        break;
+    case ProcessingVariants::DeleteResult::Seasonal:
+        break;
+    case ProcessingVariants::DeleteResult::Deleted:
+        Show_Meh();
+        break;
+    }
+    m_grid->setFocus();
+}
+
+void ProcessingVariantsWindow::Def_Meh_Obr()
+{
+    if (!m_host.holdProduct())
+        return;
+    m_variants.Def_Meh_Obr(m_grid->selectedRow());
+    m_grid->setFocus();
+}
+
+void ProcessingVariantsWindow::popupClicked(int item)
+{
+    switch (item) {
+    case piAdd:
+        Meh_Obr_Add();
+        break;
+    case piDelete:
+        Del_Meh_Obr();
+        break;
+    case piStandard:
+        Def_Meh_Obr();
+        break;
+    default:
+        m_ctx.dialogs.info(kNoAssociation);
+        m_grid->setFocus();
+        break;
+    }
+}
+
+void ProcessingVariantsWindow::editRequested(int row, int column)
+{
+    if (!m_host.holdProduct() || !m_variants.mayEdit(row, column))
+        return;
+    m_grid->showEditor(m_editor, row, column, m_grid->text(row, column),
+                       column == 1 ? platform::kNumberEntry : QString());
+}
+
+void ProcessingVariantsWindow::editEnded(int row, int column, const QString &text)
+{
+    if (!m_host.holdProduct())
+        return;
+    if (column == 0) {
+        if (text.trimmed().isEmpty()) {
+            badEntry(m_ctx, QStringLiteral("Введите название обработки"), m_grid, m_editor, row, column, QString(),
+                     kProcessingTitle);
+            return;
+        }
+        m_grid->setText(row, column, text.trimmed());
+        m_variants.storeName(row, text.trimmed());
+        return;
+    }
+    readRetentionMode();
+    const auto stored = retentionFromEntry(text, m_retentionMode);
+    if (!stored) {
+        badEntry(m_ctx, badRetentionText(text), m_grid, m_editor, row, column, platform::kNumberEntry,
+                 kProcessingTitle);
+        return;
+    }
+    m_variants.storeRetention(row, *stored);
+    Show_Meh();
+    m_grid->selectCell(row, column);
+}
+
+} // namespace products

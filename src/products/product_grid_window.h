@@ -1,0 +1,60 @@
+#pragma once
+// What the three grids of the product window (price list, markup rules, processing variants) share: the
+// card they belong to, the number entry, the popup look and the box for a refused entry.
+#include "platform/settings_keys.h"
+
+#include <QList>
+#include <QString>
+
+class QLineEdit;
+
+namespace platform {
+class EditableGrid;
+class PopupMenu;
+} // namespace platform
+
+namespace startup {
+class AppContext;
+}
+
+namespace products {
+
+inline const QString kNoAssociation = QStringLiteral("Для данной функции нет ассоциаций");
+inline const QString kEnterNumber = QStringLiteral("Введите число, например 120 или 45,50");
+
+// The product card a grid shows the rows of.
+class ProductGridHost {
+public:
+    // The code of the product shown; 0 when none.
+    virtual qint32 currentCode() const = 0;
+    // The product shown is the cursor's current record again; false (reported) when it is gone.
+    virtual bool holdProduct() = 0;
+
+protected:
+    ~ProductGridHost() = default;
+};
+
+// A column of a grid: its key, header, default width in pixels and whether it shows.
+struct GridColumn {
+    const char *key;
+    QString header;
+    int width;
+    bool visible;
+};
+
+// A number of the window's section of the settings; the default when it is missing or not a number.
+int storedNumber(startup::AppContext &ctx, platform::settings::Place place, int defaultValue);
+// Adds the columns, each as wide as `widths` (numbered from 1) stored it last.
+void addGridColumns(startup::AppContext &ctx, platform::EditableGrid *grid, const QList<GridColumn> &columns,
+                    const platform::settings::Key &widths);
+// Stores the width the user gave a column of the grid, under `widths` numbered from 1.
+void keepColumnWidths(startup::AppContext &ctx, platform::EditableGrid *grid, const platform::settings::Key &widths);
+
+// Office XP look and gradient highlight of a popup, as the window's section of the settings holds them.
+void applyPopupLook(startup::AppContext &ctx, platform::PopupMenu *popup);
+
+// Shows the box for a refused entry; the entry stays in the editor for correcting.
+void badEntry(startup::AppContext &ctx, const QString &text, platform::EditableGrid *grid, QLineEdit *editor, int row,
+              int column, const QString &allowed, const QString &title);
+
+} // namespace products

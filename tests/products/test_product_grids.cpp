@@ -278,6 +278,8 @@ private slots:
     void aPriceChangedByAnotherCopyIsNotOverwritten()
     {
         Window f;
+        if (f.t.onServer())
+            QSKIP("the second copy opens the data folder's files");
         f.go(2);
         platform::RecordingDialogs otherDialogs;
         platform::MemorySettingsBackend otherSettings;
@@ -288,7 +290,9 @@ private slots:
         other.registry.BD_Init();
         other.registry.BD_Open(other.paths.files.calc, other.paths.tables.tbNakl);
         other.registry.BD_Open(other.paths.files.prod, other.paths.tables.tbProd);
+        QCOMPARE(other.registry.connectionCount(), 2);
         QStringList otherRow = products::Show_Price(other, 2).value(0);
+        QCOMPARE(otherRow.size(), products::pricecol::Count);
         otherRow[products::pricecol::Price] = QStringLiteral("47");
         QVERIFY(products::Rec_Postav(other, otherRow));
         QCOMPARE(productfx::priceField(f.t, 1, "Price").toDouble(), 47.0);

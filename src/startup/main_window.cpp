@@ -191,6 +191,10 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     setWindowTitle(QStringLiteral("Калькуляция"));
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
+    // Windows that do not fit (Мозаикой of every window on a small screen) are reached by scrolling; without
+    // scroll bars the area would grow the main window beyond the screen to give each tile its minimum size.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
 
     const MenuItem items[] = {
@@ -316,7 +320,13 @@ void MainWindow::buildWindowMenu(QMenu *menu)
         return a;
     };
     add("&Каскадом", "mnuCascade", {}, [this] { m_mdi->cascadeSubWindows(); });
-    add("&Мозаикой", "mnuTile", {}, [this] { m_mdi->tileSubWindows(); });
+    add("&Мозаикой", "mnuTile", {}, [this] {
+        m_mdi->tileSubWindows();
+        // The tiles are cut to the scrolled area; no window is left smaller than its content needs.
+        for (QMdiSubWindow *sub : m_mdi->subWindowList())
+            if (!sub->isMinimized())
+                sub->resize(sub->size().expandedTo(sub->minimumSizeHint()));
+    });
     add("&Закрыть", "mnuCloseWindow", QKeySequence(Qt::CTRL | Qt::Key_F4), [this] { m_mdi->closeActiveSubWindow(); });
     add("Закрыть &все", "mnuCloseAll", {}, [this] { m_mdi->closeAllSubWindows(); });
     menu->addSeparator();

@@ -160,6 +160,7 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::newRow("setting Dir_book") << "setting";
         QTest::newRow("--dir") << "dir";
+        QTest::newRow("--dir as two words") << "dir2";
         QTest::newRow("/DIR:") << "DIR";
         QTest::newRow("folder beside the program") << "beside";
         QTest::newRow("not installed") << "build";
@@ -176,6 +177,8 @@ private slots:
             t.settings.setValue(QStringLiteral("Data"), QStringLiteral("Dir_book"), given);
         } else if (how == QLatin1String("dir")) {
             inst.facts.arguments = QStringList{QStringLiteral("--dir=") + given};
+        } else if (how == QLatin1String("dir2")) {
+            inst.facts.arguments = QStringList{QStringLiteral("--dir"), given};
         } else if (how == QLatin1String("DIR")) {
             inst.facts.arguments = QStringList{QStringLiteral("/DIR:") + given};
         } else if (how == QLatin1String("beside")) {

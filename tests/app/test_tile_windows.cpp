@@ -1,0 +1,61 @@
+#include "fixtures.h"
+#include "startup/main_window.h"
+#include "test_runner.h"
+#include "windows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+// Окна → Мозаикой and Каскадом with every working window open keep the main window on the screen (1366 x 768
+// less a task bar), its status bar in sight.
+class TileWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void arrangingKeepsTheMainWindowsSize_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Мозаикой") << "mnuTile";
+        QTest::newRow("Каскадом") << "mnuCascade";
+    }
+    void arrangingKeepsTheMainWindowsSize()
+    {
+        QFETCH(QString, command);
+        testing::TestContext t;
+        t.openDatabases();
+        t.loadDemoData();
+        t.ctx.menuVariants = {QStringLiteral("Основное меню")};
+        startup::MainWindow main(t.ctx);
+        registerWindows(main);
+        main.resize(1366, 768 - 40);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QSize before = main.size();
+        for (const char *w : {"frmMenu", "frmProdNew", "frmPostavshiki", "frmFeat", "fReal", "frmRenameMenu"})
+            QVERIFY(main.showWindow(QString::fromLatin1(w)));
+        QApplication::processEvents();
+        QAction *arrange = main.menuAction(command);
+        QVERIFY(arrange);
+        arrange->trigger();
+        QApplication::processEvents();
+        // Every window keeps at least its minimum size; what does not fit is reached by scrolling.
+        for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+            QVERIFY2(sub->width() >= sub->minimumSizeHint().width() && sub->height() >= sub->minimumSizeHint().height(),
+                     qPrintable(QStringLiteral("%1 %2x%3 < %4x%5")
+                                    .arg(sub->windowTitle())
+                                    .arg(sub->width())
+                                    .arg(sub->height())
+                                    .arg(sub->minimumSizeHint().width())
+                                    .arg(sub->minimumSizeHint().height())));
+        QCOMPARE(main.size(), before);
+        QVERIFY2(
+            main.minimumSizeHint().width() <= before.width() && main.minimumSizeHint().height() <= before.height(),
+            qPrintable(
+                QStringLiteral("%1 x %2").arg(main.minimumSizeHint().width()).arg(main.minimumSizeHint().height())));
+    }
+};
+
+NORVENA_TEST(TileWindowsTest)
+#include "test_tile_windows.moc"

@@ -1,0 +1,131 @@
+#include "platform/xlsx/workbook_parts.h"
+
+namespace platform::xlsx {
+
+void Workbook::Impl::updateDimension()
+{
+    pugi::xml_node ws = sheetDocPtr->document_element();
+    pugi::xml_node dim = childLocal(ws, "dimension");
+    const Range used = usedRange();
+    const QString ref =
+        used.firstRow == 0 ? QStringLiteral("A1")
+        : (used.firstRow == used.lastRow && used.firstColumn == used.lastColumn)
+            ? cellName(used.firstRow, used.firstColumn)
+            : cellName(used.firstRow, used.firstColumn) + QLatin1Char(':') + cellName(used.lastRow, used.lastColumn);
+    if (!dim)
+        dim = insertInOrder(ws, sp, "dimension", kBeforeDimension, std::size(kBeforeDimension));
+    setAttr(dim, "ref", ref.toLatin1().constData());
+}
+
+Range Workbook::Impl::usedRange() const
+{
+    Range r;
+    for (const auto &[rowNo, re] : rows) {
+        if (re.cells.empty())
+            continue;
+        if (r.firstRow == 0) {
+            r.firstRow = rowNo;
+            r.firstColumn = re.cells.begin()->first;
+            r.lastColumn = re.cells.rbegin()->first;
+        }
+        r.lastRow = rowNo;
+        r.firstColumn = std::min(r.firstColumn, re.cells.begin()->first);
+        r.lastColumn = std::max(r.lastColumn, re.cells.rbegin()->first);
+    }
+    return r;
+}
+
+QByteArray Workbook::Impl::build()
+{
+    // Every sheet that was edited gets its dimension; the one being edited stays selected.
+    const size_t editing = currentSheet;
+    for (size_t i = 0; i < sheetSlots.size(); ++i) {
+        if (i != editing && !sheetSlots[i].loaded)
+            continue;
+        selectSheet(i);
+        updateDimension();
+    }
+    selectSheet(editing);
+    std::unordered_map<std::string, const pugi::xml_document *> parkedSheets;
+    for (size_t i = 0; i < sheetSlots.size(); ++i)
+        if (i != currentSheet && sheetSlots[i].loaded)
+            parkedSheets.emplace(sheetSlots[i].part, sheetSlots[i].doc.get());
+    std::vector<std::pair<std::string, QByteArray>> parts;
+    parts.reserve(entries.size());
+    const std::string ctName = entry("[Content_Types].xml")->name;
+    parts.emplace_back(ctName, serialize(ctDoc));
+    for (const Entry &e : entries) {
+        if (e.name == ctName)
+            continue;
+        if (e.name == sheetPart)
+            parts.emplace_back(e.name, serialize(*sheetDocPtr));
+        else if (auto parked = parkedSheets.find(e.name); parked != parkedSheets.end())
+            parts.emplace_back(e.name, serialize(*parked->second));
+        else if (e.name == stylesPart)
+            parts.emplace_back(e.name, serialize(stylesDoc));
+        else if (e.name == workbookPart)
+            parts.emplace_back(e.name, serialize(workbookDoc));
+        else if (e.name == workbookRelsPart)
+            parts.emplace_back(e.name, serialize(wbRelsDoc));
+        else
+            parts.emplace_back(e.name, e.data);
+    }
+
+    auto zipFailed = [&](const char *what) -> XlsxError {
+        return XlsxError(XlsxError::Kind::WriteFailed, QStringLiteral("Не удалось собрать книгу из шаблона %1: %2")
+                                                           .arg(nativePath(path), QString::fromUtf8(what)));
+    };
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *out = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!out) {
+        zip_error_fini(&error);
+        throw zipFailed("zip_source_buffer_create");
+    }
+    zip_source_keep(out);
+    zip_t *za = zip_open_from_source(out, ZIP_TRUNCATE, &error);
+    zip_error_fini(&error);
+    if (!za) {
+        zip_source_free(out);
+        zip_source_free(out);
+        throw zipFailed("zip_open_from_source");
+    }
+    static const char empty[1] = {0};
+    for (const auto &[name, data] : parts) {
+        zip_source_t *s =
+            zip_source_buffer(za, data.isEmpty() ? empty : data.constData(), zip_uint64_t(data.size()), 0);
+        const zip_int64_t idx = s ? zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
+        if (idx < 0) {
+            if (s)
+                zip_source_free(s);
+            const std::string why = zip_strerror(za);
+            zip_discard(za);
+            zip_source_free(out);
+            throw zipFailed(why.c_str());
+        }
+        zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 6);
+    }
+    if (zip_close(za) != 0) {
+        const std::string why = zip_strerror(za);
+        zip_discard(za);
+        zip_source_free(out);
+        throw zipFailed(why.c_str());
+    }
+    QByteArray bytes;
+    if (zip_source_open(out) == 0) {
+        zip_source_seek(out, 0, SEEK_END);
+        const zip_int64_t size = zip_source_tell(out);
+        zip_source_seek(out, 0, SEEK_SET);
+        bytes.resize(qsizetype(std::max<zip_int64_t>(size, 0)));
+        const zip_int64_t got = size > 0 ? zip_source_read(out, bytes.data(), zip_uint64_t(size)) : 0;
+        zip_source_close(out);
+        if (got != size)
+            bytes.clear();
+    }
+    zip_source_free(out);
+    if (bytes.isEmpty())
+        throw zipFailed("zip_source_read");
+    return bytes;
+}
+
+} // namespace platform::xlsx

@@ -79,7 +79,7 @@ QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::
     for (const ProductRow &row : rows)
         if (!codes.contains(row.kod))
             codes.append(row.kod);
-    const QString retentionColumn = products::poteriColumn(month);
+    const QString retentionColumn = products::processingLossColumn(month);
     data::ConnectionRegistry &reg = ctx.registry;
     QHash<qint32, SeasonalFields> found;
     constexpr int kChunk = 500; // well inside the engine's limit on bound values

@@ -121,17 +121,17 @@ void frmPostavshiki::openPopup(const QPoint &globalPos)
     // "Удалить" only for a row the user sees selected: the grid's current cell alone (set when it gets
     // the focus, kept after a click below the rows) selects nothing.
     const int row = sgrPostav->selectedRow();
-    cPPostav->setEnabled(mnuDelete, row >= 0 && sgrPostav->selectionModel()->isSelected(sgrPostav->currentIndex()));
+    cPPostav->setEnabled(kDeleteItem, row >= 0 && sgrPostav->selectionModel()->isSelected(sgrPostav->currentIndex()));
     cPPostav->popup(globalPos);
 }
 
 void frmPostavshiki::cPPostav_Click(int item)
 {
     switch (item) {
-    case mnuAdd:
+    case kAddItem:
         addSupplier();
         break;
-    case mnuDelete:
+    case kDeleteItem:
         deleteSupplier();
         break;
     default:

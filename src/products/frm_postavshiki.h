@@ -24,7 +24,7 @@ public:
     // Grid columns, counted from 0.
     static constexpr int colName = 0, colComm = 1, colID = 2;
     // Popup items.
-    static constexpr int mnuAdd = 1, mnuDelete = 2;
+    static constexpr int kAddItem = 1, kDeleteItem = 2;
 
     platform::EditableGrid *sgrPostav;
     platform::PopupMenu *cPPostav = nullptr; // null when it could not be built (the window then closes)

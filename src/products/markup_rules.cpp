@@ -23,9 +23,9 @@ qint32 keyOf(const QString &column, const QVariant &value)
 }
 } // namespace
 
-double markupBase(startup::AppContext &ctx, qint32 idSel, qint32 code)
+double markupBase(startup::AppContext &ctx, qint32 supplierCode, qint32 code)
 {
-    return Prod_Price(ctx, idSel, code, true, 0, false);
+    return Prod_Price(ctx, supplierCode, code, true, 0, false);
 }
 
 double salePrice(double base, std::optional<double> markup)
@@ -55,8 +55,8 @@ QList<QStringList> Show_Nac(startup::AppContext &ctx, qint32 code, double base)
         {code});
     QList<QStringList> rows;
     reg.forEachRecord([&] {
-        const auto nac = numberField(price::Nac, reg.BD_Field(price::Nac));
-        rows.append({reg.BD_Field(kPointName).toString(), money(nac), money(salePrice(base, nac))});
+        const auto markup = numberField(price::Nac, reg.BD_Field(price::Nac));
+        rows.append({reg.BD_Field(kPointName).toString(), money(markup), money(salePrice(base, markup))});
     });
     return rows;
 }

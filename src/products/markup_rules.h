@@ -21,7 +21,7 @@ constexpr int Name = 0, Nac = 1, Price = 2;
 
 // The base of the sale prices: Prod_Price with the selected price row's supplier, the own markup and
 // the global markup, no point of sale and no unit coefficient.
-double markupBase(startup::AppContext &ctx, qint32 idSel, qint32 code);
+double markupBase(startup::AppContext &ctx, qint32 supplierCode, qint32 code);
 // base x (100 + markup) / 100, or the base when the rule has no markup.
 double salePrice(double base, std::optional<double> markup);
 // The markup that makes the base into the price: (P - B) / B x 100; nullopt for a base of 0.

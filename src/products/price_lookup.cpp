@@ -16,78 +16,78 @@ double applyMarkup(double value, double percent)
 }
 } // namespace
 
-double EdI_Koef(startup::AppContext &ctx, qint32 lngKodEdI)
+double EdI_Koef(startup::AppContext &ctx, qint32 unitId)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
     reg.requireQuery(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(unit::Koef, data::quoteName(unitsTable(ctx)), unit::ID),
-        {lngKodEdI});
+        {unitId});
     if (reg.BD_Count() != 1)
         return 1;
     return numberField(unit::Koef, reg.BD_Field(unit::Koef)).value_or(1.0);
 }
 
-PriceQuote priceQuote(startup::AppContext &ctx, qint32 lngKodSel, qint32 lngKodProd, bool bNac, qint32 lngKodReal,
-                      bool bEdI)
+PriceQuote priceQuote(startup::AppContext &ctx, qint32 supplierCode, qint32 productCode, bool withOwnMarkup,
+                      qint32 pointOfSale, bool perUnit)
 {
     // Read first: a setting that is not a number then fails every lookup alike, whatever the rows hold.
     const double globalMarkup = startup::Global_Markup(ctx.settings);
 
-    const qint32 kodProd = lngKodProd == 0 ? 1 : lngKodProd;
+    const qint32 productKey = productCode == 0 ? 1 : productCode;
     data::ConnectionRegistry &reg = ctx.registry;
     const QString table = data::quoteName(pricesTable(ctx));
 
     reg.BD_Select(kCalcConnection);
-    if (lngKodSel != 0)
+    if (supplierCode != 0)
         reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ?")
                              .arg(price::Price, price::Nac, price::EdI, table, price::ID_Sel, price::KodProd),
-                         {lngKodSel, kodProd});
+                         {supplierCode, productKey});
     else
         reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 > 0")
                              .arg(price::Price, price::Nac, price::EdI, table, price::KodProd, price::ID_Sel),
-                         {kodProd});
+                         {productKey});
     PriceQuote quote;
     if (reg.BD_Count() != 1)
         return quote;
     quote.priced = true;
 
     double value = numberField(price::Price, reg.BD_Field(price::Price)).value_or(0.0);
-    const auto ownNac = numberField(price::Nac, reg.BD_Field(price::Nac));
-    const auto edi = numberField(price::EdI, reg.BD_Field(price::EdI));
-    if (bNac && ownNac)
-        value = applyMarkup(value, *ownNac);
+    const auto ownMarkup = numberField(price::Nac, reg.BD_Field(price::Nac));
+    const auto unitField = numberField(price::EdI, reg.BD_Field(price::EdI));
+    if (withOwnMarkup && ownMarkup)
+        value = applyMarkup(value, *ownMarkup);
 
     double coefficient = 1;
-    if (edi) {
-        quote.unit = qint32(qRound64(*edi));
+    if (unitField) {
+        quote.unit = qint32(qRound64(*unitField));
         coefficient = EdI_Koef(ctx, *quote.unit);
     }
 
-    if (lngKodReal != 0) {
+    if (pointOfSale != 0) {
         reg.BD_Select(kCalcConnection);
         reg.requireQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
                              .arg(price::Nac, table, price::ID_Real, price::KodProd),
-                         {lngKodReal, kodProd});
+                         {pointOfSale, productKey});
         if (reg.BD_Count() == 1) {
-            if (const auto ruleNac = numberField(price::Nac, reg.BD_Field(price::Nac)))
-                value = applyMarkup(value, *ruleNac);
+            if (const auto pointMarkup = numberField(price::Nac, reg.BD_Field(price::Nac)))
+                value = applyMarkup(value, *pointMarkup);
         }
     }
 
-    quote.value = (globalMarkup + 100.0) * (bEdI ? coefficient * value : value) / 100.0;
+    quote.value = (globalMarkup + 100.0) * (perUnit ? coefficient * value : value) / 100.0;
     return quote;
 }
 
-double Prod_Price(startup::AppContext &ctx, qint32 lngKodSel, qint32 lngKodProd, bool bNac, qint32 lngKodReal,
-                  bool bEdI)
+double Prod_Price(startup::AppContext &ctx, qint32 supplierCode, qint32 productCode, bool withOwnMarkup,
+                  qint32 pointOfSale, bool perUnit)
 {
-    return priceQuote(ctx, lngKodSel, lngKodProd, bNac, lngKodReal, bEdI).value;
+    return priceQuote(ctx, supplierCode, productCode, withOwnMarkup, pointOfSale, perUnit).value;
 }
 
-PurchaseUnit purchaseUnit(startup::AppContext &ctx, qint32 lngKodProd)
+PurchaseUnit purchaseUnit(startup::AppContext &ctx, qint32 productCode)
 {
-    return purchaseUnits(ctx, {lngKodProd}).value(lngKodProd);
+    return purchaseUnits(ctx, {productCode}).value(productCode);
 }
 
 namespace {
@@ -119,27 +119,27 @@ QHash<qint32, PurchaseUnit> purchaseUnits(startup::AppContext &ctx, const QList<
     QHash<qint32, Rows> rows;
     QList<qint32> asked;
     for (qint32 code : codes) {
-        const qint32 kod = code == 0 ? 1 : code;
-        if (!asked.contains(kod))
-            asked.append(kod);
+        const qint32 key = code == 0 ? 1 : code;
+        if (!asked.contains(key))
+            asked.append(key);
     }
     for (qsizetype from = 0; from < asked.size(); from += kChunk) {
         const QList<qint32> chunk = asked.mid(from, kChunk);
         QVariantList params;
-        for (qint32 kod : chunk)
-            params.append(kod);
+        for (qint32 key : chunk)
+            params.append(key);
         reg.BD_Select(kCalcConnection);
         reg.requireQuery(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4) AND %5 > 0")
                              .arg(price::KodProd, price::EdI, prices, marks(chunk.size()), price::ID_Sel),
                          params);
         reg.forEachRecord([&] {
-            const auto kod = numberField(price::KodProd, reg.BD_Field(price::KodProd));
-            if (!kod)
+            const auto key = numberField(price::KodProd, reg.BD_Field(price::KodProd));
+            if (!key)
                 return;
-            Rows &r = rows[qint32(qRound64(*kod))];
+            Rows &r = rows[qint32(qRound64(*key))];
             ++r.count;
-            const auto edi = numberField(price::EdI, reg.BD_Field(price::EdI));
-            r.unit = edi ? std::optional<qint32>(qint32(qRound64(*edi))) : std::nullopt;
+            const auto unitField = numberField(price::EdI, reg.BD_Field(price::EdI));
+            r.unit = unitField ? std::optional<qint32>(qint32(qRound64(*unitField))) : std::nullopt;
         });
     }
 
@@ -169,11 +169,11 @@ QHash<qint32, PurchaseUnit> purchaseUnits(startup::AppContext &ctx, const QList<
             Unit &u = found[qint32(qRound64(*id))];
             ++u.count;
             u.unit = PurchaseUnit();
-            const auto koef = numberField(unit::Koef, reg.BD_Field(unit::Koef));
+            const auto coefficient = numberField(unit::Koef, reg.BD_Field(unit::Koef));
             const QVariant pref = reg.BD_Field(unit::Pref);
             const QString name = pref.isNull() ? QString() : pref.toString().trimmed();
-            if (koef && std::isfinite(*koef) && *koef > 0 && !name.isEmpty())
-                u.unit = {name, *koef};
+            if (coefficient && std::isfinite(*coefficient) && *coefficient > 0 && !name.isEmpty())
+                u.unit = {name, *coefficient};
         });
     }
 

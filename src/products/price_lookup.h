@@ -13,13 +13,14 @@ class AppContext;
 
 namespace products {
 
-// The sale price of a product for one unit of the recipe's mass:
-// purchase price -> own markup (bNac) -> point-of-sale markup (lngKodReal) -> unit coefficient (bEdI)
-// -> global markup. 0 when the product has not exactly one matching price row (lngKodSel 0: any supplier).
+// The sale price of a product for one unit of the recipe's mass: purchase price -> own markup (withOwnMarkup) ->
+// point-of-sale markup (pointOfSale)
+// -> unit coefficient (perUnit) -> global markup. 0 when the product has not exactly one matching price row
+// (supplierCode 0: any supplier).
 // Throws SettingTypeError when the global markup setting is not a number, BadValueError for a stored
 // value that is not a number, data::EngineError for engine failures.
-double Prod_Price(startup::AppContext &ctx, qint32 lngKodSel, qint32 lngKodProd, bool bNac, qint32 lngKodReal,
-                  bool bEdI);
+double Prod_Price(startup::AppContext &ctx, qint32 supplierCode, qint32 productCode, bool withOwnMarkup,
+                  qint32 pointOfSale, bool perUnit);
 
 // Prod_Price with what the figure rests on: whether the product has its single price row (a product without
 // one is priced 0, which the re-costing marks instead of taking as a price) and the unit of that row.
@@ -28,8 +29,8 @@ struct PriceQuote {
     bool priced = false;        // exactly one matching price row
     std::optional<qint32> unit; // EdI of the price row, when it names one
 };
-PriceQuote priceQuote(startup::AppContext &ctx, qint32 lngKodSel, qint32 lngKodProd, bool bNac, qint32 lngKodReal,
-                      bool bEdI);
+PriceQuote priceQuote(startup::AppContext &ctx, qint32 supplierCode, qint32 productCode, bool withOwnMarkup,
+                      qint32 pointOfSale, bool perUnit);
 
 // The unit a product is bought in: the unit of its single price row. A product without one, or whose row
 // names a unit missing from the units table (or one without a usable coefficient), counts in grams with
@@ -38,11 +39,11 @@ struct PurchaseUnit {
     QString name = QStringLiteral("г");
     double coefficient = 1; // quantity in the unit = gross mass * coefficient
 };
-PurchaseUnit purchaseUnit(startup::AppContext &ctx, qint32 lngKodProd);
+PurchaseUnit purchaseUnit(startup::AppContext &ctx, qint32 productCode);
 // The same for many products with a few queries; every code asked for has its entry.
 QHash<qint32, PurchaseUnit> purchaseUnits(startup::AppContext &ctx, const QList<qint32> &codes);
 
 // Koef of the unit with that ID; 1 when not exactly one unit has it or its Koef is null.
-double EdI_Koef(startup::AppContext &ctx, qint32 lngKodEdI);
+double EdI_Koef(startup::AppContext &ctx, qint32 unitId);
 
 } // namespace products

@@ -71,7 +71,7 @@ Record readRecord(data::ConnectionRegistry &reg)
 
 std::optional<double> loss(const Record &r, int slot)
 {
-    return numberField(poteriColumn(slot), r.processing.losses[size_t(slot - 1)]);
+    return numberField(processingLossColumn(slot), r.processing.losses[size_t(slot - 1)]);
 }
 
 } // namespace
@@ -106,8 +106,8 @@ ProcessingVariants::AddResult ProcessingVariants::Meh_Obr_Add()
     reg.BD_Select(kProdConnection);
     if (r.used.empty()) {
         reg.BD_Edit();
-        reg.BD_SetField(spisokColumn(1), QStringLiteral("потери"));
-        reg.BD_SetField(poteriColumn(1), r.out);
+        reg.BD_SetField(processingNameColumn(1), QStringLiteral("потери"));
+        reg.BD_SetField(processingLossColumn(1), r.out);
         reg.BD_Update();
         r = readRecord(reg);
     }
@@ -117,8 +117,8 @@ ProcessingVariants::AddResult ProcessingVariants::Meh_Obr_Add()
     if (slot > kSlotCount)
         return AddResult::Full;
     reg.BD_Edit();
-    reg.BD_SetField(spisokColumn(slot), QStringLiteral("очистка"));
-    reg.BD_SetField(poteriColumn(slot), 100);
+    reg.BD_SetField(processingNameColumn(slot), QStringLiteral("очистка"));
+    reg.BD_SetField(processingLossColumn(slot), 100);
     reg.BD_Update();
     transaction.commit();
     return AddResult::Added;
@@ -141,15 +141,15 @@ ProcessingVariants::DeleteResult ProcessingVariants::Del_Meh_Obr(int row)
         // Never one named variant: the other one becomes the standard processing.
         const int other = r.used[size_t(1 - row)];
         reg.BD_SetField(prod::Out, r.processing.losses[size_t(other - 1)]);
-        reg.BD_SetField(spisokColumn(r.used[0]), QStringLiteral(""));
-        reg.BD_SetField(spisokColumn(r.used[1]), QStringLiteral(""));
+        reg.BD_SetField(processingNameColumn(r.used[0]), QStringLiteral(""));
+        reg.BD_SetField(processingNameColumn(r.used[1]), QStringLiteral(""));
     } else {
         for (size_t i = size_t(row); i + 1 < r.used.size(); ++i) {
             const size_t from = size_t(r.used[i + 1] - 1);
-            reg.BD_SetField(spisokColumn(r.used[i]), r.processing.names[from]);
-            reg.BD_SetField(poteriColumn(r.used[i]), r.processing.losses[from]);
+            reg.BD_SetField(processingNameColumn(r.used[i]), r.processing.names[from]);
+            reg.BD_SetField(processingLossColumn(r.used[i]), r.processing.losses[from]);
         }
-        reg.BD_SetField(spisokColumn(r.used.back()), QStringLiteral(""));
+        reg.BD_SetField(processingNameColumn(r.used.back()), QStringLiteral(""));
     }
     reg.BD_Update();
     transaction.commit();
@@ -183,7 +183,7 @@ void ProcessingVariants::storeName(int row, const QString &name)
     if (r.seasonal || row < 0 || row >= int(r.used.size()))
         return;
     reg.BD_Edit();
-    reg.BD_SetField(spisokColumn(r.used[size_t(row)]), name);
+    reg.BD_SetField(processingNameColumn(r.used[size_t(row)]), name);
     reg.BD_Update();
 }
 
@@ -195,13 +195,13 @@ void ProcessingVariants::storeRetention(int row, double stored)
     if (r.seasonal) {
         if (row < 0 || row >= kSlotCount)
             return;
-        column = poteriColumn(row + 1);
+        column = processingLossColumn(row + 1);
     } else if (r.used.empty()) {
         column = prod::Out;
     } else {
         if (row < 0 || row >= int(r.used.size()))
             return;
-        column = poteriColumn(r.used[size_t(row)]);
+        column = processingLossColumn(r.used[size_t(row)]);
     }
     reg.BD_Edit();
     reg.BD_SetField(column, stored);

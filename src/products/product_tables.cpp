@@ -15,11 +15,11 @@ QString slotColumn(const char *stem, int slot)
 }
 } // namespace
 
-QString spisokColumn(int slot)
+QString processingNameColumn(int slot)
 {
     return slotColumn("Список", slot);
 }
-QString poteriColumn(int slot)
+QString processingLossColumn(int slot)
 {
     return slotColumn("Потери", slot);
 }
@@ -102,8 +102,8 @@ ProcessingSlots readSlots(const FieldReader &field)
 {
     ProcessingSlots processing;
     for (int i = 1; i <= kSlotCount; ++i) {
-        processing.names[size_t(i - 1)] = field(spisokColumn(i));
-        processing.losses[size_t(i - 1)] = field(poteriColumn(i));
+        processing.names[size_t(i - 1)] = field(processingNameColumn(i));
+        processing.losses[size_t(i - 1)] = field(processingLossColumn(i));
     }
     return processing;
 }
@@ -129,30 +129,30 @@ bool standardProcessingOnly(const ProcessingSlots &processing)
     return true;
 }
 
-bool isSeasonal(const QVariant &l72)
+bool isSeasonal(const QVariant &seasonalFlag)
 {
-    const auto v = numberField(prod::Seasonal, l72);
+    const auto v = numberField(prod::Seasonal, seasonalFlag);
     return v && *v == 1;
 }
 
 std::optional<double> monthRetention(const FieldReader &field, int month)
 {
-    const QString column = poteriColumn(month);
+    const QString column = processingLossColumn(month);
     const auto v = numberField(column, field(column));
     if (!v || *v == 0)
         return std::nullopt;
     return v;
 }
 
-bool isPriceRow(const QVariant &idSel)
+bool isPriceRow(const QVariant &supplierId)
 {
-    const auto v = numberField(price::ID_Sel, idSel);
+    const auto v = numberField(price::ID_Sel, supplierId);
     return v && *v > 0;
 }
 
-bool isMarkupRule(const QVariant &idReal)
+bool isMarkupRule(const QVariant &pointId)
 {
-    const auto v = numberField(price::ID_Real, idReal);
+    const auto v = numberField(price::ID_Real, pointId);
     return v && *v != 0;
 }
 

@@ -64,8 +64,8 @@ inline const QString Name = QStringLiteral("l1");
 constexpr int kSlotCount = 12;
 // "Список" + slot and "Потери" + slot, the number without leading zeros. Slots outside 1 .. 12 throw
 // std::out_of_range.
-QString spisokColumn(int slot);
-QString poteriColumn(int slot);
+QString processingNameColumn(int slot);
+QString processingLossColumn(int slot);
 
 // Table names as the settings give them.
 QString productsTable(const startup::AppContext &ctx);
@@ -114,12 +114,12 @@ int slotsInUse(const ProcessingSlots &processing);
 // No slot in use: only the standard processing, whose retention is Out.
 bool standardProcessingOnly(const ProcessingSlots &processing);
 // l72 = 1; 0 and null are not seasonal.
-bool isSeasonal(const QVariant &l72);
+bool isSeasonal(const QVariant &seasonalFlag);
 // A seasonal product's retention for calendar month 1 .. 12 (Потери + month); nullopt when null or 0.
 std::optional<double> monthRetention(const FieldReader &field, int month);
 
 // A row of the prices table is a price row when ID_Sel > 0, a markup rule when ID_Real names a point of sale.
-bool isPriceRow(const QVariant &idSel);
-bool isMarkupRule(const QVariant &idReal);
+bool isPriceRow(const QVariant &supplierId);
+bool isMarkupRule(const QVariant &pointId);
 
 } // namespace products

@@ -19,12 +19,12 @@ class ProductTablesTest : public QObject {
 private slots:
     void slotColumnNames()
     {
-        QCOMPARE(spisokColumn(1), QStringLiteral("Список1"));
-        QCOMPARE(spisokColumn(12), QStringLiteral("Список12"));
-        QCOMPARE(poteriColumn(3), QStringLiteral("Потери3"));
-        QCOMPARE(poteriColumn(10), QStringLiteral("Потери10"));
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, spisokColumn(0));
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, poteriColumn(13));
+        QCOMPARE(processingNameColumn(1), QStringLiteral("Список1"));
+        QCOMPARE(processingNameColumn(12), QStringLiteral("Список12"));
+        QCOMPARE(processingLossColumn(3), QStringLiteral("Потери3"));
+        QCOMPARE(processingLossColumn(10), QStringLiteral("Потери10"));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, processingNameColumn(0));
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, processingLossColumn(13));
     }
 
     void tableNamesFollowTheStartupValues()
@@ -60,7 +60,7 @@ private slots:
         QFETCH(bool, standardOnly);
         QHash<QString, QVariant> values;
         for (int i = 0; i < names.size(); ++i)
-            values.insert(spisokColumn(i + 1), names[i]);
+            values.insert(processingNameColumn(i + 1), names[i]);
         const ProcessingSlots s = readSlots(mapReader(values));
         QCOMPARE(slotsInUse(s), inUse);
         QCOMPARE(standardProcessingOnly(s), standardOnly);
@@ -71,10 +71,10 @@ private slots:
         QVERIFY(isSeasonal(1));
         QVERIFY(!isSeasonal(0));
         QVERIFY(!isSeasonal(QVariant()));
-        QHash<QString, QVariant> values{{poteriColumn(3), 80.0},
-                                        {poteriColumn(4), 0.0},
-                                        {poteriColumn(5), QVariant()},
-                                        {poteriColumn(6), QStringLiteral("72,5")}};
+        QHash<QString, QVariant> values{{processingLossColumn(3), 80.0},
+                                        {processingLossColumn(4), 0.0},
+                                        {processingLossColumn(5), QVariant()},
+                                        {processingLossColumn(6), QStringLiteral("72,5")}};
         const auto reader = mapReader(values);
         QCOMPARE(monthRetention(reader, 3), std::optional<double>(80.0));
         QCOMPARE(monthRetention(reader, 4), std::nullopt);
@@ -135,7 +135,7 @@ private slots:
         t.exec(2,
                QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8) VALUES (5, 'Морковь', NULL, 1, 100, '', 80)")
                    .arg(data::quoteName(productsTable(t.ctx)), prod::Kod, prod::Name, prod::FullName, prod::Seasonal,
-                        prod::Out, spisokColumn(1), poteriColumn(3)));
+                        prod::Out, processingNameColumn(1), processingLossColumn(3)));
         auto &reg = t.ctx.registry;
         reg.BD_Select(kProdConnection);
         reg.BD_Query(selectAllSql(productsTable(t.ctx)));

@@ -6,9 +6,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$root/build-deb
 "$root/scripts/setup.sh"
+# NORVENA_MAINTAINER="Name <address>" sets the package's Maintainer field (kept in build-deb for later
+# runs; a placeholder until given).
+maintainer=()
+[[ -n ${NORVENA_MAINTAINER:-} ]] && maintainer=("-DNORVENA_MAINTAINER=$NORVENA_MAINTAINER")
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DNORVENA_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+  cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DNORVENA_BENCH=OFF \
+  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "${maintainer[@]}" >/dev/null
 cmake --build "$out" -j"${JOBS:-8}" --target norvena norvena_install_parts
 rm -f "$out"/package/*.deb
 (cd "$out" && cpack -G DEB)

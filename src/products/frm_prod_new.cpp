@@ -41,7 +41,18 @@ constexpr int kButtonGap = 30;
 const QString kNoProduct = QStringLiteral("Продукт не обнаружен");
 
 // Items of the navigation popup.
-enum FormItem { fiList = 1, fiFirst, fiBack, fiForw, fiEnd, fiSep1, fiAdd, fiDel, fiSep2, fiUpdate };
+enum NavigationItem {
+    ListItem = 1,
+    FirstItem,
+    BackItem,
+    ForwardItem,
+    EndItem,
+    Separator1,
+    AddItem,
+    DeleteItem,
+    Separator2,
+    UpdateItem
+};
 } // namespace
 
 frmProdNew::frmProdNew(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx), m_cursor(ctx)
@@ -312,7 +323,7 @@ void frmProdNew::Show_Act_Prod()
         return;
     }
     cmdUpdate->setEnabled(false);
-    m_popupForm->setEnabled(fiUpdate, false);
+    m_popupForm->setEnabled(UpdateItem, false);
     txtFN->setText(product->fullName);
     txtSN->setText(product->shortName);
     chkSez->setChecked(product->seasonal);
@@ -339,16 +350,16 @@ void frmProdNew::Button()
     const bool forward = place.position > 0 && !place.atLast();
     cmdFirst->setEnabled(back);
     cmdBack->setEnabled(back);
-    m_popupForm->setEnabled(fiFirst, back);
-    m_popupForm->setEnabled(fiBack, back);
+    m_popupForm->setEnabled(FirstItem, back);
+    m_popupForm->setEnabled(BackItem, back);
     cmdForw->setEnabled(forward);
     cmdEnd->setEnabled(forward);
-    m_popupForm->setEnabled(fiForw, forward);
-    m_popupForm->setEnabled(fiEnd, forward);
+    m_popupForm->setEnabled(ForwardItem, forward);
+    m_popupForm->setEnabled(EndItem, forward);
     cmdUpdate->setEnabled(false);
-    m_popupForm->setEnabled(fiUpdate, false);
+    m_popupForm->setEnabled(UpdateItem, false);
     cmdDel->setEnabled(true);
-    m_popupForm->setEnabled(fiDel, true);
+    m_popupForm->setEnabled(DeleteItem, true);
 }
 
 bool frmProdNew::holdProduct()
@@ -392,7 +403,7 @@ void frmProdNew::cmdEnd_Click()
 void frmProdNew::namesEdited()
 {
     cmdUpdate->setEnabled(true);
-    m_popupForm->setEnabled(fiUpdate, true);
+    m_popupForm->setEnabled(UpdateItem, true);
 }
 
 void frmProdNew::seasonalClicked()
@@ -408,9 +419,9 @@ void frmProdNew::seasonalClicked()
 void frmProdNew::cmdAdd_Click()
 {
     cmdDel->setEnabled(false);
-    m_popupForm->setEnabled(fiDel, false);
+    m_popupForm->setEnabled(DeleteItem, false);
     cmdUpdate->setEnabled(true);
-    m_popupForm->setEnabled(fiUpdate, true);
+    m_popupForm->setEnabled(UpdateItem, true);
     m_ctx.registry.BD_Select(kProdConnection);
     txtFN->clear();
     txtSN->clear();
@@ -440,10 +451,10 @@ void frmProdNew::cmdUpdate_Click()
         return;
     m_cursor.storeNames(shortName, fullName);
     cmdUpdate->setEnabled(false);
-    m_popupForm->setEnabled(fiUpdate, false);
+    m_popupForm->setEnabled(UpdateItem, false);
     setGridsEnabled(true);
     cmdDel->setEnabled(true);
-    m_popupForm->setEnabled(fiDel, true);
+    m_popupForm->setEnabled(DeleteItem, true);
 }
 
 void frmProdNew::cmdDel_Click()
@@ -462,7 +473,7 @@ void frmProdNew::cmdDel_Click()
         return;
     m_cursor.deleteCurrent();
     cmdUpdate->setEnabled(false);
-    m_popupForm->setEnabled(fiUpdate, false);
+    m_popupForm->setEnabled(UpdateItem, false);
     Show_Act_Prod();
     Button();
 }
@@ -488,28 +499,28 @@ void frmProdNew::cmdSpis_Click()
 void frmProdNew::formPopupClicked(int item)
 {
     switch (item) {
-    case fiList:
+    case ListItem:
         cmdSpis_Click();
         break;
-    case fiFirst:
+    case FirstItem:
         cmdFirst_Click();
         break;
-    case fiBack:
+    case BackItem:
         cmdBack_Click();
         break;
-    case fiForw:
+    case ForwardItem:
         cmdForw_Click();
         break;
-    case fiEnd:
+    case EndItem:
         cmdEnd_Click();
         break;
-    case fiAdd:
+    case AddItem:
         cmdAdd_Click();
         break;
-    case fiDel:
+    case DeleteItem:
         cmdDel_Click();
         break;
-    case fiUpdate:
+    case UpdateItem:
         cmdUpdate_Click();
         break;
     default:

@@ -20,7 +20,7 @@ namespace products {
 
 namespace {
 // Items of the popup.
-enum MarkupItem { miAdd = 1, miDelete };
+enum MarkupItem { AddRuleItem = 1, DeleteRuleItem };
 } // namespace
 
 MarkupRulesWindow::MarkupRulesWindow(startup::AppContext &ctx, ProductGridHost &host, platform::EditableGrid *grid,
@@ -198,17 +198,17 @@ void MarkupRulesWindow::editEnded(int row, int column, const QString &text)
 
 void MarkupRulesWindow::openPopup(const QPoint &globalPos)
 {
-    m_popup->setEnabled(miDelete, m_grid->rowCount() > 0 && m_grid->selectedRow() >= 0);
+    m_popup->setEnabled(DeleteRuleItem, m_grid->rowCount() > 0 && m_grid->selectedRow() >= 0);
     m_popup->popup(globalPos);
 }
 
 void MarkupRulesWindow::popupClicked(int item)
 {
     switch (item) {
-    case miAdd:
+    case AddRuleItem:
         Nac_Add();
         break;
-    case miDelete:
+    case DeleteRuleItem:
         Nac_Del(true);
         break;
     default:

@@ -13,7 +13,7 @@ namespace products {
 
 namespace {
 // Items of the popup.
-enum ProcessingItem { piAdd = 1, piDelete, piStandard };
+enum ProcessingItem { AddVariantItem = 1, DeleteVariantItem, StandardItem };
 } // namespace
 
 ProcessingVariantsWindow::ProcessingVariantsWindow(startup::AppContext &ctx, ProductGridHost &host,
@@ -81,8 +81,8 @@ void ProcessingVariantsWindow::openPopup(const QPoint &globalPos)
 {
     if (m_shown.seasonal || m_host.currentCode() == 0)
         return;
-    m_popup->setEnabled(piDelete, !m_shown.standardOnly);
-    m_popup->setEnabled(piStandard, !m_shown.standardOnly);
+    m_popup->setEnabled(DeleteVariantItem, !m_shown.standardOnly);
+    m_popup->setEnabled(StandardItem, !m_shown.standardOnly);
     m_popup->popup(globalPos);
 }
 
@@ -131,13 +131,13 @@ void ProcessingVariantsWindow::Def_Meh_Obr()
 void ProcessingVariantsWindow::popupClicked(int item)
 {
     switch (item) {
-    case piAdd:
+    case AddVariantItem:
         Meh_Obr_Add();
         break;
-    case piDelete:
+    case DeleteVariantItem:
         Del_Meh_Obr();
         break;
-    case piStandard:
+    case StandardItem:
         Def_Meh_Obr();
         break;
     default:

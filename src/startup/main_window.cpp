@@ -523,8 +523,17 @@ QIcon MainWindow::image(int number)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The child windows go first; one that refuses (an unsaved menu the user keeps) keeps the program.
-    m_mdi->closeAllSubWindows();
+    // The child windows go first; one that refuses (an unsaved menu the user keeps) keeps the program and
+    // every window still open. The menu window, the one that may ask, is asked before the others close.
+    QList<QMdiSubWindow *> subs = m_mdi->subWindowList();
+    if (QMdiSubWindow *menu = loadedWindow(QStringLiteral("frmMenu")); menu && subs.removeOne(menu))
+        subs.prepend(menu);
+    for (QMdiSubWindow *sub : subs) {
+        if (!sub->close()) {
+            event->ignore();
+            return;
+        }
+    }
     if (!m_mdi->subWindowList().isEmpty()) {
         event->ignore();
         return;

@@ -522,6 +522,37 @@ private slots:
         QCOMPARE(k.storedRows(), 0); // Нет stores nothing
     }
 
+    // Отмена keeps every other window open too: the windows are closed only once none refuses.
+    void cancelledCloseKeepsTheOtherWindows()
+    {
+        Kitchen k;
+        startup::MainWindow main(k.ctx);
+        main.registerWindow(QStringLiteral("frmMenu"),
+                            [](startup::AppContext &ctx, startup::MainWindow &) { return new menu::frmMenu(ctx); });
+        main.registerWindow(QStringLiteral("fReal"), [](startup::AppContext &, startup::MainWindow &) {
+            auto *other = new QWidget;
+            other->setWindowTitle(QStringLiteral("Точки реализации"));
+            return other;
+        });
+        main.show();
+        QMdiSubWindow *sub = main.showWindow(QStringLiteral("frmMenu"));
+        QMdiSubWindow *other = main.showWindow(QStringLiteral("fReal"));
+        QVERIFY(other);
+        auto *w = qobject_cast<menu::frmMenu *>(sub->widget());
+        addDish(k.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, {30, 10});
+        w->Generate_Tree_Menu();
+        w->setModified(true);
+        k.dialogs.answers.enqueue(Button::Cancel);
+        QVERIFY(!main.close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(k.dialogs.texts(), QStringList{QStringLiteral("Меню не сохранено. Сохранить?")});
+        QCOMPARE(main.loadedWindow(QStringLiteral("frmMenu")), sub);
+        QVERIFY(main.loadedWindow(QStringLiteral("fReal")) == other); // not closed meanwhile
+        QCOMPARE(main.mdiArea()->subWindowList().size(), 2);
+        k.dialogs.answers.enqueue(Button::No);
+        QVERIFY(main.close());
+    }
+
     void helpTextsInTheStatusBar()
     {
         Kitchen k;

@@ -773,6 +773,41 @@ void ConnectionRegistry::lockKey(int index, const QString &key)
     m_entries[size_t(index - 1)]->cache->engine().lockKey(key);
 }
 
+namespace {
+QString rowKey(const QString &path, const QString &table, const QVariant &id)
+{
+    return path + QLatin1Char('\n') + table.toCaseFolded() + QLatin1Char('\n') + id.toString();
+}
+
+// The values in one text that compares equal exactly when the values do (a stored 5 and 5.0 alike).
+QString valuesText(const QVariantList &values)
+{
+    QStringList parts;
+    for (const QVariant &v : values) {
+        if (v.isNull() || !v.isValid()) {
+            parts << QStringLiteral("\x01");
+            continue;
+        }
+        bool isNumber = false;
+        const double d = v.typeId() == QMetaType::QString ? 0 : v.toDouble(&isNumber);
+        parts << (isNumber ? QString::number(d, 'g', 17) : QLatin1Char('\x02') + v.toString());
+    }
+    return parts.join(QLatin1Char('\x1f'));
+}
+} // namespace
+
+void ConnectionRegistry::noteRowRead(const QString &table, const QVariant &id, const QVariantList &values)
+{
+    m_rowsRead.insert(rowKey(m_current, table, id), valuesText(values));
+}
+
+void ConnectionRegistry::requireRowUnchanged(const QString &table, const QVariant &id, const QVariantList &values)
+{
+    const auto it = m_rowsRead.constFind(rowKey(m_current, table, id));
+    if (it != m_rowsRead.constEnd() && *it != valuesText(values))
+        throw EngineError(kRowChanged, rowChangedText());
+}
+
 void ConnectionRegistry::finishReading(int index)
 {
     if (index >= 1 && index <= int(m_entries.size()) && m_entries[size_t(index - 1)]->result)

@@ -3,6 +3,7 @@
 // each with one current result, and a current connection that record operations act on.
 #include "data/engine_error.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -138,6 +139,14 @@ public:
     // same key, and holds it until this one ends (nothing to do on a file, whose writer excludes others).
     void lockKey(int index, const QString &key);
 
+    // Rows as a window last showed them, so that a write can tell when another copy has changed one
+    // since: noteRowRead keeps the values of a row of the current connection (by table and row identity,
+    // the values the write would overwrite); requireRowUnchanged compares the row's values now with them
+    // and throws EngineError kRowChanged (rowChangedText()) when they differ. A row never noted passes.
+    // Callers read the values and write inside one Transaction::Kind::Write, so nothing comes between.
+    void noteRowRead(const QString &table, const QVariant &id, const QVariantList &values);
+    void requireRowUnchanged(const QString &table, const QVariant &id, const QVariantList &values);
+
     // Ends any read a connection's result keeps open (a walk streams its rows through one open
     // statement); the result stays usable. Transactions call it when they begin and end.
     void finishReading(int index);
@@ -179,6 +188,7 @@ private:
     Entry *m_currentEntry = nullptr; // entry m_current names, while m_currentValid
     bool m_currentValid = false;
     int m_serial = 0; // distinguishes this registry's Qt SQL connection names from another's
+    QHash<QString, QString> m_rowsRead; // path, table and row identity -> the values as read
 };
 
 // Quotes an identifier (table or column name) for SQLite: "name" with inner quotes doubled.

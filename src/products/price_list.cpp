@@ -26,6 +26,15 @@ const QString kRowId = QStringLiteral("norvena_id");
 const QString kSupplierName = QStringLiteral("norvena_supplier");
 const QString kUnitPref = QStringLiteral("norvena_pref");
 const QString kUnitId = QStringLiteral("norvena_unit");
+const QString kUnitOfRow = QStringLiteral("norvena_edi");
+
+// What a write of a price row overwrites, as the row holds it now: compared with the row as the list
+// showed it, so that a change made meanwhile by another copy is not overwritten unseen.
+QVariantList writtenValues(data::ConnectionRegistry &reg, const QString &unitField)
+{
+    return {reg.BD_Field(price::Kol), reg.BD_Field(price::Price), reg.BD_Field(price::Nac), reg.BD_Field(price::Date),
+            reg.BD_Field(unitField)};
+}
 
 QString qualified(const QString &alias, const QString &column)
 {
@@ -100,7 +109,7 @@ QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 lngKod)
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
     const QString sql =
-        QStringLiteral("SELECT %1 AS %2, %3, %4, %5, %6, %7, %8 AS %9, %10 AS %11 FROM %12 p "
+        QStringLiteral("SELECT %1 AS %2, %3, %4, %5, %6, %7, %8 AS %9, %10 AS %11, %17 AS %19 FROM %12 p "
                        "INNER JOIN %13 s ON %14 = %3 INNER JOIN %15 u ON %16 = %17 WHERE %18 = ?")
             .arg(qualified(QStringLiteral("p"), price::ID), kRowId, qualified(QStringLiteral("p"), price::ID_Sel),
                  qualified(QStringLiteral("p"), price::Kol), qualified(QStringLiteral("p"), price::Price),
@@ -109,7 +118,8 @@ QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 lngKod)
             .arg(qualified(QStringLiteral("u"), unit::Pref), kUnitPref, data::quoteName(pricesTable(ctx)),
                  data::quoteName(suppliersTable(ctx)), qualified(QStringLiteral("s"), supplier::ID),
                  data::quoteName(unitsTable(ctx)), qualified(QStringLiteral("u"), unit::ID),
-                 qualified(QStringLiteral("p"), price::EdI), qualified(QStringLiteral("p"), price::KodProd));
+                 qualified(QStringLiteral("p"), price::EdI), qualified(QStringLiteral("p"), price::KodProd))
+            .arg(kUnitOfRow);
     reg.requireQuery(sql, {lngKod});
     QList<QStringList> rows;
     reg.forEachRecord([&] {
@@ -120,6 +130,7 @@ QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 lngKod)
             << money(numberField(price::Nac, reg.BD_Field(price::Nac))) << reg.BD_Field(price::Date).toString()
             << reg.BD_Field(price::ID_Sel).toString() << reg.BD_Field(kRowId).toString()
             << reg.BD_Field(kUnitPref).toString();
+        reg.noteRowRead(pricesTable(ctx), reg.BD_Field(kRowId), writtenValues(reg, kUnitOfRow));
         rows.append(row);
     });
     return rows;
@@ -167,6 +178,10 @@ bool Rec_Postav(startup::AppContext &ctx, const QStringList &row)
         throw BadValueError(price::Nac, row.value(pricecol::Nac));
     const QString date = row.value(pricecol::Date).trimmed();
 
+    // The row is read again and written in one write transaction: a change another copy made since the
+    // list showed it is reported (kRowChanged) instead of being overwritten.
+    data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);
+    reg.BD_Select(kCalcConnection);
     reg.requireQuery(selectAllSql(pricesTable(ctx)) + QStringLiteral(" WHERE ") + data::quoteName(price::ID) +
                          QStringLiteral(" = ?"),
                      {rowId});
@@ -174,6 +189,7 @@ bool Rec_Postav(startup::AppContext &ctx, const QStringList &row)
         platform::Err_Report(ctx.dialogs, QStringLiteral("Не удалось найти запись"), module, procedure, 0);
         return false;
     }
+    reg.requireRowUnchanged(pricesTable(ctx), rowId, writtenValues(reg, price::EdI));
     reg.BD_Edit();
     reg.BD_SetField(price::Kol, *kol);
     reg.BD_SetField(price::Price, *priceValue);
@@ -181,6 +197,13 @@ bool Rec_Postav(startup::AppContext &ctx, const QStringList &row)
     reg.BD_SetField(price::Date, date.isEmpty() ? QVariant() : QVariant(date));
     reg.BD_SetField(price::EdI, unitId);
     reg.BD_Update();
+    transaction.commit();
+    reg.BD_Select(kCalcConnection);
+    reg.requireQuery(selectAllSql(pricesTable(ctx)) + QStringLiteral(" WHERE ") + data::quoteName(price::ID) +
+                         QStringLiteral(" = ?"),
+                     {rowId});
+    if (reg.BD_Count() > 0)
+        reg.noteRowRead(pricesTable(ctx), rowId, writtenValues(reg, price::EdI));
     return true;
 }
 

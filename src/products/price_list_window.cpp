@@ -1,5 +1,6 @@
 #include "products/price_list_window.h"
 
+#include "platform/dialogs.h"
 #include "platform/editable_grid.h"
 #include "products/frm_prod_new.h"
 #include "products/price_list.h"
@@ -103,7 +104,16 @@ void PriceListWindow::editEnded(int row, int column, const QString &text)
     QStringList cells;
     for (int c = 0; c < pricecol::Count; ++c)
         cells << m_grid->text(row, c);
-    Rec_Postav(m_ctx, cells);
+    try {
+        Rec_Postav(m_ctx, cells);
+    } catch (const data::EngineError &e) {
+        if (e.number() != data::kRowChanged)
+            throw;
+        // Another copy changed the row since the list was read: said, and the rows are shown as they are.
+        m_ctx.dialogs.message(e.description(), kProductsCaption, platform::Icon::Warning, platform::Buttons::Ok);
+        Show_Price();
+        return;
+    }
     m_selectionMoved();
 }
 

@@ -5,6 +5,7 @@
 #include "startup/app_context.h"
 #include "startup/first_start.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace startup {
@@ -42,6 +43,13 @@ QString resolveDataPath(const QString &given, const QString &programFolder)
 void showEngineError(AppContext &ctx, const QString &text)
 {
     ctx.dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+}
+
+// A table start-up needs that its file lacks: the table and the file, the engine's text below.
+QString missingTableText(const AppContext &ctx, const QString &file, const QString &table, const data::EngineError &e)
+{
+    return QStringLiteral("В базе ") + QDir::toNativeSeparators(ctx.paths.fullPath(file)) +
+           QStringLiteral(" нет таблицы \"") + table + QStringLiteral("\"") + QLatin1Char('\n') + e.description();
 }
 
 bool anyBasePresent(const StartupValues &p)
@@ -207,9 +215,15 @@ bool Check_Menu_Table(AppContext &ctx)
     // A menu table that is not there has no columns: querying it shows the engine's own text, as any
     // menu query would (and a table that cannot be read, likewise); trying to change it would only
     // report it again.
-    if (columns.isEmpty() && !r.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbMenu) +
-                                         QStringLiteral(" WHERE 0 = 1")))
-        return false;
+    if (columns.isEmpty()) {
+        try {
+            r.BD_Execute(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbMenu) +
+                         QStringLiteral(" WHERE 0 = 1"));
+        } catch (const data::EngineError &e) {
+            showEngineError(ctx, missingTableText(ctx, ctx.paths.files.calc, ctx.paths.tables.tbMenu, e));
+            return false;
+        }
+    }
     if (columns.contains(QStringLiteral("Code_Dish"), Qt::CaseSensitive))
         return true;
     // The engine's column names ignore letter case: a "code_dish" written by another tool is the field,
@@ -258,6 +272,33 @@ QString jetStartupMessage(const QString &path)
            QStringLiteral(" — база старого формата (Jet/Access). Перенесите данные командой: norvena --import "
                           "<старая папка> <новая папка>\rЗатем запустите программу с ключом --dir=<новая папка>");
 }
+
+namespace {
+// Opens one of the three files as the next connection. A file that cannot be opened stops start-up with
+// a message naming it (and the table, when that is what is missing), the engine's text on a second line.
+bool openBase(AppContext &ctx, const QString &file, const QString &table)
+{
+    const QString path = QDir::toNativeSeparators(ctx.paths.fullPath(file));
+    if (QFileInfo(ctx.paths.fullPath(file)).isFile() && QFileInfo(ctx.paths.fullPath(file)).size() == 0) {
+        showEngineError(ctx, QStringLiteral("Файл базы ") + path +
+                                 QStringLiteral(" пуст (0 байт): в нём нет таблиц программы. Восстановите его из "
+                                                "резервной копии"));
+        return false;
+    }
+    try {
+        ctx.registry.BD_Open(file, table);
+    } catch (const data::EngineError &e) {
+        if (e.description().contains(QLatin1String("no such table"), Qt::CaseInsensitive))
+            showEngineError(ctx, missingTableText(ctx, file, table, e));
+        else
+            showEngineError(ctx, QStringLiteral("Не удалось открыть базу ") + path +
+                                     QStringLiteral(": файл повреждён или это не база данных программы") +
+                                     QLatin1Char('\n') + e.description());
+        return false;
+    }
+    return true;
+}
+} // namespace
 
 StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
 {
@@ -313,9 +354,11 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         r.setServer({});
         r.setBaseFolder(p.baseFolder());
         r.BD_Init();
-        r.BD_Open(p.files.calc, p.tables.tbNakl);
-        r.BD_Open(p.files.prod, p.tables.tbProd);
-        r.BD_Open(p.files.bl, p.tables.tableBlBases);
+        for (const auto &[file, table] : {std::pair{p.files.calc, p.tables.tbNakl}, std::pair{p.files.prod, p.tables.tbProd},
+                                          std::pair{p.files.bl, p.tables.tableBlBases}}) {
+            if (!openBase(ctx, file, table))
+                return exitWith;
+        }
         if (r.connectionCount() != 3)
             return exitWith; // the registry has shown why
         // 8

@@ -164,6 +164,39 @@ private slots:
         QCOMPARE(settings.value("User", "Name_Org"), std::optional<QString>("Ёж"));
     }
 
+    // A value whose quote never closes takes the rest of the file and is refused by name; the values
+    // before it are written. (How long it takes is bench/bench_reg's business.)
+    void unclosedQuote()
+    {
+        QByteArray text = "Windows Registry Editor Version 5.00\n\n"
+                          "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Норвена\\Calc]\n"
+                          "\"Menu1\"=\"Основное меню\"\n"
+                          "\"Broken\"=\"no closing quote\n";
+        for (int i = 0; i < 20000; ++i)
+            text += "line " + QByteArray::number(i) + " of a note without quotes\n";
+        const QString path = writeReg(text);
+        platform::MemorySettingsBackend settings;
+        importer::ImportReport report;
+        QVERIFY2(importer::importSettings(path, settings, report), qPrintable(report.error));
+        QCOMPARE(settings.value("Calc", "Menu1"), std::optional<QString>("Основное меню"));
+        QCOMPARE(settings.values.size(), 1);
+        QCOMPARE(report.notImported, QStringList{"значение «Broken» не разобрано: нет закрывающей кавычки"});
+    }
+
+    // A text with line breaks inside goes on over its lines, escapes included, up to its closing quote.
+    void multiLineText()
+    {
+        const QString path = writeReg("REGEDIT4\n\n"
+                                      "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Норвена\\Calc]\n"
+                                      "\"Note\"=\"first \\\"line\\\"\n  second \\\\\nthird\"\n"
+                                      "\"After\"=\"x\"\n");
+        platform::MemorySettingsBackend settings;
+        importer::ImportReport report;
+        QVERIFY2(importer::importSettings(path, settings, report), qPrintable(report.error));
+        QCOMPARE(settings.value("Calc", "Note"), std::optional<QString>("first \"line\"\n  second \\\nthird"));
+        QCOMPARE(settings.value("Calc", "After"), std::optional<QString>("x"));
+    }
+
     void badFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");

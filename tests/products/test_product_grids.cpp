@@ -8,6 +8,8 @@
 #include "products/price_list.h"
 #include "products/processing_variants.h"
 #include "products/product_picker.h"
+#include "platform/settings_backend.h"
+#include "startup/app_context.h"
 #include "test_runner.h"
 
 #include <QComboBox>
@@ -269,6 +271,53 @@ private slots:
         QTest::keyClick(combo, Qt::Key_Return);
         QCOMPARE(productfx::priceField(f.t, 1, "EdI").toInt(), 3);
         QCOMPARE(g->text(0, 7), QStringLiteral("шт"));
+    }
+
+    // Two copies of the program editing one price at once: the one that writes second is told that the
+    // row changed, its value is not written, and the list shows the row as the other copy left it.
+    void aPriceChangedByAnotherCopyIsNotOverwritten()
+    {
+        Window f;
+        if (f.t.onServer())
+            QSKIP("the second copy opens the data folder's files");
+        f.go(2);
+        platform::RecordingDialogs otherDialogs;
+        platform::MemorySettingsBackend otherSettings;
+        startup::AppContext other(otherDialogs, otherSettings);
+        other.paths = f.t.ctx.paths;
+        other.registry.setBaseFolder(other.paths.baseFolder());
+        other.registry.setCatalogueTable(other.paths.tables.tableBlBases);
+        other.registry.BD_Init();
+        other.registry.BD_Open(other.paths.files.calc, other.paths.tables.tbNakl);
+        other.registry.BD_Open(other.paths.files.prod, other.paths.tables.tbProd);
+        QCOMPARE(other.registry.connectionCount(), 2);
+        QStringList otherRow = products::Show_Price(other, 2).value(0);
+        QCOMPARE(otherRow.size(), products::pricecol::Count);
+        otherRow[products::pricecol::Price] = QStringLiteral("47");
+        QVERIFY(products::Rec_Postav(other, otherRow));
+        QCOMPARE(productfx::priceField(f.t, 1, "Price").toDouble(), 47.0);
+
+        f.t.dialogs.clear();
+        auto *editor = f.c<QLineEdit>("txtEditPrice");
+        f.enter(f.grid("sgrPrice"), 0, 2, editor, "45,5");
+        QCOMPARE(f.t.dialogs.texts(), QStringList{"Запись изменена на другом рабочем месте. Обновите данные."});
+        QCOMPARE(f.t.dialogs.last().icon, platform::Icon::Warning);
+        QCOMPARE(productfx::priceField(f.t, 1, "Price").toDouble(), 47.0);
+        QCOMPARE(f.grid("sgrPrice")->text(0, 2), QStringLiteral("47,00"));
+
+        // Now that it shows the row as it is, the same copy's write goes through, and so does its next one.
+        f.t.dialogs.clear();
+        f.enter(f.grid("sgrPrice"), 0, 2, editor, "45,5");
+        QCOMPARE(f.t.dialogs.texts(), QStringList());
+        QCOMPARE(productfx::priceField(f.t, 1, "Price").toDouble(), 45.5);
+        f.enter(f.grid("sgrPrice"), 0, 3, editor, "10");
+        QCOMPARE(f.t.dialogs.texts(), QStringList());
+        QCOMPARE(productfx::priceField(f.t, 1, "Nac").toDouble(), 10.0);
+
+        // And the other copy, which still shows 47, is told in its turn.
+        otherRow[products::pricecol::Price] = QStringLiteral("50");
+        QVERIFY_THROWS_EXCEPTION(data::EngineError, products::Rec_Postav(other, otherRow));
+        QCOMPARE(productfx::priceField(f.t, 1, "Price").toDouble(), 45.5);
     }
 
     void missingUnitIsReported()

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -228,6 +229,59 @@ private slots:
         QVERIFY2(t.dialogs.last().text.contains(QStringLiteral("not a database")), qPrintable(t.dialogs.last().text));
     }
 
+    // Which of the three files is damaged, said in Russian, with the engine's text on the second line.
+    void damagedBaseIsNamed_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("engineText");
+        QTest::newRow("not a database") << "db011.MDB" << QByteArray(4096, 'x') << "file is not a database";
+        QTest::newRow("header only") << "bl_base.mdb" << QByteArray("SQLite format 3\0", 16) + QByteArray(84, '\xff')
+                                     << "";
+    }
+    void damagedBaseIsNamed()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, engineText);
+        testing::TestContext t;
+        startup::ProcessFacts f = installed(t);
+        const QString path = t.dir.path() + QStringLiteral("/NV_Bases/DB/") + file;
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(content);
+        out.close();
+        const StartupDecision d = startup::Main(t.ctx, f);
+        QCOMPARE(d.kind, StartupDecision::Exit);
+        QCOMPARE(t.dialogs.boxes.size(), 1);
+        const QStringList lines = t.dialogs.last().text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("Не удалось открыть базу ") + path +
+                               QStringLiteral(": файл повреждён или это не база данных программы"));
+        if (!engineText.isEmpty())
+            QCOMPARE(lines[1], engineText);
+        QVERIFY(!lines[1].isEmpty());
+        QCOMPARE(t.dialogs.last().icon, Icon::Critical);
+    }
+
+    // A base of 0 bytes (a copy that was cut off at once) is said to be empty, not "no such table".
+    void emptyBaseIsNamed()
+    {
+        testing::TestContext t;
+        startup::ProcessFacts f = installed(t);
+        const QString path = t.dir.path() + QStringLiteral("/NV_Bases/DB/db101.mdb");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.close();
+        const StartupDecision d = startup::Main(t.ctx, f);
+        QCOMPARE(d.kind, StartupDecision::Exit);
+        QVERIFY(d.exitCode != 0);
+        QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("Файл базы ") + path +
+                                                QStringLiteral(" пуст (0 байт): в нём нет таблиц программы. "
+                                                               "Восстановите его из резервной копии")});
+        QCOMPARE(QFileInfo(path).size(), 0);
+    }
+
     void jetBaseNamesTheImport()
     {
         testing::TestContext t;
@@ -343,7 +397,9 @@ private slots:
         const StartupDecision d = startup::Main(t.ctx, f);
         QCOMPARE(d.kind, StartupDecision::Exit);
         QVERIFY(d.exitCode != 0);
-        QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("no such table: ") + table});
+        QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("В базе ") + t.dir.path() + QStringLiteral("/NV_Bases/DB/") +
+                                                file + QStringLiteral(" нет таблицы \"") + table +
+                                                QStringLiteral("\"\nno such table: ") + table});
         QCOMPARE(t.dialogs.last().title, QStringLiteral("Калькуляция"));
         QCOMPARE(t.dialogs.last().icon, Icon::Critical);
         QVERIFY(t.ctx.menuVariants.isEmpty());
@@ -400,7 +456,8 @@ private slots:
         const StartupDecision d = startup::Main(t.ctx, f);
         QCOMPARE(d.kind, StartupDecision::Exit);
         QVERIFY(d.exitCode != 0);
-        QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("no such table: Menu")});
+        QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("В базе ") + calc +
+                                                QStringLiteral(" нет таблицы \"Menu\"\nno such table: Menu")});
         QCOMPARE(t.dialogs.last().title, QStringLiteral("Калькуляция"));
         QCOMPARE(t.dialogs.last().buttons, platform::Buttons::Ok);
         QVERIFY(t.ctx.menuVariants.isEmpty()); // nothing after the menu table was done

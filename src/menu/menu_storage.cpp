@@ -18,7 +18,6 @@ namespace menu {
 
 namespace {
 
-const QString kMenuTitle = QStringLiteral("Меню");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 } // namespace
 

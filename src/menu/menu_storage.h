@@ -18,6 +18,9 @@ class MenuModel;
 
 namespace menu {
 
+// The menu window's caption; it titles the boxes of menu storage too, and names the window's settings section.
+inline const QString kMenuTitle = QStringLiteral("Меню");
+
 // The only form in which menu dates are written and compared: dd.mm.yyyy.
 QString menuDateText(const QDate &date);
 // A date text of the menu table read back; none when it is not a date.

@@ -190,6 +190,27 @@ bool isWordStart(QChar c)
 {
     return c.isLetter() || c == QLatin1Char('_');
 }
+// Reads a double-quoted name whose opening quote is just before `i` ("" stands for one quote);
+// leaves `i` after the closing quote.
+QString readQuotedName(const QString &sql, qsizetype &i)
+{
+    const qsizetype n = sql.size();
+    QString name;
+    while (i < n) {
+        if (sql[i] == QLatin1Char('"')) {
+            if (i + 1 < n && sql[i + 1] == QLatin1Char('"')) {
+                name += QLatin1Char('"');
+                i += 2;
+                continue;
+            }
+            ++i;
+            break;
+        }
+        name += sql[i++];
+    }
+    return name;
+}
+
 bool isWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
@@ -280,20 +301,8 @@ public:
                 }
                 out += QStringView(sql).mid(start, i - start);
             } else if (c == QLatin1Char('"')) {
-                QString name;
                 ++i;
-                while (i < n) {
-                    if (sql[i] == QLatin1Char('"')) {
-                        if (i + 1 < n && sql[i + 1] == QLatin1Char('"')) {
-                            name += QLatin1Char('"');
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    name += sql[i++];
-                }
+                const QString name = readQuotedName(sql, i);
                 out += quoted(resolve(name).value_or(name));
             } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
                 const qsizetype start = i;
@@ -510,18 +519,7 @@ private:
             QString name;
             if (i < n && sql[i] == QLatin1Char('"')) {
                 ++i;
-                while (i < n) {
-                    if (sql[i] == QLatin1Char('"')) {
-                        if (i + 1 < n && sql[i + 1] == QLatin1Char('"')) {
-                            name += QLatin1Char('"');
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    name += sql[i++];
-                }
+                name = readQuotedName(sql, i);
             } else {
                 while (i < n && isWordChar(sql[i]))
                     name += sql[i++];

@@ -134,9 +134,13 @@ bool planDynaset(ConnectionCache &cache, SourcePlan &p)
                                        : p.selectFrom;
         p.resumeSql = streamHead + condition + id + QStringLiteral(" > ? ORDER BY ") + id;
         // A server that hands each result over whole would send every row twice: the opening statement
-        // reads the first page only.
-        if (!cache.engine().streamsSideBySide() && !p.openSql.isEmpty())
-            p.openSql += QStringLiteral(" LIMIT %1").arg(kPageRows);
+        // reads the first page only, and the walk goes on in batches.
+        if (!cache.engine().streamsSideBySide()) {
+            if (!p.openSql.isEmpty())
+                p.openSql += QStringLiteral(" LIMIT %1").arg(kPageRows);
+            p.resumeBatch = kStreamBatch;
+            p.resumeSql += QStringLiteral(" LIMIT %1").arg(kStreamBatch);
+        }
     }
     return true;
 }
@@ -227,6 +231,12 @@ private:
     // Goes on with a walk in stored order past the rows read so far, from the row after the last one.
     bool resumeStream();
     bool advanceStream(int row);
+    // Runs the resumed stream from the row after `after`.
+    bool execResume(qint64 after);
+    enum class Batch { None, Row, Failed };
+    // The stream ran out: when it was a full batch of the resumed stream, the next batch (Row: the
+    // stream stands on its first row).
+    Batch nextBatch();
     void stopStream()
     {
         if (m_streaming) {
@@ -256,6 +266,9 @@ private:
     qint64 m_knownId = 0;
     std::vector<QVariant> m_knownValues;
     int m_streamShift = 0; // the stream's leading columns before the row identity layout (the count)
+    enum class StreamText { Stream, Opening, Resume };
+    StreamText m_streamText = StreamText::Stream; // which statement m_stream holds
+    int m_batchRows = 0;                          // rows of the resumed stream's current batch read so far
     // The first page holds every row as the query read them, while no statement on the connection has
     // changed rows since (then they are read again as they are now, like a larger result's).
     bool m_firstPageFresh = false;
@@ -298,6 +311,8 @@ std::unique_ptr<Dynaset> Dynaset::open(const std::shared_ptr<ConnectionCache> &c
 bool Dynaset::readFirstPage()
 {
     m_stream = m_cache->acquire(m_plan->streamSql);
+    m_streamShift = 0;
+    m_streamText = StreamText::Stream;
     QSqlQuery &q = m_stream.query();
     bindAll(q, m_params);
     execOrThrow(q);
@@ -379,6 +394,7 @@ void Dynaset::readOpening()
         // An order of its own: the walk goes on with this statement.
         m_stream = std::move(st);
         m_streamShift = 1;
+        m_streamText = StreamText::Opening;
         m_streaming = true;
         m_streamIndex = n - 1;
     } else {
@@ -471,13 +487,14 @@ void Dynaset::ensureIds()
 bool Dynaset::startStream()
 {
     stopStream();
-    if (!m_stream.isValid() || m_streamShift != 0) {
+    if (!m_stream.isValid() || m_streamText != StreamText::Stream) {
         try {
             m_stream = m_cache->acquire(m_plan->streamSql);
         } catch (const EngineError &) {
             return false;
         }
         m_streamShift = 0;
+        m_streamText = StreamText::Stream;
     }
     QSqlQuery &q = m_stream.query();
     bindAll(q, m_params);
@@ -493,20 +510,39 @@ bool Dynaset::resumeStream()
     if (m_plan->resumeSql.isEmpty())
         return false;
     stopStream();
-    try {
-        m_stream = m_cache->acquire(m_plan->resumeSql);
-    } catch (const EngineError &) {
-        return false;
+    if (!m_stream.isValid() || m_streamText != StreamText::Resume) {
+        try {
+            m_stream = m_cache->acquire(m_plan->resumeSql);
+        } catch (const EngineError &) {
+            return false;
+        }
+        m_streamShift = 0;
+        m_streamText = StreamText::Resume;
     }
-    m_streamShift = 0;
-    QSqlQuery &q = m_stream.query();
-    bindAll(q, m_params);
-    q.bindValue(int(m_params.size()), m_ids.at(m_ids.size() - 1));
-    if (!q.exec())
+    if (!execResume(m_ids.at(m_ids.size() - 1)))
         return false;
     m_streaming = true;
     m_streamIndex = m_ids.size() - 1;
     return advanceStream(m_ids.size());
+}
+
+bool Dynaset::execResume(qint64 after)
+{
+    QSqlQuery &q = m_stream.query();
+    bindAll(q, m_params);
+    q.bindValue(int(m_params.size()), after);
+    m_batchRows = 0;
+    return q.exec();
+}
+
+Dynaset::Batch Dynaset::nextBatch()
+{
+    if (m_streamText != StreamText::Resume || m_plan->resumeBatch <= 0 || m_batchRows < m_plan->resumeBatch ||
+        m_streamIndex < 0)
+        return Batch::None;
+    if (!execResume(m_ids.at(m_streamIndex)))
+        return Batch::Failed;
+    return m_stream.query().next() ? Batch::Row : Batch::None;
 }
 
 bool Dynaset::advanceStream(int row)
@@ -515,11 +551,19 @@ bool Dynaset::advanceStream(int row)
     const int idColumn = m_plan->streamIdColumn + m_streamShift;
     while (m_streamIndex < row) {
         if (!q.next()) {
-            if (!m_idsComplete && m_streamIndex + 1 == m_ids.size())
-                completeIds(); // fewer rows than counted: rows went away meanwhile
-            stopStream();
-            return false;
+            const Batch batch = nextBatch();
+            if (batch == Batch::Failed) {
+                stopStream(); // the rows are read from pages instead
+                return false;
+            }
+            if (batch == Batch::None) {
+                if (!m_idsComplete && m_streamIndex + 1 == m_ids.size())
+                    completeIds(); // fewer rows than counted: rows went away meanwhile
+                stopStream();
+                return false;
+            }
         }
+        ++m_batchRows;
         ++m_streamIndex;
         const QVariant idValue = q.value(idColumn);
         // The driver gives integers as qlonglong; reading it directly skips a conversion per row.

@@ -227,6 +227,10 @@ private:
         m_knownValues.clear();
     }
     bool findByQuery(const QString &criterion, const QVariantList &params);
+    enum class StreamText { Stream, Opening, Resume };
+    // m_stream holds the statement of that text (prepared when it holds another); false when the engine
+    // refuses the text.
+    bool holdStream(StreamText text, const QString &sql);
     bool startStream();
     // Goes on with a walk in stored order past the rows read so far, from the row after the last one.
     bool resumeStream();
@@ -266,7 +270,6 @@ private:
     qint64 m_knownId = 0;
     std::vector<QVariant> m_knownValues;
     int m_streamShift = 0; // the stream's leading columns before the row identity layout (the count)
-    enum class StreamText { Stream, Opening, Resume };
     StreamText m_streamText = StreamText::Stream; // which statement m_stream holds
     int m_batchRows = 0;                          // rows of the resumed stream's current batch read so far
     // The first page holds every row as the query read them, while no statement on the connection has
@@ -484,18 +487,25 @@ void Dynaset::ensureIds()
         m_pos = kEof; // rows went away meanwhile
 }
 
+bool Dynaset::holdStream(StreamText text, const QString &sql)
+{
+    if (m_stream.isValid() && m_streamText == text)
+        return true;
+    try {
+        m_stream = m_cache->acquire(sql);
+    } catch (const EngineError &) {
+        return false;
+    }
+    m_streamShift = 0;
+    m_streamText = text;
+    return true;
+}
+
 bool Dynaset::startStream()
 {
     stopStream();
-    if (!m_stream.isValid() || m_streamText != StreamText::Stream) {
-        try {
-            m_stream = m_cache->acquire(m_plan->streamSql);
-        } catch (const EngineError &) {
-            return false;
-        }
-        m_streamShift = 0;
-        m_streamText = StreamText::Stream;
-    }
+    if (!holdStream(StreamText::Stream, m_plan->streamSql))
+        return false;
     QSqlQuery &q = m_stream.query();
     bindAll(q, m_params);
     if (!q.exec())
@@ -510,15 +520,8 @@ bool Dynaset::resumeStream()
     if (m_plan->resumeSql.isEmpty())
         return false;
     stopStream();
-    if (!m_stream.isValid() || m_streamText != StreamText::Resume) {
-        try {
-            m_stream = m_cache->acquire(m_plan->resumeSql);
-        } catch (const EngineError &) {
-            return false;
-        }
-        m_streamShift = 0;
-        m_streamText = StreamText::Resume;
-    }
+    if (!holdStream(StreamText::Resume, m_plan->resumeSql))
+        return false;
     if (!execResume(m_ids.at(m_ids.size() - 1)))
         return false;
     m_streaming = true;

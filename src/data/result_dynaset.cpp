@@ -213,6 +213,15 @@ private:
         std::vector<char> present;
     };
     bool readFirstPage();
+    // The row the query stands on joins the first page.
+    void takeFirstPageRow(QSqlQuery &q, int idColumn, int offset);
+    // The first page holds the n rows taken so far (none: nothing is kept).
+    void keepFirstPage(int n);
+    // The driver gives integers as qlonglong; reading it directly skips a conversion per row.
+    static qint64 rowId(const QVariant &v)
+    {
+        return v.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong *>(v.constData()) : v.toLongLong();
+    }
     void readOpening();
     void checkFirstPage();
     void loadIds(const QSet<qint64> &skip = {});
@@ -311,6 +320,28 @@ std::unique_ptr<Dynaset> Dynaset::open(const std::shared_ptr<ConnectionCache> &c
     return d;
 }
 
+void Dynaset::takeFirstPageRow(QSqlQuery &q, int idColumn, int offset)
+{
+    Page &page = m_pages[0];
+    m_ids.push_back(rowId(q.value(idColumn)));
+    const int nc = int(m_fields.size());
+    for (int c = 0; c < nc; ++c)
+        assignPlain(page.values.emplace_back(), q.value(c + offset));
+    page.present.push_back(1);
+}
+
+void Dynaset::keepFirstPage(int n)
+{
+    if (n == 0)
+        return;
+    Page &page = m_pages[0];
+    page.start = 0;
+    page.count = n;
+    page.used = ++m_clock;
+    m_firstPageFresh = true;
+    m_firstPageChanges = m_cache->changes();
+}
+
 bool Dynaset::readFirstPage()
 {
     m_stream = m_cache->acquire(m_plan->streamSql);
@@ -319,7 +350,6 @@ bool Dynaset::readFirstPage()
     QSqlQuery &q = m_stream.query();
     bindAll(q, m_params);
     execOrThrow(q);
-    const int nc = int(m_fields.size());
     const int offset = m_plan->streamOffset;
     const int idColumn = m_plan->streamIdColumn;
     Page &page = m_pages[0];
@@ -330,12 +360,7 @@ bool Dynaset::readFirstPage()
             more = true;
             break;
         }
-        const QVariant idValue = q.value(idColumn);
-        m_ids.push_back(idValue.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong *>(idValue.constData())
-                                                                : idValue.toLongLong());
-        for (int c = 0; c < nc; ++c)
-            assignPlain(page.values.emplace_back(), q.value(c + offset));
-        page.present.push_back(1);
+        takeFirstPageRow(q, idColumn, offset);
         ++n;
     }
     q.finish();
@@ -347,13 +372,7 @@ bool Dynaset::readFirstPage()
     }
     m_idsComplete = true;
     m_expected = n;
-    if (n > 0) {
-        page.start = 0;
-        page.count = n;
-        page.used = ++m_clock;
-        m_firstPageFresh = true;
-        m_firstPageChanges = m_cache->changes();
-    }
+    keepFirstPage(n);
     return true;
 }
 
@@ -366,33 +385,20 @@ void Dynaset::readOpening()
     bindAll(q, m_params);
     bindAll(q, m_params, int(m_params.size()));
     execOrThrow(q);
-    const int nc = int(m_fields.size());
     const int offset = m_plan->streamOffset + 1;
     const int idColumn = m_plan->streamIdColumn + 1;
-    Page &page = m_pages[0];
     int n = 0;
     int total = 0;
     while (n < kPageRows && (n < total || n == 0) && q.next()) {
         if (n == 0)
             total = q.value(0).toInt();
-        const QVariant idValue = q.value(idColumn);
-        m_ids.push_back(idValue.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong *>(idValue.constData())
-                                                                : idValue.toLongLong());
-        for (int c = 0; c < nc; ++c)
-            assignPlain(page.values.emplace_back(), q.value(c + offset));
-        page.present.push_back(1);
+        takeFirstPageRow(q, idColumn, offset);
         ++n;
     }
     const bool more = n < total;
     m_expected = more ? total : n;
     m_idsComplete = !more;
-    if (n > 0) {
-        page.start = 0;
-        page.count = n;
-        page.used = ++m_clock;
-        m_firstPageFresh = true;
-        m_firstPageChanges = m_cache->changes();
-    }
+    keepFirstPage(n);
     if (more && m_plan->resumeSql.isEmpty()) {
         // An order of its own: the walk goes on with this statement.
         m_stream = std::move(st);
@@ -568,10 +574,7 @@ bool Dynaset::advanceStream(int row)
         }
         ++m_batchRows;
         ++m_streamIndex;
-        const QVariant idValue = q.value(idColumn);
-        // The driver gives integers as qlonglong; reading it directly skips a conversion per row.
-        const qint64 id = idValue.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong *>(idValue.constData())
-                                                                  : idValue.toLongLong();
+        const qint64 id = rowId(q.value(idColumn));
         if (!m_idsComplete && m_streamIndex == m_ids.size() && !m_added.empty() &&
             std::find(m_added.begin(), m_added.end(), id) != m_added.end())
             completeIds(); // fewer rows of the query than counted: the rows added here follow

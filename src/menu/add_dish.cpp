@@ -119,7 +119,7 @@ qint32 ShowKodReal(startup::AppContext &ctx, int lngNumber)
         return -1;
     }
     reg.BD_GoTo(lngNumber, 1);
-    const auto id = products::numberField(products::real::ID, reg.BD_Field(products::real::ID));
+    const auto id = products::numberField(products::outlet::ID, reg.BD_Field(products::outlet::ID));
     return id ? qint32(qRound64(*id)) : -1;
 }
 

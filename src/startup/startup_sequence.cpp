@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "platform/dialogs.h"
 #include "startup/app_context.h"
+#include "startup/build_number.h"
 #include "startup/first_start.h"
 
 #include <QDir>
@@ -312,7 +313,7 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
             return {StartupDecision::Exit, 0};
     }
     // 2. build number
-    ctx.paths.build = 1033;
+    ctx.paths.build = kBuildNumber;
     ctx.paths.programFolder = facts.programFolder;
     QString freshDataFolder; // made by this start from the installed demo folder
     try {

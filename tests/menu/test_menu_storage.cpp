@@ -119,8 +119,6 @@ class TestMenuStorage : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     void dateTexts()
     {
         QCOMPARE(menu::menuDateText(QDate(2008, 3, 5)), QStringLiteral("05.03.2008"));

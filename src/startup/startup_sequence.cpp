@@ -146,7 +146,7 @@ void Read_Paths(AppContext &ctx)
     p.server = s.text(key::Data_Server).trimmed();
 }
 
-QString Parse_Server_Switch(const QStringList &arguments, const QString &server)
+QString serverFromArguments(const QStringList &arguments, const QString &server)
 {
     QString result = server;
     for (const QString &arg : arguments)
@@ -155,7 +155,7 @@ QString Parse_Server_Switch(const QStringList &arguments, const QString &server)
     return result;
 }
 
-bool Open_Server_Bases(AppContext &ctx)
+bool openServerBases(AppContext &ctx)
 {
     data::ConnectionRegistry &r = ctx.registry;
     const StartupValues &p = ctx.paths;
@@ -321,7 +321,7 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         Read_Paths(ctx);
         ctx.paths.dataFolder =
             Parse_Command_Line(facts.arguments, facts.programFolder, ctx.paths.dataFolder, facts.currentFolder);
-        ctx.paths.server = Parse_Server_Switch(facts.arguments, ctx.paths.server);
+        ctx.paths.server = serverFromArguments(facts.arguments, ctx.paths.server);
         const bool server = !ctx.paths.server.isEmpty();
         if (!server && !prepareFirstStart(ctx, facts, freshDataFolder))
             return exitWith;
@@ -339,7 +339,7 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         r.setCatalogueTable(p.tables.tableBlBases);
         if (server) {
             r.setBaseFolder(p.baseFolder());
-            if (!Open_Server_Bases(ctx))
+            if (!openServerBases(ctx))
                 return exitWith;
             if (!Check_Menu_Table(ctx))
                 return exitWith;

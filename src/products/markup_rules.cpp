@@ -197,8 +197,8 @@ bool Nac_Del(startup::AppContext &ctx, qint32 code, const QString &pointName)
     // Only the rule the grid showed goes, and only as it was shown.
     const QVariant rule = requireRuleAsShown(ctx, code, *point);
     reg.BD_Select(kCalcConnection);
-    reg.BD_Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(data::quoteName(pricesTable(ctx)),
-                                                                     data::quoteName(price::ID)),
+    reg.BD_Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                       .arg(data::quoteName(pricesTable(ctx)), data::quoteName(price::ID)),
                    {rule});
     transaction.commit();
     reg.forgetRowRead(pricesTable(ctx), rule);

@@ -123,7 +123,8 @@ void MarkupRulesWindow::Nac_Del(bool ask)
         return;
     const qint32 code = m_host.currentCode();
     bool deleted = false;
-    if (writeShownRow(m_ctx, [&] { deleted = products::Nac_Del(m_ctx, code, name); }, [this] { Show_Nac(); }) &&
+    if (writeShownRow(
+            m_ctx, [&] { deleted = products::Nac_Del(m_ctx, code, name); }, [this] { Show_Nac(); }) &&
         deleted)
         Show_Nac();
 }
@@ -160,7 +161,8 @@ void MarkupRulesWindow::editEnded(int row, int column, const QString &text)
             return;
         m_grid->setText(row, column, text);
         const qint32 point = m_pointKeys.at(picked);
-        writeShownRow(m_ctx, [&] { Nac_Name_Rec(m_ctx, code, m_editedPoint, std::nullopt, point); }, [] {});
+        writeShownRow(
+            m_ctx, [&] { Nac_Name_Rec(m_ctx, code, m_editedPoint, std::nullopt, point); }, [] {});
         Show_Nac();
         return;
     }
@@ -196,7 +198,8 @@ void MarkupRulesWindow::editEnded(int row, int column, const QString &text)
         m_ctx.dialogs.info(QStringLiteral("Ошибка определения точки реализации"));
         return;
     }
-    writeShownRow(m_ctx, [&] { Nac_Name_Rec(m_ctx, code, *point, markup, 0); }, [] {});
+    writeShownRow(
+        m_ctx, [&] { Nac_Name_Rec(m_ctx, code, *point, markup, 0); }, [] {});
     Show_Nac();
 }
 

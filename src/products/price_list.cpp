@@ -187,8 +187,8 @@ bool Rec_Postav(startup::AppContext &ctx, const QStringList &row)
     data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);
     reg.BD_Select(kCalcConnection);
     reg.requireRowAsRead(table, price::ID, rowId, writtenColumns());
-    const QString thisRow = selectAllSql(table) + QStringLiteral(" WHERE ") + data::quoteName(price::ID) +
-                            QStringLiteral(" = ?");
+    const QString thisRow =
+        selectAllSql(table) + QStringLiteral(" WHERE ") + data::quoteName(price::ID) + QStringLiteral(" = ?");
     reg.requireQuery(thisRow, {rowId});
     if (reg.BD_Count() < 1) {
         platform::Err_Report(ctx.dialogs, QStringLiteral("Не удалось найти запись"), module, procedure, 0);

@@ -105,7 +105,8 @@ void PriceListWindow::editEnded(int row, int column, const QString &text)
     for (int c = 0; c < pricecol::Count; ++c)
         cells << m_grid->text(row, c);
     // Another copy changed the row since the list was read: said, and the rows are shown as they are.
-    if (writeShownRow(m_ctx, [&] { Rec_Postav(m_ctx, cells); }, [this] { Show_Price(); }))
+    if (writeShownRow(
+            m_ctx, [&] { Rec_Postav(m_ctx, cells); }, [this] { Show_Price(); }))
         m_selectionMoved();
 }
 

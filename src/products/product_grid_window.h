@@ -30,6 +30,8 @@ public:
     virtual qint32 currentCode() const = 0;
     // The product shown is the cursor's current record again; false (reported) when it is gone.
     virtual bool holdProduct() = 0;
+    // Another copy changed or deleted the product shown: the card and the grids show it as it is now.
+    virtual void showProductAgain() = 0;
 
 protected:
     ~ProductGridHost() = default;

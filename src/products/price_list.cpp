@@ -155,9 +155,16 @@ bool Rec_Postav(startup::AppContext &ctx, const QStringList &row)
     const QString procedure = QStringLiteral("Rec_Postav");
     const QVariant rowId = row.value(pricecol::Id).toLongLong();
 
+    // The row is locked, read again and written in one write transaction: a change another copy made
+    // since the list showed it, or the row deleted meanwhile, is reported (kRowChanged) instead of being
+    // overwritten.
+    const QString table = pricesTable(ctx);
+    data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);
     reg.BD_Select(kCalcConnection);
+    reg.requireRowAsRead(table, price::ID, rowId, writtenColumns());
+
     reg.requireQuery(QStringLiteral("SELECT %1 AS %2 FROM %3 p, %4 u WHERE %5 = ? AND %6 = ?")
-                         .arg(qualified(QStringLiteral("u"), unit::ID), kUnitId, data::quoteName(pricesTable(ctx)),
+                         .arg(qualified(QStringLiteral("u"), unit::ID), kUnitId, data::quoteName(table),
                               data::quoteName(unitsTable(ctx)), qualified(QStringLiteral("p"), price::ID),
                               qualified(QStringLiteral("u"), unit::Pref)),
                      {rowId, row.value(pricecol::Unit)});
@@ -180,13 +187,6 @@ bool Rec_Postav(startup::AppContext &ctx, const QStringList &row)
         throw BadValueError(price::Nac, row.value(pricecol::Nac));
     const QString date = row.value(pricecol::Date).trimmed();
 
-    // The row is locked, read again and written in one write transaction: a change another copy made
-    // since the list showed it, or the row deleted meanwhile, is reported (kRowChanged) instead of being
-    // overwritten.
-    const QString table = pricesTable(ctx);
-    data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);
-    reg.BD_Select(kCalcConnection);
-    reg.requireRowAsRead(table, price::ID, rowId, writtenColumns());
     const QString thisRow =
         selectAllSql(table) + QStringLiteral(" WHERE ") + data::quoteName(price::ID) + QStringLiteral(" = ?");
     reg.requireQuery(thisRow, {rowId});

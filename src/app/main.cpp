@@ -8,6 +8,7 @@
 #include "platform/settings_backend.h"
 #include "platform/single_copy_lock.h"
 #include "startup/app_context.h"
+#include "startup/build_number.h"
 #include "startup/first_start.h"
 #include "startup/main_window.h"
 #include "startup/startup_sequence.h"
@@ -113,7 +114,9 @@ int main(int argc, char **argv)
             return 0;
         }
         if (args.contains(QStringLiteral("--version"))) {
-            out << QStringLiteral("Калькуляция, версия %1, сборка 1033").arg(QStringLiteral(PROJECT_VERSION))
+            out << QStringLiteral("Калькуляция, версия %1, сборка %2")
+                       .arg(QStringLiteral(PROJECT_VERSION))
+                       .arg(startup::kBuildNumber)
                 << Qt::endl;
             return 0;
         }

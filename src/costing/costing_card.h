@@ -81,8 +81,9 @@ private:
 
 // Makes one card (template, figures, workbook) and hands it to the spreadsheet stand-in, which writes it to
 // the output folder. Every failure is shown and ends only this card. Returns whether the card was written.
-bool Preview_Calc(CostingRun &run, int lngBl, const QDate &datDate, double dDopNac, const QString &sNumRaskl);
-bool Preview_Calc(startup::AppContext &ctx, int lngBl, const QDate &datDate, double dDopNac, const QString &sNumRaskl);
+bool Preview_Calc(CostingRun &run, int composition, const QDate &date, double extraMarkup, const QString &dishCode);
+bool Preview_Calc(startup::AppContext &ctx, int composition, const QDate &date, double extraMarkup,
+                  const QString &dishCode);
 
 // The command "&Excel" under "&Экспорт калькуляции": the cards of the selected dish node, or of every dish of
 // the selected variant node. A group node: "Просмотр группы недоступен". Any other node: nothing.

@@ -58,15 +58,15 @@ void ruleTable(xlsx::Workbook &wb, int rows, int lastColumn)
 
 } // namespace
 
-QString productCodeText(const QVariant &kod)
+QString productCodeText(const QVariant &code)
 {
-    if (!kod.isValid() || kod.isNull())
+    if (!code.isValid() || code.isNull())
         return QString();
     bool ok = false;
-    const double d = kod.typeId() == QMetaType::QString ? kod.toString().trimmed().toDouble(&ok) : kod.toDouble(&ok);
+    const double d = code.typeId() == QMetaType::QString ? code.toString().trimmed().toDouble(&ok) : code.toDouble(&ok);
     if (ok && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
         return QString::number(qlonglong(d));
-    return kod.toString().trimmed();
+    return code.toString().trimmed();
 }
 
 std::vector<MenuDish> menuDishes(model::MenuModel &menu, int variant)

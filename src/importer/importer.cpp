@@ -173,6 +173,7 @@ ImportOptions optionsFromSettings(const platform::SettingsBackend &s)
     o.tables.tableClient = key::settingText(s, key::Calc_Table_Client);
     o.tables.tbProd = key::settingText(s, key::Prod_tbProd);
     o.tables.tbProdCalc = key::settingText(s, key::Prod_tbProdCalc);
+    o.tables.tbReal = key::settingText(s, key::Prod_tbReal);
     o.tables.tbNakl = key::settingText(s, key::Prod_tbNakl);
     o.tables.tbMenu = key::settingText(s, key::Prod_tbMenu);
     o.tables.tbEDI = key::settingText(s, key::Prod_tbEDI);

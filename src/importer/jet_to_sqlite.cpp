@@ -47,6 +47,34 @@ private:
     QString m_name;
 };
 
+// The transaction that writes one new file: rolled back when it ends without commit().
+class FileTransaction {
+public:
+    explicit FileTransaction(QSqlDatabase db) : m_db(std::move(db))
+    {
+        if (!m_db.transaction())
+            throw Failure{m_db.lastError().text()};
+    }
+    ~FileTransaction()
+    {
+        if (!m_committed)
+            m_db.rollback();
+    }
+    FileTransaction(const FileTransaction &) = delete;
+    FileTransaction &operator=(const FileTransaction &) = delete;
+
+    void commit()
+    {
+        if (!m_db.commit())
+            throw Failure{m_db.lastError().text()};
+        m_committed = true;
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_committed = false;
+};
+
 void exec(QSqlQuery &query, const QString &sql)
 {
     if (!query.exec(sql))
@@ -310,50 +338,43 @@ bool importJetFile(const QString &jetPath, const QString &sqlitePath, std::optio
     try {
         SqliteFile out(sqlitePath);
         QSqlDatabase db = out.db();
-        try {
-            if (!db.transaction())
-                throw Failure{db.lastError().text()};
-            QHash<QString, Designed> designed; // folded table name -> designed table
-            QStringList designedOrder;
-            if (kind) {
-                execScript(db, data::schemaSql(*kind, tables));
-                for (const QString &t : designedTables(*kind, tables)) {
-                    designed.insert(t.toCaseFolded(), Designed{t, false});
+        FileTransaction transaction(db);
+        QHash<QString, Designed> designed; // folded table name -> designed table
+        QStringList designedOrder;
+        if (kind) {
+            execScript(db, data::schemaSql(*kind, tables));
+            for (const QString &t : designedTables(*kind, tables)) {
+                designed.insert(t.toCaseFolded(), Designed{t, false});
+                designedOrder << t;
+            }
+            if (*kind == data::DataFile::Bl) {
+                for (const QString &t : catalogueTables(jet, tables.tableBlBases)) {
+                    if (designed.contains(t.toCaseFolded()))
+                        continue;
+                    designed.insert(t.toCaseFolded(), Designed{t, true});
                     designedOrder << t;
                 }
-                if (*kind == data::DataFile::Bl) {
-                    for (const QString &t : catalogueTables(jet, tables.tableBlBases)) {
-                        if (designed.contains(t.toCaseFolded()))
-                            continue;
-                        designed.insert(t.toCaseFolded(), Designed{t, true});
-                        designedOrder << t;
-                    }
-                }
             }
-            for (const JetTable &jt : jet.tables()) {
-                TableReport tr;
-                const auto it = designed.constFind(jt.name.toCaseFolded());
-                copyTable(db, jet, jt, it == designed.constEnd() ? nullptr : &*it, tr);
-                report.tables << tr;
-            }
-            for (const QString &t : designedOrder) {
-                if (findTable(jet, t))
-                    continue;
-                if (designed.value(t.toCaseFolded()).dishBase)
-                    report.notes << QStringLiteral("таблица ") + q(t) +
-                                        QStringLiteral(" указана в каталоге баз блюд, но в файле её нет");
-                else
-                    report.notes << QStringLiteral("таблицы ") + q(t) +
-                                        QStringLiteral(" в старом файле нет: в новом она создана пустой");
-            }
-            for (const QString &w : jet.takeWarnings())
-                report.notes << QStringLiteral("libmdb: ") + w;
-            if (!db.commit())
-                throw Failure{db.lastError().text()};
-        } catch (...) {
-            db.rollback();
-            throw;
         }
+        for (const JetTable &jt : jet.tables()) {
+            TableReport tr;
+            const auto it = designed.constFind(jt.name.toCaseFolded());
+            copyTable(db, jet, jt, it == designed.constEnd() ? nullptr : &*it, tr);
+            report.tables << tr;
+        }
+        for (const QString &t : designedOrder) {
+            if (findTable(jet, t))
+                continue;
+            if (designed.value(t.toCaseFolded()).dishBase)
+                report.notes << QStringLiteral("таблица ") + q(t) +
+                                    QStringLiteral(" указана в каталоге баз блюд, но в файле её нет");
+            else
+                report.notes << QStringLiteral("таблицы ") + q(t) +
+                                    QStringLiteral(" в старом файле нет: в новом она создана пустой");
+        }
+        for (const QString &w : jet.takeWarnings())
+            report.notes << QStringLiteral("libmdb: ") + w;
+        transaction.commit();
     } catch (const Failure &f) {
         removeFile(sqlitePath);
         *error = QStringLiteral("Файл ") + q(jetPath) + QStringLiteral(": ") + f.message;

@@ -85,9 +85,9 @@ QList<QStringList> Show_Nac(startup::AppContext &ctx, qint32 code, double base)
     const QString r = QStringLiteral("r");
     reg.requireQuery(QStringLiteral("SELECT %1, %2 AS %3, %9 AS %10, %7 AS %11, %12 AS %13 FROM %4 r INNER JOIN %5 pt "
                                     "ON %6 = %7 WHERE %8 = ? ORDER BY %9")
-                         .arg(qualified(r, price::Nac), qualified(QStringLiteral("pt"), real::Name), kPointName,
+                         .arg(qualified(r, price::Nac), qualified(QStringLiteral("pt"), outlet::Name), kPointName,
                               data::quoteName(pricesTable(ctx)), data::quoteName(pointsOfSaleTable(ctx)),
-                              qualified(QStringLiteral("pt"), real::ID), qualified(r, price::ID_Real),
+                              qualified(QStringLiteral("pt"), outlet::ID), qualified(r, price::ID_Real),
                               qualified(r, price::KodProd), qualified(r, price::ID))
                          .arg(kRuleId, kRulePoint, qualified(r, price::Date), kRuleDate),
                      {code});
@@ -117,11 +117,11 @@ std::optional<qint32> pointByName(startup::AppContext &ctx, const QString &name)
     reg.BD_Select(kCalcConnection);
     reg.requireQuery(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-            .arg(data::quoteName(real::ID), data::quoteName(pointsOfSaleTable(ctx)), data::quoteName(real::Name)),
+            .arg(data::quoteName(outlet::ID), data::quoteName(pointsOfSaleTable(ctx)), data::quoteName(outlet::Name)),
         {name});
     if (reg.BD_Count() < 1)
         return std::nullopt;
-    return keyOf(real::ID, reg.BD_Field(real::ID));
+    return keyOf(outlet::ID, reg.BD_Field(outlet::ID));
 }
 
 std::optional<PointChoice> pointChoice(startup::AppContext &ctx, qint32 code, const QString &cellText)
@@ -130,7 +130,7 @@ std::optional<PointChoice> pointChoice(startup::AppContext &ctx, qint32 code, co
     reg.BD_Select(kCalcConnection);
     reg.requireQuery(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 NOT IN (SELECT %4 FROM %5 WHERE %6 = ? AND %4 IS "
                                     "NOT NULL)")
-                         .arg(data::quoteName(real::ID), data::quoteName(real::Name),
+                         .arg(data::quoteName(outlet::ID), data::quoteName(outlet::Name),
                               data::quoteName(pointsOfSaleTable(ctx)), data::quoteName(price::ID_Real),
                               data::quoteName(pricesTable(ctx)), data::quoteName(price::KodProd)),
                      {code});
@@ -138,8 +138,8 @@ std::optional<PointChoice> pointChoice(startup::AppContext &ctx, qint32 code, co
         return std::nullopt;
     PointChoice choice;
     reg.forEachRecord([&] {
-        choice.names << reg.BD_Field(real::Name).toString();
-        choice.keys << keyOf(real::ID, reg.BD_Field(real::ID));
+        choice.names << reg.BD_Field(outlet::Name).toString();
+        choice.keys << keyOf(outlet::ID, reg.BD_Field(outlet::ID));
     });
     if (const auto own = pointByName(ctx, cellText)) {
         choice.names << cellText;

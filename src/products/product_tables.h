@@ -54,11 +54,11 @@ inline const QString Name = QStringLiteral("l1");
 inline const QString Comment = QStringLiteral("l2");
 } // namespace supplier
 
-// Columns of the points-of-sale table.
-namespace real {
+// Columns of the points-of-sale table (outlets).
+namespace outlet {
 inline const QString ID = QStringLiteral("ID");
 inline const QString Name = QStringLiteral("l1");
-} // namespace real
+} // namespace outlet
 
 // Processing slots of a product: 1 .. 12.
 constexpr int kSlotCount = 12;

@@ -262,7 +262,7 @@ bool Preview_Calc(CostingRun &run, int composition, const QDate &date, double ex
     QList<xlsx::WriteFailure> failures;
     const int writtenBefore = int(ctx.excel->writtenFiles().size());
     try {
-        xlsx::Workbook wb = xlsx::Workbook::open(tpl.path);
+        xlsx::Workbook wb = run.templates.open(tpl.path);
         writeCostingCard(wb, figures, layout.layout);
         failures = ctx.excel->add(std::move(wb), name);
         failures += ctx.excel->setVisible(true);

@@ -4,6 +4,7 @@
 #include "costing/costing_figures.h"
 #include "platform/settings_keys.h"
 #include "platform/xlsx/cell_ref.h"
+#include "platform/xlsx/template_cache.h"
 
 #include <QDate>
 #include <QList>
@@ -36,8 +37,8 @@ struct CardLayout {
     int lNum = platform::settings::defaultInt(platform::settings::Calc_lNum);
     int lName = platform::settings::defaultInt(platform::settings::Calc_lName);
     int lNorm = platform::settings::defaultInt(platform::settings::Calc_lNorm);
-    int lPrice = 10; // J
-    int lSumm = 12;  // L
+    int lPrice = 10;                                                            // J
+    int lSumm = 12;                                                             // L
     int lFSTr = platform::settings::defaultInt(platform::settings::Calc_lFSTr); // line i stands on row lFSTr + i
 
     QString summ100bl = platform::settings::defaultText(platform::settings::Calc_summ100bl);
@@ -74,6 +75,8 @@ public:
     startup::AppContext &ctx;
     void report(const SettingProblem &problem);
     int cardsWritten = 0;
+    // The costing template is read once per command; every card starts from a copy of it.
+    platform::xlsx::TemplateCache templates;
 
 private:
     QSet<QString> m_reported;

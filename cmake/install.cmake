@@ -8,12 +8,10 @@ set(NORVENA_APP_ID ru.norvena.calc)
 set(NORVENA_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(NORVENA_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
 
-# The build number is one of the start-up values; it is read from there so that the package, the
-# metainfo and the program never disagree.
-file(STRINGS ${PROJECT_SOURCE_DIR}/src/startup/app_context.h build_line REGEX "int build = [0-9]+;")
-string(REGEX MATCH "[0-9]+" NORVENA_BUILD "${build_line}")
-if(NOT NORVENA_BUILD)
-  message(FATAL_ERROR "The build number (\"int build = N;\" in src/startup/app_context.h) was not found")
+# The build number is NORVENA_BUILD of the top CMakeLists.txt, the one the program is compiled with
+# (startup/build_number.h), so that the package, the metainfo and the program never disagree.
+if(NOT NORVENA_BUILD MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "The build number NORVENA_BUILD (\"${NORVENA_BUILD}\") is not a whole number")
 endif()
 set(NORVENA_DEB_VERSION ${PROJECT_VERSION}-${NORVENA_BUILD})
 set(NORVENA_MAINTAINER "Norvena packaging <packaging@norvena.example.org>"

@@ -104,6 +104,17 @@ done
 for f in "${templates[@]}"; do
   cmp -s "$prefix/share/norvena/NV_Bases/$f" "$fresh/$f" || fail "$f differs from the installed one"
 done
+
+# A new kitchen's folder made by the installed program carries the installed templates.
+kitchen=$work/Кухня
+env -i HOME="$home" XDG_CONFIG_HOME="$work/kitchen-config" PATH="$PATH" \
+  "$prefix/bin/norvena" --create-data "$kitchen" >"$work/create.log" 2>&1 ||
+  fail "--create-data ended with code $?: $(cat "$work/create.log")"
+grep -q 'Нет шаблонов' "$work/create.log" && fail "--create-data found no templates: $(cat "$work/create.log")"
+for f in "${templates[@]}"; do
+  cmp -s "$prefix/share/norvena/NV_Bases/$f" "$kitchen/$f" || fail "--create-data did not copy $f"
+done
+
 [[ $installed_sums == $(cd "$prefix/share/norvena" && find . -type f -exec md5sum {} + | sort) ]] ||
   fail "the first start changed share/norvena"
 

@@ -8,6 +8,7 @@
 #include "platform/settings_backend.h"
 #include "platform/single_copy_lock.h"
 #include "startup/app_context.h"
+#include "startup/build_number.h"
 #include "startup/first_start.h"
 #include "startup/main_window.h"
 #include "startup/startup_sequence.h"
@@ -34,7 +35,7 @@ QString helpText()
                           "                 иначе папка NV_Bases рядом с программой)\n"
                           "  --create-data ПАПКА\n"
                           "                 создать пустую папку данных для новой кухни: три базы со всеми\n"
-                          "                 таблицами и пустая папка «Шаблоны»\n"
+                          "                 таблицами и папка «Шаблоны» с шаблонами установленной программы\n"
                           "%2"
                           "%3"
                           "  --help         эта справка\n"
@@ -82,11 +83,22 @@ int createData(const QString &folder, QTextStream &out, QTextStream &err)
         err << e.description() << Qt::endl;
         return 1;
     }
+    // The templates of the installation come along; without them the folder could make no workbook.
+    const QString templates = QDir(folder).filePath(defaults.templatesSubfolder);
+    if (const QString from = startup::installedTemplatesFolder(QCoreApplication::applicationDirPath());
+        !from.isEmpty()) {
+        if (const QString error = startup::copyTemplates(from, templates); !error.isEmpty()) {
+            err << QStringLiteral("Не удалось скопировать шаблоны книг: ") << error << Qt::endl;
+            return 1;
+        }
+    }
     if (existed)
         out << QStringLiteral("Папка данных уже была: недостающие таблицы добавлены, записи не изменены: ");
     else
         out << QStringLiteral("Создана папка данных: ");
     out << folder << Qt::endl;
+    if (const QStringList missing = startup::missingTemplates(templates); !missing.isEmpty())
+        err << startup::missingTemplatesMessage(templates, missing) << Qt::endl;
     return 0;
 }
 
@@ -113,7 +125,9 @@ int main(int argc, char **argv)
             return 0;
         }
         if (args.contains(QStringLiteral("--version"))) {
-            out << QStringLiteral("Калькуляция, версия %1, сборка 1033").arg(QStringLiteral(PROJECT_VERSION))
+            out << QStringLiteral("Калькуляция, версия %1, сборка %2")
+                       .arg(QStringLiteral(PROJECT_VERSION))
+                       .arg(startup::kBuildNumber)
                 << Qt::endl;
             return 0;
         }

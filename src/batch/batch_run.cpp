@@ -185,15 +185,15 @@ int Run::exec()
                     points.isEmpty()
                         ? QStringLiteral("Нет точки реализации \"%1\": список точек реализации пуст").arg(o.point)
                         : QStringLiteral("Нет точки реализации \"%1\"; есть: %2").arg(o.point, quotedList(points)));
-    qint32 kodReal = -1;
-    if (!startup::guarded(dialogs, [&] { kodReal = menu::ShowKodReal(ctx, position); }) || kodReal < 0)
+    qint32 pointOfSale = -1;
+    if (!startup::guarded(dialogs, [&] { pointOfSale = menu::ShowKodReal(ctx, position); }) || pointOfSale < 0)
         return BadRequest;
 
     // The stored menu, loaded as «Загрузить меню» loads it into a freshly opened window.
     ctx.menu.reset(ctx.menuVariants);
     QStringList storedNames;
     std::optional<QDate> loaded;
-    if (!startup::guarded(dialogs, [&] { loaded = menu::loadStoredMenu(ctx, o.dateText, kodReal, storedNames); }))
+    if (!startup::guarded(dialogs, [&] { loaded = menu::loadStoredMenu(ctx, o.dateText, pointOfSale, storedNames); }))
         return BadRequest;
     if (!loaded)
         return fail(BadRequest,
@@ -231,7 +231,7 @@ int Run::exec()
     // Today's prices first, as «Применить» of the re-costing takes them over; the stored menu is not changed.
     if (o.recost) {
         costing::MenuRecost recost;
-        if (!startup::guarded(dialogs, [&] { recost = costing::recostMenu(ctx, ctx.menu, kodReal); })) {
+        if (!startup::guarded(dialogs, [&] { recost = costing::recostMenu(ctx, ctx.menu, pointOfSale); })) {
             removeCreatedFolder(createdFolder);
             return BadRequest;
         }

@@ -214,7 +214,7 @@ void CostingRun::report(const SettingProblem &problem)
     ctx.dialogs.message(problem.message, platform::kAppTitle, platform::Icon::Warning, platform::Buttons::Ok);
 }
 
-bool Preview_Calc(CostingRun &run, int lngBl, const QDate &datDate, double dDopNac, const QString &sNumRaskl)
+bool Preview_Calc(CostingRun &run, int composition, const QDate &date, double extraMarkup, const QString &dishCode)
 {
     startup::AppContext &ctx = run.ctx;
     if (!ctx.excel && !startSpreadsheet(ctx))
@@ -231,11 +231,11 @@ bool Preview_Calc(CostingRun &run, int lngBl, const QDate &datDate, double dDopN
         return false;
     }
 
-    if (lngBl < 1 || lngBl > ctx.menu.compositionCount() || ctx.menu.Composition(lngBl).isEmpty()) {
+    if (composition < 1 || composition > ctx.menu.compositionCount() || ctx.menu.Composition(composition).isEmpty()) {
         notFoundInModel(ctx.dialogs);
         return false;
     }
-    const model::colBludo &lines = ctx.menu.Composition(lngBl);
+    const model::colBludo &lines = ctx.menu.Composition(composition);
 
     const CostingParamsReading params = readCostingParams(ctx.settings);
     for (const SettingProblem &p : params.problems)
@@ -256,13 +256,13 @@ bool Preview_Calc(CostingRun &run, int lngBl, const QDate &datDate, double dDopN
     for (const SettingProblem &p : layout.problems)
         run.report(p);
 
-    const CostingFigures figures = computeCostingFigures(lines, params.params, unit, datDate, dDopNac, sNumRaskl);
+    const CostingFigures figures = computeCostingFigures(lines, params.params, unit, date, extraMarkup, dishCode);
     const QString name = cardName(figures);
 
     QList<xlsx::WriteFailure> failures;
     const int writtenBefore = int(ctx.excel->writtenFiles().size());
     try {
-        xlsx::Workbook wb = xlsx::Workbook::open(tpl.path);
+        xlsx::Workbook wb = run.templates.open(tpl.path);
         writeCostingCard(wb, figures, layout.layout);
         failures = ctx.excel->add(std::move(wb), name);
         failures += ctx.excel->setVisible(true);
@@ -278,10 +278,11 @@ bool Preview_Calc(CostingRun &run, int lngBl, const QDate &datDate, double dDopN
     return written;
 }
 
-bool Preview_Calc(startup::AppContext &ctx, int lngBl, const QDate &datDate, double dDopNac, const QString &sNumRaskl)
+bool Preview_Calc(startup::AppContext &ctx, int composition, const QDate &date, double extraMarkup,
+                  const QString &dishCode)
 {
     CostingRun run(ctx);
-    return Preview_Calc(run, lngBl, datDate, dDopNac, sNumRaskl);
+    return Preview_Calc(run, composition, date, extraMarkup, dishCode);
 }
 
 int Calc_Prev(startup::AppContext &ctx, const QString &selectedKey, const QDate &menuDate)

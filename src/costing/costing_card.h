@@ -4,6 +4,7 @@
 #include "costing/costing_figures.h"
 #include "platform/settings_keys.h"
 #include "platform/xlsx/cell_ref.h"
+#include "platform/xlsx/template_cache.h"
 
 #include <QDate>
 #include <QList>
@@ -36,8 +37,8 @@ struct CardLayout {
     int lNum = platform::settings::defaultInt(platform::settings::Calc_lNum);
     int lName = platform::settings::defaultInt(platform::settings::Calc_lName);
     int lNorm = platform::settings::defaultInt(platform::settings::Calc_lNorm);
-    int lPrice = 10; // J
-    int lSumm = 12;  // L
+    int lPrice = 10;                                                            // J
+    int lSumm = 12;                                                             // L
     int lFSTr = platform::settings::defaultInt(platform::settings::Calc_lFSTr); // line i stands on row lFSTr + i
 
     QString summ100bl = platform::settings::defaultText(platform::settings::Calc_summ100bl);
@@ -74,6 +75,8 @@ public:
     startup::AppContext &ctx;
     void report(const SettingProblem &problem);
     int cardsWritten = 0;
+    // The costing template is read once per command; every card starts from a copy of it.
+    platform::xlsx::TemplateCache templates;
 
 private:
     QSet<QString> m_reported;
@@ -81,8 +84,9 @@ private:
 
 // Makes one card (template, figures, workbook) and hands it to the spreadsheet stand-in, which writes it to
 // the output folder. Every failure is shown and ends only this card. Returns whether the card was written.
-bool Preview_Calc(CostingRun &run, int lngBl, const QDate &datDate, double dDopNac, const QString &sNumRaskl);
-bool Preview_Calc(startup::AppContext &ctx, int lngBl, const QDate &datDate, double dDopNac, const QString &sNumRaskl);
+bool Preview_Calc(CostingRun &run, int composition, const QDate &date, double extraMarkup, const QString &dishCode);
+bool Preview_Calc(startup::AppContext &ctx, int composition, const QDate &date, double extraMarkup,
+                  const QString &dishCode);
 
 // The command "&Excel" under "&Экспорт калькуляции": the cards of the selected dish node, or of every dish of
 // the selected variant node. A group node: "Просмотр группы недоступен". Any other node: nothing.

@@ -77,15 +77,15 @@ UnitRecalc lookupUnitRecalc(startup::AppContext &ctx, const CostingParams &param
                  {params.recalcUnit});
     if (reg.BD_Count() != 1)
         return {};
-    std::optional<double> koef;
+    std::optional<double> coefficient;
     try {
-        koef = products::numberField(products::unit::Koef, reg.BD_Field(products::unit::Koef));
+        coefficient = products::numberField(products::unit::Koef, reg.BD_Field(products::unit::Koef));
     } catch (const products::BadValueError &) {
-        koef.reset();
+        coefficient.reset();
     }
-    if (!koef || !std::isfinite(*koef) || *koef == 0)
+    if (!coefficient || !std::isfinite(*coefficient) || *coefficient == 0)
         return {UnitRecalc::Kind::Unusable, 0};
-    return {UnitRecalc::Kind::Apply, *koef};
+    return {UnitRecalc::Kind::Apply, *coefficient};
 }
 
 QString unusableUnitMessage(int unitId, const QString &unitsTable)
@@ -97,11 +97,11 @@ QString unusableUnitMessage(int unitId, const QString &unitsTable)
 }
 
 CostingFigures computeCostingFigures(const model::colBludo &lines, const CostingParams &params, const UnitRecalc &unit,
-                                     const QDate &date, double dDopNac, const QString &sNumRaskl)
+                                     const QDate &date, double extraMarkup, const QString &dishCode)
 {
     CostingFigures f;
     f.date = date;
-    f.dishCode = sNumRaskl;
+    f.dishCode = dishCode;
     const double kP = params.priceCoefficient;
     const double kN = params.normCoefficient;
     double sum = params.startSum;
@@ -130,10 +130,10 @@ CostingFigures computeCostingFigures(const model::colBludo &lines, const Costing
 
     f.rawSum = sum;
     f.total100 = sum * 100.0;
-    f.markupPercent = dDopNac;
-    if (dDopNac != 0)
-        f.markupAmount = sum * 100.0 * dDopNac / 100.0;
-    f.salePrice = (dDopNac + 100.0) * sum / 100.0;
+    f.markupPercent = extraMarkup;
+    if (extraMarkup != 0)
+        f.markupAmount = sum * 100.0 * extraMarkup / 100.0;
+    f.salePrice = (extraMarkup + 100.0) * sum / 100.0;
     if (!lines.isEmpty())
         f.output = lines.Item(1).clsProds().out();
     return f;

@@ -73,7 +73,7 @@ struct CostingLine {
 struct CostingFigures {
     QString dishName; // NameND of the first line
     QDate date;       // the menu date
-    QString dishCode; // sNumRaskl; empty in the all-dishes command
+    QString dishCode; // empty in the all-dishes command
     std::vector<CostingLine> lines;
     double rawSum = 0;   // S: dSumm + the line costs of one portion
     double total100 = 0; // S * 100
@@ -88,6 +88,6 @@ struct CostingFigures {
 // The card figures of a dish from its product lines (at least one). Nothing is rounded; no figure comes from
 // a division by zero.
 CostingFigures computeCostingFigures(const model::colBludo &lines, const CostingParams &params, const UnitRecalc &unit,
-                                     const QDate &date, double dDopNac, const QString &sNumRaskl);
+                                     const QDate &date, double extraMarkup, const QString &dishCode);
 
 } // namespace costing

@@ -12,7 +12,7 @@
 
 namespace costing {
 
-QStringList Export_Pdf(startup::AppContext &ctx, const std::function<void()> &command)
+QStringList exportAsPdf(startup::AppContext &ctx, const std::function<void()> &command)
 {
     const QString soffice = platform::findLibreOffice();
     QStringList workbooks;

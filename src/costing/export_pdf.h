@@ -12,6 +12,6 @@ namespace costing {
 
 // Runs the export command with a stand-in that opens nothing, then prints what it wrote to PDF. Without
 // LibreOffice, or when the conversion fails, the workbooks stay and the message says why. Returns the PDFs.
-QStringList Export_Pdf(startup::AppContext &ctx, const std::function<void()> &command);
+QStringList exportAsPdf(startup::AppContext &ctx, const std::function<void()> &command);
 
 } // namespace costing

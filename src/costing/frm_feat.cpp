@@ -102,20 +102,20 @@ frmFeat::frmFeat(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m
     }
     grid->setColumnStretch(1, 1);
 
-    auto *lblNac = new QLabel(QStringLiteral("Общая на&ценка"), this);
-    lblNac->setObjectName(QStringLiteral("lblGlobalNac"));
+    auto *markupLabel = new QLabel(QStringLiteral("Общая на&ценка"), this);
+    markupLabel->setObjectName(QStringLiteral("lblGlobalNac"));
     GlobalNac = new QLineEdit(this);
     GlobalNac->setObjectName(QStringLiteral("GlobalNac"));
     GlobalNac->setAlignment(Qt::AlignRight);
     GlobalNac->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000,000")));
     GlobalNac->setAccessibleName(QStringLiteral("Общая наценка"));
-    lblNac->setBuddy(GlobalNac);
+    markupLabel->setBuddy(GlobalNac);
     UpDown1 = new UpDownControl(this);
     UpDown1->setFixedHeight(GlobalNac->sizeHint().height());
     auto *lblPercent = new QLabel(QStringLiteral("%"), this);
     lblPercent->setObjectName(QStringLiteral("lblPercent"));
     auto *markupRow = new QHBoxLayout;
-    markupRow->addWidget(lblNac);
+    markupRow->addWidget(markupLabel);
     markupRow->addWidget(GlobalNac);
     markupRow->addWidget(UpDown1);
     markupRow->addWidget(lblPercent);
@@ -236,22 +236,22 @@ void frmFeat::chkReCalc_Click()
     }
 }
 
-void frmFeat::Show_EDI(QComboBox *cTarget, bool bTestDef)
+void frmFeat::Show_EDI(QComboBox *target, bool selectTagged)
 {
     // Nothing the program selects here is a choice of the user.
     const bool wasLoading = m_loading;
     m_loading = true;
     auto restore = qScopeGuard([this, wasLoading] { m_loading = wasLoading; });
     const QList<UnitItem> units = m_settings.units();
-    cTarget->clear();
+    target->clear();
     int selected = -1;
     for (int i = 0; i < units.size(); ++i) {
-        cTarget->addItem(units[i].pref, units[i].id);
-        if (bTestDef && selected < 0 && units[i].id == m_unitTag)
+        target->addItem(units[i].pref, units[i].id);
+        if (selectTagged && selected < 0 && units[i].id == m_unitTag)
             selected = i;
     }
     // An item is shown only when it is the stored unit: the list never suggests a choice nobody made.
-    cTarget->setCurrentIndex(selected);
+    target->setCurrentIndex(selected);
 }
 
 void frmFeat::cEDI_Click(int index)

@@ -62,8 +62,8 @@ public:
 
     // Runs whenever the window becomes the active window: re-reads the recalculation switch.
     void Form_Activate();
-    // Fills the unit list; with bTestDef selects the unit whose ID is the list's tag, without storing it.
-    void Show_EDI(QComboBox *cTarget, bool bTestDef);
+    // Fills the unit list; with selectTagged selects the unit whose ID is the list's tag, without storing it.
+    void Show_EDI(QComboBox *target, bool selectTagged);
     // One step of the up-down control (+1 or -1).
     void UpDown1_Change(int direction);
 

@@ -5,10 +5,10 @@
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
 #include "platform/xlsx/spreadsheet.h"
+#include "platform/xlsx/template_cache.h"
 #include "platform/xlsx/workbook.h"
 #include "startup/app_context.h"
 #include "startup/settings_store.h"
-
 
 #include <algorithm>
 
@@ -84,6 +84,7 @@ int Preview_Menu(startup::AppContext &ctx, const QDate &menuDate)
     }
 
     int written = 0;
+    xlsx::TemplateCache templates; // one read of the menu template for every variant
     TemplateFile tpl;
     bool templateChecked = false;
     for (int v = 1; v <= ctx.menu.rationCount(); ++v) {
@@ -106,7 +107,7 @@ int Preview_Menu(startup::AppContext &ctx, const QDate &menuDate)
         QList<xlsx::WriteFailure> failures;
         const int before = int(ctx.excel->writtenFiles().size());
         try {
-            xlsx::Workbook wb = xlsx::Workbook::open(tpl.path);
+            xlsx::Workbook wb = templates.open(tpl.path);
             writeMenuWorkbook(wb, ctx.menu, v, ctx.paths.menuTemplate);
             failures = ctx.excel->add(std::move(wb), menuWorkbookName(variantName, menuDate));
             failures += ctx.excel->setVisible(true);

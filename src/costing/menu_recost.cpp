@@ -38,10 +38,10 @@ bool MenuRecost::missingPrices() const
     return false;
 }
 
-MenuRecost recostMenu(startup::AppContext &ctx, model::MenuModel &menu, qint32 lngKodReal)
+MenuRecost recostMenu(startup::AppContext &ctx, model::MenuModel &menu, qint32 pointOfSale)
 {
     MenuRecost r;
-    r.pointOfSale = lngKodReal;
+    r.pointOfSale = pointOfSale;
     QHash<QString, products::PriceQuote> quotes;
     for (const MenuDish &dish : menuDishes(menu)) {
         RecostDish rd;
@@ -58,7 +58,7 @@ MenuRecost recostMenu(startup::AppContext &ctx, model::MenuModel &menu, qint32 l
                 bool ok = false;
                 const qint32 number = rl.code.toInt(&ok);
                 // A code that is no number has no price row; adding such a dish is refused anyway.
-                quote = quotes.insert(rl.code, ok ? products::priceQuote(ctx, 0, number, true, lngKodReal, true)
+                quote = quotes.insert(rl.code, ok ? products::priceQuote(ctx, 0, number, true, pointOfSale, true)
                                                   : products::PriceQuote());
             }
             rl.priced = quote->priced;

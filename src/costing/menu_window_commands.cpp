@@ -20,7 +20,7 @@ menu::MenuCommands menuWindowCommands()
     commands.correctPrice = [](startup::AppContext &c, const QString &key) {
         return CorPrice(c, key) == CorrectionResult::Changed;
     };
-    commands.asPdf = [](startup::AppContext &c, const std::function<void()> &command) { Export_Pdf(c, command); };
+    commands.asPdf = [](startup::AppContext &c, const std::function<void()> &command) { exportAsPdf(c, command); };
     return commands;
 }
 

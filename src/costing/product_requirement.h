@@ -37,7 +37,7 @@ struct MenuDish {
 std::vector<MenuDish> menuDishes(model::MenuModel &menu, int variant = 0);
 
 // A product code as one text whatever form a line holds it in: "17" for the text "17", the number 17 or 17.0.
-QString productCodeText(const QVariant &kod);
+QString productCodeText(const QVariant &code);
 
 // The portions of a costing card: the card states its figures for 100 portions.
 constexpr int kDefaultPortions = 100;

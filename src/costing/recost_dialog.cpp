@@ -39,15 +39,15 @@ QString signedFixed2(double value)
 
 } // namespace
 
-RecostDialog::RecostDialog(startup::AppContext &ctx, qint32 kodReal, const QDate &menuDate, const QString &pointOfSale,
-                           QWidget *parent)
+RecostDialog::RecostDialog(startup::AppContext &ctx, qint32 pointOfSaleId, const QDate &menuDate,
+                           const QString &pointOfSale, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_date(menuDate), m_pointOfSale(pointOfSale)
 {
     setObjectName(QStringLiteral("frmRecost"));
     setWindowTitle(title());
     {
         platform::BusyCursor wait;
-        m_recost = recostMenu(ctx, ctx.menu, kodReal);
+        m_recost = recostMenu(ctx, ctx.menu, pointOfSaleId);
     }
 
     auto *lblGrid = new QLabel(QStringLiteral("&Блюда меню по ценам на %1").arg(dateText(ctx.today())), this);
@@ -146,7 +146,7 @@ void RecostDialog::Excel()
     m_ctx.showStatus(QStringLiteral("Записан файл: ") + QDir::toNativeSeparators(path), path);
 }
 
-bool showRecostDialog(startup::AppContext &ctx, QWidget *parent, qint32 kodReal, const QDate &menuDate,
+bool showRecostDialog(startup::AppContext &ctx, QWidget *parent, qint32 pointOfSaleId, const QDate &menuDate,
                       const QString &pointOfSale)
 {
     if (menuDishes(ctx.menu).empty()) {
@@ -154,7 +154,7 @@ bool showRecostDialog(startup::AppContext &ctx, QWidget *parent, qint32 kodReal,
                             platform::Buttons::Ok);
         return false;
     }
-    RecostDialog dialog(ctx, kodReal, menuDate, pointOfSale, parent);
+    RecostDialog dialog(ctx, pointOfSaleId, menuDate, pointOfSale, parent);
     dialog.exec();
     return dialog.applied();
 }

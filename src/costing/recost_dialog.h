@@ -20,8 +20,8 @@ namespace costing {
 class RecostDialog : public QDialog {
     Q_OBJECT
 public:
-    // Prices the context's menu again for point of sale kodReal; throws what recostMenu throws.
-    RecostDialog(startup::AppContext &ctx, qint32 kodReal, const QDate &menuDate, const QString &pointOfSale,
+    // Prices the context's menu again for the point of sale pointOfSaleId; throws what recostMenu throws.
+    RecostDialog(startup::AppContext &ctx, qint32 pointOfSaleId, const QDate &menuDate, const QString &pointOfSale,
                  QWidget *parent = nullptr);
 
     enum Column {
@@ -68,7 +68,7 @@ private:
 
 // The popup and main-menu command: the dialog, shown modally, unless the menu has no dish ("В меню нет блюд").
 // Returns whether the new prices were taken over.
-bool showRecostDialog(startup::AppContext &ctx, QWidget *parent, qint32 kodReal, const QDate &menuDate,
+bool showRecostDialog(startup::AppContext &ctx, QWidget *parent, qint32 pointOfSaleId, const QDate &menuDate,
                       const QString &pointOfSale);
 
 } // namespace costing

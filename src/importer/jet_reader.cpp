@@ -1,9 +1,9 @@
 #include "importer/jet_reader.h"
 
+#include "importer/libmdb_output.h"
 #include "platform/numbers.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QtEndian>
 
 #include <algorithm>
@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 // glib must come first: mdbtools.h includes it inside extern "C", which C++ templates reject.
@@ -79,95 +78,6 @@ double singleToDouble(const unsigned char *p)
     f = qFromLittleEndian(f);
     // The shortest decimal that reads back as this single: 0.15f becomes 0.15, not 0.1500000059604645.
     return platform::singleAsDouble(f);
-}
-
-// libmdb tells what it cannot read (a page past the end of the file, a type it does not know) only on
-// stderr, with dumps of the page on stdout, and goes on as if the rest were not there. While it works,
-// both go to a file of this reader, and its lines come back to be judged and reported.
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        m_file = std::tmpfile();
-        if (!m_file)
-            return;
-        // A stream that is closed (-1 here) is closed again afterwards.
-        m_saved = ::dup(STDERR_FILENO);
-        m_savedOut = ::dup(STDOUT_FILENO);
-        m_redirected = true;
-        if (::dup2(::fileno(m_file), STDERR_FILENO) < 0 || ::dup2(::fileno(m_file), STDOUT_FILENO) < 0) {
-            restore();
-            std::fclose(m_file);
-            m_file = nullptr;
-        }
-    }
-    ~StderrCapture() { finish(); }
-    StderrCapture(const StderrCapture &) = delete;
-    StderrCapture &operator=(const StderrCapture &) = delete;
-
-    // Gives stderr back; the distinct lines written meanwhile, in order (the first few hundred).
-    QStringList finish()
-    {
-        QStringList lines;
-        if (!m_file)
-            return lines;
-        std::fflush(stdout);
-        std::fflush(stderr);
-        restore();
-        std::rewind(m_file);
-        char buf[4096];
-        QByteArray text;
-        size_t n;
-        while (text.size() < 64 * 1024 && (n = std::fread(buf, 1, sizeof buf, m_file)) > 0)
-            text.append(buf, qsizetype(n));
-        std::fclose(m_file);
-        m_file = nullptr;
-        static const QRegularExpression dump(QStringLiteral("^[0-9a-fA-F]+x\\s"));
-        for (const QByteArray &l : text.split('\n')) {
-            const QString line = QString::fromLocal8Bit(l).trimmed();
-            if (!line.isEmpty() && !dump.match(line).hasMatch() && !lines.contains(line) && lines.size() < 200)
-                lines << line;
-        }
-        return lines;
-    }
-
-private:
-    void restore()
-    {
-        if (!m_redirected)
-            return;
-        for (auto [saved, fd] : {std::pair{m_saved, STDERR_FILENO}, std::pair{m_savedOut, STDOUT_FILENO}}) {
-            if (saved >= 0) {
-                ::dup2(saved, fd);
-                ::close(saved);
-            } else {
-                ::close(fd);
-            }
-        }
-        m_saved = m_savedOut = -1;
-        m_redirected = false;
-    }
-    std::FILE *m_file = nullptr;
-    int m_saved = -1;
-    int m_savedOut = -1;
-    bool m_redirected = false;
-};
-
-// Lines of libmdb that mean part of the file was not read: a table read with them has lost rows or values.
-bool isReadFailure(const QString &line)
-{
-    return line.contains(QLatin1String("beyond EOF"), Qt::CaseInsensitive) ||
-           line.contains(QLatin1String("failed"), Qt::CaseInsensitive) ||
-           line.contains(QLatin1String("Unrecognized"), Qt::CaseInsensitive) ||
-           line.contains(QLatin1String("EOF reached"), Qt::CaseInsensitive) ||
-           line.contains(QLatin1String("error"), Qt::CaseInsensitive);
-}
-
-QString libmdbSays(const QStringList &lines)
-{
-    return QStringLiteral("libmdb: ") + lines.first();
 }
 
 // Whether libmdb can parse a property list (the LvProp value of a catalogue entry) without running past

@@ -1,5 +1,6 @@
 #include "data/connection_registry.h"
 #include "data/schema.h"
+#include "data/scratch_connection.h"
 #include "importer/importer.h"
 #include "importer/jet_reader.h"
 #include "importer/jet_values.h"
@@ -9,7 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
+#include <memory>
 
 namespace importer {
 
@@ -21,30 +22,42 @@ struct Failure {
 
 QString q(const QString &s) { return QStringLiteral("«") + s + QStringLiteral("»"); }
 
-class SqliteFile {
+// The new file's own connection; a file that cannot be made is a failure of the import.
+std::unique_ptr<data::ScratchConnection> createFile(const QString &path)
+{
+    try {
+        return std::make_unique<data::ScratchConnection>(path, QStringLiteral("import-"));
+    } catch (const data::EngineError &e) {
+        throw Failure{QStringLiteral("не удалось создать файл ") + q(path) + QStringLiteral(": ") + e.description()};
+    }
+}
+
+// The transaction that writes one new file: rolled back when it ends without commit().
+class FileTransaction {
 public:
-    explicit SqliteFile(const QString &path)
-        : m_name(QStringLiteral("import-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    explicit FileTransaction(QSqlDatabase db) : m_db(std::move(db))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            throw Failure{QStringLiteral("не удалось создать файл ") + q(path) + QStringLiteral(": ") +
-                          db.lastError().text()};
+        if (!m_db.transaction())
+            throw Failure{m_db.lastError().text()};
     }
-    ~SqliteFile()
+    ~FileTransaction()
     {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            if (db.isOpen())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
+        if (!m_committed)
+            m_db.rollback();
     }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    FileTransaction(const FileTransaction &) = delete;
+    FileTransaction &operator=(const FileTransaction &) = delete;
+
+    void commit()
+    {
+        if (!m_db.commit())
+            throw Failure{m_db.lastError().text()};
+        m_committed = true;
+    }
 
 private:
-    QString m_name;
+    QSqlDatabase m_db;
+    bool m_committed = false;
 };
 
 void exec(QSqlQuery &query, const QString &sql)
@@ -308,52 +321,45 @@ bool importJetFile(const QString &jetPath, const QString &sqlitePath, std::optio
         return false;
     }
     try {
-        SqliteFile out(sqlitePath);
-        QSqlDatabase db = out.db();
-        try {
-            if (!db.transaction())
-                throw Failure{db.lastError().text()};
-            QHash<QString, Designed> designed; // folded table name -> designed table
-            QStringList designedOrder;
-            if (kind) {
-                execScript(db, data::schemaSql(*kind, tables));
-                for (const QString &t : designedTables(*kind, tables)) {
-                    designed.insert(t.toCaseFolded(), Designed{t, false});
+        const std::unique_ptr<data::ScratchConnection> out = createFile(sqlitePath);
+        QSqlDatabase db = out->db();
+        FileTransaction transaction(db);
+        QHash<QString, Designed> designed; // folded table name -> designed table
+        QStringList designedOrder;
+        if (kind) {
+            execScript(db, data::schemaSql(*kind, tables));
+            for (const QString &t : designedTables(*kind, tables)) {
+                designed.insert(t.toCaseFolded(), Designed{t, false});
+                designedOrder << t;
+            }
+            if (*kind == data::DataFile::Bl) {
+                for (const QString &t : catalogueTables(jet, tables.tableBlBases)) {
+                    if (designed.contains(t.toCaseFolded()))
+                        continue;
+                    designed.insert(t.toCaseFolded(), Designed{t, true});
                     designedOrder << t;
                 }
-                if (*kind == data::DataFile::Bl) {
-                    for (const QString &t : catalogueTables(jet, tables.tableBlBases)) {
-                        if (designed.contains(t.toCaseFolded()))
-                            continue;
-                        designed.insert(t.toCaseFolded(), Designed{t, true});
-                        designedOrder << t;
-                    }
-                }
             }
-            for (const JetTable &jt : jet.tables()) {
-                TableReport tr;
-                const auto it = designed.constFind(jt.name.toCaseFolded());
-                copyTable(db, jet, jt, it == designed.constEnd() ? nullptr : &*it, tr);
-                report.tables << tr;
-            }
-            for (const QString &t : designedOrder) {
-                if (findTable(jet, t))
-                    continue;
-                if (designed.value(t.toCaseFolded()).dishBase)
-                    report.notes << QStringLiteral("таблица ") + q(t) +
-                                        QStringLiteral(" указана в каталоге баз блюд, но в файле её нет");
-                else
-                    report.notes << QStringLiteral("таблицы ") + q(t) +
-                                        QStringLiteral(" в старом файле нет: в новом она создана пустой");
-            }
-            for (const QString &w : jet.takeWarnings())
-                report.notes << QStringLiteral("libmdb: ") + w;
-            if (!db.commit())
-                throw Failure{db.lastError().text()};
-        } catch (...) {
-            db.rollback();
-            throw;
         }
+        for (const JetTable &jt : jet.tables()) {
+            TableReport tr;
+            const auto it = designed.constFind(jt.name.toCaseFolded());
+            copyTable(db, jet, jt, it == designed.constEnd() ? nullptr : &*it, tr);
+            report.tables << tr;
+        }
+        for (const QString &t : designedOrder) {
+            if (findTable(jet, t))
+                continue;
+            if (designed.value(t.toCaseFolded()).dishBase)
+                report.notes << QStringLiteral("таблица ") + q(t) +
+                                    QStringLiteral(" указана в каталоге баз блюд, но в файле её нет");
+            else
+                report.notes << QStringLiteral("таблицы ") + q(t) +
+                                    QStringLiteral(" в старом файле нет: в новом она создана пустой");
+        }
+        for (const QString &w : jet.takeWarnings())
+            report.notes << QStringLiteral("libmdb: ") + w;
+        transaction.commit();
     } catch (const Failure &f) {
         removeFile(sqlitePath);
         *error = QStringLiteral("Файл ") + q(jetPath) + QStringLiteral(": ") + f.message;

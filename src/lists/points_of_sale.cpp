@@ -18,7 +18,7 @@ QStringList PointsOfSale::names()
     QStringList result;
     const int count = reg.BD_Count();
     for (int i = 0; i < count; ++i) {
-        const QVariant name = reg.BD_Field(products::real::Name);
+        const QVariant name = reg.BD_Field(products::outlet::Name);
         result.append(name.isNull() ? kNoName : name.toString());
         reg.BD_MoveNext();
     }
@@ -41,7 +41,7 @@ void PointsOfSale::rename(int index, const QString &name)
     goToRow(index);
     data::ConnectionRegistry &reg = m_ctx.registry;
     reg.BD_Edit();
-    reg.BD_SetField(products::real::Name, name);
+    reg.BD_SetField(products::outlet::Name, name);
     reg.BD_Update();
 }
 
@@ -56,7 +56,7 @@ void PointsOfSale::add(const QString &name)
     Activate_Base();
     data::ConnectionRegistry &reg = m_ctx.registry;
     reg.BD_AddNew();
-    reg.BD_SetField(products::real::Name, name);
+    reg.BD_SetField(products::outlet::Name, name);
     reg.BD_Update();
 }
 

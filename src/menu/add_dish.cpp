@@ -32,8 +32,8 @@ void box(startup::AppContext &ctx, const QString &text, platform::Icon icon = pl
 
 // One product row of the dish base, read and checked before anything is reported or recorded.
 struct ProductRow {
-    QString kodText;
-    qint32 kod = 0;
+    QString codeText;
+    qint32 code = 0;
     QString fullName;
     QString shortName;
     double gross = 0;
@@ -77,8 +77,8 @@ QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::
 {
     QList<qint32> codes;
     for (const ProductRow &row : rows)
-        if (!codes.contains(row.kod))
-            codes.append(row.kod);
+        if (!codes.contains(row.code))
+            codes.append(row.code);
     const QString retentionColumn = products::processingLossColumn(month);
     data::ConnectionRegistry &reg = ctx.registry;
     QHash<qint32, SeasonalFields> found;
@@ -87,8 +87,8 @@ QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::
         const QList<qint32> chunk = codes.mid(from, kChunk);
         QVariantList params;
         QStringList marks;
-        for (qint32 kod : chunk) {
-            params.append(kod);
+        for (qint32 code : chunk) {
+            params.append(code);
             marks.append(QStringLiteral("?"));
         }
         reg.BD_Select(products::kProdConnection);
@@ -98,9 +98,9 @@ QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::
                          params);
         const int n = reg.BD_Count();
         for (int i = 0; i < n; ++i) {
-            const auto kod = products::numberField(products::prod::Kod, reg.BD_Field(products::prod::Kod));
-            if (kod && !found.contains(qint32(*kod)))
-                found.insert(qint32(*kod), {reg.BD_Field(products::prod::Seasonal), reg.BD_Field(retentionColumn)});
+            const auto code = products::numberField(products::prod::Kod, reg.BD_Field(products::prod::Kod));
+            if (code && !found.contains(qint32(*code)))
+                found.insert(qint32(*code), {reg.BD_Field(products::prod::Seasonal), reg.BD_Field(retentionColumn)});
             reg.BD_MoveNext();
         }
     }
@@ -109,34 +109,34 @@ QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::
 
 } // namespace
 
-qint32 ShowKodReal(startup::AppContext &ctx, int lngNumber)
+qint32 ShowKodReal(startup::AppContext &ctx, int position)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(products::kCalcConnection);
     reg.requireQuery(products::selectAllSql(products::pointsOfSaleTable(ctx)));
-    if (lngNumber < 1 || lngNumber > reg.BD_Count()) {
+    if (position < 1 || position > reg.BD_Count()) {
         box(ctx, QStringLiteral("Ошибка, точка реализации отсутствует в списке"));
         return -1;
     }
-    reg.BD_GoTo(lngNumber, 1);
-    const auto id = products::numberField(products::real::ID, reg.BD_Field(products::real::ID));
+    reg.BD_GoTo(position, 1);
+    const auto id = products::numberField(products::outlet::ID, reg.BD_Field(products::outlet::ID));
     return id ? qint32(qRound64(*id)) : -1;
 }
 
-int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const QString &strNameBase, double dblNewOut,
-                      int lngNumMenu, qint32 lngKodReal, const QString &selectedNodeText)
+int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &dishName, const QString &baseTable, double output,
+                      int variant, qint32 pointOfSale, const QString &selectedNodeText)
 {
     model::MenuModel &menuModel = ctx.menu;
-    menuModel.Rations(lngNumMenu); // a variant that does not exist fails before anything is read
+    menuModel.Rations(variant); // a variant that does not exist fails before anything is read
     data::ConnectionRegistry &reg = ctx.registry;
-    const QString table = data::quoteName(strNameBase);
-    openDishBase(ctx, strNameBase);
+    const QString table = data::quoteName(baseTable);
+    openDishBase(ctx, baseTable);
 
     // Base output.
     reg.BD_Select(kBlConnection);
     reg.requireQuery(QStringLiteral("SELECT l1, l3, l2 FROM ") + table +
                          QStringLiteral(" WHERE l1 = ? AND l2 <> '' AND l13 = '0'"),
-                     {strNameBl});
+                     {dishName});
     if (reg.BD_Count() < 1) {
         box(ctx, QStringLiteral("Ошибка в блюде.") + QLatin1Char('\n') +
                      QStringLiteral("Возможно для данной рецептуры не указан выход"));
@@ -148,7 +148,7 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const 
     try {
         baseOut = startup::Sum_Parts(headerOut);
     } catch (const startup::ConversionError &) {
-        box(ctx, QStringLiteral("Ошибка в блюде \"%1\":").arg(strNameBl) + QLatin1Char('\n') +
+        box(ctx, QStringLiteral("Ошибка в блюде \"%1\":").arg(dishName) + QLatin1Char('\n') +
                      notANumber(QStringLiteral("выход"), headerOut) + QLatin1Char('\n') +
                      QStringLiteral("Добавление невозможно"));
         return 0;
@@ -165,14 +165,14 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const 
                              QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0);
         return 0;
     }
-    const double newOut = dblNewOut == 0 ? baseOut : dblNewOut;
+    const double newOut = output == 0 ? baseOut : output;
     const QString outText = startup::SettingsStore::numberText(newOut);
 
     // Product rows, all checked before the first report.
     reg.BD_Select(kBlConnection);
     reg.requireQuery(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM ") + table +
                          QStringLiteral(" WHERE l1 = ? AND l15 LIKE 'pro%'"),
-                     {strNameBl});
+                     {dishName});
     const int n = reg.BD_Count();
     if (n < 1) {
         box(ctx,
@@ -183,26 +183,26 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const 
     rows.reserve(size_t(n));
     for (int i = 1; i <= n; ++i) {
         ProductRow row;
-        row.kodText = textField(reg, QStringLiteral("l14"));
+        row.codeText = textField(reg, QStringLiteral("l14"));
         row.fullName = textField(reg, QStringLiteral("l21"));
         row.shortName = textField(reg, QStringLiteral("l20"));
         const QString grossText = textField(reg, QStringLiteral("l17"));
         const QString netText = textField(reg, QStringLiteral("l18"));
-        const auto kod = productCode(row.kodText);
+        const auto code = productCode(row.codeText);
         const auto gross = massValue(grossText);
         const auto net = massValue(netText);
         QString fault;
-        if (!kod)
-            fault = notANumber(QStringLiteral("код продукта"), row.kodText);
+        if (!code)
+            fault = notANumber(QStringLiteral("код продукта"), row.codeText);
         else if (!gross)
             fault = notANumber(QStringLiteral("масса брутто"), grossText);
         else if (!net)
             fault = notANumber(QStringLiteral("масса нетто"), netText);
         if (!fault.isEmpty()) {
-            box(ctx, rowFault(strNameBl, i, row.fullName, fault), platform::Icon::Critical);
+            box(ctx, rowFault(dishName, i, row.fullName, fault), platform::Icon::Critical);
             return 0;
         }
-        row.kod = *kod;
+        row.code = *code;
         row.gross = *gross * newOut / baseOut;
         row.net = *net * newOut / baseOut;
         rows.push_back(row);
@@ -226,9 +226,9 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const 
     std::vector<double> costs;
     costs.reserve(rows.size());
     for (const ProductRow &row : rows)
-        costs.push_back(products::Prod_Price(ctx, 0, row.kod, true, lngKodReal, true) * row.gross);
+        costs.push_back(products::Prod_Price(ctx, 0, row.code, true, pointOfSale, true) * row.gross);
 
-    const QString baseName = reg.BD_BaseName(strNameBase);
+    const QString baseName = reg.BD_BaseName(baseTable);
 
     // Seasonal correction by the current month's retention, the products read once for all lines.
     const int month = ctx.today().month();
@@ -237,7 +237,7 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const 
     grossShown.reserve(rows.size());
     for (const ProductRow &row : rows) {
         double gross = row.gross;
-        const auto found = seasonal.constFind(row.kod);
+        const auto found = seasonal.constFind(row.code);
         if (found != seasonal.constEnd() && products::isSeasonal(found->l72)) {
             const QVariant value = found->retention;
             const auto retention = products::monthRetention([&value](const QString &) { return value; }, month);
@@ -256,12 +256,12 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const 
     model::colBludo lines;
     for (size_t i = 0; i < rows.size(); ++i) {
         model::clsProds &line = lines.Add().clsProds();
-        line.setKod(rows[i].kodText);
+        line.setKod(rows[i].codeText);
         line.setFullName(rows[i].fullName);
         line.setShortName(rows[i].shortName);
         line.setBrutto(grossShown[i]);
         line.setNetto(rows[i].net);
-        line.setNameND(strNameBl);
+        line.setNameND(dishName);
         line.setout(outText);
         line.setID(baseName);
         line.setEn(costs[i]);
@@ -269,9 +269,9 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const 
     }
     const int k = menuModel.compositionIsSingleEmpty() ? 1 : menuModel.appendComposition();
     menuModel.Composition(k) = std::move(lines);
-    model::clsProds &entry = menuModel.Rations(lngNumMenu).colBludo().Add().clsProds();
-    entry.setFullName(strNameBl);
-    entry.setShortName(strNameBl);
+    model::clsProds &entry = menuModel.Rations(variant).colBludo().Add().clsProds();
+    entry.setFullName(dishName);
+    entry.setShortName(dishName);
     entry.setout(outText);
     entry.setID(QString::number(k));
     if (!dishCode.isNull())

@@ -11,17 +11,17 @@ class AppContext;
 
 namespace menu {
 
-// The ID of the point of sale at 1-based position lngNumber of the points-of-sale table; -1 (after a
-// message) when there is no such row.
-qint32 ShowKodReal(startup::AppContext &ctx, int lngNumber);
+// The ID of the point of sale at the 1-based position of the points-of-sale table; -1 (after a message)
+// when there is no such row.
+qint32 ShowKodReal(startup::AppContext &ctx, int position);
 
-// Adds the dish strNameBl of the dish-base table strNameBase to variant lngNumMenu, recalculated to
-// dblNewOut (0: its own output) and priced for point of sale lngKodReal. selectedNodeText is the text of
+// Adds the dish dishName of the dish-base table baseTable to the menu variant, recalculated to output
+// (0: its own output) and priced for pointOfSale (its ID). selectedNodeText is the text of
 // the recipe-tree node the dish was taken from; its "[...]" part is the output when the dish's header
 // row gives 0. Returns the new dish identifier, or 0 when the dish was refused: the model is then
 // exactly as it was. Failures the user must see are shown through the context's dialogs; engine and
 // setting errors go to the caller, also with the model unchanged.
-int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &strNameBl, const QString &strNameBase, double dblNewOut,
-                      int lngNumMenu, qint32 lngKodReal, const QString &selectedNodeText = {});
+int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &dishName, const QString &baseTable, double output,
+                      int variant, qint32 pointOfSale, const QString &selectedNodeText = {});
 
 } // namespace menu

@@ -149,7 +149,7 @@ void frmMenu::buildControls()
         QStringLiteral("на какой выход пересчитать рецептуру (если не заполняется, то выход не пересчитывается)"));
     lblOut->setBuddy(txtOut);
 
-    showSearchHint(QString());
+    m_search = std::make_unique<RecipeSearch>(trvBl, LblBuff, lblSearch, lblSearchHint);
     setTabOrder(dtpDate, cboReal);
     setTabOrder(cboReal, cmdReadMenu);
     setTabOrder(cmdReadMenu, cboMenu);
@@ -170,7 +170,7 @@ void frmMenu::buildControls()
         guard([&] { consumed = recipeKeyDown(e); });
         return consumed;
     });
-    connect(trvBl, &platform::KeyedTree::focusEntered, this, [this] { clearSearch(); });
+    connect(trvBl, &platform::KeyedTree::focusEntered, this, [this] { m_search->clear(); });
 
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
@@ -323,95 +323,13 @@ void frmMenu::Show_Spis_Prod(platform::TreeNode node)
     trvBl->addChildren(node, newNodes(productItems(m_ctx, base.key(), base.text(), node.key(), node.text())));
 }
 
-void frmMenu::clearSearch()
-{
-    m_searchText.clear();
-    LblBuff->clear();
-    showSearchHint(QString());
-}
-
 bool frmMenu::recipeKeyDown(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         txtOut->setFocus(Qt::OtherFocusReason);
         return true;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        clearSearch();
-        return false;
-    case Qt::Key_Up:
-    case Qt::Key_Down: {
-        const platform::TreeNode s = trvBl->selectedNode();
-        if (m_searchText.isEmpty() || s.isNull())
-            return false;
-        QStringList texts;
-        for (int i = 0; i < s.siblingCount(); ++i)
-            texts << s.sibling(i).text();
-        const int found = findNearest(texts, s.siblingIndex(), event->key() == Qt::Key_Up ? -1 : 1, m_searchText);
-        if (found < 0)
-            return false;
-        trvBl->setSelectedNode(s.sibling(found));
-        return true;
     }
-    case Qt::Key_Backspace:
-        typeAheadSearch(QChar(8));
-        return true;
-    case Qt::Key_Escape:
-        typeAheadSearch(QChar(27));
-        return true;
-    default:
-        break;
-    }
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = event->text();
-    if (text.size() != 1 || !text[0].isPrint())
-        return false;
-    typeAheadSearch(text[0]);
-    return true;
-}
-
-void frmMenu::typeAheadSearch(QChar typed)
-{
-    typeAhead(m_searchText, typed);
-    LblBuff->setText(m_searchText);
-    showSearchHint(QString());
-    const platform::TreeNode s = trvBl->selectedNode();
-    if (s.isNull())
-        return;
-    const SearchScope scope = searchScope(s.key(), s.hasChildren(), s.isExpanded(), s.siblingIndex());
-    QList<platform::TreeNode> nodes;
-    if (scope.inChildren)
-        for (int i = 0; i < s.childCount(); ++i)
-            nodes << s.child(i);
-    else
-        for (int i = 0; i < s.siblingCount(); ++i)
-            nodes << s.sibling(i);
-    QStringList texts;
-    for (const platform::TreeNode &n : nodes)
-        texts << n.text();
-    const int found = findForward(texts, scope.start, m_searchText);
-    if (found < 0) {
-        if (m_searchText.isEmpty())
-            return;
-        // The dishes of a closed dish base are not searched; say how to reach them.
-        if (isBB(s.key()) && !s.isExpanded())
-            showSearchHint(QStringLiteral("не найдено — откройте базу блюд (стрелка вправо) и наберите снова"));
-        else
-            showSearchHint(QStringLiteral("не найдено"));
-        return;
-    }
-    platform::TreeNode match = nodes[found];
-    trvBl->setSelectedNode(match);
-    match.setExpanded(false);
-}
-
-void frmMenu::showSearchHint(const QString &hint)
-{
-    lblSearch->setVisible(!m_searchText.isEmpty());
-    lblSearchHint->setText(hint);
+    return m_search->keyDown(event);
 }
 
 // --- Menu tree ---
@@ -457,12 +375,12 @@ void frmMenu::Button()
     cboReal->setEnabled(first.isNull() || !first.hasChildren());
 }
 
-void frmMenu::Clear_Menu(bool bAsk)
+void frmMenu::Clear_Menu(bool ask)
 {
-    if (bAsk && m_ctx.dialogs.message(QStringLiteral("Активное меню удалится,") + QLatin1Char('\n') +
-                                          QStringLiteral("продолжить?"),
-                                      QStringLiteral("Разработка меню"), platform::Icon::Information,
-                                      platform::Buttons::YesNo) != platform::Button::Yes)
+    if (ask && m_ctx.dialogs.message(QStringLiteral("Активное меню удалится,") + QLatin1Char('\n') +
+                                         QStringLiteral("продолжить?"),
+                                     QStringLiteral("Разработка меню"), platform::Icon::Information,
+                                     platform::Buttons::YesNo) != platform::Button::Yes)
         return;
     m_ctx.menu.reset(m_ctx.menuVariants);
     m_storedMenuNames = QStringList{QString()};
@@ -516,10 +434,10 @@ void frmMenu::cmdAdd_Click()
             }
             newOut = v.value;
         }
-        const qint32 kodReal = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
+        const qint32 pointOfSale = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
 
         int added = 0;
-        guard([&] { added = Add_Bludo_To_Menu(m_ctx, name, *table, newOut, variant, kodReal, dish.text()); });
+        guard([&] { added = Add_Bludo_To_Menu(m_ctx, name, *table, newOut, variant, pointOfSale, dish.text()); });
 
         Generate_Tree_Menu();
         if (const platform::TreeNode newest = trvMenu->node(m_newestDishKey); !newest.isNull()) {
@@ -618,11 +536,11 @@ void frmMenu::cmdReadMenu_Click()
         const QString text = cboMenu->currentText().trimmed();
         if (text.isEmpty() || cboMenu->findText(text) < 0)
             return;
-        const qint32 kodReal = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
+        const qint32 pointOfSale = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
         std::optional<QDate> date;
         {
             platform::BusyCursor busy;
-            date = loadStoredMenu(m_ctx, text, kodReal, m_storedMenuNames);
+            date = loadStoredMenu(m_ctx, text, pointOfSale, m_storedMenuNames);
         }
         if (date) {
             m_modified = false;

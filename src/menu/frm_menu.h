@@ -3,6 +3,7 @@
 // the menu tree on the right with the buttons ">" and "<" between them, and the output field below. The
 // work behind the controls is in recipe_tree, add_dish, menu_tree and menu_storage, and in the costing
 // commands the creator of the window hands in; this class owns the controls and routes their events.
+#include "menu/frm_recipe_search.h"
 #include "menu/menu_commands.h"
 #include "menu/menu_tree.h"
 #include "platform/keyed_tree.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QDateEdit;
@@ -42,7 +44,7 @@ public:
     void Prepare_Tree_Bl();
     void Prepare_Tree_Menu();
     void Generate_Tree_Menu();
-    void Clear_Menu(bool bAsk);
+    void Clear_Menu(bool ask);
     void Button();
     void ShowSel(QComboBox *conTo);
     void cmdAdd_Click();
@@ -68,7 +70,7 @@ public:
     void setPopupHandler(PopupHandler handler) { m_popup = std::move(handler); }
     void setPriceCorrectionHandler(std::function<void()> handler) { m_priceCorrection = std::move(handler); }
 
-    platform::PopupMenu *popupMenu() const { return cPMenu; }
+    platform::PopupMenu *popupMenu() const { return m_popupMenu; }
     QDate menuDate() const;
     void setMenuDate(const QDate &date);
     // The variant names of the stored menu last loaded; one empty name when none is.
@@ -76,7 +78,7 @@ public:
 
     platform::KeyedTree *recipeTree() const { return trvBl; }
     platform::KeyedTree *menuTree() const { return trvMenu; }
-    const QString &searchText() const { return m_searchText; }
+    const QString &searchText() const { return m_search->text(); }
     const ExpandState &expandState() const { return m_expand; }
 
     QSize sizeHint() const override;
@@ -102,9 +104,6 @@ private:
     void recipeSelectionChanged(platform::TreeNode node);
     void Show_Spis_Prod(platform::TreeNode node);
     bool recipeKeyDown(QKeyEvent *event);
-    void typeAheadSearch(QChar typed);
-    void clearSearch();
-    void showSearchHint(const QString &hint);
     void menuExpandChanged(platform::TreeNode node, bool expanded);
     void menuMouseUpDown(Qt::MouseButton button, QPoint pos);
     void menuKey(int key);
@@ -154,9 +153,9 @@ private:
     QLabel *lblSearchHint = nullptr;
     QLabel *lblOut = nullptr;
     QLineEdit *txtOut = nullptr;
-    platform::PopupMenu *cPMenu = nullptr;
+    platform::PopupMenu *m_popupMenu = nullptr;
 
-    QString m_searchText;
+    std::unique_ptr<RecipeSearch> m_search;
     ExpandState m_expand;
     bool m_generating = false;
     QString m_newestDishKey;

@@ -82,27 +82,27 @@ const frmMenu::PopupRow frmMenu::kPopupRows[] = {
 
 void frmMenu::Load_Menu_Menu()
 {
-    if (!cPMenu) {
-        cPMenu = new platform::PopupMenu(trvMenu);
-        cPMenu->menu()->setObjectName(QStringLiteral("cPMenu"));
-        cPMenu->menu()->setAccessibleName(QStringLiteral("Команды меню"));
-        connect(cPMenu, &platform::PopupMenu::clicked, this, [this](int n) { cPMenu_Click(n); });
-        connect(cPMenu, &platform::PopupMenu::helpTextShown, this, &frmMenu::showHelpText);
-        connect(cPMenu->menu(), &QMenu::aboutToHide, this, [this] { showHelpText(QString()); });
+    if (!m_popupMenu) {
+        m_popupMenu = new platform::PopupMenu(trvMenu);
+        m_popupMenu->menu()->setObjectName(QStringLiteral("cPMenu"));
+        m_popupMenu->menu()->setAccessibleName(QStringLiteral("Команды меню"));
+        connect(m_popupMenu, &platform::PopupMenu::clicked, this, [this](int n) { cPMenu_Click(n); });
+        connect(m_popupMenu, &platform::PopupMenu::helpTextShown, this, &frmMenu::showHelpText);
+        connect(m_popupMenu->menu(), &QMenu::aboutToHide, this, [this] { showHelpText(QString()); });
     }
-    cPMenu->clear();
+    m_popupMenu->clear();
     for (const PopupRow &row : kPopupRows) {
         const QString text = QString::fromUtf8(row.text);
-        cPMenu->addItem(text, QString::fromUtf8(row.help), row.parent, row.enabled,
-                        row.key ? QString::fromUtf8(row.key) : QString());
+        m_popupMenu->addItem(text, QString::fromUtf8(row.help), row.parent, row.enabled,
+                             row.key ? QString::fromUtf8(row.key) : QString());
     }
     // Named once every item stands: an item that gained sub-items has become a submenu's action.
-    for (int n = 1; n <= cPMenu->count(); ++n) {
+    for (int n = 1; n <= m_popupMenu->count(); ++n) {
         const QString name = QString::fromLatin1(kPopupRows[n - 1].name);
-        QAction *action = cPMenu->action(n);
+        QAction *action = m_popupMenu->action(n);
         action->setObjectName(name);
-        if (!cPMenu->isSeparator(n))
-            action->setToolTip(cPMenu->helpText(n));
+        if (!m_popupMenu->isSeparator(n))
+            action->setToolTip(m_popupMenu->helpText(n));
         if (QMenu *sub = action->menu())
             sub->setObjectName(name + QStringLiteral("Menu"));
     }
@@ -112,8 +112,8 @@ void frmMenu::Load_Menu_Menu()
     namespace key = platform::settings;
     guard([&] { xp = m_ctx.settings.flag(key::inSection(key::Window_Popup_Meh_XP, kMenuTitle)); });
     guard([&] { gradient = m_ctx.settings.flag(key::inSection(key::Window_Popup_Meh_GradientHighlight, kMenuTitle)); });
-    cPMenu->setOfficeXpStyle(xp);
-    cPMenu->setGradientHighlight(gradient);
+    m_popupMenu->setOfficeXpStyle(xp);
+    m_popupMenu->setGradientHighlight(gradient);
 }
 
 void frmMenu::placePdfEntries()
@@ -121,17 +121,17 @@ void frmMenu::placePdfEntries()
     // Enabled only when LibreOffice can print the workbooks; otherwise the tooltip says what to install.
     const bool libreOffice = !platform::findLibreOffice().isEmpty();
     for (const char *key : {"PdfMenu", "PdfCalc", "PdfCalcAll"}) {
-        const int n = cPMenu->numberOfKey(QString::fromLatin1(key));
+        const int n = m_popupMenu->numberOfKey(QString::fromLatin1(key));
         if (n < 1)
             continue;
         const int parent = kPopupRows[n - 1].parent;
-        QAction *pdf = cPMenu->action(n);
-        QMenu *submenu = cPMenu->action(parent)->menu();
+        QAction *pdf = m_popupMenu->action(n);
+        QMenu *submenu = m_popupMenu->action(parent)->menu();
         if (!pdf || !submenu)
             continue;
         submenu->removeAction(pdf);
-        submenu->insertAction(cPMenu->action(parent + 2), pdf); // before «Word», so right after «Excel»
-        cPMenu->setEnabled(n, libreOffice);
+        submenu->insertAction(m_popupMenu->action(parent + 2), pdf); // before «Word», so right after «Excel»
+        m_popupMenu->setEnabled(n, libreOffice);
         if (!libreOffice) {
             pdf->setToolTip(platform::libreOfficeHint());
             submenu->setToolTipsVisible(true);
@@ -225,8 +225,8 @@ void frmMenu::Recost()
     guard([this] {
         if (!m_commands.recost)
             return;
-        const qint32 kodReal = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
-        if (!m_commands.recost(m_ctx, this, kodReal, menuDate(), cboReal->currentText()))
+        const qint32 pointOfSale = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
+        if (!m_commands.recost(m_ctx, this, pointOfSale, menuDate(), cboReal->currentText()))
             return;
         setModified(true);
         const platform::TreeNode s = trvMenu->selectedNode();
@@ -351,11 +351,11 @@ void frmMenu::openPopup(QPoint pos)
 
 void frmMenu::showPopup(QPoint pos, bool dishSelected)
 {
-    if (!cPMenu)
+    if (!m_popupMenu)
         return;
-    if (const int n = cPMenu->numberOfKey(QStringLiteral("CorPrice")); n > 0)
-        cPMenu->setEnabled(n, dishSelected);
-    cPMenu->popup(trvMenu->mapToGlobal(pos));
+    if (const int n = m_popupMenu->numberOfKey(QStringLiteral("CorPrice")); n > 0)
+        m_popupMenu->setEnabled(n, dishSelected);
+    m_popupMenu->popup(trvMenu->mapToGlobal(pos));
 }
 
 void frmMenu::menuMouseUpDown(Qt::MouseButton button, QPoint pos)

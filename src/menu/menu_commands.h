@@ -34,7 +34,7 @@ struct MenuCommands {
         requirement;
     // "Переоценка по текущим ценам…": true when the user took today's prices over into the model, so that the
     // tree is rebuilt and the menu counts as changed.
-    std::function<bool(startup::AppContext &, QWidget *parent, qint32 kodReal, const QDate &menuDate,
+    std::function<bool(startup::AppContext &, QWidget *parent, qint32 pointOfSaleId, const QDate &menuDate,
                        const QString &pointOfSale)>
         recost;
     // The «PDF» entry beside each «Excel» of the export submenus: runs that export command and prints what it

@@ -38,8 +38,8 @@ QString textOf(const QVariant &v)
 // One row of the menu table as storing writes it.
 struct StoredRow {
     QString baseName, dishName, dishCode, shortName, fullName;
-    double out = 0, kol = 0, price = 0, brutto = 0, netto = 0;
-    qint32 kodProd = 0;
+    double out = 0, markup = 0, price = 0, brutto = 0, netto = 0;
+    qint32 productCode = 0;
 };
 
 // What storing an overflowed figure leaves in the table: an infinite REAL, or its text.
@@ -107,8 +107,8 @@ std::vector<StoredRow> rowsOfVariant(model::MenuModel &menuModel, int variant)
             throw MenuError(dishFault(dish.FullName(), QStringLiteral("выход"), dish.out()));
         for (const model::clsBludo &lineEntry : lines) {
             const model::clsProds &line = lineEntry.clsProds();
-            const auto kod = numberOf(line.Kod());
-            if (!kod || *kod != std::floor(*kod) || std::abs(*kod) > 2147483647.0)
+            const auto code = numberOf(line.Kod());
+            if (!code || *code != std::floor(*code) || std::abs(*code) > 2147483647.0)
                 throw MenuError(dishFault(dish.FullName(), QStringLiteral("код продукта"), line.Kod().toString()));
             requireFinite(dish.FullName(), line.ShortName(), QStringLiteral("стоимость"), line.En());
             requireFinite(dish.FullName(), line.ShortName(), QStringLiteral("масса брутто"), line.Brutto());
@@ -122,8 +122,8 @@ std::vector<StoredRow> rowsOfVariant(model::MenuModel &menuModel, int variant)
             // An empty code is written as an empty text, as the column's newer rows hold it.
             row.dishCode = dish.ID_Price().isNull() ? QStringLiteral("") : dish.ID_Price();
             row.out = *out;
-            row.kol = dish.SV();
-            row.kodProd = qint32(*kod);
+            row.markup = dish.SV();
+            row.productCode = qint32(*code);
             row.price = line.En();
             row.brutto = line.Brutto();
             row.netto = line.Netto();
@@ -153,11 +153,11 @@ std::optional<QDate> menuDateFromText(const QString &text)
     return d;
 }
 
-StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qint32 lngKodReal, int lngKodMenu)
+StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale, int variant)
 {
     model::MenuModel &menuModel = ctx.menu;
-    const QString name = menuModel.MenuNames.value(lngKodMenu - 1);
-    const std::vector<StoredRow> rows = rowsOfVariant(menuModel, lngKodMenu);
+    const QString name = menuModel.MenuNames.value(variant - 1);
+    const std::vector<StoredRow> rows = rowsOfVariant(menuModel, variant);
     const QString table = menuTable(ctx);
     data::ConnectionRegistry &reg = ctx.registry;
 
@@ -168,10 +168,10 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
     const int calc = products::kCalcConnection.toInt();
     reg.BD_Select(products::kCalcConnection);
     data::Transaction transaction(reg, calc, data::Transaction::Kind::Write);
-    reg.lockKey(calc, QStringLiteral("menu\n%1\n%2\n%3").arg(dateText).arg(lngKodReal).arg(name));
+    reg.lockKey(calc, QStringLiteral("menu\n%1\n%2\n%3").arg(dateText).arg(pointOfSale).arg(name));
     reg.requireQuery(QStringLiteral("SELECT ID FROM ") + table +
                          QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"),
-                     {lngKodReal, dateText, name});
+                     {pointOfSale, dateText, name});
     const bool exists = reg.BD_Count() > 0;
     if (exists && ctx.dialogs.message(name + QStringLiteral(" на ") + dateText + QLatin1Char('\n') +
                                           QStringLiteral(" уже существует в базе.") + QLatin1Char('\n') +
@@ -184,24 +184,24 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
     if (exists)
         reg.BD_Execute(QStringLiteral("DELETE FROM ") + table +
                            QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"),
-                       {lngKodReal, dateText, name});
+                       {pointOfSale, dateText, name});
     const QString insert =
         QStringLiteral("INSERT INTO ") + table +
         QStringLiteral(" (ID_Real, Date, NameMenu, BaseName, NameBl, Code_Dish, Out, Kol, KodProd, Price, Brutto, "
                        "Netto, SN, FN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const StoredRow &r : rows)
-        reg.BD_Execute(insert, {lngKodReal, dateText, name, r.baseName, r.dishName, r.dishCode, r.out, r.kol, r.kodProd,
-                                r.price, r.brutto, r.netto, r.shortName, r.fullName});
+        reg.BD_Execute(insert, {pointOfSale, dateText, name, r.baseName, r.dishName, r.dishCode, r.out, r.markup,
+                                r.productCode, r.price, r.brutto, r.netto, r.shortName, r.fullName});
     transaction.commit();
     return StoreResult::Stored;
 }
 
-int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &kodReal, int *dishes)
+int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &askPointOfSale, int *dishes)
 {
     if (dishes)
         *dishes = 0;
     const QString dateText = menuDateText(date);
-    std::optional<qint32> real;
+    std::optional<qint32> pointOfSale;
     int stored = 0;
     model::MenuModel &menuModel = ctx.menu;
     for (int v = 1; v <= menuModel.MenuNames.size() && v <= menuModel.rationCount(); ++v) {
@@ -211,10 +211,10 @@ int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<q
                                 kMenuTitle, platform::Icon::Information, platform::Buttons::Ok);
             continue;
         }
-        if (!real)
-            real = kodReal();
+        if (!pointOfSale)
+            pointOfSale = askPointOfSale();
         try {
-            if (SaveMenuToBase(ctx, dateText, *real, v) == StoreResult::Stored) {
+            if (SaveMenuToBase(ctx, dateText, *pointOfSale, v) == StoreResult::Stored) {
                 ++stored;
                 if (dishes)
                     *dishes += menuModel.Rations(v).colBludo().Count();
@@ -260,7 +260,7 @@ QStringList Load_Menu_Dates(startup::AppContext &ctx)
     return dates;
 }
 
-QStringList MenuReadNames(startup::AppContext &ctx, const QString &dateText, qint32 lngKodReal)
+QStringList MenuReadNames(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(products::kCalcConnection);
@@ -268,7 +268,7 @@ QStringList MenuReadNames(startup::AppContext &ctx, const QString &dateText, qin
     reg.requireQuery(QStringLiteral("SELECT NameMenu, MIN(ID) AS FirstID FROM ") + menuTable(ctx) +
                          QStringLiteral(" WHERE Date = ? AND ID_Real = ? AND NameMenu IS NOT NULL GROUP BY NameMenu "
                                         "ORDER BY FirstID"),
-                     {dateText, lngKodReal});
+                     {dateText, pointOfSale});
     QStringList names;
     const int n = reg.BD_Count();
     for (int i = 0; i < n; ++i) {
@@ -288,10 +288,10 @@ QStringList MenuReadNames(startup::AppContext &ctx, const QString &dateText, qin
     return names;
 }
 
-void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const QString &dateText, qint32 lngKodReal,
-                      const QString &strName, int variant, QStringList *damaged)
+void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const QString &dateText, qint32 pointOfSale,
+                      const QString &variantName, int variant, QStringList *damaged)
 {
-    const int v = variant > 0 ? variant : GetIDMenuGromName(target.MenuNames, strName);
+    const int v = variant > 0 ? variant : GetIDMenuGromName(target.MenuNames, variantName);
     if (v < 1 || v > target.rationCount())
         return;
     data::ConnectionRegistry &reg = ctx.registry;
@@ -300,12 +300,12 @@ void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const 
         QStringLiteral("SELECT BaseName, NameBl, Code_Dish, Out, Kol, KodProd, Price, Brutto, Netto, SN, FN "
                        "FROM ") +
             menuTable(ctx) + QStringLiteral(" WHERE Date = ? AND ID_Real = ? AND NameMenu = ? ORDER BY ID, BaseName"),
-        {dateText, lngKodReal, strName});
+        {dateText, pointOfSale, variantName});
 
     // A stored dish is (base, name, code, output, markup); its lines are its rows in stored order.
     struct Dish {
         QString base, name, code;
-        double out = 0, kol = 0;
+        double out = 0, markup = 0;
         std::vector<model::clsProds> lines;
     };
     std::vector<Dish> dishes;
@@ -328,7 +328,7 @@ void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const 
         if (!d)
             throw MenuError(QStringLiteral("Сохраненное меню \"%1\" на %2: в блюде \"%3\" значение %4 \"%5\" не "
                                            "является числом")
-                                .arg(strName, dateText, dish, column, value.toString()));
+                                .arg(variantName, dateText, dish, column, value.toString()));
         return *d;
     };
 
@@ -339,20 +339,20 @@ void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const 
         const QVariant codeValue = reg.BD_Field(QStringLiteral("Code_Dish"));
         lineDamaged = false;
         const double out = number(name, QStringLiteral("Out"), reg.BD_Field(QStringLiteral("Out")));
-        const double kol = number(name, QStringLiteral("Kol"), reg.BD_Field(QStringLiteral("Kol")));
+        const double markup = number(name, QStringLiteral("Kol"), reg.BD_Field(QStringLiteral("Kol")));
         const QString key = QStringList{base, name, codeValue.isNull() ? QStringLiteral("\x01") : codeValue.toString(),
-                                        QString::number(out, 'g', 17), QString::number(kol, 'g', 17)}
+                                        QString::number(out, 'g', 17), QString::number(markup, 'g', 17)}
                                 .join(QChar(0x1f));
         auto found = dishByKey.constFind(key);
         if (found == dishByKey.constEnd()) {
             if (!bases.contains(base))
                 bases.append(base);
             found = dishByKey.insert(key, dishes.size());
-            dishes.push_back({base, name, textOf(codeValue), out, kol, {}});
+            dishes.push_back({base, name, textOf(codeValue), out, markup, {}});
         }
         model::clsProds line;
-        const QVariant kod = reg.BD_Field(QStringLiteral("KodProd"));
-        line.setKod(kod.isNull() ? QVariant(0) : kod);
+        const QVariant code = reg.BD_Field(QStringLiteral("KodProd"));
+        line.setKod(code.isNull() ? QVariant(0) : code);
         line.setFullName(textOf(reg.BD_Field(QStringLiteral("FN"))));
         line.setShortName(textOf(reg.BD_Field(QStringLiteral("SN"))));
         line.setBrutto(number(name, QStringLiteral("Brutto"), reg.BD_Field(QStringLiteral("Brutto"))));
@@ -382,14 +382,14 @@ void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const 
             entry.setFullName(d.name);
             entry.setShortName(d.name);
             entry.setout(startup::SettingsStore::numberText(d.out));
-            entry.setSV(d.kol);
+            entry.setSV(d.markup);
             entry.setID_Price(d.code);
             entry.setID(QString::number(id));
         }
     }
 }
 
-std::optional<QDate> loadStoredMenu(startup::AppContext &ctx, const QString &dateText, qint32 kodReal,
+std::optional<QDate> loadStoredMenu(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale,
                                     QStringList &storedMenuNames)
 {
     const std::optional<QDate> date = menuDateFromText(dateText);
@@ -399,7 +399,7 @@ std::optional<QDate> loadStoredMenu(startup::AppContext &ctx, const QString &dat
                             kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
         return std::nullopt;
     }
-    const QStringList names = MenuReadNames(ctx, dateText, kodReal);
+    const QStringList names = MenuReadNames(ctx, dateText, pointOfSale);
     if (names == QStringList{QString()})
         return std::nullopt;
 
@@ -412,7 +412,7 @@ std::optional<QDate> loadStoredMenu(startup::AppContext &ctx, const QString &dat
     QStringList damaged;
     for (int i = 0; i < names.size(); ++i) {
         QStringList variantDamage;
-        ReadMenuFromBase(ctx, loaded, dateText, kodReal, names[i], i + 1, &variantDamage);
+        ReadMenuFromBase(ctx, loaded, dateText, pointOfSale, names[i], i + 1, &variantDamage);
         for (const QString &d : std::as_const(variantDamage))
             damaged << QStringLiteral("\"") + names[i] + QStringLiteral("\", ") + d;
     }

@@ -116,10 +116,10 @@ bool ExpandState::ShowExpandByKey(const QString &key) const
     return false;
 }
 
-int GetIDMenuGromName(const QStringList &menuNames, const QString &strNameMenu)
+int GetIDMenuGromName(const QStringList &menuNames, const QString &variantName)
 {
     for (int v = 0; v < menuNames.size(); ++v)
-        if (menuNames[v].compare(strNameMenu, Qt::CaseInsensitive) == 0)
+        if (menuNames[v].compare(variantName, Qt::CaseInsensitive) == 0)
             return v + 1;
     return -1;
 }

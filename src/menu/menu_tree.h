@@ -58,8 +58,8 @@ private:
     std::vector<std::pair<QString, QString>> m_pairs; // key, "True" / "False"
 };
 
-// The variant number whose name equals strNameMenu without regard to letter case; -1 when none.
-int GetIDMenuGromName(const QStringList &menuNames, const QString &strNameMenu);
+// The variant number whose name equals variantName without regard to letter case; -1 when none.
+int GetIDMenuGromName(const QStringList &menuNames, const QString &variantName);
 
 // The variant under which a menu-tree node stands, from the keys of the node, its parent and its
 // grandparent; 0 when the node is none of variant, group or dish.

@@ -4,6 +4,7 @@
 #include "data/connection_registry.h"
 #include "data/schema.h"
 #include "model/menu_model.h"
+#include "startup/build_number.h"
 #include "startup/settings_store.h"
 
 #include <QDate>
@@ -41,7 +42,7 @@ struct StartupValues {
     data::FileNames files;
     data::TableNames tables;
     MenuTemplate menuTemplate;
-    int build = 1033;
+    int build = kBuildNumber;
     // The PostgreSQL database holding the bases (setting Data\Server or --server=); empty: the files.
     QString server;
 

@@ -1,5 +1,7 @@
 #include "startup/first_start.h"
 
+#include "startup/startup_sequence.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -93,6 +95,68 @@ QString firstStartMessage(const QString &target)
     return QStringLiteral("Папка данных не задана. Создана новая папка данных с демонстрационными базами и "
                           "шаблонами:\r") +
            target + QStringLiteral("\rДругую папку данных можно открыть ключом --dir=ПАПКА.");
+}
+
+QStringList requiredTemplateFiles()
+{
+    return {QStringLiteral("calc.xltx"), QStringLiteral("menucalc.xltx"), QStringLiteral("treb.xltx"),
+            QStringLiteral("pereocenka.xltx")};
+}
+
+namespace {
+const QStringList kTemplatePatterns = {QStringLiteral("*.xltx"), QStringLiteral("*.xlt")};
+}
+
+QString installedTemplatesFolder(const QString &programFolder)
+{
+    for (const QString &dataFolder : {installedDemoFolder(programFolder), defaultDataFolder(programFolder)}) {
+        if (dataFolder.isEmpty())
+            continue;
+        const QDir templates(dataFolder + QStringLiteral("/Шаблоны"));
+        if (!templates.entryList(kTemplatePatterns, QDir::Files).isEmpty())
+            return templates.path();
+    }
+    return {};
+}
+
+QString copyTemplates(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return QStringLiteral("не удалось создать папку ") + QDir::toNativeSeparators(to);
+    const QDir source(from);
+    for (const QString &name : source.entryList(kTemplatePatterns, QDir::Files, QDir::Name)) {
+        const QString dest = to + QLatin1Char('/') + name;
+        if (QFileInfo::exists(dest))
+            continue;
+        QFile file(source.filePath(name));
+        if (!file.copy(dest))
+            return QStringLiteral("не удалось скопировать ") + QDir::toNativeSeparators(file.fileName()) +
+                   QStringLiteral(": ") + file.errorString();
+        QFile::setPermissions(dest, kFilePermissions);
+    }
+    return {};
+}
+
+QStringList missingTemplates(const QString &templatesFolder)
+{
+    QStringList missing;
+    const QDir folder(templatesFolder);
+    for (const QString &name : requiredTemplateFiles()) {
+        const QString old = name.chopped(1); // "calc.xlt": the old name is still opened
+        if (!QFileInfo(folder.filePath(name)).isFile() && !QFileInfo(folder.filePath(old)).isFile())
+            missing << name;
+    }
+    return missing;
+}
+
+QString missingTemplatesMessage(const QString &templatesFolder, const QStringList &missing)
+{
+    QStringList files = missing;
+    const QString last = files.takeLast();
+    const QString list = files.isEmpty() ? last : files.join(QStringLiteral(", ")) + QStringLiteral(" и ") + last;
+    return QStringLiteral("Нет шаблонов книг: положите %1 в папку %2 (их образцы есть в папке "
+                          "share/norvena/NV_Bases/Шаблоны установленной программы)")
+        .arg(list, QDir::toNativeSeparators(templatesFolder));
 }
 
 } // namespace startup

@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "platform/dialogs.h"
 #include "startup/app_context.h"
+#include "startup/build_number.h"
 #include "startup/first_start.h"
 
 #include <QDir>
@@ -145,7 +146,7 @@ void Read_Paths(AppContext &ctx)
     p.server = s.text(key::Data_Server).trimmed();
 }
 
-QString Parse_Server_Switch(const QStringList &arguments, const QString &server)
+QString serverFromArguments(const QStringList &arguments, const QString &server)
 {
     QString result = server;
     for (const QString &arg : arguments)
@@ -154,7 +155,7 @@ QString Parse_Server_Switch(const QStringList &arguments, const QString &server)
     return result;
 }
 
-bool Open_Server_Bases(AppContext &ctx)
+bool openServerBases(AppContext &ctx)
 {
     data::ConnectionRegistry &r = ctx.registry;
     const StartupValues &p = ctx.paths;
@@ -312,7 +313,7 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
             return {StartupDecision::Exit, 0};
     }
     // 2. build number
-    ctx.paths.build = 1033;
+    ctx.paths.build = kBuildNumber;
     ctx.paths.programFolder = facts.programFolder;
     QString freshDataFolder; // made by this start from the installed demo folder
     try {
@@ -320,7 +321,7 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         Read_Paths(ctx);
         ctx.paths.dataFolder =
             Parse_Command_Line(facts.arguments, facts.programFolder, ctx.paths.dataFolder, facts.currentFolder);
-        ctx.paths.server = Parse_Server_Switch(facts.arguments, ctx.paths.server);
+        ctx.paths.server = serverFromArguments(facts.arguments, ctx.paths.server);
         const bool server = !ctx.paths.server.isEmpty();
         if (!server && !prepareFirstStart(ctx, facts, freshDataFolder))
             return exitWith;
@@ -338,7 +339,7 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         r.setCatalogueTable(p.tables.tableBlBases);
         if (server) {
             r.setBaseFolder(p.baseFolder());
-            if (!Open_Server_Bases(ctx))
+            if (!openServerBases(ctx))
                 return exitWith;
             if (!Check_Menu_Table(ctx))
                 return exitWith;

@@ -39,11 +39,11 @@ void Read_Menu_Template(AppContext &ctx); // throws SettingTypeError
 // False when the menu table could not be read (the message has been shown): start-up stops.
 bool Check_Menu_Table(AppContext &ctx); // throws data::EngineError
 // The --server= switch (the last one wins) over the setting Data\Server.
-QString Parse_Server_Switch(const QStringList &arguments, const QString &server);
+QString serverFromArguments(const QStringList &arguments, const QString &server);
 // Opens the three schemas of the server as connections 1, 2, 3, asking for the password once when the
 // server wants one that libpq's own sources do not give. False when the user cancelled the question;
 // data::ServerError when the server cannot be reached or refuses the login.
-bool Open_Server_Bases(AppContext &ctx);
+bool openServerBases(AppContext &ctx);
 void Load_Menu_Variants(AppContext &ctx);
 // The start-up error for a configured database file that is a Jet (Access) file.
 QString jetStartupMessage(const QString &path);

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 struct Run {
@@ -18,12 +20,42 @@ struct Run {
     QString out, err;
 };
 
-Run runProgram(const QTemporaryDir &home, const QStringList &args, const QString &workingFolder)
+const QString kBuiltTemplates = QStringLiteral(NORVENA_BINARY_DIR "/NV_Bases/Шаблоны");
+
+// The system data folders the program looks in for an installed demo data folder: by default one made in
+// home that holds the built templates, as an installation does; an empty text gives one without it.
+QString installedData(const QTemporaryDir &home)
+{
+    const QString share = home.filePath(QStringLiteral("installed/share"));
+    const QString demo = share + QStringLiteral("/norvena/NV_Bases");
+    QDir().mkpath(demo + QStringLiteral("/DB"));
+    QDir().mkpath(demo + QStringLiteral("/Шаблоны"));
+    for (const QString &name : QDir(kBuiltTemplates).entryList({QStringLiteral("*.xltx")}, QDir::Files))
+        QFile::copy(kBuiltTemplates + QLatin1Char('/') + name, demo + QStringLiteral("/Шаблоны/") + name);
+    return share;
+}
+
+QByteArray contentOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+Run runProgram(const QTemporaryDir &home, const QStringList &args, const QString &workingFolder,
+               std::optional<QString> dataDirs = std::nullopt)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("HOME"), home.path());
+    if (!dataDirs)
+        dataDirs = installedData(home);
+    if (dataDirs->isEmpty()) {
+        dataDirs = home.filePath(QStringLiteral("nothing-installed"));
+        QDir().mkpath(*dataDirs);
+    }
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), *dataDirs);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("local-share")));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(workingFolder);
     p.start(QStringLiteral(NORVENA_PROGRAM), args);
@@ -94,6 +126,56 @@ private slots:
                                  home.filePath(QStringLiteral("work")));
         QCOMPARE(r.status, 0);
         QVERIFY(QFileInfo(home.filePath(QStringLiteral("work/new/DB/db101.mdb"))).isFile());
+    }
+
+    // A new kitchen's folder gets the installation's templates in the templates folder of its settings;
+    // a template already there is kept as it is.
+    void createDataCopiesTheInstalledTemplates()
+    {
+        QTemporaryDir home;
+        QDir().mkpath(home.filePath(QStringLiteral("config/Норвена")));
+        {
+            platform::QSettingsBackend settings(home.filePath(QStringLiteral("config/Норвена/Норвена.ini")));
+            settings.setValue(QStringLiteral("Documents"), QStringLiteral("Shablon_Folder"), QStringLiteral("Бланки"));
+        }
+        const QString folder = home.filePath(QStringLiteral("Кухня"));
+        QDir().mkpath(folder + QStringLiteral("/Бланки"));
+        {
+            QFile own(folder + QStringLiteral("/Бланки/menucalc.xltx"));
+            QVERIFY(own.open(QIODevice::WriteOnly));
+            own.write("свой шаблон меню");
+        }
+        const Run r = runProgram(home, {QStringLiteral("--create-data"), folder}, home.path());
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(QDir(folder + QStringLiteral("/Бланки")).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("calc.xltx"), QStringLiteral("menucalc.xltx"),
+                              QStringLiteral("pereocenka.xltx"), QStringLiteral("treb.xltx")}));
+        for (const QString &name :
+             {QStringLiteral("calc.xltx"), QStringLiteral("treb.xltx"), QStringLiteral("pereocenka.xltx")})
+            QVERIFY2(contentOf(folder + QStringLiteral("/Бланки/") + name) ==
+                         contentOf(kBuiltTemplates + QLatin1Char('/') + name),
+                     qPrintable(name));
+        QCOMPARE(contentOf(folder + QStringLiteral("/Бланки/menucalc.xltx")), QByteArray("свой шаблон меню"));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/Бланки/calc.xltx")).isWritable());
+    }
+
+    // Without an installation to take them from, the command says which templates to put where.
+    void createDataSaysWhereToPutMissingTemplates()
+    {
+        QTemporaryDir home;
+        const QString folder = home.filePath(QStringLiteral("Кухня"));
+        QDir().mkpath(folder + QStringLiteral("/Шаблоны"));
+        QVERIFY(
+            QFile::copy(kBuiltTemplates + QStringLiteral("/calc.xltx"), folder + QStringLiteral("/Шаблоны/calc.xltx")));
+        const Run r = runProgram(home, {QStringLiteral("--create-data"), folder}, home.path(), QString());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("Создана папка данных: ") + folder + QLatin1Char('\n'));
+        QCOMPARE(r.err, QStringLiteral("Нет шаблонов книг: положите menucalc.xltx, treb.xltx и pereocenka.xltx в "
+                                       "папку %1/Шаблоны (их образцы есть в папке share/norvena/NV_Bases/Шаблоны "
+                                       "установленной программы)\n")
+                            .arg(folder));
+        QVERIFY(QFileInfo(folder + QStringLiteral("/DB/db101.mdb")).isFile());
     }
 };
 

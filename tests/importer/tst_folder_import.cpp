@@ -303,6 +303,27 @@ private slots:
         QCOMPARE(o.tables.tbMenu, QString("Меню"));
         QCOMPARE(o.tables.tableBlBases, QString("Каталог"));
     }
+
+    // A points-of-sale table of its own name is created under that name, and no table of the default one.
+    void pointsOfSaleTableFromSettings()
+    {
+        platform::MemorySettingsBackend settings;
+        settings.setValue("Prod", "tbReal", "Точки");
+        settings.setValue("Prod", "tbProdCalc", "Цены");
+        importer::ImportOptions options = importer::optionsFromSettings(settings);
+        QCOMPARE(options.tables.tbReal, QString("Точки"));
+        options.sofficeProgram = QString(); // no converter
+        importer::ImportReport report;
+        QVERIFY2(importer::importDataFolder(m_old, m_new, report, options), qPrintable(report.text()));
+        const SqliteLook calc(m_new + "/DB/db101.mdb");
+        const QStringList tables = calc.tables();
+        QVERIFY2(tables.contains("Точки"), qPrintable(tables.join(", ")));
+        QVERIFY2(tables.contains("Цены"), qPrintable(tables.join(", ")));
+        QVERIFY2(!tables.contains("dt103"), qPrintable(tables.join(", ")));
+        QVERIFY2(!tables.contains("dt102"), qPrintable(tables.join(", ")));
+        QCOMPARE(calc.value("SELECT count(*) FROM \"Точки\"").toInt(), 0);
+        QVERIFY(report.text().split('\n').contains("  таблицы «Точки» в старом файле нет: в новом она создана пустой"));
+    }
 };
 
 NORVENA_TEST(FolderImportTest)

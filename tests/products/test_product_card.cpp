@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "frm_prod_fixture.h"
 #include "platform/editable_grid.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
@@ -17,46 +17,10 @@
 #include <QPushButton>
 #include <QTest>
 
+using productfx::column;
 using products::frmProdNew;
-
-namespace {
-template <typename T> T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no control %s", name);
-    return c;
-}
-
-QStringList column(platform::EditableGrid *grid, int c)
-{
-    QStringList texts;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        texts << grid->text(r, c);
-    return texts;
-}
-
-struct Window {
-    testing::TestContext t;
-    std::unique_ptr<frmProdNew> w;
-    explicit Window(bool fill = true)
-    {
-        t.openDatabases();
-        if (fill)
-            productfx::fill(t);
-        t.ctx.today = [] { return QDate(2026, 12, 22); };
-        w = std::make_unique<frmProdNew>(t.ctx);
-        w->show();
-        QApplication::setActiveWindow(w.get());
-        if (!QTest::qWaitForWindowActive(w.get()))
-            qWarning("product window not active");
-    }
-    template <typename T> T *c(const char *name) { return child<T>(*w, name); }
-    QPushButton *b(const char *name) { return c<QPushButton>(name); }
-    void click(const char *name) { QTest::mouseClick(b(name), Qt::LeftButton); }
-    QString fullName() { return c<QLineEdit>("txtFN")->text(); }
-};
-} // namespace
+using testing::control;
+using Window = productfx::ProductWindow;
 
 class ProductCardTest : public QObject {
     Q_OBJECT
@@ -123,8 +87,8 @@ private slots:
         t.exec(2, "INSERT INTO dt010 (Код, Имя, Имя2, Out) VALUES (7, 'Соль', 'Соль поваренная', 100)");
         frmProdNew w(t.ctx);
         for (const char *name : {"cmdFirst", "cmdBack", "cmdForw", "cmdEnd"})
-            QVERIFY2(!child<QPushButton>(w, name)->isEnabled(), name);
-        QVERIFY(child<QPushButton>(w, "cmdDel")->isEnabled());
+            QVERIFY2(!control<QPushButton>(w, name)->isEnabled(), name);
+        QVERIFY(control<QPushButton>(w, "cmdDel")->isEnabled());
     }
 
     void emptyTableReportsNoProduct()
@@ -293,11 +257,11 @@ private slots:
         t.exec(2, "INSERT INTO dt010 (Код, Имя, Имя2, Out) VALUES (7, 'Соль', 'Соль поваренная', 100)");
         frmProdNew w(t.ctx);
         t.dialogs.answers.enqueue(platform::Button::Yes);
-        QTest::mouseClick(child<QPushButton>(w, "cmdDel"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "cmdDel"), Qt::LeftButton);
         QCOMPARE(t.dialogs.texts().last(), QStringLiteral("Продукт не обнаружен"));
-        QCOMPARE(child<QLineEdit>(w, "txtFN")->text(), QString());
+        QCOMPARE(control<QLineEdit>(w, "txtFN")->text(), QString());
         QCOMPARE(w.currentCode(), 0);
-        QVERIFY(!child<QPushButton>(w, "cmdEnd")->isEnabled());
+        QVERIFY(!control<QPushButton>(w, "cmdEnd")->isEnabled());
     }
 
     void movingInNewProductModeAbandonsIt()
@@ -340,21 +304,21 @@ private slots:
         QCoreApplication::processEvents();
         auto &w = *static_cast<frmProdNew *>(sub->widget());
         QCOMPARE(sub->width(), platform::twipsToPixelsX(18000, sub));
-        QCOMPARE(child<platform::EditableGrid>(w, "sgrNac")->columnWidth(0), platform::twipsToPixelsX(3000, &w));
+        QCOMPARE(control<platform::EditableGrid>(w, "sgrNac")->columnWidth(0), platform::twipsToPixelsX(3000, &w));
         QCOMPARE(t.ctx.settings.get("Продукты", "Width", ""), QStringLiteral("18000")); // nothing stored while placing
         sub->resize(platform::twipsToPixelsX(16500, sub), platform::twipsToPixelsY(10500, sub));
         QCOMPARE(t.ctx.settings.get("Продукты", "Width", ""), QStringLiteral("16500"));
         QCOMPARE(t.ctx.settings.get("Продукты", "Height", ""), QStringLiteral("10500"));
-        auto *price = child<platform::EditableGrid>(w, "sgrPrice");
+        auto *price = control<platform::EditableGrid>(w, "sgrPrice");
         price->horizontalHeader()->resizeSection(2, 90);
         QCOMPARE(t.ctx.settings.get("Продукты", "col3", ""), QString::number(platform::pixelsToTwipsX(90, price)));
-        auto *meh = child<platform::EditableGrid>(w, "sgrMeh");
+        auto *meh = control<platform::EditableGrid>(w, "sgrMeh");
         meh->horizontalHeader()->resizeSection(0, 120);
         QCOMPARE(t.ctx.settings.get("Продукты", "pcl1", ""), QString::number(platform::pixelsToTwipsX(120, meh)));
         // The processing grid takes a third of the width beside the price list.
         QVERIFY(meh->x() > price->geometry().right());
         QVERIFY(qAbs(meh->width() * 2 - price->width()) <= price->width() / 5);
-        auto *nac = child<platform::EditableGrid>(w, "sgrNac");
+        auto *nac = control<platform::EditableGrid>(w, "sgrNac");
         nac->horizontalHeader()->moveSection(2, 0);
         QCOMPARE(t.ctx.settings.get("Продукты", "sgrNacCol1Order", ""), QStringLiteral("2"));
         QCOMPARE(t.ctx.settings.get("Продукты", "sgrNacCol3Order", ""), QStringLiteral("1"));

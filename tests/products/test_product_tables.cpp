@@ -158,7 +158,7 @@ private slots:
         reg.BD_Query(QStringLiteral("SELECT %1, %2, %3 FROM %4")
                          .arg(supplier::ID, supplier::Name, supplier::Comment, data::quoteName(suppliersTable(t.ctx))));
         reg.BD_Query(QStringLiteral("SELECT %1, %2 FROM %3")
-                         .arg(real::ID, real::Name, data::quoteName(pointsOfSaleTable(t.ctx))));
+                         .arg(outlet::ID, outlet::Name, data::quoteName(pointsOfSaleTable(t.ctx))));
         QVERIFY(t.dialogs.boxes.isEmpty());
     }
 };

@@ -55,9 +55,17 @@ Workbook Workbook::fromBytes(const QByteArray &bytes, const QString &path)
     d.path = path;
     d.readPackage(bytes);
     d.locateParts();
+    d.releaseCopiedParts();
     d.indexSheet();
     d.indexStyles();
     d.prepareForSaving();
+    return wb;
+}
+
+Workbook Workbook::copy() const
+{
+    Workbook wb;
+    wb.d->copyFrom(*d);
     return wb;
 }
 

@@ -49,6 +49,11 @@ public:
     Workbook &operator=(Workbook &&) noexcept;
     ~Workbook();
 
+    // An independent workbook in the same state: edits of one never reach the other. What is only read
+    // (the source package and the template's shared texts) is shared, not copied, so a copy costs about
+    // what the sheets and styles take, however large the template's other parts are.
+    Workbook copy() const;
+
     QString sourcePath() const;
     // The worksheets in the workbook's order (chart sheets are not counted). Everything below acts on the
     // selected one: the first when the workbook is opened.

@@ -33,7 +33,7 @@ void Workbook::Impl::damaged(const std::string &part) const
 
 void Workbook::Impl::tooLarge(const std::string &part) const
 {
-    fail(XlsxError::Kind::Damaged, QStringLiteral("Шаблон слишком велик: %1 — часть %2 больше %3 МБ вместе с "
+    fail(XlsxError::Kind::TooLarge, QStringLiteral("Шаблон слишком велик: %1 — часть %2 больше %3 МБ вместе с "
                                                   "предыдущими частями")
                                        .arg(nativePath(path), QString::fromStdString(part))
                                        .arg(kMaxPackageBytes / (1024 * 1024)));
@@ -57,9 +57,13 @@ bool Workbook::Impl::parsePart(const std::string &name, pugi::xml_document &doc)
 
 void Workbook::Impl::readPackage(const QByteArray &bytes)
 {
+    // The archive stays open on the file's bytes: saving copies the parts left as they are from it.
+    auto package = std::make_shared<SourcePackage>();
+    package->bytes = bytes;
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_source_t *src =
+        zip_source_buffer_create(package->bytes.constData(), zip_uint64_t(package->bytes.size()), 0, &error);
     // libzip takes an empty file for an empty archive; for a template it is no package at all.
     zip_t *za = src && !bytes.isEmpty() ? zip_open_from_source(src, ZIP_RDONLY, &error) : nullptr;
     zip_error_fini(&error);
@@ -69,7 +73,8 @@ void Workbook::Impl::readPackage(const QByteArray &bytes)
         fail(XlsxError::Kind::NotZip,
              QStringLiteral("Шаблон повреждён: %1 — это не книга .xlsx или .xltx").arg(nativePath(path)));
     }
-    const std::unique_ptr<zip_t, void (*)(zip_t *)> archive(za, zip_discard);
+    package->archive = za;
+    source = package;
     const zip_int64_t count = zip_get_num_entries(za, 0);
     qint64 total = 0;
     {
@@ -94,10 +99,72 @@ void Workbook::Impl::readPackage(const QByteArray &bytes)
                 damaged(name);
             if (entryIndex.count(lower(name)))
                 continue;
-            entries.push_back({name, std::move(data)});
+            entries.push_back({name, std::move(data), i});
             entryIndex.emplace(lower(name), entries.size() - 1);
         }
     }
+}
+
+void Workbook::Impl::releaseCopiedParts()
+{
+    if (!source)
+        return;
+    for (Entry &e : entries) {
+        if (e.sourceIndex < 0)
+            continue;
+        const bool sheet = std::any_of(sheetSlots.begin(), sheetSlots.end(),
+                                       [&](const SheetSlot &slot) { return slot.part == e.name; }) ||
+                           e.name == sheetPart;
+        if (!sheet)
+            e.data = QByteArray();
+    }
+}
+
+void Workbook::Impl::copyFrom(const Impl &other)
+{
+    path = other.path;
+    entries = other.entries;
+    entryIndex = other.entryIndex;
+    source = other.source;
+    workbookPart = other.workbookPart;
+    workbookRelsPart = other.workbookRelsPart;
+    sheetPart = other.sheetPart;
+    stylesPart = other.stylesPart;
+    ctDoc.reset(other.ctDoc);
+    workbookDoc.reset(other.workbookDoc);
+    wbRelsDoc.reset(other.wbRelsDoc);
+    stylesDoc.reset(other.stylesDoc);
+    sheetDocPtr = std::make_unique<pugi::xml_document>();
+    sheetDocPtr->reset(*other.sheetDocPtr);
+    sheetName = other.sheetName;
+    sharedStrings = other.sharedStrings;
+    currentSheet = other.currentSheet;
+    indexSheet();
+
+    sheetSlots.clear();
+    sheetSlots.reserve(other.sheetSlots.size());
+    for (size_t i = 0; i < other.sheetSlots.size(); ++i) {
+        const SheetSlot &from = other.sheetSlots[i];
+        SheetSlot slot;
+        slot.part = from.part;
+        slot.name = from.name;
+        slot.loaded = from.loaded;
+        if (from.doc) {
+            slot.doc = std::make_unique<pugi::xml_document>();
+            slot.doc->reset(*from.doc);
+        }
+        sheetSlots.push_back(std::move(slot));
+        // A sheet that was edited before and is waiting: indexed in its copied document.
+        if (i != currentSheet && from.loaded && from.doc) {
+            SheetSlot &waiting = sheetSlots.back();
+            swapSheetState(waiting);
+            indexSheet();
+            swapSheetState(waiting);
+        }
+    }
+
+    indexStyles();
+    transitions = other.transitions;
 }
 
 pugi::xml_node Workbook::Impl::relationship(pugi::xml_document &rels, const char *typeSuffix)
@@ -182,11 +249,29 @@ void Workbook::Impl::locateParts()
         parsePart(stylesPart, stylesDoc);
 
     if (pugi::xml_node r = relationship(wbRelsDoc, "/sharedStrings")) {
-        pugi::xml_document sst;
-        if (parsePart(resolveTarget(baseDir, r.attribute("Target").value()), sst))
-            for (pugi::xml_node si = sst.document_element().first_child(); si; si = si.next_sibling())
-                if (isLocal(si, "si"))
-                    sharedStrings.push_back(itemText(si));
+        const std::string part = resolveTarget(baseDir, r.attribute("Target").value());
+        auto strings = std::make_shared<std::vector<QString>>();
+        if (Entry *e = entry(part)) {
+            // The part is saved from the source package, so its text is not kept: it is parsed where it
+            // lies instead of in a copy (a template may hold hundreds of megabytes of texts).
+            const bool copiedAsStored = source && e->sourceIndex >= 0;
+            {
+                pugi::xml_document sst;
+                const bool parsed = copiedAsStored
+                                        ? bool(sst.load_buffer_inplace(e->data.data(), size_t(e->data.size()),
+                                                                       kParseFlags, pugi::encoding_auto))
+                                        : bool(sst.load_buffer(e->data.constData(), size_t(e->data.size()), kParseFlags,
+                                                               pugi::encoding_auto));
+                if (!parsed || !sst.document_element())
+                    damaged(part);
+                for (pugi::xml_node si = sst.document_element().first_child(); si; si = si.next_sibling())
+                    if (isLocal(si, "si"))
+                        strings->push_back(itemText(si));
+            }
+            if (copiedAsStored)
+                e->data = QByteArray();
+        }
+        sharedStrings = std::move(strings);
     }
 }
 

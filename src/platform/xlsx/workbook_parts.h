@@ -380,10 +380,28 @@ using namespace parts;
 
 QString writeFailedMessage(const QString &path, const QString &reason);
 
+// The template file as it was read, and the archive open on it: the parts a workbook does not rewrite are
+// copied from there into every saved file as they are stored, without inflating and deflating them again.
+// Shared by a workbook and its copies; never changed after it is made.
+struct SourcePackage {
+    QByteArray bytes;
+    zip_t *archive = nullptr;
+
+    SourcePackage() = default;
+    SourcePackage(const SourcePackage &) = delete;
+    SourcePackage &operator=(const SourcePackage &) = delete;
+    ~SourcePackage()
+    {
+        if (archive)
+            zip_discard(archive);
+    }
+};
+
 struct Workbook::Impl {
     struct Entry {
         std::string name;
-        QByteArray data;
+        QByteArray data;              // empty for a part copied from the source package as it is stored
+        zip_int64_t sourceIndex = -1; // the part's index in the source package, -1 for a part made here
     };
     struct RowEntry {
         pugi::xml_node node;
@@ -401,7 +419,9 @@ struct Workbook::Impl {
     pugi::xml_document ctDoc, workbookDoc, wbRelsDoc, stylesDoc;
     std::unique_ptr<pugi::xml_document> sheetDocPtr = std::make_unique<pugi::xml_document>();
     QString sheetName;
-    std::vector<QString> sharedStrings;
+    // Only read once the package is open, so copies of a workbook share them.
+    std::shared_ptr<const std::vector<QString>> sharedStrings = std::make_shared<std::vector<QString>>();
+    std::shared_ptr<const SourcePackage> source;
 
     std::string sp;  // element prefix of the sheet
     std::string stp; // element prefix of the styles
@@ -433,6 +453,10 @@ struct Workbook::Impl {
 
     // ---- package (workbook_package.cpp) ----
 
+    // Makes this an independent copy of other: its documents copied and indexed anew, the source package
+    // and the shared texts shared.
+    void copyFrom(const Impl &other);
+
     Entry *entry(const std::string &name);
 
     void removeEntry(const std::string &name);
@@ -450,6 +474,10 @@ struct Workbook::Impl {
     bool parsePart(const std::string &name, pugi::xml_document &doc);
 
     void readPackage(const QByteArray &bytes);
+
+    // Lets go of the text of every part that saving copies from the source package (all but the sheets,
+    // which are read when first selected, and the parts kept as documents).
+    void releaseCopiedParts();
 
     // The first relationship of a type (matched by the end of its URI) in a .rels document.
     pugi::xml_node relationship(pugi::xml_document &rels, const char *typeSuffix);

@@ -50,25 +50,33 @@ QByteArray Workbook::Impl::build()
     for (size_t i = 0; i < sheetSlots.size(); ++i)
         if (i != currentSheet && sheetSlots[i].loaded)
             parkedSheets.emplace(sheetSlots[i].part, sheetSlots[i].doc.get());
-    std::vector<std::pair<std::string, QByteArray>> parts;
+    // A part left as it is keeps its index in the source package and is copied from there as stored.
+    struct OutPart {
+        std::string name;
+        QByteArray data;
+        zip_int64_t sourceIndex = -1;
+    };
+    std::vector<OutPart> parts;
     parts.reserve(entries.size());
     const std::string ctName = entry("[Content_Types].xml")->name;
-    parts.emplace_back(ctName, serialize(ctDoc));
+    parts.push_back({ctName, serialize(ctDoc)});
     for (const Entry &e : entries) {
         if (e.name == ctName)
             continue;
         if (e.name == sheetPart)
-            parts.emplace_back(e.name, serialize(*sheetDocPtr));
+            parts.push_back({e.name, serialize(*sheetDocPtr)});
         else if (auto parked = parkedSheets.find(e.name); parked != parkedSheets.end())
-            parts.emplace_back(e.name, serialize(*parked->second));
+            parts.push_back({e.name, serialize(*parked->second)});
         else if (e.name == stylesPart)
-            parts.emplace_back(e.name, serialize(stylesDoc));
+            parts.push_back({e.name, serialize(stylesDoc)});
         else if (e.name == workbookPart)
-            parts.emplace_back(e.name, serialize(workbookDoc));
+            parts.push_back({e.name, serialize(workbookDoc)});
         else if (e.name == workbookRelsPart)
-            parts.emplace_back(e.name, serialize(wbRelsDoc));
+            parts.push_back({e.name, serialize(wbRelsDoc)});
+        else if (source && e.sourceIndex >= 0)
+            parts.push_back({e.name, QByteArray(), e.sourceIndex});
         else
-            parts.emplace_back(e.name, e.data);
+            parts.push_back({e.name, e.data});
     }
 
     auto zipFailed = [&](const char *what) -> XlsxError {
@@ -91,10 +99,15 @@ QByteArray Workbook::Impl::build()
         throw zipFailed("zip_open_from_source");
     }
     static const char empty[1] = {0};
-    for (const auto &[name, data] : parts) {
+    for (const OutPart &part : parts) {
+        const QByteArray &data = part.data;
+        // A part of the source package: its stored (compressed) bytes are taken over unless the method
+        // differs from deflate, which libzip then recompresses.
         zip_source_t *s =
-            zip_source_buffer(za, data.isEmpty() ? empty : data.constData(), zip_uint64_t(data.size()), 0);
-        const zip_int64_t idx = s ? zip_file_add(za, name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
+            part.sourceIndex >= 0
+                ? zip_source_zip(za, source->archive, zip_uint64_t(part.sourceIndex), 0, 0, -1)
+                : zip_source_buffer(za, data.isEmpty() ? empty : data.constData(), zip_uint64_t(data.size()), 0);
+        const zip_int64_t idx = s ? zip_file_add(za, part.name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
         if (idx < 0) {
             if (s)
                 zip_source_free(s);

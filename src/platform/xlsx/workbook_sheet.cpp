@@ -237,8 +237,8 @@ CellInfo Workbook::Impl::read(int row, int column)
     } else if (!std::strcmp(t, "s")) {
         const int idx = v.text().as_int(-1);
         info.type = CellType::Text;
-        if (idx >= 0 && size_t(idx) < sharedStrings.size())
-            info.text = sharedStrings[size_t(idx)];
+        if (idx >= 0 && size_t(idx) < sharedStrings->size())
+            info.text = (*sharedStrings)[size_t(idx)];
     } else if (!std::strcmp(t, "str") || !std::strcmp(t, "d")) {
         info.type = CellType::Text;
         info.text = decodeText(v.child_value());

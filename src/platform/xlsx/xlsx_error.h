@@ -13,6 +13,7 @@ public:
         LegacyFormat,    // an Excel 97-2003 binary file (.xlt/.xls)
         NoWorksheet,     // a package without a worksheet
         Damaged,         // a part is missing or is not well-formed XML
+        TooLarge,        // the parts would take more memory than a template may
         BadReference,    // a cell or range reference that cannot be read
         BadValue,        // a value that a cell cannot hold (NaN, infinity)
         WriteFailed,     // the file could not be written

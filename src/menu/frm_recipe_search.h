@@ -1,0 +1,39 @@
+#pragma once
+// The type-ahead search of the menu window's recipe tree: what is typed on the tree selects the next node
+// whose text contains it (among the selected node's siblings, or its children when it is an open dish
+// base), Up and Down go to the nearest match above or below, Backspace and Escape edit the text. The
+// text shows after "Поиск:", with a hint when nothing matches.
+#include <QString>
+
+class QKeyEvent;
+class QLabel;
+
+namespace platform {
+class KeyedTree;
+}
+
+namespace menu {
+
+class RecipeSearch {
+public:
+    // The tree searched; the label that shows the text, the caption before it and the hint after it.
+    RecipeSearch(platform::KeyedTree *tree, QLabel *text, QLabel *caption, QLabel *hint);
+
+    const QString &text() const { return m_text; }
+    void clear();
+    // A key pressed on the tree: whether the search took it (Left and Right end the search and are left
+    // to the tree).
+    bool keyDown(QKeyEvent *event);
+
+private:
+    void type(QChar typed);
+    void showHint(const QString &hint);
+
+    platform::KeyedTree *m_tree;
+    QLabel *m_textLabel;
+    QLabel *m_caption;
+    QLabel *m_hint;
+    QString m_text;
+};
+
+} // namespace menu

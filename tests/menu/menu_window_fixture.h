@@ -1,0 +1,119 @@
+#pragma once
+// The menu window with its costing commands recorded instead of run, and a dish put into the menu by hand.
+#include "costing/price_correction.h"
+#include "dish_builder.h"
+#include "menu/frm_menu.h"
+#include "menu_data.h"
+#include "model/menu_model.h"
+#include "platform/popup_menu.h"
+
+#include <QDate>
+#include <QMenu>
+#include <memory>
+
+namespace menuwindowfx {
+
+using platform::TreeNode;
+
+inline const QString kRecipes = QStringLiteral("Сборник рецептур");
+inline const QString kDiet = QStringLiteral("Диетические блюда");
+inline const QDate kToday(2008, 3, 5);
+
+// Adds a dish to variant v of the model by hand; its lines cost the given amounts for one portion.
+inline void addDish(model::MenuModel &m, int variant, const QString &name, const QString &base,
+                    const QList<double> &costs, double sv = 0)
+{
+    QList<testing::DishLine> lines;
+    int kod = 1;
+    for (double cost : costs) {
+        lines.append({QString::number(kod), QStringLiteral("Продукт %1").arg(kod), QStringLiteral("П%1").arg(kod), 100,
+                      90, cost});
+        ++kod;
+    }
+    testing::addDish(m, variant, {name, base, QStringLiteral("250"), sv, QString()}, lines);
+}
+
+struct Kitchen : testing::MenuData {
+    QStringList log; // what the costing commands were asked to do
+    bool recostTakesOver = false;
+    Kitchen()
+    {
+        pointOfSale(QStringLiteral("Столовая"));
+        pointOfSale(QStringLiteral("Кафе"));
+        ctx.today = [] { return kToday; };
+    }
+    menu::MenuCommands recording()
+    {
+        menu::MenuCommands c;
+        c.exportMenu = [this](startup::AppContext &, const QDate &date) {
+            log << QStringLiteral("export ") + date.toString(QStringLiteral("dd.MM.yyyy"));
+        };
+        c.costingOfSelection = [this](startup::AppContext &, const QString &key, const QDate &date) {
+            log << QStringLiteral("calc ") + key + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM.yyyy"));
+        };
+        c.costingOfAll = [this](startup::AppContext &, const QStringList &keys, const QDate &date) {
+            log << QStringLiteral("all ") + keys.join(QLatin1Char(',')) + QLatin1Char(' ') +
+                       date.toString(QStringLiteral("dd.MM.yyyy"));
+        };
+        c.correctPrice = [this](startup::AppContext &, const QString &key) {
+            log << QStringLiteral("price ") + key;
+            return false;
+        };
+        c.requirement = [this](startup::AppContext &, QWidget *, int variant, const QDate &date, const QString &pos) {
+            log << QStringLiteral("treb %1 %2 %3").arg(variant).arg(date.toString(QStringLiteral("dd.MM.yyyy")), pos);
+        };
+        c.recost = [this](startup::AppContext &ctx, QWidget *, qint32 kodReal, const QDate &date, const QString &pos) {
+            log << QStringLiteral("recost %1 %2 %3").arg(kodReal).arg(date.toString(QStringLiteral("dd.MM.yyyy")), pos);
+            if (!recostTakesOver)
+                return false;
+            // Today's prices doubled every line.
+            for (int id = 1; id <= ctx.menu.compositionCount(); ++id)
+                for (model::clsBludo &line : ctx.menu.Composition(id))
+                    line.clsProds().setEn(line.clsProds().En() * 2);
+            return true;
+        };
+        return c;
+    }
+    // The price correction as the program wires it.
+    static menu::MenuCommands pricing()
+    {
+        menu::MenuCommands c;
+        c.correctPrice = [](startup::AppContext &ctx, const QString &key) {
+            return costing::CorPrice(ctx, key) == costing::CorrectionResult::Changed;
+        };
+        return c;
+    }
+    int storedRows()
+    {
+        ctx.registry.BD_Select(QStringLiteral("1"));
+        ctx.registry.BD_Query(QStringLiteral("SELECT ID FROM Menu"));
+        return ctx.registry.BD_Count();
+    }
+};
+
+// A window with the dish Борщ (cost 30 + 10) in variant 1, its nodes expanded and shown.
+struct Window {
+    Kitchen k;
+    std::unique_ptr<menu::frmMenu> w;
+    platform::KeyedTree *trvMenu = nullptr;
+
+    explicit Window(bool recording = true)
+    {
+        w = std::make_unique<menu::frmMenu>(k.ctx, recording ? k.recording() : Kitchen::pricing());
+        w->resize(900, 600);
+        w->show();
+        trvMenu = w->menuTree();
+        addDish(k.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, {30, 10});
+        w->Generate_Tree_Menu();
+        trvMenu->node(QStringLiteral("mmn0001")).setExpanded(true);
+        trvMenu->node(QStringLiteral("smn00010001")).setExpanded(true);
+        trvMenu->setSelectedNode(dish());
+    }
+    TreeNode dish() const { return trvMenu->node(QStringLiteral("blu00010001")); }
+    TreeNode group() const { return trvMenu->node(QStringLiteral("smn00010001")); }
+    platform::PopupMenu *popup() const { return w->popupMenu(); }
+    QPoint centre(TreeNode n) const { return trvMenu->visualItemRect(n.item()).center(); }
+    void closePopup() const { popup()->menu()->hide(); }
+};
+
+} // namespace menuwindowfx

@@ -1,0 +1,110 @@
+// Typing in the recipe tree searches it; Enter goes on to the output field.
+#include "frm_menu_fixture.h"
+#include "model/menu_model.h"
+#include "test_runner.h"
+
+#include <QTest>
+
+using frmmenufx::Window;
+using platform::TreeNode;
+using testing::control;
+
+class FrmMenuSearchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Typing a dish's name on a closed dish base finds nothing there; the window says how to go on.
+    void searchOnAClosedBaseGivesAHint()
+    {
+        Window t;
+        t.trvBl->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return t.trvBl->hasFocus(); }));
+        const TreeNode base = t.trvBl->node(QStringLiteral("bbl00010002"));
+        t.trvBl->setSelectedNode(base);
+        QVERIFY(!base.isExpanded());
+        auto *hint = control<QLabel>(*t.w, "lblSearchHint");
+        t.typeText(QStringLiteral("борщ"));
+        QCOMPARE(t.trvBl->selectedNode(), base);
+        QCOMPARE(t.lblBuff()->text(), QStringLiteral("борщ"));
+        QVERIFY(control<QLabel>(*t.w, "lblSearch")->isVisible());
+        QCOMPARE(hint->text(), QStringLiteral("не найдено — откройте базу блюд (стрелка вправо) и наберите снова"));
+        // Opened, the same text finds the dish.
+        QTest::keyClick(t.trvBl, Qt::Key_Escape);
+        base.setExpanded(true);
+        t.typeText(QStringLiteral("борщ"));
+        QCOMPARE(t.trvBl->selectedNode().text(), QStringLiteral("Борщ     [250/10]"));
+        QCOMPARE(hint->text(), QString());
+    }
+
+    void typeAheadSearch()
+    {
+        Window t;
+        t.trvBl->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return t.trvBl->hasFocus(); }));
+        // From the root: its children are searched.
+        t.typeText(QStringLiteral("д"));
+        QCOMPARE(t.trvBl->selectedNode().key(), QStringLiteral("bbl00010002"));
+        QCOMPARE(t.lblBuff()->text(), QStringLiteral("д"));
+        t.typeText(QStringLiteral("иет"));
+        QCOMPARE(t.trvBl->selectedNode().key(), QStringLiteral("bbl00010002"));
+        QCOMPARE(t.lblBuff()->text(), QStringLiteral("диет"));
+        QTest::keyClick(t.trvBl, Qt::Key_Escape);
+        QCOMPARE(t.lblBuff()->text(), QString());
+
+        const TreeNode borsch = t.selectDish(2, QStringLiteral("Борщ"));
+        QCOMPARE(borsch.childCount(), 2);
+        QVERIFY(!borsch.isExpanded());
+        t.typeText(QStringLiteral("щ"));
+        QCOMPARE(t.trvBl->selectedNode(), borsch); // its own text holds щ
+        t.typeText(QStringLiteral("и"));
+        QCOMPARE(t.trvBl->selectedNode().text(), QStringLiteral("Щи     [250]"));
+        QCOMPARE(t.lblBuff()->text(), QStringLiteral("щи"));
+        QTest::keyClick(t.trvBl, Qt::Key_Backspace);
+        QCOMPARE(t.lblBuff()->text(), QStringLiteral("щ"));
+        QCOMPARE(t.w->searchText(), QStringLiteral("щ"));
+
+        // Up with a search text: the nearest sibling above that matches.
+        QTest::keyClick(t.trvBl, Qt::Key_Up);
+        QCOMPARE(t.trvBl->selectedNode(), borsch);
+        QTest::keyClick(t.trvBl, Qt::Key_Down);
+        QCOMPARE(t.trvBl->selectedNode().text(), QStringLiteral("Щи     [250]"));
+        // No match below: the ordinary move (none, Щи is last).
+        QTest::keyClick(t.trvBl, Qt::Key_Down);
+        QCOMPARE(t.trvBl->selectedNode().text(), QStringLiteral("Щи     [250]"));
+
+        // An expanded dish is searched inside.
+        t.trvBl->setSelectedNode(borsch);
+        borsch.setExpanded(true);
+        QTest::keyClick(t.trvBl, Qt::Key_Escape);
+        t.typeText(QStringLiteral("капу"));
+        QCOMPARE(t.trvBl->selectedNode().key(), QStringLiteral("pro000200010002"));
+        t.typeText(QStringLiteral("ж"));
+        QCOMPARE(t.trvBl->selectedNode().key(), QStringLiteral("pro000200010002")); // no match: stays
+
+        QTest::keyClick(t.trvBl, Qt::Key_Left);
+        QCOMPARE(t.lblBuff()->text(), QString());
+        QCOMPARE(t.w->searchText(), QString());
+        t.typeText(QStringLiteral("св"));
+        QCOMPARE(t.lblBuff()->text(), QStringLiteral("св"));
+        t.txtOut()->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return t.txtOut()->hasFocus(); }));
+        t.trvBl->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return t.trvBl->hasFocus(); }));
+        QCOMPARE(t.lblBuff()->text(), QString()); // gaining the focus empties the search
+    }
+
+    void enterMovesToTheOutputField()
+    {
+        Window t;
+        t.selectDish(2, QStringLiteral("Щи"));
+        t.trvBl->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return t.trvBl->hasFocus(); }));
+        QTest::keyClick(t.trvBl, Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return t.txtOut()->hasFocus(); }));
+        QCOMPARE(t.d.ctx.menu.Rations(1).colBludo().Count(), 0); // Enter in the tree adds nothing
+    }
+};
+
+NORVENA_TEST(FrmMenuSearchTest)
+NORVENA_SERVER_TEST(FrmMenuSearchTest)
+#include "test_frm_menu_search.moc"

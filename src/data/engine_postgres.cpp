@@ -126,11 +126,16 @@ public:
 
     bool tableExists(const QString &name) override
     {
+        noteCatalogue(); // a table another workstation made a moment ago exists
         loadNames();
         return resolveTable(name).has_value();
     }
 
-    qint64 schemaVersion() override { return m_version; }
+    qint64 schemaVersion() override
+    {
+        noteCatalogue();
+        return m_version;
+    }
     void schemaChanged() override
     {
         ++m_version;
@@ -217,6 +222,35 @@ private:
         return identity;
     }
 
+    // Another workstation may change the schema at any time: every table, view and column is a row of the
+    // catalogue, and every change of one writes a new version of its row (or adds or removes one). The
+    // count of those rows and the sum of their row versions tell, at the cost of one small query, whether
+    // what this connection has read of the schema still holds.
+    void noteCatalogue()
+    {
+        if (!m_stampPrepared) {
+            m_stampQuery = QSqlQuery(m_db);
+            m_stampPrepared = m_stampQuery.prepare(QStringLiteral(
+                "SELECT count(*)::text || ':' || coalesce(sum(u.v::text::bigint), 0)::text FROM (SELECT c.xmin AS x, "
+                "c.oid FROM pg_class c WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = "
+                "current_schema()) AND c.relkind IN ('r', 'v', 'p', 'm', 'f')) t, LATERAL (SELECT t.x AS v UNION "
+                "ALL SELECT a.xmin FROM pg_attribute a WHERE a.attrelid = t.oid AND a.attnum > 0) u"));
+            if (!m_stampPrepared)
+                return;
+        }
+        // A failed transaction refuses the query too: the statement that follows reports it.
+        if (!m_stampQuery.exec() || !m_stampQuery.next())
+            return;
+        const QString stamp = m_stampQuery.value(0).toString();
+        m_stampQuery.finish();
+        if (stamp == m_catalogueStamp)
+            return;
+        const bool first = m_catalogueStamp.isEmpty();
+        m_catalogueStamp = stamp;
+        if (!first)
+            schemaChanged();
+    }
+
     std::optional<QString> spelling(const QString &name) override
     {
         loadNames();
@@ -272,6 +306,9 @@ private:
     QHash<QString, TableInfo> m_tableInfo;
     QHash<QString, bool> m_keyedInserts; // insert text -> whether it gives the key column its value
     qint64 m_version = 1;
+    QSqlQuery m_stampQuery; // the catalogue's stamp, prepared once
+    bool m_stampPrepared = false;
+    QString m_catalogueStamp; // as last seen; empty before the first look
     qint64 m_writes = 0;
 };
 

@@ -161,6 +161,12 @@ QString translate(const QString &sql, Names &names)
     qsizetype i = 0;
     std::optional<QString> rowidOfStatement;
     QString previousWord;
+    // ALTER TABLE: the column after COLUMN and the name after TO are names, spelt as the caller wrote a new
+    // one (ADD COLUMN, RENAME ... TO) and as the table has an existing one.
+    static const QRegularExpression alterTable(QStringLiteral("^\\s*ALTER\\s+TABLE\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const bool alter = alterTable.match(sql).hasMatch();
+    enum class NameNext { No, AsWritten, Stored } nameNext = NameNext::No;
     while (i < n) {
         const QChar c = sql[i];
         if (c == QLatin1Char('\'')) {
@@ -203,8 +209,13 @@ QString translate(const QString &sql, Names &names)
             // "INSERT INTO t (a, b)", "CREATE INDEX i ON t (a)": a name, not a call
             const bool call = next < n && sql[next] == QLatin1Char('(') && previousWord != QLatin1String("into") &&
                               previousWord != QLatin1String("on") && previousWord != QLatin1String("table");
+            const QString before = previousWord;
             previousWord = lower;
-            if (lower == QLatin1String("like")) {
+            if (nameNext != NameNext::No && lower != QLatin1String("if") && lower != QLatin1String("not") &&
+                lower != QLatin1String("exists")) {
+                out += quotedName(nameNext == NameNext::AsWritten ? word : names.spelling(word).value_or(word));
+                nameNext = NameNext::No;
+            } else if (lower == QLatin1String("like")) {
                 out += QStringLiteral("ILIKE");
             } else if (lower == QLatin1String("collate")) {
                 // SQLite's NOCASE collation: PostgreSQL compares as it stores
@@ -225,6 +236,10 @@ QString translate(const QString &sql, Names &names)
             } else {
                 out += word;
             }
+            if (alter && lower == QLatin1String("to"))
+                nameNext = NameNext::AsWritten;
+            else if (alter && lower == QLatin1String("column"))
+                nameNext = before == QLatin1String("add") ? NameNext::AsWritten : NameNext::Stored;
         } else {
             out += c;
             ++i;

@@ -3,6 +3,7 @@
 // (b) the first selection of a dish base of 5 000 dishes against a bare query plus 5 000 tree items;
 // (c) adding a dish of 20 product lines (50 000 products, 200 000 price rows) against the bare queries
 //     it needs.
+#include "bench_program.h"
 #include "bench_support.h"
 
 #include "data/connection_registry.h"
@@ -25,6 +26,8 @@
 
 namespace {
 
+using benchsupport::check;
+
 constexpr int kBases = 50;
 constexpr int kProducts = 50000;
 constexpr int kPriceRowsPerProduct = 4; // one price row and three markup rules: 200 000 rows
@@ -32,37 +35,14 @@ constexpr int kSelectionDishes = 5000;
 constexpr int kLines = 20;
 constexpr int kMonth = 3;
 
-// A running program of its own: the three database files in a scratch folder, opened as start-up does.
-struct Env {
-    QTemporaryDir dir;
-    platform::RecordingDialogs dialogs;
-    platform::MemorySettingsBackend settings;
-    startup::AppContext ctx{dialogs, settings};
-
+// A running program of its own with three points of sale.
+struct Env : benchsupport::ScratchProgram {
     Env()
     {
-        ctx.paths.programFolder = dir.path();
-        ctx.paths.dataFolder = dir.path() + QStringLiteral("/NV_Bases");
-        data::createDataFolder(ctx.paths.dataFolder, ctx.paths.baseSubfolder, ctx.paths.templatesSubfolder,
-                               ctx.paths.files, ctx.paths.tables);
-        ctx.registry.setBaseFolder(ctx.paths.baseFolder());
-        ctx.registry.setCatalogueTable(ctx.paths.tables.tableBlBases);
-        ctx.registry.BD_Init();
-        ctx.registry.BD_Open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
-        ctx.registry.BD_Open(ctx.paths.files.prod, ctx.paths.tables.tbProd);
-        ctx.registry.BD_Open(ctx.paths.files.bl, ctx.paths.tables.tableBlBases);
         ctx.menuVariants = {QStringLiteral("Основное"), QStringLiteral("Диетическое")};
         ctx.today = [] { return QDate(2024, kMonth, 15); };
         run(1, QStringLiteral("INSERT INTO %1 (l1) VALUES ('Столовая'), ('Кафе'), ('Буфет');")
                    .arg(data::quoteName(ctx.paths.tables.tbReal)));
-    }
-    QSqlDatabase db(int connection) const
-    {
-        return QSqlDatabase::database(ctx.registry.sqlConnectionName(connection), false);
-    }
-    void run(int connection, const QString &script)
-    {
-        data::runSqlScript(ctx.registry.sqlConnectionName(connection), script);
     }
     // A dish-base table listed in the catalogue, holding `rows` rows: every fifth a dish header, the
     // others its product lines.
@@ -81,12 +61,6 @@ struct Env {
                    .arg(kProducts));
     }
 };
-
-void check(bool ok, const char *what)
-{
-    if (!ok)
-        throw std::runtime_error(what);
-}
 
 // --- (a) opening the window ---
 
@@ -141,11 +115,7 @@ void BM_OpenWindowOnLargeBases(benchmark::State &state)
         smallNs += openWindowNs(small);
         largeNs += openWindowNs(large);
     }
-    const double n = double(state.iterations());
-    state.counters["rows_1000_ms"] = smallNs / n / 1e6;
-    state.counters["rows_1000000_ms"] = largeNs / n / 1e6;
-    state.counters["ratio"] = largeNs / smallNs;
-    state.counters["limit"] = 1.5;
+    benchsupport::reportRatio(state, "rows_1000000_ms", largeNs, "rows_1000_ms", smallNs, 1.5);
 }
 BENCHMARK(BM_OpenWindowOnLargeBases)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -213,11 +183,7 @@ void BM_FirstSelectionOfALargeBase(benchmark::State &state)
         oursNs += windowSelectionNs(w);
     }
     check(e.dialogs.boxes.isEmpty(), "messages during selection");
-    const double n = double(state.iterations());
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["window_ms"] = oursNs / n / 1e6;
-    state.counters["ratio"] = oursNs / bareNs;
-    state.counters["limit"] = 2.0;
+    benchsupport::reportRatio(state, "window_ms", oursNs, "bare_ms", bareNs, 2.0);
 }
 BENCHMARK(BM_FirstSelectionOfALargeBase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -348,11 +314,7 @@ void BM_AddDishOfTwentyLines(benchmark::State &state)
         bareNs += bareAddNs(e);
         oursNs += addNs(e);
     }
-    const double n = double(state.iterations());
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["add_ms"] = oursNs / n / 1e6;
-    state.counters["ratio"] = oursNs / bareNs;
-    state.counters["limit"] = 3.0;
+    benchsupport::reportRatio(state, "add_ms", oursNs, "bare_ms", bareNs, 3.0);
 }
 BENCHMARK(BM_AddDishOfTwentyLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

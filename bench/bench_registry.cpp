@@ -117,11 +117,7 @@ void BM_WalkRatio(benchmark::State &state)
         benchmark::DoNotOptimize(registryWalk(*f.registry));
         regNs += double(t.nsecsElapsed());
     }
-    const double n = double(state.iterations());
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["registry_ms"] = regNs / n / 1e6;
-    state.counters["ratio"] = regNs / bareNs;
-    state.counters["limit"] = 1.5;
+    benchsupport::reportRatio(state, "registry_ms", regNs, "bare_ms", bareNs, 1.5);
 }
 BENCHMARK(BM_WalkRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -139,11 +135,7 @@ void BM_GoToLastRatio(benchmark::State &state)
         benchmark::DoNotOptimize(registryGoToLast(*f.registry));
         regNs += double(t.nsecsElapsed());
     }
-    const double n = double(state.iterations());
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["registry_ms"] = regNs / n / 1e6;
-    state.counters["ratio"] = regNs / bareNs;
-    state.counters["limit"] = 1.5;
+    benchsupport::reportRatio(state, "registry_ms", regNs, "bare_ms", bareNs, 1.5);
 }
 BENCHMARK(BM_GoToLastRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

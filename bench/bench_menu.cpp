@@ -3,6 +3,7 @@
 // (b) the first selection of a dish base of 5 000 dishes against a bare query plus 5 000 tree items;
 // (c) adding a dish of 20 product lines (50 000 products, 200 000 price rows) against the bare queries
 //     it needs.
+#include "bench_add_dish.h"
 #include "bench_program.h"
 #include "bench_support.h"
 
@@ -233,77 +234,22 @@ Env &addingEnv()
 
 // The queries adding needs, on the same connections: the header, the product rows, the catalogue for the
 // base's name, and per line the price row, the point-of-sale rule and the product's seasonal columns.
+const benchsupport::AddDishQueries kAddQueries{
+    QStringLiteral("SELECT l1, l3, l2 FROM bl_main WHERE l1 = ? AND l2 <> '' AND l13 = '0'"),
+    QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM bl_main WHERE l1 = ? AND l15 LIKE 'pro%'"),
+    QStringLiteral("SELECT * FROM Base_ID"),
+    QStringLiteral("SELECT Price, Nac, EdI FROM dt102 WHERE KodProd = ? AND ID_Sel > 0"),
+    QStringLiteral("SELECT Nac FROM dt102 WHERE ID_Real = ? AND KodProd = ?"),
+    QStringLiteral("SELECT Код, l72, Потери%1 FROM dt010 WHERE Код IN (%2) ORDER BY Код, rowid")};
+
 double bareAddNs(Env &e)
 {
-    QElapsedTimer t;
-    t.start();
-    double sum = 0;
-    QSqlQuery header(e.db(3));
-    header.setForwardOnly(true);
-    header.prepare(QStringLiteral("SELECT l1, l3, l2 FROM bl_main WHERE l1 = ? AND l2 <> '' AND l13 = '0'"));
-    header.addBindValue(kDish);
-    check(header.exec() && header.next(), "bare header");
-    sum += header.value(2).toString().size();
-    QSqlQuery rows(e.db(3));
-    rows.setForwardOnly(true);
-    rows.prepare(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM bl_main WHERE l1 = ? AND l15 LIKE 'pro%'"));
-    rows.addBindValue(kDish);
-    check(rows.exec(), "bare rows");
-    QList<int> codes;
-    while (rows.next())
-        codes << rows.value(0).toInt();
-    check(codes.size() == kLines, "bare line count");
-    QSqlQuery catalogue(e.db(3));
-    catalogue.setForwardOnly(true);
-    check(catalogue.exec(QStringLiteral("SELECT * FROM Base_ID")), "bare catalogue");
-    while (catalogue.next())
-        sum += catalogue.value(1).toString().size();
-    for (int kod : codes) {
-        QSqlQuery price(e.db(1));
-        price.setForwardOnly(true);
-        price.prepare(QStringLiteral("SELECT Price, Nac, EdI FROM dt102 WHERE KodProd = ? AND ID_Sel > 0"));
-        price.addBindValue(kod);
-        check(price.exec() && price.next(), "bare price");
-        sum += price.value(0).toDouble();
-        QSqlQuery rule(e.db(1));
-        rule.setForwardOnly(true);
-        rule.prepare(QStringLiteral("SELECT Nac FROM dt102 WHERE ID_Real = ? AND KodProd = ?"));
-        rule.addBindValue(2);
-        rule.addBindValue(kod);
-        check(rule.exec() && rule.next(), "bare rule");
-        sum += rule.value(0).toDouble();
-    }
-    QStringList marks;
-    for (int i = 0; i < codes.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery product(e.db(2));
-    product.setForwardOnly(true);
-    product.prepare(QStringLiteral("SELECT Код, l72, Потери%1 FROM dt010 WHERE Код IN (%2) ORDER BY Код, rowid")
-                        .arg(kMonth)
-                        .arg(marks.join(QLatin1Char(','))));
-    for (int kod : codes)
-        product.addBindValue(kod);
-    check(product.exec(), "bare products");
-    int seen = 0;
-    while (product.next()) {
-        sum += product.value(2).toDouble();
-        ++seen;
-    }
-    check(seen == kLines, "bare product count");
-    benchmark::DoNotOptimize(sum);
-    return double(t.nsecsElapsed());
+    return benchsupport::bareAddDishNs(e.ctx, kAddQueries, kDish, kLines, kMonth);
 }
 
 double addNs(Env &e)
 {
-    e.ctx.menu.reset(e.ctx.menuVariants);
-    QElapsedTimer t;
-    t.start();
-    const int k = menu::Add_Bludo_To_Menu(e.ctx, kDish, QStringLiteral("bl_main"), 0, 1, 2);
-    const double ns = double(t.nsecsElapsed());
-    check(k == 1 && e.ctx.menu.Composition(1).Count() == kLines && e.ctx.menu.Dish_Cost(1) > 0, "dish not added");
-    check(e.dialogs.boxes.isEmpty(), "messages while adding");
-    return ns;
+    return benchsupport::addDishNs(e.ctx, e.dialogs, kDish, kLines);
 }
 
 void BM_AddDishOfTwentyLines(benchmark::State &state)

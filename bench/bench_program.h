@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -54,6 +55,40 @@ struct ScratchProgram {
         data::runSqlScript(ctx.registry.sqlConnectionName(connection), script);
     }
 };
+
+// The walks of the registry benchmarks over a table "goods" (ID, Name, Price, Kol): three fields read a
+// row and summed, so that both walks read the same values. The bare one runs `select` forward only.
+inline double bareWalkGoods(const QSqlDatabase &db, const QString &select = QStringLiteral("SELECT * FROM goods"))
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(select);
+    double sum = 0;
+    while (q.next()) {
+        sum += q.value(1).toString().size();
+        sum += q.value(2).toDouble();
+        sum += q.value(3).toInt();
+    }
+    return sum;
+}
+
+// The registry's walk of "goods" on its current connection: BD_MoveNext with three BD_Field reads a row.
+// `rows`, when given, receives the count the walk went over.
+inline double registryWalkGoods(data::ConnectionRegistry &r, int *rows = nullptr)
+{
+    r.BD_Query(QStringLiteral("goods"));
+    const int n = r.BD_Count();
+    if (rows)
+        *rows = n;
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+        sum += r.BD_Field(QStringLiteral("Name")).toString().size();
+        sum += r.BD_Field(QStringLiteral("Price")).toDouble();
+        sum += r.BD_Field(QStringLiteral("Kol")).toInt();
+        r.BD_MoveNext();
+    }
+    return sum;
+}
 
 // A program that writes costing cards, without bases: the costing template copied into its templates
 // folder, its output folder set, the menu reset to the variants (the caller composes it).

@@ -56,6 +56,18 @@ void ruleTable(xlsx::Workbook &wb, int rows, int lastColumn)
     Border_Inside(wb, table);
 }
 
+// The rules of a sheet's table of `rows` rows up to sumColumn, and the row under it: "Итого" in
+// captionColumn and the total in sumColumn, both bold.
+void finishTable(xlsx::Workbook &wb, int rows, int captionColumn, int sumColumn, double total)
+{
+    ruleTable(wb, rows, sumColumn);
+    const int row = treb::kHeadingRow + rows + 1;
+    wb.setText(row, captionColumn, treb::kTotal);
+    wb.setBold(row, captionColumn);
+    setNumberOrEmpty(wb, row, sumColumn, total);
+    wb.setBold(row, sumColumn);
+}
+
 } // namespace
 
 QString productCodeText(const QVariant &code)
@@ -208,12 +220,7 @@ void writeRequirementWorkbook(xlsx::Workbook &wb, const RequirementHeader &heade
             setNumberOrEmpty(wb, row, kPrice, *p.unitPrice);
         setNumberOrEmpty(wb, row, kSum, p.sum);
     }
-    ruleTable(wb, int(requirement.products.size()), kSum);
-    ++row;
-    wb.setText(row, kName, kTotal);
-    wb.setBold(row, kName);
-    setNumberOrEmpty(wb, row, kSum, requirement.total);
-    wb.setBold(row, kSum);
+    finishTable(wb, int(requirement.products.size()), kName, kSum, requirement.total);
 
     wb.selectSheet(2);
     writeHeader(wb, header);
@@ -228,12 +235,7 @@ void writeRequirementWorkbook(xlsx::Workbook &wb, const RequirementHeader &heade
         setNumberOrEmpty(wb, row, kLineQuantity, l.quantity);
         setNumberOrEmpty(wb, row, kLineSum, l.sum);
     }
-    ruleTable(wb, int(requirement.lines.size()), kLineSum);
-    ++row;
-    wb.setText(row, kDish, kTotal);
-    wb.setBold(row, kDish);
-    setNumberOrEmpty(wb, row, kLineSum, requirement.total);
-    wb.setBold(row, kLineSum);
+    finishTable(wb, int(requirement.lines.size()), kDish, kLineSum, requirement.total);
     wb.selectSheet(1);
 }
 

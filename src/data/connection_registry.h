@@ -146,6 +146,19 @@ public:
     // Callers read the values and write inside one Transaction::Kind::Write, so nothing comes between.
     void noteRowRead(const QString &table, const QVariant &id, const QVariantList &values);
     void requireRowUnchanged(const QString &table, const QVariant &id, const QVariantList &values);
+    // A row deleted here is read no more.
+    void forgetRowRead(const QString &table, const QVariant &id);
+    // Inside a Transaction::Kind::Write on the current connection: the row of `table` whose `keyColumn`
+    // holds `key`, its `columns` as they are now, read as results read them (the current result stays as
+    // it is); nullopt when there is no such row. No other copy writes the row before the transaction
+    // ends: a file's write transaction excludes other writers, and a server's row is locked
+    // (SELECT ... FOR UPDATE), waited for at most the lock timeout (then EngineError kDatabaseBusy).
+    std::optional<QVariantList> lockRow(const QString &table, const QString &keyColumn, const QVariant &key,
+                                        const QStringList &columns);
+    // lockRow, then requireRowUnchanged with the values it read, which it gives. A row that is gone throws
+    // EngineError kRowChanged with rowDeletedText().
+    QVariantList requireRowAsRead(const QString &table, const QString &keyColumn, const QVariant &key,
+                                  const QStringList &columns);
 
     // Ends any read a connection's result keeps open (a walk streams its rows through one open
     // statement); the result stays usable. Transactions call it when they begin and end.
@@ -161,6 +174,8 @@ public:
 private:
     struct Entry;
     Entry *currentEntry();
+    // The open connection of slot `index` (1-based); nullptr when there is none.
+    Entry *entryAt(int index) const;
     // The current connection's result; shows "Нет такого подключения к базе" and gives nullptr when none.
     Result *currentResult();
     bool runQuery(const QString &recordSource, const QVariantList &params);
@@ -174,6 +189,10 @@ private:
         bool firstFree;
     };
     std::optional<NewSlot> newSlot(const QString &path);
+    // Takes a new slot for `path`, runs connect(Qt SQL connection name) to open it and opens the record
+    // source; a failure closes the connection again and leaves the registry as it was.
+    void openEntry(const QString &path, const QString &recordSource,
+                   const std::function<void(const QString &name)> &connect);
     void registerEntry(const QString &path, int index, const QString &name, std::shared_ptr<ConnectionCache> cache,
                        std::unique_ptr<Result> result, bool firstFree);
 
@@ -187,7 +206,7 @@ private:
     int m_lastPosition = 0;
     Entry *m_currentEntry = nullptr; // entry m_current names, while m_currentValid
     bool m_currentValid = false;
-    int m_serial = 0; // distinguishes this registry's Qt SQL connection names from another's
+    int m_serial = 0;                   // distinguishes this registry's Qt SQL connection names from another's
     QHash<QString, QString> m_rowsRead; // path, table and row identity -> the values as read
 };
 

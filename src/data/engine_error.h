@@ -23,7 +23,7 @@ constexpr int kDatabaseBusy = 3260;
 // The row was changed or deleted by another copy since this one read it.
 constexpr int kRowChanged = 3197;
 
-// The texts of those two, the same whatever engine holds the data.
+// The texts of those, the same whatever engine holds the data.
 inline QString databaseBusyText()
 {
     return QStringLiteral("База занята другой копией программы, повторите позже");
@@ -31,6 +31,11 @@ inline QString databaseBusyText()
 inline QString rowChangedText()
 {
     return QStringLiteral("Запись изменена на другом рабочем месте. Обновите данные.");
+}
+// The same number for a row that another copy deleted since this one read it.
+inline QString rowDeletedText()
+{
+    return QStringLiteral("Запись удалена на другом рабочем месте. Обновите данные.");
 }
 
 // An error of the database engine that reaches the caller, carrying the engine's number and description.

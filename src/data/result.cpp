@@ -49,8 +49,13 @@ EngineError engineError(const QSqlError &error)
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
-    // SQLITE_BUSY and SQLITE_LOCKED with their extended codes: the busy timeout ran out.
-    const int code = error.nativeErrorCode().toInt();
+    // SQLITE_BUSY and SQLITE_LOCKED with their extended codes: the busy timeout ran out. A server's
+    // lock_not_available (its lock timeout ran out), deadlock_detected and serialization_failure are the
+    // same for the user: another copy holds what this write needs.
+    const QString state = error.nativeErrorCode();
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001"))
+        return EngineError(kDatabaseBusy, databaseBusyText());
+    const int code = state.toInt();
     if (code == 5 || code == 6 || code == 261 || code == 262 || code == 517 || code == 773)
         return EngineError(kDatabaseBusy, databaseBusyText());
     return EngineError(code, text);

@@ -2,6 +2,7 @@
 
 #include "data/connection_registry.h"
 #include "data/engine_error.h"
+#include "data/scratch_connection.h"
 #include "schema_sql.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 
 namespace data {
 
@@ -22,29 +22,6 @@ QString indexName(const QString &table, const QString &column)
     return quoteName(QStringLiteral("ix_") + table + QLatin1Char('_') + column);
 }
 
-class ScratchConnection {
-public:
-    explicit ScratchConnection(const QString &path)
-        : m_name(QStringLiteral("schema-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            throw EngineError(db.lastError().nativeErrorCode().toInt(), db.lastError().text());
-    }
-    ~ScratchConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    const QString &name() const { return m_name; }
-
-private:
-    QString m_name;
-};
 } // namespace
 
 QString schemaSql(DataFile file, const TableNames &n)
@@ -126,7 +103,7 @@ void runSqlScript(const QString &connectionName, const QString &script)
 void createDatabaseFile(const QString &path, DataFile file, const TableNames &names)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    ScratchConnection c(path);
+    ScratchConnection c(path, QStringLiteral("schema-"));
     runSqlScript(c.name(), schemaSql(file, names));
 }
 

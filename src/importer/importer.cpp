@@ -158,6 +158,16 @@ void renderFile(const FileReport &f, QStringList &lines)
         lines << QStringLiteral("  ") + n;
 }
 
+// A heading and its items indented under it; nothing when there are no items.
+void appendSection(QStringList &lines, const QString &heading, const QStringList &items)
+{
+    if (items.isEmpty())
+        return;
+    lines << heading;
+    for (const QString &item : items)
+        lines << QStringLiteral("  ") + item;
+}
+
 } // namespace
 
 ImportOptions optionsFromSettings(const platform::SettingsBackend &s)
@@ -187,21 +197,9 @@ QString ImportReport::text() const
         lines << QStringLiteral("Перенос данных из ") + q(from) + QStringLiteral(" в ") + q(to);
     for (const FileReport &f : files)
         renderFile(f, lines);
-    if (!templates.isEmpty()) {
-        lines << QStringLiteral("Шаблоны:");
-        for (const QString &t : templates)
-            lines << QStringLiteral("  ") + t;
-    }
-    if (!settings.isEmpty()) {
-        lines << QStringLiteral("Настройки:");
-        for (const QString &s : settings)
-            lines << QStringLiteral("  ") + s;
-    }
-    if (!notImported.isEmpty()) {
-        lines << QStringLiteral("Не перенесено:");
-        for (const QString &n : notImported)
-            lines << QStringLiteral("  ") + n;
-    }
+    appendSection(lines, QStringLiteral("Шаблоны:"), templates);
+    appendSection(lines, QStringLiteral("Настройки:"), settings);
+    appendSection(lines, QStringLiteral("Не перенесено:"), notImported);
     if (!error.isEmpty())
         lines << QStringLiteral("Перенос не выполнен: ") + error;
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

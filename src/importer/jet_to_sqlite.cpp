@@ -1,5 +1,6 @@
 #include "data/connection_registry.h"
 #include "data/schema.h"
+#include "data/scratch_connection.h"
 #include "importer/importer.h"
 #include "importer/jet_reader.h"
 #include "importer/jet_values.h"
@@ -9,7 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
+#include <memory>
 
 namespace importer {
 
@@ -21,31 +22,15 @@ struct Failure {
 
 QString q(const QString &s) { return QStringLiteral("«") + s + QStringLiteral("»"); }
 
-class SqliteFile {
-public:
-    explicit SqliteFile(const QString &path)
-        : m_name(QStringLiteral("import-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            throw Failure{QStringLiteral("не удалось создать файл ") + q(path) + QStringLiteral(": ") +
-                          db.lastError().text()};
+// The new file's own connection; a file that cannot be made is a failure of the import.
+std::unique_ptr<data::ScratchConnection> createFile(const QString &path)
+{
+    try {
+        return std::make_unique<data::ScratchConnection>(path, QStringLiteral("import-"));
+    } catch (const data::EngineError &e) {
+        throw Failure{QStringLiteral("не удалось создать файл ") + q(path) + QStringLiteral(": ") + e.description()};
     }
-    ~SqliteFile()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            if (db.isOpen())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
-};
+}
 
 // The transaction that writes one new file: rolled back when it ends without commit().
 class FileTransaction {
@@ -336,8 +321,8 @@ bool importJetFile(const QString &jetPath, const QString &sqlitePath, std::optio
         return false;
     }
     try {
-        SqliteFile out(sqlitePath);
-        QSqlDatabase db = out.db();
+        const std::unique_ptr<data::ScratchConnection> out = createFile(sqlitePath);
+        QSqlDatabase db = out->db();
         FileTransaction transaction(db);
         QHash<QString, Designed> designed; // folded table name -> designed table
         QStringList designedOrder;

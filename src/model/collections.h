@@ -59,39 +59,26 @@ private:
     using Slots = std::vector<std::unique_ptr<Slot>>;
 
 public:
-    // Enumeration in position order.
-    class iterator {
+    // Enumeration in position order: over Slots::iterator or Slots::const_iterator, giving clsBludo or
+    // const clsBludo.
+    template <typename SlotIterator, typename Entry> class EntryIterator {
     public:
-        explicit iterator(Slots::iterator it) : m_it(it) {}
-        clsBludo &operator*() const { return (*m_it)->entry; }
-        clsBludo *operator->() const { return &(*m_it)->entry; }
-        iterator &operator++()
+        explicit EntryIterator(SlotIterator it) : m_it(it) {}
+        Entry &operator*() const { return (*m_it)->entry; }
+        Entry *operator->() const { return &(*m_it)->entry; }
+        EntryIterator &operator++()
         {
             ++m_it;
             return *this;
         }
-        bool operator!=(const iterator &o) const { return m_it != o.m_it; }
-        bool operator==(const iterator &o) const { return m_it == o.m_it; }
+        bool operator!=(const EntryIterator &o) const { return m_it != o.m_it; }
+        bool operator==(const EntryIterator &o) const { return m_it == o.m_it; }
 
     private:
-        Slots::iterator m_it;
+        SlotIterator m_it;
     };
-    class const_iterator {
-    public:
-        explicit const_iterator(Slots::const_iterator it) : m_it(it) {}
-        const clsBludo &operator*() const { return (*m_it)->entry; }
-        const clsBludo *operator->() const { return &(*m_it)->entry; }
-        const_iterator &operator++()
-        {
-            ++m_it;
-            return *this;
-        }
-        bool operator!=(const const_iterator &o) const { return m_it != o.m_it; }
-        bool operator==(const const_iterator &o) const { return m_it == o.m_it; }
-
-    private:
-        Slots::const_iterator m_it;
-    };
+    using iterator = EntryIterator<Slots::iterator, clsBludo>;
+    using const_iterator = EntryIterator<Slots::const_iterator, const clsBludo>;
     iterator begin() { return iterator(m_entries.begin()); }
     iterator end() { return iterator(m_entries.end()); }
     const_iterator begin() const { return const_iterator(m_entries.begin()); }

@@ -8,21 +8,21 @@
 namespace platform {
 
 namespace {
+// The logical dots per inch of the widget's screen (else the primary one) across or down; 96 without one.
+double dpi(const QWidget *w, Qt::Orientation orientation)
+{
+    QScreen *screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return 96.0;
+    return orientation == Qt::Horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
+}
 double dpiX(const QWidget *w)
 {
-    if (w && w->screen())
-        return w->screen()->logicalDotsPerInchX();
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        return s->logicalDotsPerInchX();
-    return 96.0;
+    return dpi(w, Qt::Horizontal);
 }
 double dpiY(const QWidget *w)
 {
-    if (w && w->screen())
-        return w->screen()->logicalDotsPerInchY();
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        return s->logicalDotsPerInchY();
-    return 96.0;
+    return dpi(w, Qt::Vertical);
 }
 } // namespace
 

@@ -329,6 +329,7 @@ void frmProdNew::Show_Act_Prod()
     chkSez->setChecked(product->seasonal);
     m_code = product->code;
     lblCodeActProd->setText(QString::number(m_code));
+    noteProductShown(m_ctx);
     m_processingVariants->Show_Meh();
     m_priceList->Show_Price();
     m_ctx.registry.BD_Select(kProdConnection);
@@ -374,6 +375,13 @@ bool frmProdNew::holdProduct()
     return false;
 }
 
+void frmProdNew::showProductAgain()
+{
+    m_cursor.reread();
+    Show_Act_Prod();
+    Button();
+}
+
 void frmProdNew::navigate(void (ProductCursor::*move)())
 {
     if (m_code != 0)
@@ -412,8 +420,10 @@ void frmProdNew::seasonalClicked()
         chkSez->setChecked(!chkSez->isChecked());
         return;
     }
-    m_cursor.setSeasonal(chkSez->isChecked());
-    m_processingVariants->Show_Meh();
+    const bool seasonal = chkSez->isChecked();
+    if (writeShownRow(
+            m_ctx, [&] { m_cursor.setSeasonal(seasonal); }, [this] { showProductAgain(); }))
+        m_processingVariants->Show_Meh();
 }
 
 void frmProdNew::cmdAdd_Click()
@@ -449,7 +459,9 @@ void frmProdNew::cmdUpdate_Click()
     }
     if (!holdProduct())
         return;
-    m_cursor.storeNames(shortName, fullName);
+    if (!writeShownRow(
+            m_ctx, [&] { m_cursor.storeNames(shortName, fullName); }, [this] { showProductAgain(); }))
+        return;
     cmdUpdate->setEnabled(false);
     m_popupForm->setEnabled(UpdateItem, false);
     setGridsEnabled(true);
@@ -471,7 +483,9 @@ void frmProdNew::cmdDel_Click()
                               platform::kAppTitle, platform::Icon::Question,
                               platform::Buttons::YesNo) != platform::Button::Yes)
         return;
-    m_cursor.deleteCurrent();
+    if (!writeShownRow(
+            m_ctx, [this] { m_cursor.deleteCurrent(); }, [this] { showProductAgain(); }))
+        return;
     cmdUpdate->setEnabled(false);
     m_popupForm->setEnabled(UpdateItem, false);
     Show_Act_Prod();

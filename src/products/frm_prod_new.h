@@ -89,6 +89,7 @@ private:
     void Form_Resize();
     void guard(const std::function<void()> &action);
     bool holdProduct() override;
+    void showProductAgain() override;
     void clearGrids();
     void namesEdited();
     void seasonalClicked();

@@ -1,6 +1,7 @@
 #include "products/markup_rules.h"
 
 #include "data/connection_registry.h"
+#include "data/engine_error.h"
 #include "products/price_list.h"
 #include "products/price_lookup.h"
 #include "products/product_tables.h"
@@ -11,10 +12,45 @@ namespace products {
 namespace {
 const QString kPointName = QStringLiteral("norvena_point");
 const QString kCount = QStringLiteral("norvena_count");
+const QString kRuleId = QStringLiteral("norvena_id");
+const QString kRulePoint = QStringLiteral("norvena_rule_point");
+const QString kRuleDate = QStringLiteral("norvena_date");
 
-QString qualified(const QString &alias, const QString &column)
+// What a write of a rule overwrites: compared with the rule as the grid showed it, so that a change made
+// meanwhile by another copy is not overwritten unseen.
+const QStringList &ruleColumns()
 {
-    return alias + QLatin1Char('.') + data::quoteName(column);
+    static const QStringList columns{price::ID_Real, price::Nac, price::Date};
+    return columns;
+}
+
+// The identity of the product's rule for the point of sale; nullopt when it has none.
+std::optional<QVariant> ruleOf(startup::AppContext &ctx, qint32 code, qint32 point)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(kCalcConnection);
+    reg.requireQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %1")
+                         .arg(data::quoteName(price::ID), data::quoteName(pricesTable(ctx)),
+                              data::quoteName(price::ID_Real), data::quoteName(price::KodProd)),
+                     {point, code});
+    if (reg.BD_Count() < 1)
+        return std::nullopt;
+    return reg.BD_Field(price::ID);
+}
+
+// Inside a write transaction: the rule the grid shows for the point of sale, locked and as it was read;
+// kRowChanged when another copy changed, moved or deleted it since.
+QVariant requireRuleAsShown(startup::AppContext &ctx, qint32 code, qint32 point)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    // Rules of one product are written by one workstation at a time, so that a point of sale that has
+    // none gets one rule only.
+    reg.lockKey(kCalcConnection.toInt(), QStringLiteral("markup rules ") + QString::number(code));
+    const std::optional<QVariant> rule = ruleOf(ctx, code, point);
+    if (!rule)
+        throw data::EngineError(data::kRowChanged, data::rowDeletedText());
+    reg.requireRowAsRead(pricesTable(ctx), price::ID, *rule, ruleColumns());
+    return *rule;
 }
 
 qint32 keyOf(const QString &column, const QVariant &value)
@@ -46,17 +82,22 @@ QList<QStringList> Show_Nac(startup::AppContext &ctx, qint32 code, double base)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
-    reg.requireQuery(
-        QStringLiteral("SELECT %1, %2 AS %3 FROM %4 r INNER JOIN %5 pt ON %6 = %7 WHERE %8 = ? ORDER BY %9")
-            .arg(qualified(QStringLiteral("r"), price::Nac), qualified(QStringLiteral("pt"), outlet::Name), kPointName,
-                 data::quoteName(pricesTable(ctx)), data::quoteName(pointsOfSaleTable(ctx)),
-                 qualified(QStringLiteral("pt"), outlet::ID), qualified(QStringLiteral("r"), price::ID_Real),
-                 qualified(QStringLiteral("r"), price::KodProd), qualified(QStringLiteral("r"), price::ID)),
-        {code});
+    const QString r = QStringLiteral("r");
+    reg.requireQuery(QStringLiteral("SELECT %1, %2 AS %3, %9 AS %10, %7 AS %11, %12 AS %13 FROM %4 r INNER JOIN %5 pt "
+                                    "ON %6 = %7 WHERE %8 = ? ORDER BY %9")
+                         .arg(qualified(r, price::Nac), qualified(QStringLiteral("pt"), outlet::Name), kPointName,
+                              data::quoteName(pricesTable(ctx)), data::quoteName(pointsOfSaleTable(ctx)),
+                              qualified(QStringLiteral("pt"), outlet::ID), qualified(r, price::ID_Real),
+                              qualified(r, price::KodProd), qualified(r, price::ID))
+                         .arg(kRuleId, kRulePoint, qualified(r, price::Date), kRuleDate),
+                     {code});
+    const QString table = pricesTable(ctx);
     QList<QStringList> rows;
     reg.forEachRecord([&] {
         const auto markup = numberField(price::Nac, reg.BD_Field(price::Nac));
         rows.append({reg.BD_Field(kPointName).toString(), money(markup), money(salePrice(base, markup))});
+        reg.noteRowRead(table, reg.BD_Field(kRuleId),
+                        {reg.BD_Field(kRulePoint), reg.BD_Field(price::Nac), reg.BD_Field(kRuleDate)});
     });
     return rows;
 }
@@ -115,22 +156,27 @@ void Nac_Name_Rec(startup::AppContext &ctx, qint32 code, qint32 rowPoint, std::o
                   qint32 pickedPoint)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
-    bool existing = false;
+    const QString table = pricesTable(ctx);
+    data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);
     // A row without a point of sale is a new rule; looking for ID_Real = 0 could find a price row.
-    if (rowPoint != 0) {
-        reg.requireQuery(selectAllSql(pricesTable(ctx)) +
-                             QStringLiteral(" WHERE %1 = ? AND %2 = ?")
-                                 .arg(data::quoteName(price::ID_Real), data::quoteName(price::KodProd)),
-                         {rowPoint, code});
-        existing = reg.BD_Count() > 0;
-    } else {
-        openTableForAdding(ctx, kCalcConnection, pricesTable(ctx));
-    }
-    if (existing)
-        reg.BD_Edit();
+    std::optional<QVariant> rule;
+    if (rowPoint != 0)
+        rule = requireRuleAsShown(ctx, code, rowPoint);
     else
+        reg.lockKey(kCalcConnection.toInt(), QStringLiteral("markup rules ") + QString::number(code));
+    // The point picked had no rule when the choice was offered; another copy may have given it one since.
+    if (!markup && pickedPoint != rowPoint && ruleOf(ctx, code, pickedPoint))
+        throw data::EngineError(data::kRowChanged, data::rowChangedText());
+    if (rule) {
+        reg.BD_Select(kCalcConnection);
+        reg.requireQuery(selectAllSql(table) + QStringLiteral(" WHERE ") + data::quoteName(price::ID) +
+                             QStringLiteral(" = ?"),
+                         {*rule});
+        reg.BD_Edit();
+    } else {
+        openTableForAdding(ctx, kCalcConnection, table);
         reg.BD_AddNew();
+    }
     reg.BD_SetField(price::KodProd, code);
     if (markup)
         reg.BD_SetField(price::Nac, *markup);
@@ -138,6 +184,7 @@ void Nac_Name_Rec(startup::AppContext &ctx, qint32 code, qint32 rowPoint, std::o
         reg.BD_SetField(price::ID_Real, pickedPoint);
     reg.BD_SetField(price::Date, ctx.today());
     reg.BD_Update();
+    transaction.commit();
 }
 
 bool Nac_Del(startup::AppContext &ctx, qint32 code, const QString &pointName)
@@ -146,11 +193,15 @@ bool Nac_Del(startup::AppContext &ctx, qint32 code, const QString &pointName)
     if (!point)
         return false;
     data::ConnectionRegistry &reg = ctx.registry;
+    data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);
+    // Only the rule the grid showed goes, and only as it was shown.
+    const QVariant rule = requireRuleAsShown(ctx, code, *point);
     reg.BD_Select(kCalcConnection);
-    reg.BD_Execute(
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
-            .arg(data::quoteName(pricesTable(ctx)), data::quoteName(price::ID_Real), data::quoteName(price::KodProd)),
-        {*point, code});
+    reg.BD_Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                       .arg(data::quoteName(pricesTable(ctx)), data::quoteName(price::ID)),
+                   {rule});
+    transaction.commit();
+    reg.forgetRowRead(pricesTable(ctx), rule);
     return true;
 }
 

@@ -121,7 +121,11 @@ void MarkupRulesWindow::Nac_Del(bool ask)
         return;
     if (!m_host.holdProduct())
         return;
-    if (products::Nac_Del(m_ctx, m_host.currentCode(), name))
+    const qint32 code = m_host.currentCode();
+    bool deleted = false;
+    if (writeShownRow(
+            m_ctx, [&] { deleted = products::Nac_Del(m_ctx, code, name); }, [this] { Show_Nac(); }) &&
+        deleted)
         Show_Nac();
 }
 
@@ -156,7 +160,9 @@ void MarkupRulesWindow::editEnded(int row, int column, const QString &text)
         if (picked < 0 || picked >= m_pointKeys.size())
             return;
         m_grid->setText(row, column, text);
-        Nac_Name_Rec(m_ctx, code, m_editedPoint, std::nullopt, m_pointKeys.at(picked));
+        const qint32 point = m_pointKeys.at(picked);
+        writeShownRow(
+            m_ctx, [&] { Nac_Name_Rec(m_ctx, code, m_editedPoint, std::nullopt, point); }, [] {});
         Show_Nac();
         return;
     }
@@ -192,7 +198,8 @@ void MarkupRulesWindow::editEnded(int row, int column, const QString &text)
         m_ctx.dialogs.info(QStringLiteral("Ошибка определения точки реализации"));
         return;
     }
-    Nac_Name_Rec(m_ctx, code, *point, markup, 0);
+    writeShownRow(
+        m_ctx, [&] { Nac_Name_Rec(m_ctx, code, *point, markup, 0); }, [] {});
     Show_Nac();
 }
 

@@ -28,17 +28,19 @@ const QString kUnitPref = QStringLiteral("norvena_pref");
 const QString kUnitId = QStringLiteral("norvena_unit");
 const QString kUnitOfRow = QStringLiteral("norvena_edi");
 
-// What a write of a price row overwrites, as the row holds it now: compared with the row as the list
-// showed it, so that a change made meanwhile by another copy is not overwritten unseen.
+// What a write of a price row overwrites: compared with the row as the list showed it, so that a change
+// made meanwhile by another copy is not overwritten unseen.
+const QStringList &writtenColumns()
+{
+    static const QStringList columns{price::Kol, price::Price, price::Nac, price::Date, price::EdI};
+    return columns;
+}
+
+// Those values of the current record; the unit under its own name in the list's join.
 QVariantList writtenValues(data::ConnectionRegistry &reg, const QString &unitField)
 {
     return {reg.BD_Field(price::Kol), reg.BD_Field(price::Price), reg.BD_Field(price::Nac), reg.BD_Field(price::Date),
             reg.BD_Field(unitField)};
-}
-
-QString qualified(const QString &alias, const QString &column)
-{
-    return alias + QLatin1Char('.') + data::quoteName(column);
 }
 } // namespace
 
@@ -104,7 +106,7 @@ std::optional<QString> entryError(const QString &what, const QString &text, Entr
     return std::nullopt;
 }
 
-QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 lngKod)
+QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 code)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
@@ -120,7 +122,7 @@ QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 lngKod)
                  data::quoteName(unitsTable(ctx)), qualified(QStringLiteral("u"), unit::ID),
                  qualified(QStringLiteral("p"), price::EdI), qualified(QStringLiteral("p"), price::KodProd))
             .arg(kUnitOfRow);
-    reg.requireQuery(sql, {lngKod});
+    reg.requireQuery(sql, {code});
     QList<QStringList> rows;
     reg.forEachRecord([&] {
         QStringList row;
@@ -153,9 +155,16 @@ bool Rec_Postav(startup::AppContext &ctx, const QStringList &row)
     const QString procedure = QStringLiteral("Rec_Postav");
     const QVariant rowId = row.value(pricecol::Id).toLongLong();
 
+    // The row is locked, read again and written in one write transaction: a change another copy made
+    // since the list showed it, or the row deleted meanwhile, is reported (kRowChanged) instead of being
+    // overwritten.
+    const QString table = pricesTable(ctx);
+    data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);
     reg.BD_Select(kCalcConnection);
+    reg.requireRowAsRead(table, price::ID, rowId, writtenColumns());
+
     reg.requireQuery(QStringLiteral("SELECT %1 AS %2 FROM %3 p, %4 u WHERE %5 = ? AND %6 = ?")
-                         .arg(qualified(QStringLiteral("u"), unit::ID), kUnitId, data::quoteName(pricesTable(ctx)),
+                         .arg(qualified(QStringLiteral("u"), unit::ID), kUnitId, data::quoteName(table),
                               data::quoteName(unitsTable(ctx)), qualified(QStringLiteral("p"), price::ID),
                               qualified(QStringLiteral("u"), unit::Pref)),
                      {rowId, row.value(pricecol::Unit)});
@@ -167,43 +176,36 @@ bool Rec_Postav(startup::AppContext &ctx, const QStringList &row)
     const QVariant unitId = reg.BD_Field(kUnitId);
 
     // Every text is checked before the row is touched, so a bad one writes nothing.
-    const auto kol = cellNumber(row.value(pricecol::Kol));
-    if (!kol)
+    const auto quantity = cellNumber(row.value(pricecol::Kol));
+    if (!quantity)
         throw BadValueError(price::Kol, row.value(pricecol::Kol));
-    const auto priceValue = cellNumber(row.value(pricecol::Price));
-    if (!priceValue)
+    const auto unitPrice = cellNumber(row.value(pricecol::Price));
+    if (!unitPrice)
         throw BadValueError(price::Price, row.value(pricecol::Price));
-    const auto nac = cellNumber(row.value(pricecol::Nac));
-    if (!nac)
+    const auto markup = cellNumber(row.value(pricecol::Nac));
+    if (!markup)
         throw BadValueError(price::Nac, row.value(pricecol::Nac));
     const QString date = row.value(pricecol::Date).trimmed();
 
-    // The row is read again and written in one write transaction: a change another copy made since the
-    // list showed it is reported (kRowChanged) instead of being overwritten.
-    data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);
-    reg.BD_Select(kCalcConnection);
-    reg.requireQuery(selectAllSql(pricesTable(ctx)) + QStringLiteral(" WHERE ") + data::quoteName(price::ID) +
-                         QStringLiteral(" = ?"),
-                     {rowId});
+    const QString thisRow =
+        selectAllSql(table) + QStringLiteral(" WHERE ") + data::quoteName(price::ID) + QStringLiteral(" = ?");
+    reg.requireQuery(thisRow, {rowId});
     if (reg.BD_Count() < 1) {
         platform::Err_Report(ctx.dialogs, QStringLiteral("Не удалось найти запись"), module, procedure, 0);
         return false;
     }
-    reg.requireRowUnchanged(pricesTable(ctx), rowId, writtenValues(reg, price::EdI));
     reg.BD_Edit();
-    reg.BD_SetField(price::Kol, *kol);
-    reg.BD_SetField(price::Price, *priceValue);
-    reg.BD_SetField(price::Nac, *nac);
+    reg.BD_SetField(price::Kol, *quantity);
+    reg.BD_SetField(price::Price, *unitPrice);
+    reg.BD_SetField(price::Nac, *markup);
     reg.BD_SetField(price::Date, date.isEmpty() ? QVariant() : QVariant(date));
     reg.BD_SetField(price::EdI, unitId);
     reg.BD_Update();
-    transaction.commit();
-    reg.BD_Select(kCalcConnection);
-    reg.requireQuery(selectAllSql(pricesTable(ctx)) + QStringLiteral(" WHERE ") + data::quoteName(price::ID) +
-                         QStringLiteral(" = ?"),
-                     {rowId});
+    // The list now shows the row as written: that is what the next write compares with.
+    reg.requireQuery(thisRow, {rowId});
     if (reg.BD_Count() > 0)
-        reg.noteRowRead(pricesTable(ctx), rowId, writtenValues(reg, price::EdI));
+        reg.noteRowRead(table, rowId, writtenValues(reg, price::EdI));
+    transaction.commit();
     return true;
 }
 

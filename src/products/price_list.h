@@ -42,7 +42,7 @@ enum class EntryKind { Price, Markup, SalePrice, SignedMarkup };
 std::optional<QString> entryError(const QString &what, const QString &text, EntryKind kind, const QString &hint);
 
 // The product's price rows whose supplier and unit exist, as the grid's eight texts. No ordering.
-QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 lngKod);
+QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 code);
 // The units' designations in table order (the unit picker's entries).
 QStringList unitDesignations(startup::AppContext &ctx);
 

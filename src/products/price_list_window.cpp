@@ -104,17 +104,10 @@ void PriceListWindow::editEnded(int row, int column, const QString &text)
     QStringList cells;
     for (int c = 0; c < pricecol::Count; ++c)
         cells << m_grid->text(row, c);
-    try {
-        Rec_Postav(m_ctx, cells);
-    } catch (const data::EngineError &e) {
-        if (e.number() != data::kRowChanged)
-            throw;
-        // Another copy changed the row since the list was read: said, and the rows are shown as they are.
-        m_ctx.dialogs.message(e.description(), kProductsCaption, platform::Icon::Warning, platform::Buttons::Ok);
-        Show_Price();
-        return;
-    }
-    m_selectionMoved();
+    // Another copy changed the row since the list was read: said, and the rows are shown as they are.
+    if (writeShownRow(
+            m_ctx, [&] { Rec_Postav(m_ctx, cells); }, [this] { Show_Price(); }))
+        m_selectionMoved();
 }
 
 } // namespace products

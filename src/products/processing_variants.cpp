@@ -2,6 +2,7 @@
 
 #include "data/connection_registry.h"
 #include "products/price_list.h"
+#include "products/product_card.h"
 #include "products/product_tables.h"
 #include "startup/app_context.h"
 #include "startup/helpers.h"
@@ -102,26 +103,29 @@ ProcessingVariants::AddResult ProcessingVariants::Meh_Obr_Add()
     Record r = readRecord(reg);
     if (r.seasonal || r.used.size() >= size_t(kSlotCount))
         return AddResult::Full;
-    data::Transaction transaction(reg, kProdConnection.toInt());
-    reg.BD_Select(kProdConnection);
-    if (r.used.empty()) {
+    AddResult result = AddResult::Added;
+    writeShownProduct(m_ctx, [&] {
+        reg.BD_Select(kProdConnection);
+        if (r.used.empty()) {
+            reg.BD_Edit();
+            reg.BD_SetField(processingNameColumn(1), QStringLiteral("потери"));
+            reg.BD_SetField(processingLossColumn(1), r.out);
+            reg.BD_Update();
+            r = readRecord(reg);
+        }
+        int slot = 1;
+        while (slot <= kSlotCount && slotInUse(r.processing.names[size_t(slot - 1)]))
+            ++slot;
+        if (slot > kSlotCount) {
+            result = AddResult::Full;
+            return;
+        }
         reg.BD_Edit();
-        reg.BD_SetField(processingNameColumn(1), QStringLiteral("потери"));
-        reg.BD_SetField(processingLossColumn(1), r.out);
+        reg.BD_SetField(processingNameColumn(slot), QStringLiteral("очистка"));
+        reg.BD_SetField(processingLossColumn(slot), 100);
         reg.BD_Update();
-        r = readRecord(reg);
-    }
-    int slot = 1;
-    while (slot <= kSlotCount && slotInUse(r.processing.names[size_t(slot - 1)]))
-        ++slot;
-    if (slot > kSlotCount)
-        return AddResult::Full;
-    reg.BD_Edit();
-    reg.BD_SetField(processingNameColumn(slot), QStringLiteral("очистка"));
-    reg.BD_SetField(processingLossColumn(slot), 100);
-    reg.BD_Update();
-    transaction.commit();
-    return AddResult::Added;
+    });
+    return result;
 }
 
 ProcessingVariants::DeleteResult ProcessingVariants::Del_Meh_Obr(int row)
@@ -134,25 +138,25 @@ ProcessingVariants::DeleteResult ProcessingVariants::Del_Meh_Obr(int row)
         return DeleteResult::OnlyStandard;
     if (row < 0 || row >= int(r.used.size()))
         return DeleteResult::Deleted;
-    data::Transaction transaction(reg, kProdConnection.toInt());
-    reg.BD_Select(kProdConnection);
-    reg.BD_Edit();
-    if (r.used.size() == 2) {
-        // Never one named variant: the other one becomes the standard processing.
-        const int other = r.used[size_t(1 - row)];
-        reg.BD_SetField(prod::Out, r.processing.losses[size_t(other - 1)]);
-        reg.BD_SetField(processingNameColumn(r.used[0]), QStringLiteral(""));
-        reg.BD_SetField(processingNameColumn(r.used[1]), QStringLiteral(""));
-    } else {
-        for (size_t i = size_t(row); i + 1 < r.used.size(); ++i) {
-            const size_t from = size_t(r.used[i + 1] - 1);
-            reg.BD_SetField(processingNameColumn(r.used[i]), r.processing.names[from]);
-            reg.BD_SetField(processingLossColumn(r.used[i]), r.processing.losses[from]);
+    writeShownProduct(m_ctx, [&] {
+        reg.BD_Select(kProdConnection);
+        reg.BD_Edit();
+        if (r.used.size() == 2) {
+            // Never one named variant: the other one becomes the standard processing.
+            const int other = r.used[size_t(1 - row)];
+            reg.BD_SetField(prod::Out, r.processing.losses[size_t(other - 1)]);
+            reg.BD_SetField(processingNameColumn(r.used[0]), QStringLiteral(""));
+            reg.BD_SetField(processingNameColumn(r.used[1]), QStringLiteral(""));
+        } else {
+            for (size_t i = size_t(row); i + 1 < r.used.size(); ++i) {
+                const size_t from = size_t(r.used[i + 1] - 1);
+                reg.BD_SetField(processingNameColumn(r.used[i]), r.processing.names[from]);
+                reg.BD_SetField(processingLossColumn(r.used[i]), r.processing.losses[from]);
+            }
+            reg.BD_SetField(processingNameColumn(r.used.back()), QStringLiteral(""));
         }
-        reg.BD_SetField(processingNameColumn(r.used.back()), QStringLiteral(""));
-    }
-    reg.BD_Update();
-    transaction.commit();
+        reg.BD_Update();
+    });
     return DeleteResult::Deleted;
 }
 
@@ -162,9 +166,11 @@ void ProcessingVariants::Def_Meh_Obr(int row)
     const Record r = readRecord(reg);
     if (r.seasonal || row < 0 || row >= int(r.used.size()))
         return;
-    reg.BD_Edit();
-    reg.BD_SetField(prod::Out, r.processing.losses[size_t(r.used[size_t(row)] - 1)]);
-    reg.BD_Update();
+    writeShownProduct(m_ctx, [&] {
+        reg.BD_Edit();
+        reg.BD_SetField(prod::Out, r.processing.losses[size_t(r.used[size_t(row)] - 1)]);
+        reg.BD_Update();
+    });
 }
 
 bool ProcessingVariants::mayEdit(int row, int column)
@@ -182,9 +188,11 @@ void ProcessingVariants::storeName(int row, const QString &name)
     const Record r = readRecord(reg);
     if (r.seasonal || row < 0 || row >= int(r.used.size()))
         return;
-    reg.BD_Edit();
-    reg.BD_SetField(processingNameColumn(r.used[size_t(row)]), name);
-    reg.BD_Update();
+    writeShownProduct(m_ctx, [&] {
+        reg.BD_Edit();
+        reg.BD_SetField(processingNameColumn(r.used[size_t(row)]), name);
+        reg.BD_Update();
+    });
 }
 
 void ProcessingVariants::storeRetention(int row, double stored)
@@ -203,9 +211,11 @@ void ProcessingVariants::storeRetention(int row, double stored)
             return;
         column = processingLossColumn(r.used[size_t(row)]);
     }
-    reg.BD_Edit();
-    reg.BD_SetField(column, stored);
-    reg.BD_Update();
+    writeShownProduct(m_ctx, [&] {
+        reg.BD_Edit();
+        reg.BD_SetField(column, stored);
+        reg.BD_Update();
+    });
 }
 
 } // namespace products

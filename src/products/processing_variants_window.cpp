@@ -90,7 +90,11 @@ void ProcessingVariantsWindow::Meh_Obr_Add()
 {
     if (!m_host.holdProduct())
         return;
-    if (m_variants.Meh_Obr_Add() == ProcessingVariants::AddResult::Full) {
+    ProcessingVariants::AddResult added = ProcessingVariants::AddResult::Added;
+    if (!writeShownRow(
+            m_ctx, [&] { added = m_variants.Meh_Obr_Add(); }, [this] { m_host.showProductAgain(); }))
+        return;
+    if (added == ProcessingVariants::AddResult::Full) {
         m_ctx.dialogs.message(QStringLiteral("Максимально может быть 12 вариантов.") + QLatin1Char('\n') +
                                   QStringLiteral("Удалите предыдующие варианты"),
                               kProcessingTitle, platform::Icon::Information, platform::Buttons::Ok);
@@ -106,7 +110,11 @@ void ProcessingVariantsWindow::Del_Meh_Obr()
     if (!m_host.holdProduct())
         return;
     const int row = m_grid->selectedRow();
-    switch (m_variants.Del_Meh_Obr(row < 0 ? 0 : row)) {
+    ProcessingVariants::DeleteResult deleted = ProcessingVariants::DeleteResult::Deleted;
+    if (!writeShownRow(
+            m_ctx, [&] { deleted = m_variants.Del_Meh_Obr(row < 0 ? 0 : row); }, [this] { m_host.showProductAgain(); }))
+        return;
+    switch (deleted) {
     case ProcessingVariants::DeleteResult::OnlyStandard:
         m_ctx.dialogs.message(QStringLiteral("Удалить единственную обработку невозможно"), kProcessingTitle,
                               platform::Icon::Information, platform::Buttons::Ok);
@@ -124,7 +132,10 @@ void ProcessingVariantsWindow::Def_Meh_Obr()
 {
     if (!m_host.holdProduct())
         return;
-    m_variants.Def_Meh_Obr(m_grid->selectedRow());
+    const int row = m_grid->selectedRow();
+    if (!writeShownRow(
+            m_ctx, [&] { m_variants.Def_Meh_Obr(row); }, [this] { m_host.showProductAgain(); }))
+        return;
     m_grid->setFocus();
 }
 
@@ -166,7 +177,8 @@ void ProcessingVariantsWindow::editEnded(int row, int column, const QString &tex
             return;
         }
         m_grid->setText(row, column, text.trimmed());
-        m_variants.storeName(row, text.trimmed());
+        writeShownRow(
+            m_ctx, [&] { m_variants.storeName(row, text.trimmed()); }, [this] { m_host.showProductAgain(); });
         return;
     }
     readRetentionMode();
@@ -176,7 +188,9 @@ void ProcessingVariantsWindow::editEnded(int row, int column, const QString &tex
                  kProcessingTitle);
         return;
     }
-    m_variants.storeRetention(row, *stored);
+    if (!writeShownRow(
+            m_ctx, [&] { m_variants.storeRetention(row, *stored); }, [this] { m_host.showProductAgain(); }))
+        return;
     Show_Meh();
     m_grid->selectCell(row, column);
 }

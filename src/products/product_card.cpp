@@ -4,6 +4,9 @@
 #include "products/product_tables.h"
 #include "startup/app_context.h"
 
+#include <QStringList>
+#include <algorithm>
+
 namespace products {
 
 namespace {
@@ -22,7 +25,60 @@ void moveLastIfAny(data::ConnectionRegistry &reg)
             throw;
     }
 }
+// What the product window writes to a product row: compared with the row as the card read it.
+const QStringList &shownColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c{prod::Name, prod::FullName, prod::Seasonal, prod::Out};
+        for (int slot = 1; slot <= kSlotCount; ++slot)
+            c << processingNameColumn(slot) << processingLossColumn(slot);
+        return c;
+    }();
+    return columns;
+}
+
+QVariantList shownValues(data::ConnectionRegistry &reg)
+{
+    QVariantList values;
+    values.reserve(shownColumns().size());
+    for (const QString &c : shownColumns())
+        values << reg.BD_Field(c);
+    return values;
+}
 } // namespace
+
+void noteProductShown(startup::AppContext &ctx)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(kProdConnection);
+    QVariant code;
+    try {
+        code = reg.BD_Field(prod::Kod);
+    } catch (const data::EngineError &e) {
+        if (e.number() == data::kNoCurrentRecord)
+            return;
+        throw;
+    }
+    reg.noteRowRead(productsTable(ctx), code, shownValues(reg));
+}
+
+void writeShownProduct(startup::AppContext &ctx, const std::function<void()> &write, bool deletes)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(kProdConnection);
+    const QVariant code = reg.BD_Field(prod::Kod);
+    const QString table = productsTable(ctx);
+    data::Transaction transaction(reg, kProdConnection.toInt(), data::Transaction::Kind::Write);
+    reg.BD_Select(kProdConnection);
+    reg.requireRowAsRead(table, prod::Kod, code, shownColumns());
+    write();
+    reg.BD_Select(kProdConnection);
+    if (deletes)
+        reg.forgetRowRead(table, code);
+    else
+        reg.noteRowRead(table, code, shownValues(reg));
+    transaction.commit();
+}
 
 void ProductCursor::select()
 {
@@ -147,10 +203,12 @@ void ProductCursor::storeNames(const QString &shortName, const QString &fullName
 {
     select();
     data::ConnectionRegistry &reg = m_ctx.registry;
-    reg.BD_Edit();
-    reg.BD_SetField(prod::Name, shortName);
-    reg.BD_SetField(prod::FullName, fullNameValue(fullName));
-    reg.BD_Update();
+    writeShownProduct(m_ctx, [&] {
+        reg.BD_Edit();
+        reg.BD_SetField(prod::Name, shortName);
+        reg.BD_SetField(prod::FullName, fullNameValue(fullName));
+        reg.BD_Update();
+    });
 }
 
 qint32 ProductCursor::addProduct(const QString &shortName, const QString &fullName)
@@ -159,7 +217,7 @@ qint32 ProductCursor::addProduct(const QString &shortName, const QString &fullNa
     data::ConnectionRegistry &reg = m_ctx.registry;
     const QString maxField = QStringLiteral("norvena_max_kod");
     reg.requireQuery(QStringLiteral("SELECT MAX(%1) AS %2 FROM %3")
-                     .arg(data::quoteName(prod::Kod), maxField, data::quoteName(productsTable(m_ctx))));
+                         .arg(data::quoteName(prod::Kod), maxField, data::quoteName(productsTable(m_ctx))));
     // An empty table has no largest code: its first product gets code 1.
     const qint32 code = codeOf(reg.BD_Field(maxField)) + 1;
 
@@ -180,7 +238,8 @@ void ProductCursor::deleteCurrent()
     if (before.position <= 0)
         return;
     data::ConnectionRegistry &reg = m_ctx.registry;
-    reg.BD_Delete();
+    writeShownProduct(
+        m_ctx, [&reg] { reg.BD_Delete(); }, true);
     if (before.count > 1)
         goTo(before.position == 1 ? 1 : before.position - 1);
     else
@@ -191,9 +250,24 @@ void ProductCursor::setSeasonal(bool seasonal)
 {
     select();
     data::ConnectionRegistry &reg = m_ctx.registry;
-    reg.BD_Edit();
-    reg.BD_SetField(prod::Seasonal, seasonal ? 1 : 0);
-    reg.BD_Update();
+    writeShownProduct(m_ctx, [&] {
+        reg.BD_Edit();
+        reg.BD_SetField(prod::Seasonal, seasonal ? 1 : 0);
+        reg.BD_Update();
+    });
+}
+
+void ProductCursor::reread()
+{
+    const int position = m_position;
+    if (find(m_code))
+        return;
+    openWholeTable(m_ctx, kProdConnection, productsTable(m_ctx));
+    const int count = m_ctx.registry.BD_Count();
+    if (count > 0)
+        goTo(std::clamp(position, 1, count));
+    else
+        remember();
 }
 
 } // namespace products

@@ -3,6 +3,7 @@
 // Browsing, storing the names, adding, deleting and the seasonal flag. No widgets here.
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 
 namespace startup {
@@ -10,6 +11,15 @@ class AppContext;
 }
 
 namespace products {
+
+// Notes connection 2's current record (the product shown) as the card read it: the values its writes
+// overwrite, compared by writeShownProduct.
+void noteProductShown(startup::AppContext &ctx);
+// Runs a write of connection 2's current record in one write transaction: first the row as it is now
+// must be as the card read it, else EngineError kRowChanged (another copy changed or deleted it) and
+// nothing is written; afterwards the row as written is what the next write compares with. `deletes`: the
+// write deletes the row, which is read no more.
+void writeShownProduct(startup::AppContext &ctx, const std::function<void()> &write, bool deletes = false);
 
 // The current record as the card shows it.
 struct ProductRecord {
@@ -50,7 +60,9 @@ public:
     // Finds the product by code on the whole table; false when there is none.
     bool find(qint32 code);
 
-    // Writes both names into the current record (an empty full name is stored as null).
+    // Writes both names into the current record (an empty full name is stored as null). This and the
+    // other writes of the current record throw EngineError kRowChanged, writing nothing, when another
+    // copy changed or deleted it since the card read it (writeShownProduct).
     void storeNames(const QString &shortName, const QString &fullName);
     // Adds a product with the largest code + 1 (1 in an empty table) and Out 100, makes it current
     // and returns its code.
@@ -63,6 +75,9 @@ public:
 
     // Takes the cursor's current record as the product shown (after the picker has moved it).
     void adopt() { remember(); }
+    // After another copy changed or deleted the product shown: reads the products table again and stands
+    // on it, or, when it is gone, on the product now at its place (the last one past the end).
+    void reread();
 
 private:
     void select();

@@ -1,5 +1,6 @@
 #include "products/product_grid_window.h"
 
+#include "data/engine_error.h"
 #include "platform/dialogs.h"
 #include "platform/editable_grid.h"
 #include "platform/popup_menu.h"
@@ -50,6 +51,20 @@ void applyPopupLook(startup::AppContext &ctx, platform::PopupMenu *popup)
     };
     popup->setOfficeXpStyle(flag(platform::settings::Window_Popup_Meh_XP));
     popup->setGradientHighlight(flag(platform::settings::Window_Popup_Meh_GradientHighlight));
+}
+
+bool writeShownRow(startup::AppContext &ctx, const std::function<void()> &write, const std::function<void()> &reload)
+{
+    try {
+        write();
+        return true;
+    } catch (const data::EngineError &e) {
+        if (e.number() != data::kRowChanged)
+            throw;
+        ctx.dialogs.message(e.description(), kProductsCaption, platform::Icon::Warning, platform::Buttons::Ok);
+    }
+    reload();
+    return false;
 }
 
 void badEntry(startup::AppContext &ctx, const QString &text, platform::EditableGrid *grid, QLineEdit *editor, int row,

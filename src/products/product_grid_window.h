@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 
@@ -29,6 +30,8 @@ public:
     virtual qint32 currentCode() const = 0;
     // The product shown is the cursor's current record again; false (reported) when it is gone.
     virtual bool holdProduct() = 0;
+    // Another copy changed or deleted the product shown: the card and the grids show it as it is now.
+    virtual void showProductAgain() = 0;
 
 protected:
     ~ProductGridHost() = default;
@@ -52,6 +55,11 @@ void keepColumnWidths(startup::AppContext &ctx, platform::EditableGrid *grid, co
 
 // Office XP look and gradient highlight of a popup, as the window's section of the settings holds them.
 void applyPopupLook(startup::AppContext &ctx, platform::PopupMenu *popup);
+
+// Runs a write of a row the window shows. When another copy changed or deleted the row since it was read
+// (EngineError kRowChanged) that is said and `reload` shows the rows as they are now; false then. Other
+// errors go on to the caller.
+bool writeShownRow(startup::AppContext &ctx, const std::function<void()> &write, const std::function<void()> &reload);
 
 // Shows the box for a refused entry; the entry stays in the editor for correcting.
 void badEntry(startup::AppContext &ctx, const QString &text, platform::EditableGrid *grid, QLineEdit *editor, int row,

@@ -54,6 +54,11 @@ QString selectAllSql(const QString &table)
     return QStringLiteral("SELECT * FROM ") + data::quoteName(table);
 }
 
+QString qualified(const QString &alias, const QString &column)
+{
+    return alias + QLatin1Char('.') + data::quoteName(column);
+}
+
 void openWholeTable(startup::AppContext &ctx, const QString &connection, const QString &table)
 {
     data::ConnectionRegistry &reg = ctx.registry;

@@ -77,6 +77,8 @@ QString invoicesTable(const startup::AppContext &ctx);
 
 // "SELECT * FROM " + the quoted table name: the whole table in its stored order.
 QString selectAllSql(const QString &table);
+// A column of a table named by its alias in a join: alias + "." + the quoted column.
+QString qualified(const QString &alias, const QString &column);
 
 // Selects the connection and opens the whole table on it. A table missing from the file throws
 // data::EngineError naming it. Should the open fail all the same, the connection is left on a result

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstddef>
 
 namespace startup {
 
@@ -43,72 +44,54 @@ QString SettingTypeError::message() const
     return QString::fromStdString(what());
 }
 
+namespace {
+
+// A section of the index tables of Reg_Get / Reg_Save and Reg_Delete.
+struct IndexedSection {
+    int index;
+    const char *name; // UTF-8
+};
+
+constexpr IndexedSection kGetSections[] = {
+    {0, "Data"},   {1, "Documents"},  {2, "Bl"},   {3, "Prod"},           {5, "MB"},    {6, "Language"},
+    {7, "Losses"}, {8, "HelpSystem"}, {9, "User"}, {10, "UserInterface"}, {15, "Calc"}, {16, "ШаблонМеню"},
+};
+
+constexpr IndexedSection kDeleteSections[] = {
+    {0, "Data"},
+    {1, "Documents"},
+    {2, "Bl"},
+    {3, "Prod"},
+    {4, "MB"},
+    {6, "Language"},
+    {7, "Losses"},
+    {8, "HelpSystem"},
+    {9, "User"},
+    {10, "UserInterface"},
+    {11, "Documents\\TTK"},
+    {12, "Documents\\TTKk"},
+    {13, "Documents\\TK"},
+    {14, "Documents\\TTKk_prom"},
+};
+
+template <std::size_t N> QString sectionAt(const IndexedSection (&table)[N], int index)
+{
+    for (const IndexedSection &s : table)
+        if (s.index == index)
+            return QString::fromUtf8(s.name);
+    return {};
+}
+
+} // namespace
+
 QString SettingsStore::sectionForGet(int index)
 {
-    switch (index) {
-    case 0:
-        return QStringLiteral("Data");
-    case 1:
-        return QStringLiteral("Documents");
-    case 2:
-        return QStringLiteral("Bl");
-    case 3:
-        return QStringLiteral("Prod");
-    case 5:
-        return QStringLiteral("MB");
-    case 6:
-        return QStringLiteral("Language");
-    case 7:
-        return QStringLiteral("Losses");
-    case 8:
-        return QStringLiteral("HelpSystem");
-    case 9:
-        return QStringLiteral("User");
-    case 10:
-        return QStringLiteral("UserInterface");
-    case 15:
-        return QStringLiteral("Calc");
-    case 16:
-        return QStringLiteral("ШаблонМеню");
-    default:
-        return {};
-    }
+    return sectionAt(kGetSections, index);
 }
 
 QString SettingsStore::sectionForDelete(int index)
 {
-    switch (index) {
-    case 0:
-        return QStringLiteral("Data");
-    case 1:
-        return QStringLiteral("Documents");
-    case 2:
-        return QStringLiteral("Bl");
-    case 3:
-        return QStringLiteral("Prod");
-    case 4:
-        return QStringLiteral("MB");
-    case 6:
-        return QStringLiteral("Language");
-    case 7:
-        return QStringLiteral("Losses");
-    case 8:
-        return QStringLiteral("HelpSystem");
-    case 9:
-        return QStringLiteral("User");
-    case 10:
-        return QStringLiteral("UserInterface");
-    case 11:
-        return QStringLiteral("Documents\\TTK");
-    case 12:
-        return QStringLiteral("Documents\\TTKk");
-    case 13:
-        return QStringLiteral("Documents\\TK");
-    case 14:
-        return QStringLiteral("Documents\\TTKk_prom");
-    default:
-        return {};
-    }
+    return sectionAt(kDeleteSections, index);
 }
 
 QString SettingsStore::Reg_Get(int index, const QString &key, const QString &defaultValue)

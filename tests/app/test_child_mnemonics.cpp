@@ -1,7 +1,6 @@
-#include "fixtures.h"
+#include "demo_main_window.h"
 #include "startup/main_window.h"
 #include "test_runner.h"
-#include "windows.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -63,14 +62,10 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, letter);
         QFETCH(QString, focus);
-        testing::TestContext t;
-        t.openDatabases();
-        t.loadDemoData();
-        t.ctx.menuVariants = {QStringLiteral("Основное меню")};
-        startup::MainWindow main(t.ctx);
-        registerWindows(main);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        appfx::DemoMainWindow demo;
+        testing::TestContext &t = demo.t;
+        startup::MainWindow &main = demo.main;
+        QVERIFY(demo.show());
         QMdiSubWindow *sub = main.showWindow(window);
         QVERIFY(sub);
         QWidget *target = sub->widget()->findChild<QWidget *>(focus);
@@ -95,45 +90,39 @@ private slots:
         QVERIFY2(t.dialogs.boxes.isEmpty(), qPrintable(t.dialogs.texts().join(QLatin1Char('|'))));
     }
 
-    // "С&правка": the menu window has no П, so Alt+П opens the main menu's Справка.
-    void otherLetterOpensTheMainMenu()
+    // A key the menu window does not take opens the main menu, wherever in the window the focus is.
+    void keyOpensTheMainMenu_data()
     {
-        testing::TestContext t;
-        t.openDatabases();
-        t.loadDemoData();
-        t.ctx.menuVariants = {QStringLiteral("Основное меню")};
-        startup::MainWindow main(t.ctx);
-        registerWindows(main);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
-        QMdiSubWindow *sub = main.showWindow(QStringLiteral("frmMenu"));
-        QVERIFY(sub);
-        sub->widget()->findChild<QWidget *>(QStringLiteral("trvMenu"))->setFocus();
-        QApplication::processEvents();
-        altKey(QApplication::focusWidget(), QChar(u'П'));
-        QTRY_VERIFY(openMenu(main));
-        QCOMPARE(openMenu(main)->title(), QStringLiteral("С&правка"));
-        openMenu(main)->close();
+        QTest::addColumn<QString>("focus"); // object name of the control that has the focus
+        QTest::addColumn<QString>("key");   // a letter pressed with Alt, or "F10"
+        QTest::addColumn<QString>("title"); // the main menu that opens
+        // "С&правка": the menu window has no П, so Alt+П opens the main menu's Справка.
+        QTest::newRow("Alt+П, a letter the window does not use") << "trvMenu"
+                                                                 << "П"
+                                                                 << "С&правка";
+        // F10 opens the main menu's first menu, also where the active window takes Б for itself.
+        QTest::newRow("F10 where the window takes Б") << "trvBl"
+                                                      << "F10"
+                                                      << "&Базы";
     }
-
-    // F10 opens the main menu's first menu, also where the active window takes Б for itself.
-    void f10OpensTheMainMenu()
+    void keyOpensTheMainMenu()
     {
-        testing::TestContext t;
-        t.openDatabases();
-        t.loadDemoData();
-        t.ctx.menuVariants = {QStringLiteral("Основное меню")};
-        startup::MainWindow main(t.ctx);
-        registerWindows(main);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QFETCH(QString, focus);
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        appfx::DemoMainWindow demo;
+        startup::MainWindow &main = demo.main;
+        QVERIFY(demo.show());
         QMdiSubWindow *sub = main.showWindow(QStringLiteral("frmMenu"));
         QVERIFY(sub);
-        sub->widget()->findChild<QWidget *>(QStringLiteral("trvBl"))->setFocus();
+        sub->widget()->findChild<QWidget *>(focus)->setFocus();
         QApplication::processEvents();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        if (key == QLatin1String("F10"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        else
+            altKey(QApplication::focusWidget(), key.at(0));
         QTRY_VERIFY(openMenu(main));
-        QCOMPARE(openMenu(main)->title(), QStringLiteral("&Базы"));
+        QCOMPARE(openMenu(main)->title(), title);
         openMenu(main)->close();
     }
 };

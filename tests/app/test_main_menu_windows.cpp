@@ -1,7 +1,6 @@
-#include "fixtures.h"
+#include "demo_main_window.h"
 #include "startup/main_window.h"
 #include "test_runner.h"
-#include "windows.h"
 
 #include <QAction>
 #include <QFile>
@@ -55,14 +54,10 @@ private slots:
         QFETCH(QString, className);
         QFETCH(QString, caption);
         QFETCH(int, key);
-        testing::TestContext t;
-        t.openDatabases();
-        t.loadDemoData();
-        t.ctx.menuVariants = {QStringLiteral("Основное меню")};
-        startup::MainWindow main(t.ctx);
-        registerWindows(main);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        appfx::DemoMainWindow demo;
+        testing::TestContext &t = demo.t;
+        startup::MainWindow &main = demo.main;
+        QVERIFY(demo.show());
 
         const auto command = [&] {
             if (key)
@@ -104,12 +99,9 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, text);
         QFETCH(QString, title);
-        testing::TestContext t;
-        t.openDatabases();
-        t.loadDemoData();
-        t.ctx.menuVariants = {QStringLiteral("Основное меню")};
-        startup::MainWindow main(t.ctx);
-        registerWindows(main);
+        appfx::DemoMainWindow demo;
+        testing::TestContext &t = demo.t;
+        startup::MainWindow &main = demo.main;
         auto *command = main.findChild<QAction *>(action);
         QVERIFY(command);
         QCOMPARE(command->text(), text);

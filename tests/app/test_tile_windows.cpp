@@ -1,7 +1,6 @@
-#include "fixtures.h"
+#include "demo_main_window.h"
 #include "startup/main_window.h"
 #include "test_runner.h"
-#include "windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,15 +22,10 @@ private slots:
     void arrangingKeepsTheMainWindowsSize()
     {
         QFETCH(QString, command);
-        testing::TestContext t;
-        t.openDatabases();
-        t.loadDemoData();
-        t.ctx.menuVariants = {QStringLiteral("Основное меню")};
-        startup::MainWindow main(t.ctx);
-        registerWindows(main);
+        appfx::DemoMainWindow demo;
+        startup::MainWindow &main = demo.main;
         main.resize(1366, 768 - 40);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(demo.show());
         const QSize before = main.size();
         for (const char *w : {"frmMenu", "frmProdNew", "frmPostavshiki", "frmFeat", "fReal", "frmRenameMenu"})
             QVERIFY(main.showWindow(QString::fromLatin1(w)));

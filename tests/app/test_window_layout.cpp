@@ -1,8 +1,7 @@
-#include "fixtures.h"
+#include "demo_main_window.h"
 #include "platform/twips.h"
 #include "startup/main_window.h"
 #include "test_runner.h"
-#include "windows.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -118,15 +117,11 @@ private slots:
         QFETCH(QString, window);
         QFETCH(bool, maximised);
         QFETCH(QStringList, stored);
-        testing::TestContext t;
-        t.openDatabases();
-        t.loadDemoData();
-        t.ctx.menuVariants = {QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню")};
-        startup::MainWindow main(t.ctx);
-        registerWindows(main);
+        appfx::DemoMainWindow demo({QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню")});
+        testing::TestContext &t = demo.t;
+        startup::MainWindow &main = demo.main;
         main.resize(1366, 768 - 40); // a 1366 x 768 screen less a task bar
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(demo.show());
         QMdiSubWindow *probe = main.showWindow(window);
         const QString section = probe->windowTitle();
         probe->close();

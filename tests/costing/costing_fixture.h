@@ -1,6 +1,7 @@
 #pragma once
 // A running program with the built templates in its templates folder, an output folder of its own and a
 // menu model filled by hand, as adding dishes would fill it.
+#include "dish_builder.h"
 #include "fixtures.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
@@ -65,28 +66,10 @@ public:
                 const QString &code = QString(), const QString &base = kSbornik,
                 const QString &out = QStringLiteral("250"))
     {
-        model::MenuModel &m = ctx.menu;
-        const int id = m.compositionIsSingleEmpty() ? 1 : m.appendComposition();
-        model::clsProds &dish = m.Rations(variant).colBludo().Add().clsProds();
-        dish.setFullName(name);
-        dish.setShortName(name);
-        dish.setout(out);
-        dish.setID(QString::number(id));
-        dish.setID_Price(code);
-        dish.setSV(sv);
-        model::colBludo &composition = m.Composition(id);
-        for (const Line &l : lines) {
-            model::clsProds &p = composition.Add().clsProds();
-            p.setFullName(l.name);
-            p.setShortName(l.name);
-            p.setBrutto(l.brutto);
-            p.setNetto(l.brutto);
-            p.setNameND(name);
-            p.setout(out);
-            p.setID(base);
-            p.setEn(l.en);
-        }
-        return id;
+        QList<testing::DishLine> products;
+        for (const Line &l : lines)
+            products.append({QVariant(), l.name, l.name, l.brutto, l.brutto, l.en});
+        return testing::addDish(ctx.menu, variant, {name, base, out, sv, code}, products);
     }
 
     // The three-line dish of the card tests: S = 40 for one portion.

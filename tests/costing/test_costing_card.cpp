@@ -3,11 +3,10 @@
 #include "costing/workbook_helpers.h"
 #include "costing_fixture.h"
 #include "data/connection_registry.h"
+#include "office_csv.h"
 #include "test_runner.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,7 +20,10 @@ using platform::xlsx::Workbook;
 
 namespace {
 
-QString text(const Workbook &wb, const QString &ref) { return wb.cell(ref).text; }
+QString text(const Workbook &wb, const QString &ref)
+{
+    return wb.cell(ref).text;
+}
 double number(const Workbook &wb, const QString &ref)
 {
     const auto c = wb.cell(ref);
@@ -495,8 +497,7 @@ private slots:
     // A card converted by LibreOffice Calc: the file opens and shows the figures where they belong.
     void opensInLibreOffice()
     {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
+        if (testing::sofficeProgram().isEmpty())
             QSKIP("LibreOffice is not installed");
         Fixture f;
         const int id = f.addDish(1, QStringLiteral("Борщ"),
@@ -505,26 +506,13 @@ private slots:
                                   {QStringLiteral("Говядина"), 0.08, 22}},
                                  12.5, QStringLiteral("17"), costingtest::kSbornik, QStringLiteral("150/50\"x\""));
         QVERIFY(Preview_Calc(f.ctx, id, kDate, 12.5, QStringLiteral("17")));
-        QTemporaryDir profile;
         QTemporaryDir outDir;
-        // An ASCII name and a UTF-8 locale the machine surely has: the converter is picky about both.
+        // An ASCII name: the converter is picky about it.
         const QString card = outDir.path() + QStringLiteral("/card.xlsx");
         QVERIFY(QFile::copy(f.written()[0], card));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        p.setProcessEnvironment(env);
-        p.setProgram(soffice);
-        p.setArguments({QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
-                        QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76"),
-                        QStringLiteral("--outdir"), outDir.path(), card});
-        p.start();
-        QVERIFY(p.waitForFinished(180000));
-        QCOMPARE(p.exitCode(), 0);
-        QFile csv(outDir.path() + QStringLiteral("/card.csv"));
-        QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(QString::fromUtf8(p.readAllStandardError())));
-        const QStringList rows = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'));
+        const QString converted = testing::convertToCsv({card}, outDir.path(), QStringLiteral("9,34,76"));
+        QVERIFY2(converted.isEmpty(), qPrintable(converted));
+        const QStringList rows = testing::csvLines(outDir.path() + QStringLiteral("/card.csv"));
         auto cellOf = [&](int row, int column) {
             // A plain split is enough: the cells checked hold no tab and no quote.
             return rows.value(row - 1).split(QLatin1Char('\t')).value(column - 1);

@@ -8,12 +8,11 @@
 #include "menu/frm_menu.h"
 #include "menu/recipe_tree.h"
 #include "model/menu_model.h"
+#include "office_csv.h"
 #include "test_runner.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,7 +95,6 @@ class DemoWorkbooksTest : public QObject {
 private slots:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         f = std::make_unique<Fixture>(QStringList{QStringLiteral("Основное"), QStringLiteral("Диетическое")});
         f->loadDemoData();
         f->ctx.today = [] { return QDate(2024, 3, 10); };
@@ -288,8 +286,7 @@ private slots:
     // The demo card and menu as LibreOffice Calc shows them: both files open, the figures stand where they belong.
     void openInLibreOffice()
     {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        if (soffice.isEmpty())
+        if (testing::sofficeProgram().isEmpty())
             QSKIP("LibreOffice is not installed");
         QTemporaryDir outDir;
         // ASCII names: the converter is picky about them.
@@ -303,25 +300,9 @@ private slots:
         QCOMPARE(f->written().size(), 2);
         QVERIFY(QFile::copy(f->written()[0], menuFile));
 
-        QTemporaryDir profile;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        p.setProcessEnvironment(env);
-        p.setProgram(soffice);
-        p.setArguments({QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
-                        QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76"),
-                        QStringLiteral("--outdir"), outDir.path(), card, menuFile});
-        p.start();
-        QVERIFY(p.waitForFinished(180000));
-        QCOMPARE(p.exitCode(), 0);
-        auto sheet = [&](const QString &name) {
-            QFile csv(outDir.filePath(name));
-            if (!csv.open(QIODevice::ReadOnly))
-                qWarning("%s: %s", qPrintable(name), p.readAllStandardError().constData());
-            return QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'));
-        };
+        const QString converted = testing::convertToCsv({card, menuFile}, outDir.path(), QStringLiteral("9,34,76"));
+        QVERIFY2(converted.isEmpty(), qPrintable(converted));
+        const auto sheet = [&](const QString &name) { return testing::csvLines(outDir.filePath(name)); };
         const QStringList cardRows = sheet(QStringLiteral("card.csv"));
         const QStringList menuRows = sheet(QStringLiteral("menu.csv"));
         // A plain split is enough: the cells checked hold no tab and no quote.

@@ -57,8 +57,6 @@ class RequirementDialogsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     void listsTheVariantsDishes()
     {
         KitchenFixture f;

@@ -1,7 +1,12 @@
 #pragma once
-// What both list-window tests do with a list: read its texts, double-click an item as a user does.
+// What both list-window tests do: open the window with its list, read the list's texts, double-click an
+// item as a user does, answer an input box with nothing.
+#include "fixtures.h"
+
 #include <QListWidget>
 #include <QTest>
+#include <memory>
+#include <optional>
 
 namespace testing {
 
@@ -19,6 +24,36 @@ inline void doubleClick(QListWidget *list, int row)
     // A widget double click arrives after the press and release of the first click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// A list window (W: lists::fReal or lists::frmRenameMenu) over the test's own program.
+template <class W> struct ListWindow {
+    testing::TestContext t;
+    std::unique_ptr<W> w;
+    QListWidget *list = nullptr;
+
+    // Makes the window, finds its list by object name and shows it.
+    void open(const char *listName)
+    {
+        w = std::make_unique<W>(t.ctx);
+        list = w->template findChild<QListWidget *>(QString::fromLatin1(listName));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+};
+
+// The rows of a test whose input box is cancelled ("cancel": true) or answered with an empty text.
+inline void cancelledOrEmptyRows()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cancel") << true;
+    QTest::newRow("empty") << false;
+}
+
+// The answer the input box gets in such a row.
+inline std::optional<QString> cancelledOrEmpty(bool cancel)
+{
+    return cancel ? std::nullopt : std::optional<QString>(QString());
 }
 
 } // namespace testing

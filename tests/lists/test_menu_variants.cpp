@@ -81,17 +81,8 @@ private slots:
 class FrmRenameMenuTest : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        testing::TestContext t;
-        std::unique_ptr<lists::frmRenameMenu> w;
-        QListWidget *list = nullptr;
-        void open()
-        {
-            w = std::make_unique<lists::frmRenameMenu>(t.ctx);
-            list = w->findChild<QListWidget *>(QStringLiteral("lMenu"));
-            w->show();
-            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        }
+    struct Fixture : testing::ListWindow<lists::frmRenameMenu> {
+        void open() { ListWindow::open("lMenu"); }
         // "Menu1" and "Menu4" set, "Menu2" and "Menu3" absent.
         void openWithGap()
         {
@@ -177,18 +168,13 @@ private slots:
         QCOMPARE(itemTexts(f.list), (QStringList{"Полдник", "Ужин"}));
     }
 
-    void renameCancelledOrEmptyChangesNothing_data()
-    {
-        QTest::addColumn<bool>("cancel");
-        QTest::newRow("cancel") << true;
-        QTest::newRow("empty") << false;
-    }
+    void renameCancelledOrEmptyChangesNothing_data() { testing::cancelledOrEmptyRows(); }
     void renameCancelledOrEmptyChangesNothing()
     {
         QFETCH(bool, cancel);
         Fixture f;
         f.openWithGap();
-        f.t.dialogs.inputs.enqueue(cancel ? std::nullopt : std::optional<QString>(QString()));
+        f.t.dialogs.inputs.enqueue(testing::cancelledOrEmpty(cancel));
         doubleClick(f.list, 1);
         QCOMPARE(f.t.dialogs.boxes.size(), 1);
         QCOMPARE(itemTexts(f.list), (QStringList{"Обед", "Ужин"}));

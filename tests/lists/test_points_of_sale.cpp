@@ -30,8 +30,8 @@ QList<Row> rows(testing::TestContext &t)
 int markupRules(testing::TestContext &t)
 {
     QSqlQuery q(QSqlDatabase::database(t.ctx.registry.sqlConnectionName(1), false));
-    q.exec(t.ctx.registry.engineSql(
-        1, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_Real = 20").arg(data::quoteName(t.ctx.paths.tables.tbProdCalc))));
+    q.exec(t.ctx.registry.engineSql(1, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_Real = 20")
+                                           .arg(data::quoteName(t.ctx.paths.tables.tbProdCalc))));
     q.next();
     return q.value(0).toInt();
 }
@@ -135,19 +135,13 @@ private slots:
 class FRealWindowTest : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        testing::TestContext t;
-        std::unique_ptr<lists::fReal> w;
-        QListWidget *list = nullptr;
+    struct Fixture : testing::ListWindow<lists::fReal> {
         explicit Fixture(bool fill = true)
         {
             t.openDatabases();
             if (fill)
                 fillPoints(t);
-            w = std::make_unique<lists::fReal>(t.ctx);
-            list = w->findChild<QListWidget *>(QStringLiteral("lReal"));
-            w->show();
-            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            open("lReal");
         }
     };
 
@@ -201,17 +195,12 @@ private slots:
         QCOMPARE(rows(f.t).last().second, QVariant("Кафе"));
     }
 
-    void addCancelledOrEmptyChangesNothing_data()
-    {
-        QTest::addColumn<bool>("cancel");
-        QTest::newRow("cancel") << true;
-        QTest::newRow("empty") << false;
-    }
+    void addCancelledOrEmptyChangesNothing_data() { testing::cancelledOrEmptyRows(); }
     void addCancelledOrEmptyChangesNothing()
     {
         QFETCH(bool, cancel);
         Fixture f;
-        f.t.dialogs.inputs.enqueue(cancel ? std::nullopt : std::optional<QString>(QString()));
+        f.t.dialogs.inputs.enqueue(testing::cancelledOrEmpty(cancel));
         QTest::keyClick(f.list, Qt::Key_Insert);
         QCOMPARE(f.list->count(), 3);
         QCOMPARE(rows(f.t).size(), 3);
@@ -244,17 +233,12 @@ private slots:
         QCOMPARE(f.list->item(1)->text(), QStringLiteral("Бар"));
     }
 
-    void renameCancelledOrEmptyChangesNothing_data()
-    {
-        QTest::addColumn<bool>("cancel");
-        QTest::newRow("cancel") << true;
-        QTest::newRow("empty") << false;
-    }
+    void renameCancelledOrEmptyChangesNothing_data() { testing::cancelledOrEmptyRows(); }
     void renameCancelledOrEmptyChangesNothing()
     {
         QFETCH(bool, cancel);
         Fixture f;
-        f.t.dialogs.inputs.enqueue(cancel ? std::nullopt : std::optional<QString>(QString()));
+        f.t.dialogs.inputs.enqueue(testing::cancelledOrEmpty(cancel));
         doubleClick(f.list, 0);
         QCOMPARE(f.t.dialogs.boxes.size(), 1);
         QCOMPARE(itemTexts(f.list), (QStringList{"Столовая", "(без имени)", "Буфет"}));

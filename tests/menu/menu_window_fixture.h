@@ -1,6 +1,7 @@
 #pragma once
 // The menu window with its costing commands recorded instead of run, and a dish put into the menu by hand.
 #include "costing/price_correction.h"
+#include "dish_builder.h"
 #include "menu/frm_menu.h"
 #include "menu_data.h"
 #include "model/menu_model.h"
@@ -22,26 +23,14 @@ inline const QDate kToday(2008, 3, 5);
 inline void addDish(model::MenuModel &m, int variant, const QString &name, const QString &base,
                     const QList<double> &costs, double sv = 0)
 {
-    const int id = m.compositionIsSingleEmpty() ? 1 : m.appendComposition();
+    QList<testing::DishLine> lines;
     int kod = 1;
     for (double cost : costs) {
-        model::clsProds &p = m.Composition(id).Add().clsProds();
-        p.setKod(QString::number(kod));
-        p.setFullName(QStringLiteral("Продукт %1").arg(kod));
-        p.setShortName(QStringLiteral("П%1").arg(kod++));
-        p.setBrutto(100);
-        p.setNetto(90);
-        p.setNameND(name);
-        p.setout(QStringLiteral("250"));
-        p.setID(base);
-        p.setEn(cost);
+        lines.append({QString::number(kod), QStringLiteral("Продукт %1").arg(kod), QStringLiteral("П%1").arg(kod), 100,
+                      90, cost});
+        ++kod;
     }
-    model::clsProds &dish = m.Rations(variant).colBludo().Add().clsProds();
-    dish.setFullName(name);
-    dish.setShortName(name);
-    dish.setout(QStringLiteral("250"));
-    dish.setID(QString::number(id));
-    dish.setSV(sv);
+    testing::addDish(m, variant, {name, base, QStringLiteral("250"), sv, QString()}, lines);
 }
 
 struct Kitchen : testing::MenuData {

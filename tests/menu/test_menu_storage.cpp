@@ -1,4 +1,5 @@
 #include "data/connection_registry.h"
+#include "dish_builder.h"
 #include "menu/menu_error.h"
 #include "menu/menu_storage.h"
 #include "menu_data.h"
@@ -32,28 +33,10 @@ struct Line {
 int addDish(model::MenuModel &m, int variant, const QString &name, const QString &base, const QList<Line> &lines,
             double sv = 0, const QString &code = QString(), const QString &out = QStringLiteral("250"))
 {
-    const int id = m.compositionIsSingleEmpty() ? 1 : m.appendComposition();
-    model::colBludo &composition = m.Composition(id);
-    for (const Line &l : lines) {
-        model::clsProds &p = composition.Add().clsProds();
-        p.setKod(QString::number(l.kod));
-        p.setFullName(l.name);
-        p.setShortName(l.name.left(5));
-        p.setBrutto(l.brutto);
-        p.setNetto(l.netto);
-        p.setNameND(name);
-        p.setout(out);
-        p.setID(base);
-        p.setEn(l.en);
-    }
-    model::clsProds &dish = m.Rations(variant).colBludo().Add().clsProds();
-    dish.setFullName(name);
-    dish.setShortName(name);
-    dish.setout(out);
-    dish.setID(QString::number(id));
-    dish.setID_Price(code);
-    dish.setSV(sv);
-    return id;
+    QList<testing::DishLine> products;
+    for (const Line &l : lines)
+        products.append({QString::number(l.kod), l.name, l.name.left(5), l.brutto, l.netto, l.en});
+    return testing::addDish(m, variant, {name, base, out, sv, code}, products);
 }
 
 const QList<Line> kBorsch = {{1, QStringLiteral("Свекла"), 50, 40.5, 5},
@@ -119,8 +102,6 @@ class TestMenuStorage : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     void dateTexts()
     {
         QCOMPARE(menu::menuDateText(QDate(2008, 3, 5)), QStringLiteral("05.03.2008"));
@@ -540,7 +521,7 @@ private slots:
         QStringList names{QString()};
         QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
         QCOMPARE(s.dishes(1), (QStringList{QStringLiteral("Щи//250/0 [Сборник рецептур:1,Сборник рецептур:2]"),
-                                          QStringLiteral("Каша//200/0 [Сборник рецептур:3]")}));
+                                           QStringLiteral("Каша//200/0 [Сборник рецептур:3]")}));
         const model::colBludo &shchi = s.ctx.menu.Composition(1);
         QCOMPARE(shchi.Item(1).clsProds().FullName(), QStringLiteral("fn1"));
         QCOMPARE(shchi.Item(2).clsProds().FullName(), QStringLiteral("(!) fn2"));
@@ -552,8 +533,8 @@ private slots:
                      QStringLiteral("В сохраненном меню на 05.03.2008 есть значения вне допустимого диапазона:\n"
                                     "\"Основное\", блюдо \"Щи\": Price = ")),
                  qPrintable(s.dialogs.last().text));
-        QVERIFY(s.dialogs.last().text.endsWith(QStringLiteral(
-            "\nОни загружены нулем, строки отмечены \"(!)\". Добавьте эти блюда в меню заново.")));
+        QVERIFY(s.dialogs.last().text.endsWith(
+            QStringLiteral("\nОни загружены нулем, строки отмечены \"(!)\". Добавьте эти блюда в меню заново.")));
         QCOMPARE(s.dialogs.last().icon, Icon::Warning);
     }
 

@@ -1,3 +1,4 @@
+#include "dish_builder.h"
 #include "menu/menu_error.h"
 #include "menu/menu_tree.h"
 #include "model/menu_model.h"
@@ -14,20 +15,10 @@ namespace {
 int addDish(model::MenuModel &m, int v, const QString &name, const QString &base, const QList<double> &costs,
             double sv = 0, const QString &out = QStringLiteral("200"))
 {
-    const int k = m.compositionIsSingleEmpty() ? 1 : m.appendComposition();
-    for (double en : costs) {
-        model::clsProds &line = m.Composition(k).Add().clsProds();
-        line.setID(base);
-        line.setNameND(name);
-        line.setEn(en);
-    }
-    model::clsProds &entry = m.Rations(v).colBludo().Add().clsProds();
-    entry.setFullName(name);
-    entry.setShortName(name);
-    entry.setID(QString::number(k));
-    entry.setout(out);
-    entry.setSV(sv);
-    return k;
+    QList<testing::DishLine> lines;
+    for (double en : costs)
+        lines.append(testing::DishLine{QVariant(), QString(), QString(), 0, 0, en});
+    return testing::addDish(m, v, {name, base, out, sv, QString()}, lines);
 }
 
 QStringList keysOf(const MenuTreeItems &t)

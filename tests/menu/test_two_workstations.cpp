@@ -1,6 +1,7 @@
 // Two workstations on one server database: two processes storing the same menu 50 times each end every
 // time with one whole menu, and prices stored by one are what the other reads next.
 #include "data/connection_registry.h"
+#include "dish_builder.h"
 #include "fixtures.h"
 #include "menu/menu_storage.h"
 #include "model/menu_model.h"
@@ -28,27 +29,14 @@ constexpr int kStores = 50;
 void composeMenu(model::MenuModel &m, int mark)
 {
     for (int d = 1; d <= kDishes; ++d) {
-        const int id = m.compositionIsSingleEmpty() ? 1 : m.appendComposition();
-        const QString name = QStringLiteral("Блюдо %1").arg(d);
-        model::colBludo &composition = m.Composition(id);
-        for (int l = 1; l <= kLines; ++l) {
-            model::clsProds &p = composition.Add().clsProds();
-            p.setKod(QString::number(l));
-            p.setFullName(QStringLiteral("Продукт %1").arg(l));
-            p.setShortName(QStringLiteral("Пр%1").arg(l));
-            p.setBrutto(10 * l);
-            p.setNetto(8 * l);
-            p.setNameND(name);
-            p.setout(QStringLiteral("250"));
-            p.setID(QStringLiteral("Сборник"));
-            p.setEn(mark);
-        }
-        model::clsProds &dish = m.Rations(1).colBludo().Add().clsProds();
-        dish.setFullName(name);
-        dish.setShortName(name);
-        dish.setout(QStringLiteral("250"));
-        dish.setID(QString::number(id));
-        dish.setSV(mark);
+        QList<testing::DishLine> lines;
+        for (int l = 1; l <= kLines; ++l)
+            lines.append({QString::number(l), QStringLiteral("Продукт %1").arg(l), QStringLiteral("Пр%1").arg(l),
+                          10.0 * l, 8.0 * l, double(mark)});
+        testing::addDish(m, 1,
+                         {QStringLiteral("Блюдо %1").arg(d), QStringLiteral("Сборник"), QStringLiteral("250"),
+                          double(mark), QString()},
+                         lines);
     }
 }
 
@@ -116,8 +104,8 @@ private slots:
         QProcess a, b;
         for (auto [p, mark] : {std::pair{&a, 1}, std::pair{&b, 2}}) {
             p->setProcessChannelMode(QProcess::SeparateChannels);
-            p->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("-worker"), QStringLiteral("store-menu"), t.ctx.paths.server, QString::number(mark)});
+            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("-worker"), QStringLiteral("store-menu"),
+                                                               t.ctx.paths.server, QString::number(mark)});
         }
         QVERIFY(a.waitForStarted() && b.waitForStarted());
         // While both store, every state another workstation can read is one whole menu (or none yet).

@@ -1,15 +1,12 @@
 // A filled card goes through a real spreadsheet program when one is installed: it must open the file
 // and show the figures in the right cells.
+#include "office_csv.h"
 #include "platform/xlsx/workbook.h"
 #include "test_runner.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 using platform::xlsx::Workbook;
 
@@ -19,38 +16,16 @@ class TestOfficeOpen : public QObject {
     // Rows of the sheet as LibreOffice shows them, fields split at ";".
     static QList<QStringList> convertToCsv(const QString &xlsx, const QString &workDir)
     {
-        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-        QProcess p;
-        p.setWorkingDirectory(workDir);
-        // A locale that every system has: with one that is not installed LibreOffice misreads Cyrillic paths.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        p.setProcessEnvironment(env);
-        const QString profile = QUrl::fromLocalFile(workDir + QStringLiteral("/profile")).toString();
-        p.start(soffice, {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                          QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                          QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1"), QStringLiteral("--outdir"),
-                          workDir + QStringLiteral("/csv"), xlsx});
-        if (!p.waitForFinished(180000)) {
-            p.kill();
-            p.waitForFinished();
+        const QString csvDir = workDir + QStringLiteral("/csv");
+        const QString error = testing::convertToCsv({xlsx}, csvDir, QStringLiteral("59,34,76,1"));
+        if (!error.isEmpty()) {
+            qWarning("%s", qPrintable(error));
             return {};
         }
-        QFile csv(workDir + QStringLiteral("/csv/") + QFileInfo(xlsx).completeBaseName() + QStringLiteral(".csv"));
-        if (!csv.open(QIODevice::ReadOnly))
-            return {};
         QList<QStringList> rows;
-        for (const QByteArray &line : csv.readAll().split('\n')) {
-            QStringList fields;
-            for (QString f : QString::fromUtf8(line).trimmed().split(u';')) {
-                if (f.size() >= 2 && f.startsWith(u'"') && f.endsWith(u'"'))
-                    f = f.mid(1, f.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-                fields << f;
-            }
-            rows << fields;
-        }
+        for (const QString &line :
+             testing::csvLines(csvDir + QLatin1Char('/') + QFileInfo(xlsx).completeBaseName() + QStringLiteral(".csv")))
+            rows << testing::csvFields(line, u';');
         return rows;
     }
 
@@ -67,7 +42,7 @@ class TestOfficeOpen : public QObject {
 private slots:
     void libreOfficeReadsAFilledCard()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        if (testing::sofficeProgram().isEmpty())
             QSKIP("LibreOffice (soffice) is not installed");
         QTemporaryDir dir;
         Workbook wb = Workbook::open(QStringLiteral(NORVENA_BINARY_DIR "/NV_Bases/Шаблоны/calc.xltx"));

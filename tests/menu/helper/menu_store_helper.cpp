@@ -6,6 +6,7 @@
 // replacing a stored menu. Each store prints a line: "stored", or the message shown. The first copy
 // also counts the menu's rows half a step later ("rows N") and empties the table for the next trial,
 // so that every trial starts with no menu stored.
+#include "dish_builder.h"
 #include "menu/menu_storage.h"
 #include "platform/dialogs.h"
 #include "platform/settings_backend.h"
@@ -34,26 +35,14 @@ int main(int argc, char **argv)
     ctx.menuVariants = {QStringLiteral("Основное"), QStringLiteral("Диетическое")};
     ctx.menu.reset(ctx.menuVariants);
     for (int d = 0; d < 2; ++d) {
-        const QString name = d == 0 ? QStringLiteral("Борщ") : QStringLiteral("Котлета");
-        const int id = ctx.menu.compositionIsSingleEmpty() ? 1 : ctx.menu.appendComposition();
-        model::colBludo &lines = ctx.menu.Composition(id);
-        for (int k = 1; k <= 100; ++k) {
-            model::clsProds &p = lines.Add().clsProds();
-            p.setKod(QString::number(k));
-            p.setFullName(QStringLiteral("Продукт %1").arg(k));
-            p.setShortName(QStringLiteral("П%1").arg(k));
-            p.setBrutto(10);
-            p.setNetto(8);
-            p.setNameND(name);
-            p.setout(QStringLiteral("250"));
-            p.setID(QStringLiteral("Сборник рецептур"));
-            p.setEn(0.25);
-        }
-        model::clsProds &dish = ctx.menu.Rations(1).colBludo().Add().clsProds();
-        dish.setFullName(name);
-        dish.setShortName(name);
-        dish.setout(QStringLiteral("250"));
-        dish.setID(QString::number(id));
+        QList<testing::DishLine> lines;
+        for (int k = 1; k <= 100; ++k)
+            lines.append(
+                {QString::number(k), QStringLiteral("Продукт %1").arg(k), QStringLiteral("П%1").arg(k), 10, 8, 0.25});
+        testing::addDish(ctx.menu, 1,
+                         {d == 0 ? QStringLiteral("Борщ") : QStringLiteral("Котлета"),
+                          QStringLiteral("Сборник рецептур"), QStringLiteral("250"), 0, QString()},
+                         lines);
     }
 
     const qint64 startAt = args[3].toLongLong();

@@ -37,17 +37,6 @@ const QString kDateText = QStringLiteral("22.12.2026");
 const QStringList kVariantNames{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"),
                                 QStringLiteral("Банкетное меню")};
 
-QString builtTemplatesFolder()
-{
-    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../NV_Bases/Шаблоны")).absolutePath();
-}
-
-size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
 // A data folder with the schema, one point of sale and the stored menu of kDishes dishes.
 struct DataFolder {
     QTemporaryDir dir;
@@ -57,9 +46,10 @@ struct DataFolder {
     {
         const startup::StartupValues v;
         data::createDataFolder(data(), v.baseSubfolder, v.templatesSubfolder, v.files, v.tables);
-        if (!QFile::copy(builtTemplatesFolder() + QStringLiteral("/calc.xltx"),
+        const QString calcTemplate = benchsupport::builtTemplate(QStringLiteral("calc.xltx"));
+        if (!QFile::copy(calcTemplate,
                          data() + QStringLiteral("/") + v.templatesSubfolder + QStringLiteral("/calc.xltx")))
-            qFatal("no built costing template in %s", qPrintable(builtTemplatesFolder()));
+            qFatal("no built costing template %s", qPrintable(calcTemplate));
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-fill"));
             db.setDatabaseName(data() + QStringLiteral("/") + v.baseSubfolder + QStringLiteral("/") + v.files.calc);
@@ -108,11 +98,11 @@ protected:
                 continue;
             ++lines;
             if (lines == 10)
-                after10 = double(heapInUse());
+                after10 = double(benchsupport::heapInUse());
             else if (lines == 100)
-                after100 = double(heapInUse());
+                after100 = double(benchsupport::heapInUse());
             else if (lines == kDishes)
-                after300 = double(heapInUse());
+                after300 = double(benchsupport::heapInUse());
         }
         return size;
     }

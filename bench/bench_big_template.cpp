@@ -3,6 +3,7 @@
 // card, the peak memory of the whole command and the heap in use after card 10, 25 and 50.
 // The template is the built calc.xltx with its shared strings followed by generated ones, about
 // NORVENA_BENCH_SST_MB megabytes (default 200) of XML; it is made once per run in a scratch folder.
+#include "bench_program.h"
 #include "bench_support.h"
 
 #include "costing/costing_card.h"
@@ -27,17 +28,6 @@ namespace {
 constexpr int kDishes = 50;
 constexpr int kLines = 20;
 const QDate kDate(2026, 12, 22);
-
-QString builtCalcTemplate()
-{
-    return QStringLiteral(NORVENA_BINARY_DIR "/NV_Bases/Шаблоны/calc.xltx");
-}
-
-size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 // The resident set's high-water mark, and its reset to the current size (Linux: clear_refs 5).
 double peakResidentMb()
@@ -81,7 +71,7 @@ QList<QPair<std::string, QByteArray>> readParts(const QString &path)
 // calc.xltx with its shared strings followed by generated texts up to about `megabytes` of XML.
 void makeBigTemplate(const QString &target, qint64 megabytes)
 {
-    auto parts = readParts(builtCalcTemplate());
+    auto parts = readParts(benchsupport::builtTemplate(QStringLiteral("calc.xltx")));
     for (auto &[name, data] : parts) {
         if (name != "xl/sharedStrings.xml")
             continue;
@@ -121,42 +111,10 @@ const QString &bigTemplate()
     return path;
 }
 
-struct Program {
-    QTemporaryDir dir;
-    platform::RecordingDialogs dialogs;
-    platform::MemorySettingsBackend settings;
-    std::unique_ptr<startup::AppContext> ctx;
-
-    Program()
+struct Program : benchsupport::CardProgram {
+    Program() : CardProgram(bigTemplate(), {QStringLiteral("Основное меню")})
     {
-        ctx = std::make_unique<startup::AppContext>(dialogs, settings);
-        ctx->paths.dataFolder = dir.path();
-        const QString templates = ctx->paths.templatesFolder();
-        QDir().mkpath(templates);
-        if (!QFile::copy(bigTemplate(), templates + QStringLiteral("/calc.xltx")))
-            qFatal("cannot copy the big template");
-        settings.setValue(QStringLiteral("Documents"), QStringLiteral("Dir_Output"),
-                          dir.path() + QStringLiteral("/out"));
-        ctx->menu.reset({QStringLiteral("Основное меню")});
-        for (int d = 1; d <= kDishes; ++d) {
-            const int id = ctx->menu.compositionIsSingleEmpty() ? 1 : ctx->menu.appendComposition();
-            const QString name = QStringLiteral("Блюдо %1").arg(d);
-            model::clsProds &dish = ctx->menu.Rations(1).colBludo().Add().clsProds();
-            dish.setFullName(name);
-            dish.setout(QStringLiteral("150/50"));
-            dish.setID(QString::number(id));
-            model::colBludo &lines = ctx->menu.Composition(id);
-            for (int i = 1; i <= kLines; ++i) {
-                model::clsProds &p = lines.Add().clsProds();
-                p.setFullName(QStringLiteral("Продукт %1 «%2»").arg(i).arg(d));
-                p.setBrutto(0.0125 * i);
-                p.setNetto(0.01 * i);
-                p.setNameND(name);
-                p.setout(QStringLiteral("150/50"));
-                p.setID(QStringLiteral("Сборник рецептур"));
-                p.setEn(0.0125 * i * (40.5 + i));
-            }
-        }
+        benchsupport::composeCardMenu(ctx->menu, kDishes, kLines, 1);
     }
 };
 
@@ -205,11 +163,11 @@ void BM_BigTemplateHeap(benchmark::State &state)
             if (!costing::Preview_Calc(run, id, kDate, 0, QString()))
                 state.SkipWithError("a card was not written");
             if (id == 10)
-                after10 = double(heapInUse());
+                after10 = double(benchsupport::heapInUse());
             else if (id == 25)
-                after25 = double(heapInUse());
+                after25 = double(benchsupport::heapInUse());
         }
-        after50 = double(heapInUse());
+        after50 = double(benchsupport::heapInUse());
     }
     state.counters["heap_after_10_MB"] = after10 / (1024 * 1024);
     state.counters["heap_after_25_MB"] = after25 / (1024 * 1024);

@@ -1,6 +1,7 @@
 // All-dishes costing of a 300-dish menu (20 product lines a dish): the time of the whole command, and the
 // heap in use while the cards are written one after another. Each card is written to its file and let go,
 // so the heap after card 300 should be that after card 10 plus no more than the list of file names.
+#include "bench_program.h"
 #include "bench_support.h"
 
 #include "costing/costing_card.h"
@@ -25,65 +26,15 @@ constexpr int kLines = 20;
 constexpr int kVariants = 3;
 const QDate kDate(2026, 12, 22);
 
-QString builtTemplatesFolder()
-{
-#ifdef NORVENA_BINARY_DIR
-    return QStringLiteral(NORVENA_BINARY_DIR "/NV_Bases/Шаблоны");
-#else
-    // Benchmarks live in <build>/bench, the templates are built into <build>/NV_Bases/Шаблоны.
-    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../NV_Bases/Шаблоны")).absolutePath();
-#endif
-}
-
-size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
 // A program with the menu composed: kDishes dishes spread over kVariants variants.
-struct Program {
-    QTemporaryDir dir;
-    platform::RecordingDialogs dialogs;
-    platform::MemorySettingsBackend settings;
-    std::unique_ptr<startup::AppContext> ctx;
-
+struct Program : benchsupport::CardProgram {
     Program()
+        : CardProgram(
+              benchsupport::builtTemplate(QStringLiteral("calc.xltx")),
+              {QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"), QStringLiteral("Банкетное меню")})
     {
-        ctx = std::make_unique<startup::AppContext>(dialogs, settings);
-        ctx->paths.dataFolder = dir.path();
-        const QString templates = ctx->paths.templatesFolder();
-        QDir().mkpath(templates);
-        if (!QFile::copy(builtTemplatesFolder() + QStringLiteral("/calc.xltx"),
-                         templates + QStringLiteral("/calc.xltx")))
-            qFatal("no built costing template in %s", qPrintable(builtTemplatesFolder()));
-        settings.setValue(QStringLiteral("Documents"), QStringLiteral("Dir_Output"),
-                          dir.path() + QStringLiteral("/out"));
         settings.setValue(QStringLiteral("User"), QStringLiteral("Name_Org"), QStringLiteral("ООО \"Ромашка\""));
-
-        const QStringList variants{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"),
-                                   QStringLiteral("Банкетное меню")};
-        ctx->menu.reset(variants);
-        for (int d = 1; d <= kDishes; ++d) {
-            const int id = ctx->menu.compositionIsSingleEmpty() ? 1 : ctx->menu.appendComposition();
-            const QString name = QStringLiteral("Блюдо %1").arg(d);
-            model::clsProds &dish = ctx->menu.Rations((d - 1) % kVariants + 1).colBludo().Add().clsProds();
-            dish.setFullName(name);
-            dish.setout(QStringLiteral("150/50"));
-            dish.setID(QString::number(id));
-            dish.setSV(d % 4 == 0 ? 12.5 : 0);
-            model::colBludo &lines = ctx->menu.Composition(id);
-            for (int i = 1; i <= kLines; ++i) {
-                model::clsProds &p = lines.Add().clsProds();
-                p.setFullName(QStringLiteral("Продукт %1 «%2»").arg(i).arg(d));
-                p.setBrutto(0.0125 * i);
-                p.setNetto(0.01 * i);
-                p.setNameND(name);
-                p.setout(QStringLiteral("150/50"));
-                p.setID(QStringLiteral("Сборник рецептур"));
-                p.setEn(0.0125 * i * (40.5 + i));
-            }
-        }
+        benchsupport::composeCardMenu(ctx->menu, kDishes, kLines, kVariants, 12.5);
     }
 };
 
@@ -129,18 +80,18 @@ void BM_CardMemoryGrowth(benchmark::State &state)
             if (!costing::Preview_Calc(run, id, kDate, dish.SV(), QString()))
                 state.SkipWithError("a card was not written");
             if (id == 10)
-                after10 = double(heapInUse());
+                after10 = double(benchsupport::heapInUse());
             else if (id == 100)
-                after100 = double(heapInUse());
+                after100 = double(benchsupport::heapInUse());
         }
-        after300 = double(heapInUse());
+        after300 = double(benchsupport::heapInUse());
         fileBytes = double(QFileInfo(ctx.excel->writtenFiles().constLast()).size());
         // What the stand-in keeps of every card: its file name in the list of written files.
         for (const QString &path : ctx.excel->writtenFiles())
             namesBytes += double(path.capacity()) * 2 + 32 + double(sizeof(QString));
         // Letting the stand-in go (the next command replaces it) shows what of the growth it held.
         ctx.excel.reset();
-        released = double(heapInUse());
+        released = double(benchsupport::heapInUse());
     }
     state.counters["heap_after_10_kB"] = after10 / 1024;
     state.counters["heap_after_100_kB"] = after100 / 1024;

@@ -12,6 +12,7 @@
 //   a new markup rule on 1 000 000 price rows / a bare insert                      <= 3x
 //   opening the product picker over 100 000 products / over 1 000                  <= 1.2x
 // The data are generated once into build/bench-data (about 250 MB, a minute or two) and reused.
+#include "bench_program.h"
 #include "bench_support.h"
 #include "kitchen_data.h"
 
@@ -47,11 +48,7 @@
 
 namespace {
 
-void check(bool ok, const char *what)
-{
-    if (!ok)
-        throw std::runtime_error(what);
-}
+using benchsupport::check;
 
 const QString &folder()
 {
@@ -127,11 +124,7 @@ void compare(benchmark::State &state, const char *firstName, const std::function
         a += first();
         b += second();
     }
-    const double n = double(state.iterations());
-    state.counters[firstName] = a / n / 1e6;
-    state.counters[secondName] = b / n / 1e6;
-    state.counters["ratio"] = a / b;
-    state.counters["limit"] = limit;
+    benchsupport::reportRatio(state, firstName, a, secondName, b, limit);
 }
 
 // --- start-up ---

@@ -3,6 +3,8 @@
 // (b) the first selection of a dish base of 5 000 dishes against a bare query plus 5 000 tree items;
 // (c) adding a dish of 20 product lines (50 000 products, 200 000 price rows) against the bare queries
 //     it needs.
+#include "bench_add_dish.h"
+#include "bench_program.h"
 #include "bench_support.h"
 
 #include "data/connection_registry.h"
@@ -25,6 +27,8 @@
 
 namespace {
 
+using benchsupport::check;
+
 constexpr int kBases = 50;
 constexpr int kProducts = 50000;
 constexpr int kPriceRowsPerProduct = 4; // one price row and three markup rules: 200 000 rows
@@ -32,37 +36,14 @@ constexpr int kSelectionDishes = 5000;
 constexpr int kLines = 20;
 constexpr int kMonth = 3;
 
-// A running program of its own: the three database files in a scratch folder, opened as start-up does.
-struct Env {
-    QTemporaryDir dir;
-    platform::RecordingDialogs dialogs;
-    platform::MemorySettingsBackend settings;
-    startup::AppContext ctx{dialogs, settings};
-
+// A running program of its own with three points of sale.
+struct Env : benchsupport::ScratchProgram {
     Env()
     {
-        ctx.paths.programFolder = dir.path();
-        ctx.paths.dataFolder = dir.path() + QStringLiteral("/NV_Bases");
-        data::createDataFolder(ctx.paths.dataFolder, ctx.paths.baseSubfolder, ctx.paths.templatesSubfolder,
-                               ctx.paths.files, ctx.paths.tables);
-        ctx.registry.setBaseFolder(ctx.paths.baseFolder());
-        ctx.registry.setCatalogueTable(ctx.paths.tables.tableBlBases);
-        ctx.registry.BD_Init();
-        ctx.registry.BD_Open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
-        ctx.registry.BD_Open(ctx.paths.files.prod, ctx.paths.tables.tbProd);
-        ctx.registry.BD_Open(ctx.paths.files.bl, ctx.paths.tables.tableBlBases);
         ctx.menuVariants = {QStringLiteral("Основное"), QStringLiteral("Диетическое")};
         ctx.today = [] { return QDate(2024, kMonth, 15); };
         run(1, QStringLiteral("INSERT INTO %1 (l1) VALUES ('Столовая'), ('Кафе'), ('Буфет');")
                    .arg(data::quoteName(ctx.paths.tables.tbReal)));
-    }
-    QSqlDatabase db(int connection) const
-    {
-        return QSqlDatabase::database(ctx.registry.sqlConnectionName(connection), false);
-    }
-    void run(int connection, const QString &script)
-    {
-        data::runSqlScript(ctx.registry.sqlConnectionName(connection), script);
     }
     // A dish-base table listed in the catalogue, holding `rows` rows: every fifth a dish header, the
     // others its product lines.
@@ -81,12 +62,6 @@ struct Env {
                    .arg(kProducts));
     }
 };
-
-void check(bool ok, const char *what)
-{
-    if (!ok)
-        throw std::runtime_error(what);
-}
 
 // --- (a) opening the window ---
 
@@ -141,11 +116,7 @@ void BM_OpenWindowOnLargeBases(benchmark::State &state)
         smallNs += openWindowNs(small);
         largeNs += openWindowNs(large);
     }
-    const double n = double(state.iterations());
-    state.counters["rows_1000_ms"] = smallNs / n / 1e6;
-    state.counters["rows_1000000_ms"] = largeNs / n / 1e6;
-    state.counters["ratio"] = largeNs / smallNs;
-    state.counters["limit"] = 1.5;
+    benchsupport::reportRatio(state, "rows_1000000_ms", largeNs, "rows_1000_ms", smallNs, 1.5);
 }
 BENCHMARK(BM_OpenWindowOnLargeBases)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -213,11 +184,7 @@ void BM_FirstSelectionOfALargeBase(benchmark::State &state)
         oursNs += windowSelectionNs(w);
     }
     check(e.dialogs.boxes.isEmpty(), "messages during selection");
-    const double n = double(state.iterations());
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["window_ms"] = oursNs / n / 1e6;
-    state.counters["ratio"] = oursNs / bareNs;
-    state.counters["limit"] = 2.0;
+    benchsupport::reportRatio(state, "window_ms", oursNs, "bare_ms", bareNs, 2.0);
 }
 BENCHMARK(BM_FirstSelectionOfALargeBase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -267,77 +234,22 @@ Env &addingEnv()
 
 // The queries adding needs, on the same connections: the header, the product rows, the catalogue for the
 // base's name, and per line the price row, the point-of-sale rule and the product's seasonal columns.
+const benchsupport::AddDishQueries kAddQueries{
+    QStringLiteral("SELECT l1, l3, l2 FROM bl_main WHERE l1 = ? AND l2 <> '' AND l13 = '0'"),
+    QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM bl_main WHERE l1 = ? AND l15 LIKE 'pro%'"),
+    QStringLiteral("SELECT * FROM Base_ID"),
+    QStringLiteral("SELECT Price, Nac, EdI FROM dt102 WHERE KodProd = ? AND ID_Sel > 0"),
+    QStringLiteral("SELECT Nac FROM dt102 WHERE ID_Real = ? AND KodProd = ?"),
+    QStringLiteral("SELECT Код, l72, Потери%1 FROM dt010 WHERE Код IN (%2) ORDER BY Код, rowid")};
+
 double bareAddNs(Env &e)
 {
-    QElapsedTimer t;
-    t.start();
-    double sum = 0;
-    QSqlQuery header(e.db(3));
-    header.setForwardOnly(true);
-    header.prepare(QStringLiteral("SELECT l1, l3, l2 FROM bl_main WHERE l1 = ? AND l2 <> '' AND l13 = '0'"));
-    header.addBindValue(kDish);
-    check(header.exec() && header.next(), "bare header");
-    sum += header.value(2).toString().size();
-    QSqlQuery rows(e.db(3));
-    rows.setForwardOnly(true);
-    rows.prepare(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM bl_main WHERE l1 = ? AND l15 LIKE 'pro%'"));
-    rows.addBindValue(kDish);
-    check(rows.exec(), "bare rows");
-    QList<int> codes;
-    while (rows.next())
-        codes << rows.value(0).toInt();
-    check(codes.size() == kLines, "bare line count");
-    QSqlQuery catalogue(e.db(3));
-    catalogue.setForwardOnly(true);
-    check(catalogue.exec(QStringLiteral("SELECT * FROM Base_ID")), "bare catalogue");
-    while (catalogue.next())
-        sum += catalogue.value(1).toString().size();
-    for (int kod : codes) {
-        QSqlQuery price(e.db(1));
-        price.setForwardOnly(true);
-        price.prepare(QStringLiteral("SELECT Price, Nac, EdI FROM dt102 WHERE KodProd = ? AND ID_Sel > 0"));
-        price.addBindValue(kod);
-        check(price.exec() && price.next(), "bare price");
-        sum += price.value(0).toDouble();
-        QSqlQuery rule(e.db(1));
-        rule.setForwardOnly(true);
-        rule.prepare(QStringLiteral("SELECT Nac FROM dt102 WHERE ID_Real = ? AND KodProd = ?"));
-        rule.addBindValue(2);
-        rule.addBindValue(kod);
-        check(rule.exec() && rule.next(), "bare rule");
-        sum += rule.value(0).toDouble();
-    }
-    QStringList marks;
-    for (int i = 0; i < codes.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery product(e.db(2));
-    product.setForwardOnly(true);
-    product.prepare(QStringLiteral("SELECT Код, l72, Потери%1 FROM dt010 WHERE Код IN (%2) ORDER BY Код, rowid")
-                        .arg(kMonth)
-                        .arg(marks.join(QLatin1Char(','))));
-    for (int kod : codes)
-        product.addBindValue(kod);
-    check(product.exec(), "bare products");
-    int seen = 0;
-    while (product.next()) {
-        sum += product.value(2).toDouble();
-        ++seen;
-    }
-    check(seen == kLines, "bare product count");
-    benchmark::DoNotOptimize(sum);
-    return double(t.nsecsElapsed());
+    return benchsupport::bareAddDishNs(e.ctx, kAddQueries, kDish, kLines, kMonth);
 }
 
 double addNs(Env &e)
 {
-    e.ctx.menu.reset(e.ctx.menuVariants);
-    QElapsedTimer t;
-    t.start();
-    const int k = menu::Add_Bludo_To_Menu(e.ctx, kDish, QStringLiteral("bl_main"), 0, 1, 2);
-    const double ns = double(t.nsecsElapsed());
-    check(k == 1 && e.ctx.menu.Composition(1).Count() == kLines && e.ctx.menu.Dish_Cost(1) > 0, "dish not added");
-    check(e.dialogs.boxes.isEmpty(), "messages while adding");
-    return ns;
+    return benchsupport::addDishNs(e.ctx, e.dialogs, kDish, kLines);
 }
 
 void BM_AddDishOfTwentyLines(benchmark::State &state)
@@ -348,11 +260,7 @@ void BM_AddDishOfTwentyLines(benchmark::State &state)
         bareNs += bareAddNs(e);
         oursNs += addNs(e);
     }
-    const double n = double(state.iterations());
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["add_ms"] = oursNs / n / 1e6;
-    state.counters["ratio"] = oursNs / bareNs;
-    state.counters["limit"] = 3.0;
+    benchsupport::reportRatio(state, "add_ms", oursNs, "bare_ms", bareNs, 3.0);
 }
 BENCHMARK(BM_AddDishOfTwentyLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

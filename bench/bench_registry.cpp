@@ -1,6 +1,7 @@
 // The connection registry over a 100 000-row table of four columns, against bare Qt SQL queries on the
 // same connection in the same run: a walk with three field reads a row, a query with a jump to the
 // last row, and the memory a walk takes.
+#include "bench_program.h"
 #include "bench_support.h"
 
 #include "data/connection_registry.h"
@@ -58,30 +59,12 @@ Fixture &fixture()
 
 double bareWalk(const QSqlDatabase &db)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.exec(QStringLiteral("SELECT * FROM goods"));
-    double sum = 0;
-    while (q.next()) {
-        sum += q.value(1).toString().size();
-        sum += q.value(2).toDouble();
-        sum += q.value(3).toInt();
-    }
-    return sum;
+    return benchsupport::bareWalkGoods(db);
 }
 
 double registryWalk(data::ConnectionRegistry &r)
 {
-    r.BD_Query(QStringLiteral("goods"));
-    const int n = r.BD_Count();
-    double sum = 0;
-    for (int i = 0; i < n; ++i) {
-        sum += r.BD_Field(QStringLiteral("Name")).toString().size();
-        sum += r.BD_Field(QStringLiteral("Price")).toDouble();
-        sum += r.BD_Field(QStringLiteral("Kol")).toInt();
-        r.BD_MoveNext();
-    }
-    return sum;
+    return benchsupport::registryWalkGoods(r);
 }
 
 qint64 bareRowIds(const QSqlDatabase &db)
@@ -117,11 +100,7 @@ void BM_WalkRatio(benchmark::State &state)
         benchmark::DoNotOptimize(registryWalk(*f.registry));
         regNs += double(t.nsecsElapsed());
     }
-    const double n = double(state.iterations());
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["registry_ms"] = regNs / n / 1e6;
-    state.counters["ratio"] = regNs / bareNs;
-    state.counters["limit"] = 1.5;
+    benchsupport::reportRatio(state, "registry_ms", regNs, "bare_ms", bareNs, 1.5);
 }
 BENCHMARK(BM_WalkRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -139,11 +118,7 @@ void BM_GoToLastRatio(benchmark::State &state)
         benchmark::DoNotOptimize(registryGoToLast(*f.registry));
         regNs += double(t.nsecsElapsed());
     }
-    const double n = double(state.iterations());
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["registry_ms"] = regNs / n / 1e6;
-    state.counters["ratio"] = regNs / bareNs;
-    state.counters["limit"] = 1.5;
+    benchsupport::reportRatio(state, "registry_ms", regNs, "bare_ms", bareNs, 1.5);
 }
 BENCHMARK(BM_GoToLastRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

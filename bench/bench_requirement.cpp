@@ -4,6 +4,7 @@
 //     against libxlsxwriter writing the same cells and formats from nothing;
 // (b) the re-costing (every product priced again, once) against the bare price queries it needs: per
 //     product the price row, its unit's coefficient and the point of sale's markup rule.
+#include "bench_program.h"
 #include "bench_support.h"
 
 #include "costing/menu_recost.h"
@@ -32,42 +33,19 @@
 
 namespace {
 
+using benchsupport::check;
+
 constexpr int kDishes = 200;
 constexpr int kLines = 20;
 constexpr int kProducts = 2000;
 const QDate kDate(2026, 12, 22);
 
-void check(bool ok, const char *what)
-{
-    if (!ok)
-        throw std::runtime_error(what);
-}
-
-QString trebTemplate()
-{
-    return QStringLiteral(NORVENA_BINARY_DIR "/NV_Bases/Шаблоны/treb.xltx");
-}
-
-// A running program of its own: the three database files in a scratch folder, a product base and the menu.
-struct Env {
-    QTemporaryDir dir;
-    platform::RecordingDialogs dialogs;
-    platform::MemorySettingsBackend settings;
-    startup::AppContext ctx{dialogs, settings};
+// A running program of its own with a product base and the menu.
+struct Env : benchsupport::ScratchProgram {
     std::vector<costing::DishPortions> dishes;
 
     Env()
     {
-        ctx.paths.programFolder = dir.path();
-        ctx.paths.dataFolder = dir.path() + QStringLiteral("/NV_Bases");
-        data::createDataFolder(ctx.paths.dataFolder, ctx.paths.baseSubfolder, ctx.paths.templatesSubfolder,
-                               ctx.paths.files, ctx.paths.tables);
-        ctx.registry.setBaseFolder(ctx.paths.baseFolder());
-        ctx.registry.setCatalogueTable(ctx.paths.tables.tableBlBases);
-        ctx.registry.BD_Init();
-        ctx.registry.BD_Open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
-        ctx.registry.BD_Open(ctx.paths.files.prod, ctx.paths.tables.tbProd);
-        ctx.registry.BD_Open(ctx.paths.files.bl, ctx.paths.tables.tableBlBases);
         ctx.menuVariants = {QStringLiteral("Основное"), QStringLiteral("Диетическое")};
         const QString prices = data::quoteName(ctx.paths.tables.tbProdCalc);
         run(1, QStringLiteral("INSERT INTO %1 (ID, l1) VALUES (1, 'Столовая');\n"
@@ -112,14 +90,6 @@ struct Env {
             dishes.push_back({id, 100 + d % 7});
         }
     }
-    QSqlDatabase db(int connection) const
-    {
-        return QSqlDatabase::database(ctx.registry.sqlConnectionName(connection), false);
-    }
-    void run(int connection, const QString &script)
-    {
-        data::runSqlScript(ctx.registry.sqlConnectionName(connection), script);
-    }
 };
 
 Env &env()
@@ -142,7 +112,8 @@ double requirementNs(Env &e, const QString &path, costing::ProductRequirement &o
     QElapsedTimer t;
     t.start();
     out = costing::productRequirement(e.ctx, e.ctx.menu, e.dishes);
-    platform::xlsx::Workbook wb = platform::xlsx::Workbook::open(trebTemplate());
+    platform::xlsx::Workbook wb =
+        platform::xlsx::Workbook::open(benchsupport::builtTemplate(QStringLiteral("treb.xltx")));
     costing::writeRequirementWorkbook(wb, {kDate, QStringLiteral("Столовая"), costing::kWholeMenu}, out);
     wb.save(path);
     const double ns = double(t.nsecsElapsed());
@@ -268,11 +239,7 @@ void BM_RequirementOfTwoHundredDishes(benchmark::State &state)
         oursNs += requirementNs(e, ours, r);
         theirsNs += xlsxwriterNs(r, theirs);
     }
-    const double n = double(state.iterations());
-    state.counters["requirement_ms"] = oursNs / n / 1e6;
-    state.counters["xlsxwriter_ms"] = theirsNs / n / 1e6;
-    state.counters["ratio"] = oursNs / theirsNs;
-    state.counters["limit"] = 2.0;
+    benchsupport::reportRatio(state, "requirement_ms", oursNs, "xlsxwriter_ms", theirsNs, 2.0);
     state.counters["products"] = double(r.products.size());
     state.counters["bytes"] = double(QFileInfo(ours).size());
     check(e.dialogs.boxes.isEmpty(), "messages during the requirement");
@@ -345,11 +312,7 @@ void BM_RecostOfTwoHundredDishes(benchmark::State &state)
         bareNs += barePriceQueriesNs(e, codes);
         oursNs += recostNs(e);
     }
-    const double n = double(state.iterations());
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["recost_ms"] = oursNs / n / 1e6;
-    state.counters["ratio"] = oursNs / bareNs;
-    state.counters["limit"] = 2.0;
+    benchsupport::reportRatio(state, "recost_ms", oursNs, "bare_ms", bareNs, 2.0);
     state.counters["products"] = double(codes.size());
     check(e.dialogs.boxes.isEmpty(), "messages during the re-costing");
 }

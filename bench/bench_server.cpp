@@ -4,6 +4,8 @@
 // (b) adding a dish of 20 lines (50 000 products, 200 000 price rows) against the bare queries it needs;
 // (c) storing a menu of 200 dishes (1 000 rows) over a stored one against a bare transaction of the same
 //     delete and inserts.
+#include "bench_add_dish.h"
+#include "bench_program.h"
 #include "bench_support.h"
 
 #include "data/connection_registry.h"
@@ -35,11 +37,7 @@ constexpr int kMenuLines = 5;
 const QString kDish = QStringLiteral("Рагу овощное");
 const QString kDate = QStringLiteral("22.12.2026");
 
-void check(bool ok, const char *what)
-{
-    if (!ok)
-        throw std::runtime_error(what);
-}
+using benchsupport::check;
 
 // A program on the server: the bases of a fresh folder moved onto a new database and opened as start-up
 // opens them, with the data of the three measurements made on the server itself.
@@ -133,31 +131,16 @@ Env &env()
 // The rows as the server happens to have them, or in the stored (key) order the registry guarantees.
 double bareWalk(const QSqlDatabase &db, bool inKeyOrder = false)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.exec(inKeyOrder ? QStringLiteral("SELECT * FROM goods ORDER BY \"ID\"") : QStringLiteral("SELECT * FROM goods"));
-    double sum = 0;
-    while (q.next()) {
-        sum += q.value(1).toString().size();
-        sum += q.value(2).toDouble();
-        sum += q.value(3).toInt();
-    }
-    return sum;
+    return benchsupport::bareWalkGoods(db, inKeyOrder ? QStringLiteral("SELECT * FROM goods ORDER BY \"ID\"")
+                                                      : QStringLiteral("SELECT * FROM goods"));
 }
 
 double registryWalk(data::ConnectionRegistry &r)
 {
     r.BD_Select(QStringLiteral("1"));
-    r.BD_Query(QStringLiteral("goods"));
-    const int n = r.BD_Count();
-    check(n == kRows, "walk count");
-    double sum = 0;
-    for (int i = 0; i < n; ++i) {
-        sum += r.BD_Field(QStringLiteral("Name")).toString().size();
-        sum += r.BD_Field(QStringLiteral("Price")).toDouble();
-        sum += r.BD_Field(QStringLiteral("Kol")).toInt();
-        r.BD_MoveNext();
-    }
+    int rows = 0;
+    const double sum = benchsupport::registryWalkGoods(r, &rows);
+    check(rows == kRows, "walk count");
     return sum;
 }
 
@@ -178,92 +161,33 @@ void BM_ServerWalkRatio(benchmark::State &state)
         regNs += double(t.nsecsElapsed());
         check(a == b, "walks differ");
     }
+    benchsupport::reportRatio(state, "registry_ms", regNs, "bare_ms", bareNs, 1.5);
     const double n = double(state.iterations());
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["registry_ms"] = regNs / n / 1e6;
-    state.counters["ratio"] = regNs / bareNs;
     state.counters["bare_ordered_ms"] = orderedNs / n / 1e6;
     state.counters["ratio_ordered"] = regNs / orderedNs;
-    state.counters["limit"] = 1.5;
 }
 BENCHMARK(BM_ServerWalkRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // --- (b) adding a dish ---
 
 // The queries adding needs, on the same connections, written as the server reads them.
+const benchsupport::AddDishQueries kAddQueries{
+    QStringLiteral("SELECT l1, l3, l2 FROM bl_main WHERE l1 = ? AND l2 <> '' AND l13 = '0'"),
+    QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM bl_main WHERE l1 = ? AND l15 ILIKE 'pro%'"),
+    QStringLiteral("SELECT * FROM \"Base_ID\""),
+    QStringLiteral("SELECT \"Price\", \"Nac\", \"EdI\" FROM dt102 WHERE \"KodProd\" = ? AND "
+                   "\"ID_Sel\" > 0"),
+    QStringLiteral("SELECT \"Nac\" FROM dt102 WHERE \"ID_Real\" = ? AND \"KodProd\" = ?"),
+    QStringLiteral("SELECT \"Код\", l72, \"Потери%1\" FROM dt010 WHERE \"Код\" IN (%2) ORDER BY \"Код\", norvena_row")};
+
 double bareAddNs(Env &e)
 {
-    QElapsedTimer t;
-    t.start();
-    double sum = 0;
-    QSqlQuery header(e.db(3));
-    header.setForwardOnly(true);
-    header.prepare(QStringLiteral("SELECT l1, l3, l2 FROM bl_main WHERE l1 = ? AND l2 <> '' AND l13 = '0'"));
-    header.addBindValue(kDish);
-    check(header.exec() && header.next(), "bare header");
-    sum += header.value(2).toString().size();
-    QSqlQuery rows(e.db(3));
-    rows.setForwardOnly(true);
-    rows.prepare(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM bl_main WHERE l1 = ? AND l15 ILIKE 'pro%'"));
-    rows.addBindValue(kDish);
-    check(rows.exec(), "bare rows");
-    QList<int> codes;
-    while (rows.next())
-        codes << rows.value(0).toInt();
-    check(codes.size() == kLines, "bare line count");
-    QSqlQuery catalogue(e.db(3));
-    catalogue.setForwardOnly(true);
-    check(catalogue.exec(QStringLiteral("SELECT * FROM \"Base_ID\"")), "bare catalogue");
-    while (catalogue.next())
-        sum += catalogue.value(1).toString().size();
-    for (int kod : codes) {
-        QSqlQuery price(e.db(1));
-        price.setForwardOnly(true);
-        price.prepare(QStringLiteral("SELECT \"Price\", \"Nac\", \"EdI\" FROM dt102 WHERE \"KodProd\" = ? AND "
-                                     "\"ID_Sel\" > 0"));
-        price.addBindValue(kod);
-        check(price.exec() && price.next(), "bare price");
-        sum += price.value(0).toDouble();
-        QSqlQuery rule(e.db(1));
-        rule.setForwardOnly(true);
-        rule.prepare(QStringLiteral("SELECT \"Nac\" FROM dt102 WHERE \"ID_Real\" = ? AND \"KodProd\" = ?"));
-        rule.addBindValue(2);
-        rule.addBindValue(kod);
-        check(rule.exec() && rule.next(), "bare rule");
-        sum += rule.value(0).toDouble();
-    }
-    QStringList marks;
-    for (int i = 0; i < codes.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery product(e.db(2));
-    product.setForwardOnly(true);
-    product.prepare(QStringLiteral("SELECT \"Код\", l72, \"Потери%1\" FROM dt010 WHERE \"Код\" IN (%2) ORDER BY "
-                                   "\"Код\", norvena_row")
-                        .arg(kMonth)
-                        .arg(marks.join(QLatin1Char(','))));
-    for (int kod : codes)
-        product.addBindValue(kod);
-    check(product.exec(), "bare products");
-    int seen = 0;
-    while (product.next()) {
-        sum += product.value(2).toDouble();
-        ++seen;
-    }
-    check(seen == kLines, "bare product count");
-    benchmark::DoNotOptimize(sum);
-    return double(t.nsecsElapsed());
+    return benchsupport::bareAddDishNs(e.ctx, kAddQueries, kDish, kLines, kMonth);
 }
 
 double addNs(Env &e)
 {
-    e.ctx.menu.reset(e.ctx.menuVariants);
-    QElapsedTimer t;
-    t.start();
-    const int k = menu::Add_Bludo_To_Menu(e.ctx, kDish, QStringLiteral("bl_main"), 0, 1, 2);
-    const double ns = double(t.nsecsElapsed());
-    check(k == 1 && e.ctx.menu.Composition(1).Count() == kLines && e.ctx.menu.Dish_Cost(1) > 0, "dish not added");
-    check(e.dialogs.boxes.isEmpty(), "messages while adding");
-    return ns;
+    return benchsupport::addDishNs(e.ctx, e.dialogs, kDish, kLines);
 }
 
 void BM_ServerAddDishOfTwentyLines(benchmark::State &state)
@@ -274,11 +198,7 @@ void BM_ServerAddDishOfTwentyLines(benchmark::State &state)
         bareNs += bareAddNs(e);
         oursNs += addNs(e);
     }
-    const double n = double(state.iterations());
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["add_ms"] = oursNs / n / 1e6;
-    state.counters["ratio"] = oursNs / bareNs;
-    state.counters["limit"] = 3.0;
+    benchsupport::reportRatio(state, "add_ms", oursNs, "bare_ms", bareNs, 3.0);
 }
 BENCHMARK(BM_ServerAddDishOfTwentyLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -379,11 +299,7 @@ void BM_ServerStoreMenuOfTwoHundredDishes(benchmark::State &state)
     check(q.exec(QStringLiteral("SELECT count(*) FROM \"Menu\"")) && q.next() &&
               q.value(0).toInt() == kMenuDishes * kMenuLines,
           "stored rows");
-    const double n = double(state.iterations());
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["store_ms"] = oursNs / n / 1e6;
-    state.counters["ratio"] = oursNs / bareNs;
-    state.counters["limit"] = 2.0;
+    benchsupport::reportRatio(state, "store_ms", oursNs, "bare_ms", bareNs, 2.0);
 }
 BENCHMARK(BM_ServerStoreMenuOfTwoHundredDishes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -1,19 +1,53 @@
 #pragma once
-// Shared set-up of the benchmark programs: a Qt application, a Russian locale and a scratch folder.
+// Shared set-up of the benchmark programs: a Qt application, a Russian locale and a scratch folder; the
+// counters of a measurement beside its bare counterpart; the heap in use; the templates the build makes.
 #include <QApplication>
 #include <QLocale>
+#include <QString>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
-#define NORVENA_BENCH_MAIN()                                                                           \
-    int main(int argc, char **argv)                                                                    \
-    {                                                                                                  \
-        qputenv("QT_QPA_PLATFORM", "offscreen");                                                       \
-        qputenv("NORVENA_NO_OPEN", "1");                                                               \
-        QApplication app(argc, argv);                                                                  \
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));                               \
-        ::benchmark::Initialize(&argc, argv);                                                          \
-        ::benchmark::RunSpecifiedBenchmarks();                                                         \
-        ::benchmark::Shutdown();                                                                       \
-        return 0;                                                                                      \
+#define NORVENA_BENCH_MAIN()                                                                                           \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        qputenv("QT_QPA_PLATFORM", "offscreen");                                                                       \
+        qputenv("NORVENA_NO_OPEN", "1");                                                                               \
+        QApplication app(argc, argv);                                                                                  \
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));                                               \
+        ::benchmark::Initialize(&argc, argv);                                                                          \
+        ::benchmark::RunSpecifiedBenchmarks();                                                                         \
+        ::benchmark::Shutdown();                                                                                       \
+        return 0;                                                                                                      \
     }
+
+namespace benchsupport {
+
+// The counters of a measurement taken beside its reference in the same run: the mean milliseconds of
+// each under its name, "ratio" (measured over reference) and the "limit" the ratio is held to.
+inline void reportRatio(benchmark::State &state, const char *measuredName, double measuredNs, const char *referenceName,
+                        double referenceNs, double limit)
+{
+    const double n = double(state.iterations());
+    state.counters[referenceName] = referenceNs / n / 1e6;
+    state.counters[measuredName] = measuredNs / n / 1e6;
+    state.counters["ratio"] = measuredNs / referenceNs;
+    state.counters["limit"] = limit;
+}
+
+// The bytes of the heap in use now.
+inline size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+#ifdef NORVENA_BINARY_DIR
+// A template as the build makes it (<build>/NV_Bases/Шаблоны).
+inline QString builtTemplate(const QString &name)
+{
+    return QStringLiteral(NORVENA_BINARY_DIR "/NV_Bases/Шаблоны/") + name;
+}
+#endif
+
+} // namespace benchsupport

@@ -59,7 +59,7 @@ bool writeShownRow(startup::AppContext &ctx, const std::function<void()> &write,
         write();
         return true;
     } catch (const data::EngineError &e) {
-        if (e.number() != data::kRowChanged)
+        if (e.number() != data::kRowChanged && e.number() != data::kDatabaseBusy)
             throw;
         ctx.dialogs.message(e.description(), kProductsCaption, platform::Icon::Warning, platform::Buttons::Ok);
     }

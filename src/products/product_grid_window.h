@@ -57,8 +57,8 @@ void keepColumnWidths(startup::AppContext &ctx, platform::EditableGrid *grid, co
 void applyPopupLook(startup::AppContext &ctx, platform::PopupMenu *popup);
 
 // Runs a write of a row the window shows. When another copy changed or deleted the row since it was read
-// (EngineError kRowChanged) that is said and `reload` shows the rows as they are now; false then. Other
-// errors go on to the caller.
+// (EngineError kRowChanged), or held it longer than the busy timeout (kDatabaseBusy), that is said and
+// `reload` shows the rows as they are stored; false then. Other errors go on to the caller.
 bool writeShownRow(startup::AppContext &ctx, const std::function<void()> &write, const std::function<void()> &reload);
 
 // Shows the box for a refused entry; the entry stays in the editor for correcting.

@@ -7,7 +7,6 @@
 
 using frmmenufx::childKeys;
 using frmmenufx::kDiet;
-using frmmenufx::kRecipes;
 using frmmenufx::Window;
 using platform::Icon;
 using platform::TreeNode;

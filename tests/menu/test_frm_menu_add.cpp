@@ -6,12 +6,10 @@
 #include <QTest>
 
 using frmmenufx::childKeys;
-using frmmenufx::kDiet;
 using frmmenufx::kRecipes;
 using frmmenufx::Window;
 using platform::Icon;
 using platform::TreeNode;
-using testing::control;
 
 class FrmMenuAddTest : public QObject {
     Q_OBJECT

@@ -5,11 +5,7 @@
 
 #include <QTest>
 
-using frmmenufx::childKeys;
-using frmmenufx::kDiet;
-using frmmenufx::kRecipes;
 using frmmenufx::Window;
-using platform::Icon;
 using platform::TreeNode;
 using testing::control;
 

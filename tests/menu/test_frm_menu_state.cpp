@@ -5,8 +5,6 @@
 
 #include <QTest>
 
-using frmmenufx::childKeys;
-using frmmenufx::kDiet;
 using frmmenufx::kRecipes;
 using frmmenufx::Window;
 using platform::Icon;

@@ -1,6 +1,5 @@
 // The menu window inside the main window: the popup reachable by a screen reader, closing the program,
 // the status bar's help texts and the window's stored placement.
-#include "frm_controls.h"
 #include "menu_window_fixture.h"
 #include "platform/twips.h"
 #include "startup/main_window.h"
@@ -17,12 +16,7 @@
 using menuwindowfx::addDish;
 using menuwindowfx::kDiet;
 using menuwindowfx::Kitchen;
-using menuwindowfx::kToday;
-using menuwindowfx::Window;
 using platform::Button;
-using platform::Icon;
-using platform::TreeNode;
-using testing::control;
 
 namespace {
 // Registers the menu window under its name, as the program does.

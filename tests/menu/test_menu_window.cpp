@@ -9,14 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 
-using menuwindowfx::addDish;
-using menuwindowfx::kDiet;
 using menuwindowfx::Kitchen;
 using menuwindowfx::kToday;
 using menuwindowfx::Window;
-using platform::Button;
-using platform::Icon;
-using platform::TreeNode;
 using testing::control;
 
 class TestMenuWindow : public QObject {

@@ -16,6 +16,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <functional>
 
@@ -323,6 +325,14 @@ const QList<RowCase> &rowCases()
 
 class RowChangedTest : public QObject {
     Q_OBJECT
+
+    static void engines()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+        QTest::newRow("postgres") << QStringLiteral("postgres");
+    }
+
 private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
@@ -359,13 +369,38 @@ private slots:
         QCOMPARE(told(k), QStringList());
     }
 
-    // The window's own writes one after another are never taken for another copy's.
-    void ownWritesFollowEachOther_data()
+    // A row another copy is writing at that moment (its transaction holds the file, or on a server the
+    // row) past the busy timeout: the window says the base is busy, writes nothing and shows what is stored.
+    void aRowAnotherCopyIsWritingIsReportedBusy_data() { engines(); }
+    void aRowAnotherCopyIsWritingIsReportedBusy()
     {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite");
-        QTest::newRow("postgres") << QStringLiteral("postgres");
+        QFETCH(QString, engine);
+        Copies k;
+        if (!k.open(engine))
+            QSKIP(qPrintable(testing::TestContext::skipReason()));
+        // A short wait, so that the test does not sit out the program's own five seconds.
+        QSqlQuery wait(QSqlDatabase::database(k.t.ctx.registry.sqlConnectionName(1), false));
+        QVERIFY(wait.exec(k.t.onServer() ? QStringLiteral("SET lock_timeout = 100")
+                                         : QStringLiteral("PRAGMA busy_timeout = 100")));
+        {
+            data::Transaction writing(k.other.registry, 1, data::Transaction::Kind::Write);
+            k.other.registry.BD_Select(QStringLiteral("1"));
+            QVERIFY(k.other.registry.lockRow(k.t.ctx.paths.tables.tbProdCalc, QStringLiteral("ID"), 1,
+                                             {QStringLiteral("Price")}));
+            k.t.dialogs.clear();
+            k.enter("sgrPrice", 0, products::pricecol::Price, "txtEditPrice", "45,5");
+            QCOMPARE(k.t.dialogs.texts(), QStringList{"База занята другой копией программы, повторите позже"});
+            QCOMPARE(k.rule(1, "Price").toDouble(), 100.0);
+            QCOMPARE(k.grid("sgrPrice")->text(0, products::pricecol::Price), QStringLiteral("100,00"));
+        }
+        k.t.dialogs.clear();
+        k.enter("sgrPrice", 0, products::pricecol::Price, "txtEditPrice", "45,5");
+        QCOMPARE(k.t.dialogs.texts(), QStringList());
+        QCOMPARE(k.rule(1, "Price").toDouble(), 45.5);
     }
+
+    // The window's own writes one after another are never taken for another copy's.
+    void ownWritesFollowEachOther_data() { engines(); }
     void ownWritesFollowEachOther()
     {
         QFETCH(QString, engine);

@@ -1,0 +1,142 @@
+#pragma once
+// What the benchmarks of the whole program share: checks that stop a run whose figures would mean
+// nothing, a program of their own over scratch bases, and a menu of many dishes composed by hand.
+#include "data/connection_registry.h"
+#include "data/schema.h"
+#include "model/menu_model.h"
+#include "platform/dialogs.h"
+#include "platform/settings_backend.h"
+#include "startup/app_context.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <stdexcept>
+
+namespace benchsupport {
+
+// Stops the run: a time measured over a wrong result is no figure.
+inline void check(bool ok, const char *what)
+{
+    if (!ok)
+        throw std::runtime_error(what);
+}
+
+// A running program of its own: the three database files in a scratch folder, opened as start-up does.
+struct ScratchProgram {
+    QTemporaryDir dir;
+    platform::RecordingDialogs dialogs;
+    platform::MemorySettingsBackend settings;
+    startup::AppContext ctx{dialogs, settings};
+
+    ScratchProgram()
+    {
+        ctx.paths.programFolder = dir.path();
+        ctx.paths.dataFolder = dir.path() + QStringLiteral("/NV_Bases");
+        data::createDataFolder(ctx.paths.dataFolder, ctx.paths.baseSubfolder, ctx.paths.templatesSubfolder,
+                               ctx.paths.files, ctx.paths.tables);
+        ctx.registry.setBaseFolder(ctx.paths.baseFolder());
+        ctx.registry.setCatalogueTable(ctx.paths.tables.tableBlBases);
+        ctx.registry.BD_Init();
+        ctx.registry.BD_Open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
+        ctx.registry.BD_Open(ctx.paths.files.prod, ctx.paths.tables.tbProd);
+        ctx.registry.BD_Open(ctx.paths.files.bl, ctx.paths.tables.tableBlBases);
+    }
+    QSqlDatabase db(int connection) const
+    {
+        return QSqlDatabase::database(ctx.registry.sqlConnectionName(connection), false);
+    }
+    void run(int connection, const QString &script)
+    {
+        data::runSqlScript(ctx.registry.sqlConnectionName(connection), script);
+    }
+};
+
+// The walks of the registry benchmarks over a table "goods" (ID, Name, Price, Kol): three fields read a
+// row and summed, so that both walks read the same values. The bare one runs `select` forward only.
+inline double bareWalkGoods(const QSqlDatabase &db, const QString &select = QStringLiteral("SELECT * FROM goods"))
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.exec(select);
+    double sum = 0;
+    while (q.next()) {
+        sum += q.value(1).toString().size();
+        sum += q.value(2).toDouble();
+        sum += q.value(3).toInt();
+    }
+    return sum;
+}
+
+// The registry's walk of "goods" on its current connection: BD_MoveNext with three BD_Field reads a row.
+// `rows`, when given, receives the count the walk went over.
+inline double registryWalkGoods(data::ConnectionRegistry &r, int *rows = nullptr)
+{
+    r.BD_Query(QStringLiteral("goods"));
+    const int n = r.BD_Count();
+    if (rows)
+        *rows = n;
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+        sum += r.BD_Field(QStringLiteral("Name")).toString().size();
+        sum += r.BD_Field(QStringLiteral("Price")).toDouble();
+        sum += r.BD_Field(QStringLiteral("Kol")).toInt();
+        r.BD_MoveNext();
+    }
+    return sum;
+}
+
+// A program that writes costing cards, without bases: the costing template copied into its templates
+// folder, its output folder set, the menu reset to the variants (the caller composes it).
+struct CardProgram {
+    QTemporaryDir dir;
+    platform::RecordingDialogs dialogs;
+    platform::MemorySettingsBackend settings;
+    std::unique_ptr<startup::AppContext> ctx;
+
+    CardProgram(const QString &calcTemplate, const QStringList &variants)
+    {
+        ctx = std::make_unique<startup::AppContext>(dialogs, settings);
+        ctx->paths.dataFolder = dir.path();
+        const QString templates = ctx->paths.templatesFolder();
+        QDir().mkpath(templates);
+        if (!QFile::copy(calcTemplate, templates + QStringLiteral("/calc.xltx")))
+            qFatal("cannot copy the costing template %s", qPrintable(calcTemplate));
+        settings.setValue(QStringLiteral("Documents"), QStringLiteral("Dir_Output"),
+                          dir.path() + QStringLiteral("/out"));
+        ctx->menu.reset(variants);
+    }
+};
+
+// The menu the card benchmarks write: `dishes` dishes "Блюдо d" of `lines` product lines, output 150/50,
+// dish d in variant (d - 1) % variants + 1; every fourth dish has the sale price `correctedPrice` set by
+// hand (0: none has).
+inline void composeCardMenu(model::MenuModel &m, int dishes, int lines, int variants, double correctedPrice = 0)
+{
+    for (int d = 1; d <= dishes; ++d) {
+        const int id = m.compositionIsSingleEmpty() ? 1 : m.appendComposition();
+        const QString name = QStringLiteral("Блюдо %1").arg(d);
+        model::clsProds &dish = m.Rations((d - 1) % variants + 1).colBludo().Add().clsProds();
+        dish.setFullName(name);
+        dish.setout(QStringLiteral("150/50"));
+        dish.setID(QString::number(id));
+        dish.setSV(d % 4 == 0 ? correctedPrice : 0);
+        model::colBludo &composition = m.Composition(id);
+        for (int i = 1; i <= lines; ++i) {
+            model::clsProds &p = composition.Add().clsProds();
+            p.setFullName(QStringLiteral("Продукт %1 «%2»").arg(i).arg(d));
+            p.setBrutto(0.0125 * i);
+            p.setNetto(0.01 * i);
+            p.setNameND(name);
+            p.setout(QStringLiteral("150/50"));
+            p.setID(QStringLiteral("Сборник рецептур"));
+            p.setEn(0.0125 * i * (40.5 + i));
+        }
+    }
+}
+
+} // namespace benchsupport

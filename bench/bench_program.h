@@ -3,6 +3,7 @@
 // nothing, a program of their own over scratch bases, and a menu of many dishes composed by hand.
 #include "data/connection_registry.h"
 #include "data/schema.h"
+#include "file_bases.h"
 #include "model/menu_model.h"
 #include "platform/dialogs.h"
 #include "platform/settings_backend.h"
@@ -37,14 +38,7 @@ struct ScratchProgram {
     {
         ctx.paths.programFolder = dir.path();
         ctx.paths.dataFolder = dir.path() + QStringLiteral("/NV_Bases");
-        data::createDataFolder(ctx.paths.dataFolder, ctx.paths.baseSubfolder, ctx.paths.templatesSubfolder,
-                               ctx.paths.files, ctx.paths.tables);
-        ctx.registry.setBaseFolder(ctx.paths.baseFolder());
-        ctx.registry.setCatalogueTable(ctx.paths.tables.tableBlBases);
-        ctx.registry.BD_Init();
-        ctx.registry.BD_Open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
-        ctx.registry.BD_Open(ctx.paths.files.prod, ctx.paths.tables.tbProd);
-        ctx.registry.BD_Open(ctx.paths.files.bl, ctx.paths.tables.tableBlBases);
+        testing::createAndOpenFileBases(ctx);
     }
     QSqlDatabase db(int connection) const
     {

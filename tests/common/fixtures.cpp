@@ -1,6 +1,7 @@
 #include "fixtures.h"
 
 #include "data/schema.h"
+#include "file_bases.h"
 #include "importer/to_server.h"
 #include "pg_cluster.h"
 #include "test_runner.h"
@@ -29,14 +30,7 @@ void TestContext::openDatabases()
             qFatal("no PostgreSQL cluster: %s", qPrintable(PgCluster::skipReason()));
         return;
     }
-    data::createDataFolder(ctx.paths.dataFolder, ctx.paths.baseSubfolder, ctx.paths.templatesSubfolder, ctx.paths.files,
-                           ctx.paths.tables);
-    ctx.registry.setBaseFolder(ctx.paths.baseFolder());
-    ctx.registry.setCatalogueTable(ctx.paths.tables.tableBlBases);
-    ctx.registry.BD_Init();
-    ctx.registry.BD_Open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
-    ctx.registry.BD_Open(ctx.paths.files.prod, ctx.paths.tables.tbProd);
-    ctx.registry.BD_Open(ctx.paths.files.bl, ctx.paths.tables.tableBlBases);
+    createAndOpenFileBases(ctx);
 }
 
 bool TestContext::openServerDatabases()

@@ -80,6 +80,14 @@ public:
         return menu::Add_Bludo_To_Menu(ctx, QStringLiteral("Суп"), kBaseTable, 0, variant, 1) > 0 &&
                menu::Add_Bludo_To_Menu(ctx, QStringLiteral("Рагу"), kBaseTable, 0, variant, 1) > 0;
     }
+
+    // Today's prices: potato 50 a kilogram instead of 40, Столовая's onion rule 50 % instead of 20 %.
+    void changePrices()
+    {
+        const QString prices = data::quoteName(ctx.paths.tables.tbProdCalc);
+        exec(1, QStringLiteral("UPDATE %1 SET Price = 50 WHERE KodProd = 1 AND ID_Sel = 1").arg(prices));
+        exec(1, QStringLiteral("UPDATE %1 SET Nac = 50 WHERE KodProd = 2 AND ID_Real = 1").arg(prices));
+    }
 };
 
 } // namespace costingtest

@@ -46,14 +46,6 @@ void storeAndLoad(KitchenFixture &f)
     QVERIFY(menu::loadStoredMenu(f.ctx, QStringLiteral("22.12.2026"), 1, names).has_value());
 }
 
-// Today: potato 50 a kilogram instead of 40, Столовая's onion rule 50 % instead of 20 %.
-void changePrices(KitchenFixture &f)
-{
-    const QString prices = data::quoteName(f.ctx.paths.tables.tbProdCalc);
-    f.exec(1, QStringLiteral("UPDATE %1 SET Price = 50 WHERE KodProd = 1 AND ID_Sel = 1").arg(prices));
-    f.exec(1, QStringLiteral("UPDATE %1 SET Nac = 50 WHERE KodProd = 2 AND ID_Real = 1").arg(prices));
-}
-
 } // namespace
 
 class MenuRecostTest : public QObject {
@@ -64,7 +56,7 @@ private slots:
     {
         KitchenFixture f;
         storeAndLoad(f);
-        changePrices(f);
+        f.changePrices();
         const QStringList stored = menuRows(f);
 
         const MenuRecost r = recostMenu(f.ctx, f.ctx.menu, 1);
@@ -126,7 +118,7 @@ private slots:
             QCOMPARE(d.difference, 0.0);
         }
         QCOMPARE(percentText(r.percent), QStringLiteral("0,00 %"));
-        changePrices(f);
+        f.changePrices();
         const MenuRecost later = recostMenu(f.ctx, f.ctx.menu, 1);
         QCOMPARE(later.dishes[0].newCost, 0.05 * 100 + 0.0495 * 20);
     }
@@ -171,7 +163,7 @@ private slots:
     {
         KitchenFixture f;
         storeAndLoad(f);
-        changePrices(f);
+        f.changePrices();
         const MenuRecost r = recostMenu(f.ctx, f.ctx.menu, 1);
         const QString path = Preview_Recost(f.ctx, r, kDate, QStringLiteral("Столовая"));
         QVERIFY(f.dialogs.boxes.isEmpty());

@@ -44,13 +44,6 @@ QString text(QTableWidget *grid, int row, int column)
     return item ? item->text() : QStringLiteral("<none>");
 }
 
-void changePrices(KitchenFixture &f)
-{
-    const QString prices = data::quoteName(f.ctx.paths.tables.tbProdCalc);
-    f.exec(1, QStringLiteral("UPDATE %1 SET Price = 50 WHERE KodProd = 1 AND ID_Sel = 1").arg(prices));
-    f.exec(1, QStringLiteral("UPDATE %1 SET Nac = 50 WHERE KodProd = 2 AND ID_Real = 1").arg(prices));
-}
-
 } // namespace
 
 class RequirementDialogsTest : public QObject {
@@ -186,7 +179,7 @@ private slots:
         QVERIFY(f.addBoth());
         w.Generate_Tree_Menu();
         w.menuTree()->setSelectedNode(w.menuTree()->node(QStringLiteral("blu00010001")));
-        changePrices(f);
+        f.changePrices();
 
         QString seen;
         QTimer::singleShot(0, [&] {
@@ -225,7 +218,7 @@ private slots:
     {
         KitchenFixture f;
         QVERIFY(f.addBoth());
-        changePrices(f);
+        f.changePrices();
         RecostDialog d(f.ctx, 1, kDate, QStringLiteral("Столовая"));
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -243,7 +236,7 @@ private slots:
     {
         KitchenFixture f;
         QVERIFY(f.addBoth());
-        changePrices(f);
+        f.changePrices();
         RecostDialog d(f.ctx, 1, kDate, QStringLiteral("Столовая"));
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("Переоценка по текущим ценам"));

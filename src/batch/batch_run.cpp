@@ -321,7 +321,7 @@ void Run::printRecost(const costing::MenuRecost &recost)
         *env.out << line << Qt::endl;
     }
     QString total = QStringLiteral("%1: было %2, стало %3")
-                        .arg(costing::pereocenka::kTotal, costing::formatFixed2(recost.oldTotal),
+                        .arg(costing::recostLayout::kTotal, costing::formatFixed2(recost.oldTotal),
                              costing::formatFixed2(recost.newTotal));
     if (const QString percent = costing::percentText(recost.percent); !percent.isEmpty())
         total += QStringLiteral(", ") + percent;

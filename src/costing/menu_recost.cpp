@@ -126,7 +126,7 @@ QString recostName(const QDate &date)
 void writeRecostWorkbook(xlsx::Workbook &wb, const MenuRecost &recost, const QDate &menuDate,
                          const QString &pointOfSale, const QDate &pricesDate)
 {
-    using namespace pereocenka;
+    using namespace recostLayout;
     wb.setText(kDateRow, kValueColumn, dateText(menuDate));
     wb.setText(kPointOfSaleRow, kValueColumn, pointOfSale);
     wb.setText(kPricesDateRow, kValueColumn, dateText(pricesDate));

@@ -79,13 +79,13 @@ QString unpricedMark(const RecostDish &dish);
 QString recostName(const QDate &date);
 
 // Where the re-costing template puts things (data/templates/pereocenka).
-namespace pereocenka {
+namespace recostLayout {
 constexpr int kDateRow = 2, kPointOfSaleRow = 3, kPricesDateRow = 4, kValueColumn = 2;
 constexpr int kHeadingRow = 6;
 constexpr int kVariant = 1, kDish = 2, kOutput = 3, kOldPrice = 4, kNewPrice = 5, kDifference = 6, kPercent = 7,
               kMark = 8;
 inline const QString kTotal = QStringLiteral("Итого по меню");
-} // namespace pereocenka
+} // namespace recostLayout
 
 // Fills a workbook opened from the re-costing template: the menu date, point of sale and the date of the
 // prices, one row per dish and the menu's total row.

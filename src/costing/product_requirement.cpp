@@ -42,16 +42,16 @@ double pricedGross(const model::clsProds &line)
 
 void writeHeader(xlsx::Workbook &wb, const RequirementHeader &header)
 {
-    wb.setText(treb::kDateRow, treb::kValueColumn, dateText(header.date));
-    wb.setText(treb::kPointOfSaleRow, treb::kValueColumn, header.pointOfSale);
-    wb.setText(treb::kVariantRow, treb::kValueColumn, header.variant);
+    wb.setText(requirementLayout::kDateRow, requirementLayout::kValueColumn, dateText(header.date));
+    wb.setText(requirementLayout::kPointOfSaleRow, requirementLayout::kValueColumn, header.pointOfSale);
+    wb.setText(requirementLayout::kVariantRow, requirementLayout::kValueColumn, header.variant);
 }
 
 void ruleTable(xlsx::Workbook &wb, int rows, int lastColumn)
 {
     if (rows < 1)
         return;
-    const xlsx::Range table{treb::kHeadingRow + 1, 1, treb::kHeadingRow + rows, lastColumn};
+    const xlsx::Range table{requirementLayout::kHeadingRow + 1, 1, requirementLayout::kHeadingRow + rows, lastColumn};
     Border_Outline(wb, table);
     Border_Inside(wb, table);
 }
@@ -61,8 +61,8 @@ void ruleTable(xlsx::Workbook &wb, int rows, int lastColumn)
 void finishTable(xlsx::Workbook &wb, int rows, int captionColumn, int sumColumn, double total)
 {
     ruleTable(wb, rows, sumColumn);
-    const int row = treb::kHeadingRow + rows + 1;
-    wb.setText(row, captionColumn, treb::kTotal);
+    const int row = requirementLayout::kHeadingRow + rows + 1;
+    wb.setText(row, captionColumn, requirementLayout::kTotal);
     wb.setBold(row, captionColumn);
     setNumberOrEmpty(wb, row, sumColumn, total);
     wb.setBold(row, sumColumn);
@@ -201,7 +201,7 @@ QString requirementName(const RequirementHeader &header)
 void writeRequirementWorkbook(xlsx::Workbook &wb, const RequirementHeader &header,
                               const ProductRequirement &requirement)
 {
-    using namespace treb;
+    using namespace requirementLayout;
     if (wb.sheetCount() < 2)
         throw xlsx::XlsxError(xlsx::XlsxError::Kind::NoWorksheet,
                               QStringLiteral("В шаблоне требования нет второго листа: %1")

@@ -103,7 +103,7 @@ inline const QString kWholeMenu = QStringLiteral("Всё меню");
 QString requirementName(const RequirementHeader &header);
 
 // Where the requirement template puts things (data/templates/treb).
-namespace treb {
+namespace requirementLayout {
 constexpr int kDateRow = 2, kPointOfSaleRow = 3, kVariantRow = 4, kValueColumn = 2;
 constexpr int kHeadingRow = 6; // the column titles; the first product stands on the next row
 // First sheet: code, name, unit, quantity, unit price, sum.
@@ -111,7 +111,7 @@ constexpr int kCode = 1, kName = 2, kUnit = 3, kQuantity = 4, kPrice = 5, kSum =
 // Second sheet: dish, portions, code, product, unit, quantity, sum.
 constexpr int kDish = 1, kPortions = 2, kLineCode = 3, kProduct = 4, kLineUnit = 5, kLineQuantity = 6, kLineSum = 7;
 inline const QString kTotal = QStringLiteral("Итого");
-} // namespace treb
+} // namespace requirementLayout
 
 // Fills a workbook opened from the requirement template: the header on both sheets, one row per product and a
 // total row on the first, one row per dish line and a total row on the second. Throws XlsxError when the

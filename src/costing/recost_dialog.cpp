@@ -111,7 +111,7 @@ void RecostDialog::fillGrid()
                 grdRecost->item(r, c)->setBackground(marked);
     }
     grdRecost->setItem(n, colVariant, cell(QString()));
-    grdRecost->setItem(n, colDish, cell(pereocenka::kTotal));
+    grdRecost->setItem(n, colDish, cell(recostLayout::kTotal));
     grdRecost->setItem(n, colOutput, cell(QString()));
     grdRecost->setItem(n, colOldPrice, cell(formatFixed2(m_recost.oldTotal), true));
     grdRecost->setItem(n, colNewPrice, cell(formatFixed2(m_recost.newTotal), true));

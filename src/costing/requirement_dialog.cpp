@@ -44,25 +44,25 @@ RequirementDialog::RequirementDialog(startup::AppContext &ctx, int variant, cons
     grdDishes->setSelectionMode(QAbstractItemView::SingleSelection);
     lblDishes->setBuddy(grdDishes);
 
-    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
+    m_buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
+    m_buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    m_buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdCancel"));
+    connect(m_buttons, &QDialogButtonBox::accepted, this, [this] {
         bool written = false;
         startup::guarded(m_ctx.dialogs, [&] { written = writeRequirement(); });
         if (written)
             accept();
     });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblVariant);
     layout->addWidget(cboVariant);
     layout->addWidget(lblDishes);
     layout->addWidget(grdDishes);
-    layout->addWidget(buttons);
+    layout->addWidget(m_buttons);
     resize(520, 420);
 
     connect(cboVariant, &QComboBox::currentIndexChanged, this, [this] { fillDishes(); });
@@ -91,7 +91,7 @@ void RequirementDialog::fillDishes()
             grdDishes->setItem(row, column, item);
         }
     }
-    buttons->button(QDialogButtonBox::Ok)->setEnabled(!m_dishes.empty());
+    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!m_dishes.empty());
 }
 
 bool RequirementDialog::writeRequirement()

@@ -49,7 +49,7 @@ private:
     QString m_pointOfSale;
     QComboBox *cboVariant = nullptr;
     QTableWidget *grdDishes = nullptr;
-    QDialogButtonBox *buttons = nullptr;
+    QDialogButtonBox *m_buttons = nullptr;
     std::vector<MenuDish> m_dishes;
     QString m_written;
 };

@@ -134,9 +134,13 @@ bool planDynaset(ConnectionCache &cache, SourcePlan &p)
                                        : p.selectFrom;
         p.resumeSql = streamHead + condition + id + QStringLiteral(" > ? ORDER BY ") + id;
         // A server that hands each result over whole would send every row twice: the opening statement
-        // reads the first page only.
-        if (!cache.engine().streamsSideBySide() && !p.openSql.isEmpty())
-            p.openSql += QStringLiteral(" LIMIT %1").arg(kPageRows);
+        // reads the first page only, and the walk goes on in batches.
+        if (!cache.engine().streamsSideBySide()) {
+            if (!p.openSql.isEmpty())
+                p.openSql += QStringLiteral(" LIMIT %1").arg(kPageRows);
+            p.resumeBatch = kStreamBatch;
+            p.resumeSql += QStringLiteral(" LIMIT %1").arg(kStreamBatch);
+        }
     }
     return true;
 }
@@ -209,6 +213,15 @@ private:
         std::vector<char> present;
     };
     bool readFirstPage();
+    // The row the query stands on joins the first page.
+    void takeFirstPageRow(QSqlQuery &q, int idColumn, int offset);
+    // The first page holds the n rows taken so far (none: nothing is kept).
+    void keepFirstPage(int n);
+    // The driver gives integers as qlonglong; reading it directly skips a conversion per row.
+    static qint64 rowId(const QVariant &v)
+    {
+        return v.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong *>(v.constData()) : v.toLongLong();
+    }
     void readOpening();
     void checkFirstPage();
     void loadIds(const QSet<qint64> &skip = {});
@@ -223,10 +236,20 @@ private:
         m_knownValues.clear();
     }
     bool findByQuery(const QString &criterion, const QVariantList &params);
+    enum class StreamText { Stream, Opening, Resume };
+    // m_stream holds the statement of that text (prepared when it holds another); false when the engine
+    // refuses the text.
+    bool holdStream(StreamText text, const QString &sql);
     bool startStream();
     // Goes on with a walk in stored order past the rows read so far, from the row after the last one.
     bool resumeStream();
     bool advanceStream(int row);
+    // Runs the resumed stream from the row after `after`.
+    bool execResume(qint64 after);
+    enum class Batch { None, Row, Failed };
+    // The stream ran out: when it was a full batch of the resumed stream, the next batch (Row: the
+    // stream stands on its first row).
+    Batch nextBatch();
     void stopStream()
     {
         if (m_streaming) {
@@ -256,6 +279,8 @@ private:
     qint64 m_knownId = 0;
     std::vector<QVariant> m_knownValues;
     int m_streamShift = 0; // the stream's leading columns before the row identity layout (the count)
+    StreamText m_streamText = StreamText::Stream; // which statement m_stream holds
+    int m_batchRows = 0;                          // rows of the resumed stream's current batch read so far
     // The first page holds every row as the query read them, while no statement on the connection has
     // changed rows since (then they are read again as they are now, like a larger result's).
     bool m_firstPageFresh = false;
@@ -295,13 +320,36 @@ std::unique_ptr<Dynaset> Dynaset::open(const std::shared_ptr<ConnectionCache> &c
     return d;
 }
 
+void Dynaset::takeFirstPageRow(QSqlQuery &q, int idColumn, int offset)
+{
+    Page &page = m_pages[0];
+    m_ids.push_back(rowId(q.value(idColumn)));
+    const int nc = int(m_fields.size());
+    for (int c = 0; c < nc; ++c)
+        assignPlain(page.values.emplace_back(), q.value(c + offset));
+    page.present.push_back(1);
+}
+
+void Dynaset::keepFirstPage(int n)
+{
+    if (n == 0)
+        return;
+    Page &page = m_pages[0];
+    page.start = 0;
+    page.count = n;
+    page.used = ++m_clock;
+    m_firstPageFresh = true;
+    m_firstPageChanges = m_cache->changes();
+}
+
 bool Dynaset::readFirstPage()
 {
     m_stream = m_cache->acquire(m_plan->streamSql);
+    m_streamShift = 0;
+    m_streamText = StreamText::Stream;
     QSqlQuery &q = m_stream.query();
     bindAll(q, m_params);
     execOrThrow(q);
-    const int nc = int(m_fields.size());
     const int offset = m_plan->streamOffset;
     const int idColumn = m_plan->streamIdColumn;
     Page &page = m_pages[0];
@@ -312,12 +360,7 @@ bool Dynaset::readFirstPage()
             more = true;
             break;
         }
-        const QVariant idValue = q.value(idColumn);
-        m_ids.push_back(idValue.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong *>(idValue.constData())
-                                                                : idValue.toLongLong());
-        for (int c = 0; c < nc; ++c)
-            assignPlain(page.values.emplace_back(), q.value(c + offset));
-        page.present.push_back(1);
+        takeFirstPageRow(q, idColumn, offset);
         ++n;
     }
     q.finish();
@@ -329,13 +372,7 @@ bool Dynaset::readFirstPage()
     }
     m_idsComplete = true;
     m_expected = n;
-    if (n > 0) {
-        page.start = 0;
-        page.count = n;
-        page.used = ++m_clock;
-        m_firstPageFresh = true;
-        m_firstPageChanges = m_cache->changes();
-    }
+    keepFirstPage(n);
     return true;
 }
 
@@ -348,37 +385,25 @@ void Dynaset::readOpening()
     bindAll(q, m_params);
     bindAll(q, m_params, int(m_params.size()));
     execOrThrow(q);
-    const int nc = int(m_fields.size());
     const int offset = m_plan->streamOffset + 1;
     const int idColumn = m_plan->streamIdColumn + 1;
-    Page &page = m_pages[0];
     int n = 0;
     int total = 0;
     while (n < kPageRows && (n < total || n == 0) && q.next()) {
         if (n == 0)
             total = q.value(0).toInt();
-        const QVariant idValue = q.value(idColumn);
-        m_ids.push_back(idValue.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong *>(idValue.constData())
-                                                                : idValue.toLongLong());
-        for (int c = 0; c < nc; ++c)
-            assignPlain(page.values.emplace_back(), q.value(c + offset));
-        page.present.push_back(1);
+        takeFirstPageRow(q, idColumn, offset);
         ++n;
     }
     const bool more = n < total;
     m_expected = more ? total : n;
     m_idsComplete = !more;
-    if (n > 0) {
-        page.start = 0;
-        page.count = n;
-        page.used = ++m_clock;
-        m_firstPageFresh = true;
-        m_firstPageChanges = m_cache->changes();
-    }
+    keepFirstPage(n);
     if (more && m_plan->resumeSql.isEmpty()) {
         // An order of its own: the walk goes on with this statement.
         m_stream = std::move(st);
         m_streamShift = 1;
+        m_streamText = StreamText::Opening;
         m_streaming = true;
         m_streamIndex = n - 1;
     } else {
@@ -468,17 +493,25 @@ void Dynaset::ensureIds()
         m_pos = kEof; // rows went away meanwhile
 }
 
+bool Dynaset::holdStream(StreamText text, const QString &sql)
+{
+    if (m_stream.isValid() && m_streamText == text)
+        return true;
+    try {
+        m_stream = m_cache->acquire(sql);
+    } catch (const EngineError &) {
+        return false;
+    }
+    m_streamShift = 0;
+    m_streamText = text;
+    return true;
+}
+
 bool Dynaset::startStream()
 {
     stopStream();
-    if (!m_stream.isValid() || m_streamShift != 0) {
-        try {
-            m_stream = m_cache->acquire(m_plan->streamSql);
-        } catch (const EngineError &) {
-            return false;
-        }
-        m_streamShift = 0;
-    }
+    if (!holdStream(StreamText::Stream, m_plan->streamSql))
+        return false;
     QSqlQuery &q = m_stream.query();
     bindAll(q, m_params);
     if (!q.exec())
@@ -493,20 +526,32 @@ bool Dynaset::resumeStream()
     if (m_plan->resumeSql.isEmpty())
         return false;
     stopStream();
-    try {
-        m_stream = m_cache->acquire(m_plan->resumeSql);
-    } catch (const EngineError &) {
+    if (!holdStream(StreamText::Resume, m_plan->resumeSql))
         return false;
-    }
-    m_streamShift = 0;
-    QSqlQuery &q = m_stream.query();
-    bindAll(q, m_params);
-    q.bindValue(int(m_params.size()), m_ids.at(m_ids.size() - 1));
-    if (!q.exec())
+    if (!execResume(m_ids.at(m_ids.size() - 1)))
         return false;
     m_streaming = true;
     m_streamIndex = m_ids.size() - 1;
     return advanceStream(m_ids.size());
+}
+
+bool Dynaset::execResume(qint64 after)
+{
+    QSqlQuery &q = m_stream.query();
+    bindAll(q, m_params);
+    q.bindValue(int(m_params.size()), after);
+    m_batchRows = 0;
+    return q.exec();
+}
+
+Dynaset::Batch Dynaset::nextBatch()
+{
+    if (m_streamText != StreamText::Resume || m_plan->resumeBatch <= 0 || m_batchRows < m_plan->resumeBatch ||
+        m_streamIndex < 0)
+        return Batch::None;
+    if (!execResume(m_ids.at(m_streamIndex)))
+        return Batch::Failed;
+    return m_stream.query().next() ? Batch::Row : Batch::None;
 }
 
 bool Dynaset::advanceStream(int row)
@@ -515,16 +560,21 @@ bool Dynaset::advanceStream(int row)
     const int idColumn = m_plan->streamIdColumn + m_streamShift;
     while (m_streamIndex < row) {
         if (!q.next()) {
-            if (!m_idsComplete && m_streamIndex + 1 == m_ids.size())
-                completeIds(); // fewer rows than counted: rows went away meanwhile
-            stopStream();
-            return false;
+            const Batch batch = nextBatch();
+            if (batch == Batch::Failed) {
+                stopStream(); // the rows are read from pages instead
+                return false;
+            }
+            if (batch == Batch::None) {
+                if (!m_idsComplete && m_streamIndex + 1 == m_ids.size())
+                    completeIds(); // fewer rows than counted: rows went away meanwhile
+                stopStream();
+                return false;
+            }
         }
+        ++m_batchRows;
         ++m_streamIndex;
-        const QVariant idValue = q.value(idColumn);
-        // The driver gives integers as qlonglong; reading it directly skips a conversion per row.
-        const qint64 id = idValue.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong *>(idValue.constData())
-                                                                  : idValue.toLongLong();
+        const qint64 id = rowId(q.value(idColumn));
         if (!m_idsComplete && m_streamIndex == m_ids.size() && !m_added.empty() &&
             std::find(m_added.begin(), m_added.end(), id) != m_added.end())
             completeIds(); // fewer rows of the query than counted: the rows added here follow

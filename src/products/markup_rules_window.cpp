@@ -26,37 +26,20 @@ enum MarkupItem { AddRuleItem = 1, DeleteRuleItem };
 MarkupRulesWindow::MarkupRulesWindow(startup::AppContext &ctx, ProductGridHost &host, platform::EditableGrid *grid,
                                      QLineEdit *numberEditor, QComboBox *pointEditor,
                                      std::function<qint32()> selectedSupplier, QWidget *parent)
-    : QObject(parent), m_ctx(ctx), m_host(host), m_window(parent), m_grid(grid), m_numberEditor(numberEditor),
-      m_pointEditor(pointEditor), m_selectedSupplier(std::move(selectedSupplier))
+    : GridController(ctx, host, grid, parent), m_numberEditor(numberEditor), m_pointEditor(pointEditor),
+      m_selectedSupplier(std::move(selectedSupplier))
 {
-    auto guard = [this](const std::function<void()> &action) { startup::guarded(m_ctx.dialogs, action); };
-    m_grid->setEditRequest([this, guard](int r, int c) { guard([&] { editRequested(r, c); }); });
-    connect(m_grid, &platform::EditableGrid::editEnded, this,
-            [this, guard](int r, int c, const QString &t) { guard([&] { editEnded(r, c, t); }); });
-    connect(m_grid, &platform::EditableGrid::rightButtonReleased, this,
-            [this, guard](const QPoint &p) { guard([&] { openPopup(p); }); });
-    connect(m_grid, &platform::EditableGrid::keyPressed, this, [this, guard](int key) {
-        guard([&] {
-            if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
-                Nac_Del(false);
-            else if (key == Qt::Key_Menu)
-                openPopup(m_grid->mapToGlobal(QPoint(0, 0)));
-        });
+    connect(m_grid, &platform::EditableGrid::columnOrderChanged, this, [this] {
+        startup::guarded(m_ctx.dialogs, [this] { Save_Grid_Order(m_ctx.settings, kProductsCaption, *m_grid); });
     });
-    connect(m_grid, &platform::EditableGrid::columnOrderChanged, this,
-            [this, guard] { guard([this] { Save_Grid_Order(m_ctx.settings, kProductsCaption, *m_grid); }); });
     keepColumnWidths(m_ctx, m_grid, platform::settings::Window_MarkupColumnWidth);
 }
 
 void MarkupRulesWindow::Load_Menu_Nac()
 {
-    m_popup = new platform::PopupMenu(m_window);
-    m_popup->setObjectName(QStringLiteral("cPNac"));
-    m_popup->addItem(QStringLiteral("&Добавить"), QStringLiteral("добавить правило наценки для места реализации"));
-    m_popup->addItem(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенное правило наценки"));
-    applyPopupLook(m_ctx, m_popup);
-    connect(m_popup, &platform::PopupMenu::clicked, this,
-            [this](int n) { startup::guarded(m_ctx.dialogs, [&] { popupClicked(n); }); });
+    makePopup(QStringLiteral("cPNac"),
+              {{QStringLiteral("&Добавить"), QStringLiteral("добавить правило наценки для места реализации")},
+               {QStringLiteral("&Удалить"), QStringLiteral("удалить выделенное правило наценки")}});
 }
 
 void MarkupRulesWindow::addColumns()

@@ -18,36 +18,18 @@ enum ProcessingItem { AddVariantItem = 1, DeleteVariantItem, StandardItem };
 
 ProcessingVariantsWindow::ProcessingVariantsWindow(startup::AppContext &ctx, ProductGridHost &host,
                                                    platform::EditableGrid *grid, QLineEdit *editor, QWidget *parent)
-    : QObject(parent), m_ctx(ctx), m_host(host), m_window(parent), m_grid(grid), m_editor(editor), m_variants(ctx)
+    : GridController(ctx, host, grid, parent), m_editor(editor), m_variants(ctx)
 {
-    auto guard = [this](const std::function<void()> &action) { startup::guarded(m_ctx.dialogs, action); };
-    m_grid->setEditRequest([this, guard](int r, int c) { guard([&] { editRequested(r, c); }); });
-    connect(m_grid, &platform::EditableGrid::editEnded, this,
-            [this, guard](int r, int c, const QString &t) { guard([&] { editEnded(r, c, t); }); });
-    connect(m_grid, &platform::EditableGrid::rightButtonReleased, this,
-            [this, guard](const QPoint &p) { guard([&] { openPopup(p); }); });
-    connect(m_grid, &platform::EditableGrid::keyPressed, this, [this, guard](int key) {
-        guard([&] {
-            if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
-                Del_Meh_Obr();
-            else if (key == Qt::Key_Menu)
-                openPopup(m_grid->mapToGlobal(QPoint(0, 0)));
-        });
-    });
     keepColumnWidths(m_ctx, m_grid, platform::settings::Window_ProcessingColumnWidth);
 }
 
 void ProcessingVariantsWindow::Load_Menu_Meh()
 {
-    m_popup = new platform::PopupMenu(m_window);
-    m_popup->setObjectName(QStringLiteral("cPMeh"));
-    m_popup->addItem(QStringLiteral("&Добавить"), QStringLiteral("добавить вариант механической обработки"));
-    m_popup->addItem(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенный вариант обработки"));
-    m_popup->addItem(QStringLiteral("&По-умолчанию"),
-                     QStringLiteral("сделать сохранность выделенного варианта стандартной"));
-    applyPopupLook(m_ctx, m_popup);
-    connect(m_popup, &platform::PopupMenu::clicked, this,
-            [this](int n) { startup::guarded(m_ctx.dialogs, [&] { popupClicked(n); }); });
+    makePopup(
+        QStringLiteral("cPMeh"),
+        {{QStringLiteral("&Добавить"), QStringLiteral("добавить вариант механической обработки")},
+         {QStringLiteral("&Удалить"), QStringLiteral("удалить выделенный вариант обработки")},
+         {QStringLiteral("&По-умолчанию"), QStringLiteral("сделать сохранность выделенного варианта стандартной")}});
 }
 
 void ProcessingVariantsWindow::readRetentionMode()

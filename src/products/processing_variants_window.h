@@ -2,27 +2,11 @@
 // The processing variants grid of the product window (sgrMeh) and its popup (cPMeh): the standard
 // processing and its variants of the product shown, or a seasonal product's retention per month.
 #include "products/processing_variants.h"
-
-#include <QObject>
-
-class QLineEdit;
-class QPoint;
-class QWidget;
-
-namespace platform {
-class EditableGrid;
-class PopupMenu;
-} // namespace platform
-
-namespace startup {
-class AppContext;
-}
+#include "products/product_grid_window.h"
 
 namespace products {
 
-class ProductGridHost;
-
-class ProcessingVariantsWindow : public QObject {
+class ProcessingVariantsWindow : public GridController {
     Q_OBJECT
 public:
     ProcessingVariantsWindow(startup::AppContext &ctx, ProductGridHost &host, platform::EditableGrid *grid,
@@ -30,7 +14,6 @@ public:
 
     // Creates the popup (a child of the window).
     void Load_Menu_Meh();
-    platform::PopupMenu *popup() const { return m_popup; }
 
     // Reads how retentions are shown (Calc\boolProcUseInBase) again.
     void readRetentionMode();
@@ -45,17 +28,13 @@ public:
     void Def_Meh_Obr();
 
 private:
-    void editRequested(int row, int column);
-    void editEnded(int row, int column, const QString &text);
-    void openPopup(const QPoint &globalPos);
-    void popupClicked(int item);
+    void editRequested(int row, int column) override;
+    void editEnded(int row, int column, const QString &text) override;
+    void openPopup(const QPoint &globalPos) override;
+    void popupClicked(int item) override;
+    void deleteKeyPressed() override { Del_Meh_Obr(); }
 
-    startup::AppContext &m_ctx;
-    ProductGridHost &m_host;
-    QWidget *m_window;
-    platform::EditableGrid *m_grid;
     QLineEdit *m_editor;
-    platform::PopupMenu *m_popup = nullptr;
     ProcessingVariants m_variants;
     ProcessingView m_shown;
     RetentionMode m_retentionMode = RetentionMode::Percent;

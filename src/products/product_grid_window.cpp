@@ -14,6 +14,37 @@
 
 namespace products {
 
+GridController::GridController(startup::AppContext &ctx, ProductGridHost &host, platform::EditableGrid *grid,
+                               QWidget *parent)
+    : QObject(parent), m_ctx(ctx), m_host(host), m_window(parent), m_grid(grid)
+{
+    auto guard = [this](const std::function<void()> &action) { startup::guarded(m_ctx.dialogs, action); };
+    m_grid->setEditRequest([this, guard](int r, int c) { guard([&] { editRequested(r, c); }); });
+    connect(m_grid, &platform::EditableGrid::editEnded, this,
+            [this, guard](int r, int c, const QString &t) { guard([&] { editEnded(r, c, t); }); });
+    connect(m_grid, &platform::EditableGrid::rightButtonReleased, this,
+            [this, guard](const QPoint &p) { guard([&] { openPopup(p); }); });
+    connect(m_grid, &platform::EditableGrid::keyPressed, this, [this, guard](int key) {
+        guard([&] {
+            if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
+                deleteKeyPressed();
+            else if (key == Qt::Key_Menu)
+                openPopup(m_grid->mapToGlobal(QPoint(0, 0)));
+        });
+    });
+}
+
+void GridController::makePopup(const QString &objectName, const QList<std::pair<QString, QString>> &items)
+{
+    m_popup = new platform::PopupMenu(m_window);
+    m_popup->setObjectName(objectName);
+    for (const auto &[caption, tip] : items)
+        m_popup->addItem(caption, tip);
+    applyPopupLook(m_ctx, m_popup);
+    connect(m_popup, &platform::PopupMenu::clicked, this,
+            [this](int n) { startup::guarded(m_ctx.dialogs, [&] { popupClicked(n); }); });
+}
+
 int storedNumber(startup::AppContext &ctx, platform::settings::Place place, int defaultValue)
 {
     // A placement or width that does not read as a number falls back to its default.

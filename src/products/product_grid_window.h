@@ -4,10 +4,14 @@
 #include "platform/settings_keys.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class QLineEdit;
+class QPoint;
+class QWidget;
 
 namespace platform {
 class EditableGrid;
@@ -35,6 +39,32 @@ public:
 
 protected:
     ~ProductGridHost() = default;
+};
+
+// What the markup rules and processing variants grids share: the card they belong to, the grid and its
+// popup, and the user's input reaching them (editing a cell, the right button or the context-menu key, the
+// Delete and Backspace keys, the popup's items), each through the action guard.
+class GridController : public QObject {
+public:
+    platform::PopupMenu *popup() const { return m_popup; }
+
+protected:
+    GridController(startup::AppContext &ctx, ProductGridHost &host, platform::EditableGrid *grid, QWidget *parent);
+    // Builds the popup (a child of the window): the items (caption, status tip) numbered from 1 in order,
+    // the window's popup look.
+    void makePopup(const QString &objectName, const QList<std::pair<QString, QString>> &items);
+
+    virtual void editRequested(int row, int column) = 0;
+    virtual void editEnded(int row, int column, const QString &text) = 0;
+    virtual void openPopup(const QPoint &globalPos) = 0;
+    virtual void popupClicked(int item) = 0;
+    virtual void deleteKeyPressed() = 0;
+
+    startup::AppContext &m_ctx;
+    ProductGridHost &m_host;
+    QWidget *m_window;
+    platform::EditableGrid *m_grid;
+    platform::PopupMenu *m_popup = nullptr;
 };
 
 // A column of a grid: its key, header, default width in pixels and whether it shows.

@@ -75,10 +75,11 @@ private slots:
         QVERIFY2(batchtest::sameCells(written, r.out.at(0), difference), qPrintable(difference));
 
         const Workbook wb = Workbook::open(r.out.at(0));
-        const int total = rowOf(wb, costing::treb::kTotal, costing::treb::kName);
-        QVERIFY(total > costing::treb::kHeadingRow);
-        QCOMPARE(wb.cell(total, costing::treb::kSum).number, expected.total);
-        QCOMPARE(wb.cell(costing::treb::kVariantRow, costing::treb::kValueColumn).text, costing::kWholeMenu);
+        const int total = rowOf(wb, costing::requirementLayout::kTotal, costing::requirementLayout::kName);
+        QVERIFY(total > costing::requirementLayout::kHeadingRow);
+        QCOMPARE(wb.cell(total, costing::requirementLayout::kSum).number, expected.total);
+        QCOMPARE(wb.cell(costing::requirementLayout::kVariantRow, costing::requirementLayout::kValueColumn).text,
+                 costing::kWholeMenu);
     }
 
     // One variant at the default 100 portions agrees with its card's total for 100 portions.
@@ -96,12 +97,13 @@ private slots:
         const Workbook requirement = Workbook::open(r.out.at(1));
         const int cardTotal = rowOf(card, QStringLiteral("Общая стоимость сырьевого набора на 100 блюд"));
         QVERIFY(cardTotal > 0);
-        const int total = rowOf(requirement, costing::treb::kTotal, costing::treb::kName);
+        const int total = rowOf(requirement, costing::requirementLayout::kTotal, costing::requirementLayout::kName);
         QVERIFY(total > 0);
-        QVERIFY(std::abs(requirement.cell(total, costing::treb::kSum).number - card.cell(cardTotal, 12).number) <
-                0.005);
-        QCOMPARE(requirement.cell(costing::treb::kVariantRow, costing::treb::kValueColumn).text,
-                 QStringLiteral("Диетическое меню"));
+        QVERIFY(std::abs(requirement.cell(total, costing::requirementLayout::kSum).number -
+                         card.cell(cardTotal, 12).number) < 0.005);
+        QCOMPARE(
+            requirement.cell(costing::requirementLayout::kVariantRow, costing::requirementLayout::kValueColumn).text,
+            QStringLiteral("Диетическое меню"));
     }
 
     // A missing requirement template is refused before anything is written.

@@ -451,6 +451,57 @@ private slots:
         }
         QCOMPARE(sum, 1 + 2 + 3 + 599 * 600 / 2);
     }
+
+    void longWalkInStoredOrder_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("addFirst");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite") << false;
+        QTest::newRow("postgres") << QStringLiteral("postgres") << false;
+        QTest::newRow("sqlite, a row added at the start") << QStringLiteral("sqlite") << true;
+        QTest::newRow("postgres, a row added at the start") << QStringLiteral("postgres") << true;
+    }
+    void longWalkInStoredOrder()
+    {
+        // Far more rows than one read of the server hands over: every row once, in stored order, and a
+        // row added through the result at the start comes last.
+        QFETCH(bool, addFirst);
+        OPEN_OR_SKIP();
+        constexpr int kRows = 20000;
+        reg().BD_Execute(QStringLiteral("INSERT INTO keyless (l1, l2) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL "
+                                        "SELECT n + 1 FROM c WHERE n < %1) SELECT 'r' || n, n FROM c")
+                             .arg(kRows));
+        QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
+        QCOMPARE(reg().BD_Count(), kRows + 3);
+        if (addFirst) {
+            reg().BD_AddNew();
+            reg().BD_SetField(QStringLiteral("l1"), QStringLiteral("last"));
+            reg().BD_SetField(QStringLiteral("l2"), QStringLiteral("0"));
+            reg().BD_Update();
+        }
+        QStringList firstThree;
+        int n = 0;
+        qint64 sum = 0;
+        bool inOrder = true;
+        QString lastName;
+        reg().forEachRecord([&] {
+            const QString name = reg().BD_Field(QStringLiteral("l1")).toString();
+            if (n < 3)
+                firstThree << name;
+            else if (n - 2 <= kRows)
+                inOrder = inOrder && name == QStringLiteral("r%1").arg(n - 2);
+            sum += reg().BD_Field(QStringLiteral("l2")).toLongLong();
+            lastName = name;
+            ++n;
+        });
+        QCOMPARE(firstThree, (QStringList{"c", "a", "b"}));
+        QVERIFY(inOrder);
+        QCOMPARE(n, kRows + 3 + (addFirst ? 1 : 0));
+        QCOMPARE(sum, qint64(1 + 2 + 3) + qint64(kRows) * (kRows + 1) / 2);
+        QCOMPARE(lastName, addFirst ? QStringLiteral("last") : QStringLiteral("r%1").arg(kRows));
+        QCOMPARE(reg().BD_Count(), kRows + 3 + (addFirst ? 1 : 0));
+        QVERIFY(m_dialogs.boxes.isEmpty());
+    }
 };
 
 NORVENA_TEST(TestRegistryEngines)

@@ -1,0 +1,187 @@
+// One price edited by two processes of the program at once, over one data folder and over one server
+// database: each reads the price row as its list shows it, then both write. The write that comes second
+// is told «Запись изменена на другом рабочем месте. Обновите данные.» and writes nothing; the first one's
+// value is what the base keeps.
+#include "data/connection_registry.h"
+#include "fixtures.h"
+#include "product_fixture.h"
+#include "products/price_list.h"
+#include "startup/app_context.h"
+#include "test_runner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <cstdio>
+
+namespace {
+
+const QString kChanged = QStringLiteral("Запись изменена на другом рабочем месте. Обновите данные.");
+constexpr int kTrials = 15;
+
+// The value a process writes in a trial: it tells which process's write the base kept.
+QString valueOf(const QString &role, int trial)
+{
+    return QString::number((role == QLatin1String("first") ? 100 : 200) + trial);
+}
+
+// Both processes meet here: each leaves its mark and waits for the other's (at most a minute).
+bool meet(const QString &folder, const QString &point, const QString &role, const QString &other)
+{
+    QFile mark(folder + QLatin1Char('/') + point + QLatin1Char('.') + role);
+    if (!mark.open(QIODevice::WriteOnly))
+        return false;
+    mark.close();
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(folder + QLatin1Char('/') + point + QLatin1Char('.') + other)) {
+        if (waited.elapsed() > 60000)
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// "-worker edit-price BASES MEETING ROLE ORDER": BASES is a data folder's base folder or a server's
+// connection string ("server:" + it), MEETING a folder both processes see, ROLE first or second, ORDER
+// "ordered" (the second writes after the first has written) or "at-once". For each trial the process
+// reads the list of product 2, meets the other, writes its own price into the one row and prints
+// "stored" or the message it got; then meets the other again and prints the price the base holds.
+int editPrice(const QStringList &args)
+{
+    if (args.size() != 4)
+        return 2;
+    const QString bases = args[0];
+    const QString meeting = args[1];
+    const QString role = args[2];
+    const bool ordered = args[3] == QLatin1String("ordered");
+    const QString other = role == QLatin1String("first") ? QStringLiteral("second") : QStringLiteral("first");
+
+    // The list's texts are the Russian user's, as in the test that reads them.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    platform::RecordingDialogs dialogs;
+    platform::MemorySettingsBackend settings;
+    startup::AppContext ctx(dialogs, settings);
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Init();
+    if (bases.startsWith(QLatin1String("server:"))) {
+        ctx.paths.server = bases.mid(7);
+        reg.setServer({ctx.paths.server, QString()});
+        reg.BD_OpenServer(QStringLiteral("calc"), ctx.paths.tables.tbNakl);
+    } else {
+        reg.setBaseFolder(bases);
+        reg.BD_Open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
+    }
+    if (reg.connectionCount() != 1)
+        return 3;
+
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const QString n = QString::number(trial);
+        QStringList row = products::Show_Price(ctx, 2).value(0);
+        if (row.size() != products::pricecol::Count || !meet(meeting, QStringLiteral("read") + n, role, other))
+            return 4;
+        if (ordered && role == QLatin1String("second") && !meet(meeting, QStringLiteral("wrote") + n, role, other))
+            return 4;
+        row[products::pricecol::Price] = valueOf(role, trial);
+        QString outcome;
+        try {
+            outcome =
+                products::Rec_Postav(ctx, row) ? QStringLiteral("stored") : dialogs.texts().join(QLatin1Char(' '));
+        } catch (const data::EngineError &e) {
+            outcome = e.description();
+        }
+        if (ordered && role == QLatin1String("first") && !meet(meeting, QStringLiteral("wrote") + n, role, other))
+            return 4;
+        if (!meet(meeting, QStringLiteral("done") + n, role, other))
+            return 4;
+        const QStringList now = products::Show_Price(ctx, 2).value(0);
+        std::printf("%d %s | %s\n", trial, qPrintable(outcome), qPrintable(now.value(products::pricecol::Price)));
+        std::fflush(stdout);
+        if (!meet(meeting, QStringLiteral("next") + n, role, other))
+            return 4;
+    }
+    return 0;
+}
+testing::WorkerRegistrar editPriceWorker("edit-price", editPrice);
+
+} // namespace
+
+class PriceTwoProcessesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void theSecondWriteIsTold_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("order");
+        for (const char *engine : {"sqlite", "postgres"})
+            for (const char *order : {"ordered", "at-once"})
+                QTest::addRow("%s, %s", engine, order) << QString::fromLatin1(engine) << QString::fromLatin1(order);
+    }
+    void theSecondWriteIsTold()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, order);
+        testing::TestContext t;
+        if (!t.openOn(engine))
+            QSKIP(qPrintable(testing::TestContext::skipReason()));
+        productfx::fill(t);
+        QTemporaryDir meeting;
+        QVERIFY(meeting.isValid());
+        const QString bases = t.onServer() ? QStringLiteral("server:") + t.ctx.paths.server : t.ctx.paths.baseFolder();
+
+        QProcess first, second;
+        for (auto [p, role] : {std::pair{&first, "first"}, std::pair{&second, "second"}}) {
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("-worker"), QStringLiteral("edit-price"), bases, meeting.path(),
+                      QString::fromLatin1(role), order});
+        }
+        QVERIFY(first.waitForFinished(180000));
+        QVERIFY(second.waitForFinished(180000));
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(second.exitCode(), 0);
+        const QStringList a =
+            QString::fromUtf8(first.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList b =
+            QString::fromUtf8(second.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(a.size(), kTrials);
+        QCOMPARE(b.size(), kTrials);
+        for (int trial = 0; trial < kTrials; ++trial) {
+            const QString n = QString::number(trial) + QLatin1Char(' ');
+            QVERIFY2(a[trial].startsWith(n) && b[trial].startsWith(n), qPrintable(a[trial] + " / " + b[trial]));
+            const QStringList firstSaid = a[trial].mid(n.size()).split(QStringLiteral(" | "));
+            const QStringList secondSaid = b[trial].mid(n.size()).split(QStringLiteral(" | "));
+            // One write went through, the other was told; both now read the value of the one that went through.
+            const bool firstStored = firstSaid.value(0) == QLatin1String("stored");
+            const QString told = firstStored ? secondSaid.value(0) : firstSaid.value(0);
+            QVERIFY2(firstStored != (secondSaid.value(0) == QLatin1String("stored")),
+                     qPrintable(a[trial] + " / " + b[trial]));
+            QCOMPARE(told, kChanged);
+            if (order == QLatin1String("ordered"))
+                QVERIFY(firstStored);
+            const QString kept = products::money(valueOf(firstStored ? "first" : "second", trial).toDouble());
+            QCOMPARE(firstSaid.value(1), kept);
+            QCOMPARE(secondSaid.value(1), kept);
+        }
+        const QString last = a.last().section(QStringLiteral(" | "), 1);
+        QCOMPARE(products::money(productfx::priceField(t, 1, "Price").toDouble()), last);
+        // Nothing else of the row or the table changed.
+        QCOMPARE(productfx::priceField(t, 1, "Kol").toDouble(), 15.0);
+        QCOMPARE(productfx::priceField(t, 1, "EdI").toInt(), 1);
+        QCOMPARE(
+            productfx::value(
+                t, 1, QStringLiteral("SELECT count(*) FROM %1").arg(data::quoteName(t.ctx.paths.tables.tbProdCalc)))
+                .toInt(),
+            7);
+    }
+};
+
+NORVENA_TEST(PriceTwoProcessesTest)
+#include "test_price_two_processes.moc"

@@ -156,7 +156,8 @@ public:
     std::optional<QVariantList> lockRow(const QString &table, const QString &keyColumn, const QVariant &key,
                                         const QStringList &columns);
     // lockRow, then requireRowUnchanged with the values it read, which it gives. A row that is gone throws
-    // EngineError kRowChanged with rowDeletedText().
+    // EngineError kRowChanged with rowDeletedText(). When several rows hold the key, the one noted must be
+    // among them as it was read.
     QVariantList requireRowAsRead(const QString &table, const QString &keyColumn, const QVariant &key,
                                   const QStringList &columns);
 
@@ -189,6 +190,9 @@ private:
         bool firstFree;
     };
     std::optional<NewSlot> newSlot(const QString &path);
+    // Every row lockRow would read for the key (each locked on a server), in the table's order.
+    QList<QVariantList> lockRows(const QString &table, const QString &keyColumn, const QVariant &key,
+                                 const QStringList &columns);
     // Takes a new slot for `path`, runs connect(Qt SQL connection name) to open it and opens the record
     // source; a failure closes the connection again and leaves the registry as it was.
     void openEntry(const QString &path, const QString &recordSource,

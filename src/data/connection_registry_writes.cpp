@@ -199,8 +199,8 @@ void ConnectionRegistry::forgetRowRead(const QString &table, const QVariant &id)
     m_rowsRead.remove(rowKey(m_current, table, id));
 }
 
-std::optional<QVariantList> ConnectionRegistry::lockRow(const QString &table, const QString &keyColumn,
-                                                        const QVariant &key, const QStringList &columns)
+QList<QVariantList> ConnectionRegistry::lockRows(const QString &table, const QString &keyColumn, const QVariant &key,
+                                                 const QStringList &columns)
 {
     Entry *e = currentEntry();
     if (!e || e->slot.isEmpty() || !e->cache)
@@ -220,34 +220,55 @@ std::optional<QVariantList> ConnectionRegistry::lockRow(const QString &table, co
         const bool found = q.next();
         q.finish();
         if (!found)
-            return std::nullopt;
+            return {};
     }
     QStringList names;
     for (const QString &c : columns)
         names << quoteName(c);
     // A result of its own, read as the connection's results read their values, so that what it gives
     // compares with what a window read through them.
-    std::unique_ptr<Result> row =
+    std::unique_ptr<Result> rows =
         openRecordSource(e->cache, QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + where, {key});
-    if (row->count() == 0)
+    QList<QVariantList> found;
+    const int n = rows->count();
+    if (n > 0)
+        rows->moveFirst();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            rows->moveNext();
+        QVariantList values;
+        values.reserve(columns.size());
+        for (const QString &c : columns)
+            values << rows->field(c);
+        found << values;
+    }
+    rows->finishReading();
+    return found;
+}
+
+std::optional<QVariantList> ConnectionRegistry::lockRow(const QString &table, const QString &keyColumn,
+                                                        const QVariant &key, const QStringList &columns)
+{
+    const QList<QVariantList> rows = lockRows(table, keyColumn, key, columns);
+    if (rows.isEmpty())
         return std::nullopt;
-    row->moveFirst();
-    QVariantList values;
-    values.reserve(columns.size());
-    for (const QString &c : columns)
-        values << row->field(c);
-    row->finishReading();
-    return values;
+    return rows.first();
 }
 
 QVariantList ConnectionRegistry::requireRowAsRead(const QString &table, const QString &keyColumn, const QVariant &key,
                                                   const QStringList &columns)
 {
-    const std::optional<QVariantList> now = lockRow(table, keyColumn, key, columns);
-    if (!now)
+    const QList<QVariantList> rows = lockRows(table, keyColumn, key, columns);
+    if (rows.isEmpty())
         throw EngineError(kRowChanged, rowDeletedText());
-    requireRowUnchanged(table, key, *now);
-    return *now;
+    const auto noted = m_rowsRead.constFind(rowKey(m_current, table, key));
+    if (noted == m_rowsRead.constEnd())
+        return rows.first();
+    // A key that more than one row holds (a products table has no unique code): the row read is one of them.
+    for (const QVariantList &row : rows)
+        if (valuesText(row) == *noted)
+            return row;
+    throw EngineError(kRowChanged, rowChangedText());
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "importer/importer.h"
 
 #include "data/schema.h"
+#include "importer/quotes.h"
 #include "platform/settings_backend.h"
 #include "platform/settings_keys.h"
 
@@ -16,8 +17,6 @@
 namespace importer {
 
 namespace {
-
-QString q(const QString &s) { return QStringLiteral("«") + s + QStringLiteral("»"); }
 
 bool isZip(const QString &path)
 {
@@ -50,9 +49,9 @@ bool copyTemplates(const QString &source, const QString &target, const ImportOpt
 {
     QDir dir(source);
     if (!dir.exists()) {
-        report.notImported << QStringLiteral("папка шаблонов ") + q(source) +
+        report.notImported << QStringLiteral("папка шаблонов ") + inQuotes(source) +
                                   QStringLiteral(" не найдена: шаблоны не перенесены, положите их в папку ") +
-                                  q(target);
+                                  inQuotes(target);
         return true;
     }
     const QString soffice =
@@ -62,7 +61,8 @@ bool copyTemplates(const QString &source, const QString &target, const ImportOpt
     for (const QFileInfo &fi : entries) {
         const QString name = fi.fileName();
         if (fi.isDir()) {
-            report.notImported << QStringLiteral("папка ") + q(options.templatesSubfolder + QLatin1Char('/') + name) +
+            report.notImported << QStringLiteral("папка ") +
+                                      inQuotes(options.templatesSubfolder + QLatin1Char('/') + name) +
                                       QStringLiteral(" в папке шаблонов не перенесена");
             continue;
         }
@@ -71,10 +71,10 @@ bool copyTemplates(const QString &source, const QString &target, const ImportOpt
         const bool legacyWorkbook = suffix == QLatin1String("xls");
         if (!legacyTemplate && !legacyWorkbook) {
             if (!QFile::copy(fi.filePath(), target + QLatin1Char('/') + name)) {
-                report.error = QStringLiteral("Не удалось скопировать шаблон ") + q(fi.filePath());
+                report.error = QStringLiteral("Не удалось скопировать шаблон ") + inQuotes(fi.filePath());
                 return false;
             }
-            report.templates << q(name) + QStringLiteral(" скопирован");
+            report.templates << inQuotes(name) + QStringLiteral(" скопирован");
             continue;
         }
         const QString newSuffix = legacyTemplate ? QStringLiteral("xltx") : QStringLiteral("xlsx");
@@ -83,18 +83,18 @@ bool copyTemplates(const QString &source, const QString &target, const ImportOpt
         if (isZip(fi.filePath())) {
             // Saved in the new format under the old name: only the name changes.
             if (!QFile::copy(fi.filePath(), newPath)) {
-                report.error = QStringLiteral("Не удалось скопировать шаблон ") + q(fi.filePath());
+                report.error = QStringLiteral("Не удалось скопировать шаблон ") + inQuotes(fi.filePath());
                 return false;
             }
-            report.templates << q(name) + QStringLiteral(" уже в формате Office Open XML: скопирован как ") +
-                                    q(newName);
+            report.templates << inQuotes(name) + QStringLiteral(" уже в формате Office Open XML: скопирован как ") +
+                                    inQuotes(newName);
             continue;
         }
         const QString whatToDo = QStringLiteral("откройте его в табличном редакторе и сохраните шаблон как .") +
-                                 newSuffix + QStringLiteral(" (") + q(newName) + QStringLiteral(") в папке ") +
-                                 q(options.templatesSubfolder) + QStringLiteral(" новой папки данных");
+                                 newSuffix + QStringLiteral(" (") + inQuotes(newName) + QStringLiteral(") в папке ") +
+                                 inQuotes(options.templatesSubfolder) + QStringLiteral(" новой папки данных");
         if (soffice.isEmpty()) {
-            report.notImported << QStringLiteral("шаблон ") + q(name) +
+            report.notImported << QStringLiteral("шаблон ") + inQuotes(name) +
                                       QStringLiteral(
                                           " в старом формате не преобразован (LibreOffice не установлен): ") +
                                       whatToDo;
@@ -106,7 +106,7 @@ bool copyTemplates(const QString &source, const QString &target, const ImportOpt
         QTemporaryDir inDir;
         const QString input = inDir.path() + QLatin1Char('/') + name;
         if (!QFile::copy(fi.filePath(), input)) {
-            report.error = QStringLiteral("Не удалось скопировать шаблон ") + q(fi.filePath());
+            report.error = QStringLiteral("Не удалось скопировать шаблон ") + inQuotes(fi.filePath());
             return false;
         }
         const QString filter = legacyTemplate ? QStringLiteral("xltx:Calc MS Excel 2007 XML Template")
@@ -125,11 +125,11 @@ bool copyTemplates(const QString &source, const QString &target, const ImportOpt
         const QString converted = outDir.path() + QLatin1Char('/') + newName;
         if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && isZip(converted) &&
             QFile::copy(converted, newPath)) {
-            report.templates << q(name) + QStringLiteral(" преобразован LibreOffice в ") + q(newName);
+            report.templates << inQuotes(name) + QStringLiteral(" преобразован LibreOffice в ") + inQuotes(newName);
             continue;
         }
         const QString output = QString::fromLocal8Bit(process.readAll()).trimmed();
-        report.notImported << QStringLiteral("шаблон ") + q(name) + QStringLiteral(" не удалось преобразовать") +
+        report.notImported << QStringLiteral("шаблон ") + inQuotes(name) + QStringLiteral(" не удалось преобразовать") +
                                   (output.isEmpty() ? QString()
                                                     : QStringLiteral(" (") + output.left(200) + QLatin1Char(')')) +
                                   QStringLiteral(": ") + whatToDo;
@@ -139,18 +139,19 @@ bool copyTemplates(const QString &source, const QString &target, const ImportOpt
 
 void renderFile(const FileReport &f, QStringList &lines)
 {
-    lines << QStringLiteral("Файл ") + q(f.source) +
+    lines << QStringLiteral("Файл ") + inQuotes(f.source) +
                  (f.format.isEmpty() ? QString() : QStringLiteral(" (") + f.format + QLatin1Char(')')) +
-                 QStringLiteral(" -> ") + q(f.target);
+                 QStringLiteral(" -> ") + inQuotes(f.target);
     for (const TableReport &t : f.tables) {
-        QString head = QStringLiteral("  Таблица ") + q(t.sourceTable);
+        QString head = QStringLiteral("  Таблица ") + inQuotes(t.sourceTable);
         if (t.targetTable != t.sourceTable)
-            head += QStringLiteral(" -> ") + q(t.targetTable);
+            head += QStringLiteral(" -> ") + inQuotes(t.targetTable);
         head += QStringLiteral(": прочитано строк ") + QString::number(t.rowsRead) + QStringLiteral(", записано ") +
                 QString::number(t.rowsWritten);
         lines << head;
         for (const auto &[from, to] : t.renamedColumns)
-            lines << QStringLiteral("    столбец ") + q(from) + QStringLiteral(" переименован в ") + q(to);
+            lines << QStringLiteral("    столбец ") + inQuotes(from) + QStringLiteral(" переименован в ") +
+                         inQuotes(to);
         for (const QString &n : t.notes)
             lines << QStringLiteral("    ") + n;
     }
@@ -194,7 +195,7 @@ QString ImportReport::text() const
 {
     QStringList lines;
     if (!from.isEmpty() || !to.isEmpty())
-        lines << QStringLiteral("Перенос данных из ") + q(from) + QStringLiteral(" в ") + q(to);
+        lines << QStringLiteral("Перенос данных из ") + inQuotes(from) + QStringLiteral(" в ") + inQuotes(to);
     for (const FileReport &f : files)
         renderFile(f, lines);
     appendSection(lines, QStringLiteral("Шаблоны:"), templates);
@@ -216,26 +217,26 @@ bool importDataFolder(const QString &from, const QString &to, ImportReport &repo
 
     const QFileInfo fromInfo(from);
     if (!fromInfo.isDir())
-        return fail(QStringLiteral("папка ") + q(from) + QStringLiteral(" не найдена"));
+        return fail(QStringLiteral("папка ") + inQuotes(from) + QStringLiteral(" не найдена"));
     const QString fromPath = fromInfo.canonicalFilePath();
     const QString baseFolder = fromPath + QLatin1Char('/') + options.baseSubfolder;
     if (!QFileInfo(baseFolder).isDir())
-        return fail(QStringLiteral("в папке ") + q(from) + QStringLiteral(" нет папки баз ") +
-                    q(options.baseSubfolder));
+        return fail(QStringLiteral("в папке ") + inQuotes(from) + QStringLiteral(" нет папки баз ") +
+                    inQuotes(options.baseSubfolder));
 
     const QFileInfo toInfo(to);
     const QString toPath = QDir::cleanPath(toInfo.absoluteFilePath());
     if (isInside(toPath, fromPath))
-        return fail(QStringLiteral("новая папка ") + q(to) + QStringLiteral(" находится в старой папке ") + q(from) +
-                    QStringLiteral(": старая папка не изменяется, укажите новую папку вне её"));
+        return fail(QStringLiteral("новая папка ") + inQuotes(to) + QStringLiteral(" находится в старой папке ") +
+                    inQuotes(from) + QStringLiteral(": старая папка не изменяется, укажите новую папку вне её"));
     if (toInfo.exists()) {
         if (!toInfo.isDir())
-            return fail(q(to) + QStringLiteral(" — это файл, а не папка"));
+            return fail(inQuotes(to) + QStringLiteral(" — это файл, а не папка"));
         const QDir toDir(toPath);
         if (!toDir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
             const bool hasBases = !QDir(toPath + QLatin1Char('/') + options.baseSubfolder)
                                        .isEmpty(QDir::Files | QDir::Hidden | QDir::System);
-            return fail(QStringLiteral("папка ") + q(to) +
+            return fail(QStringLiteral("папка ") + inQuotes(to) +
                         (hasBases ? QStringLiteral(" уже содержит базы") : QStringLiteral(" не пуста")) +
                         QStringLiteral(": перенос в неё не выполняется, чтобы ничего не затереть. Укажите новую или "
                                        "пустую папку"));
@@ -259,22 +260,22 @@ bool importDataFolder(const QString &from, const QString &to, ImportReport &repo
     QStringList missing;
     for (const Wanted &w : wanted)
         if (!sources.contains(w.name.toCaseFolded()) || !sources.value(w.name.toCaseFolded()).isFile())
-            missing << q(w.name);
+            missing << inQuotes(w.name);
     if (!missing.isEmpty())
-        return fail(QStringLiteral("Нет полного комплекта баз: в папке ") + q(baseFolder) + QStringLiteral(" нет ") +
-                    missing.join(QStringLiteral(", ")));
+        return fail(QStringLiteral("Нет полного комплекта баз: в папке ") + inQuotes(baseFolder) +
+                    QStringLiteral(" нет ") + missing.join(QStringLiteral(", ")));
 
     const QString parent = QFileInfo(toPath).absolutePath();
     if (!QDir().mkpath(parent))
-        return fail(QStringLiteral("не удалось создать папку ") + q(parent));
+        return fail(QStringLiteral("не удалось создать папку ") + inQuotes(parent));
     QTemporaryDir work(parent + QStringLiteral("/.") + QFileInfo(toPath).fileName() + QStringLiteral(".import-XXXXXX"));
     if (!work.isValid())
-        return fail(QStringLiteral("не удалось создать временную папку в ") + q(parent) + QStringLiteral(": ") +
+        return fail(QStringLiteral("не удалось создать временную папку в ") + inQuotes(parent) + QStringLiteral(": ") +
                     work.errorString());
     const QString newBase = work.path() + QLatin1Char('/') + options.baseSubfolder;
     const QString newTemplates = work.path() + QLatin1Char('/') + options.templatesSubfolder;
     if (!QDir().mkpath(newBase) || !QDir().mkpath(newTemplates))
-        return fail(QStringLiteral("не удалось создать папки в ") + q(work.path()));
+        return fail(QStringLiteral("не удалось создать папки в ") + inQuotes(work.path()));
 
     auto convert = [&](const QFileInfo &source, const QString &targetName, std::optional<data::DataFile> kind) {
         FileReport fr;
@@ -284,13 +285,13 @@ bool importDataFolder(const QString &from, const QString &to, ImportReport &repo
         if (data::isSqliteFile(source.filePath())) {
             fr.format = QStringLiteral("SQLite");
             if (!QFile::copy(source.filePath(), targetPath))
-                return fail(QStringLiteral("не удалось скопировать ") + q(source.filePath()));
+                return fail(QStringLiteral("не удалось скопировать ") + inQuotes(source.filePath()));
             fr.notes << QStringLiteral("файл уже в формате SQLite: скопирован без изменений");
             report.files << fr;
             return true;
         }
         if (!data::isJetFile(source.filePath()))
-            return fail(QStringLiteral("файл ") + q(source.filePath()) +
+            return fail(QStringLiteral("файл ") + inQuotes(source.filePath()) +
                         QStringLiteral(" не является базой Jet/Access. Новая папка не создана"));
         QString error;
         if (!importJetFile(source.filePath(), targetPath, kind, options.tables, fr, &error)) {
@@ -318,11 +319,11 @@ bool importDataFolder(const QString &from, const QString &to, ImportReport &repo
             if (!convert(fi, fi.fileName(), std::nullopt))
                 return false;
         } else if (suffix == QLatin1String("ldb") || suffix == QLatin1String("laccdb")) {
-            report.notImported << QStringLiteral("файл блокировки ") + q(shown) +
+            report.notImported << QStringLiteral("файл блокировки ") + inQuotes(shown) +
                                       QStringLiteral(" не нужен; если старая программа запущена, закройте её и "
                                                      "повторите перенос");
         } else {
-            report.notImported << q(shown) + QStringLiteral(" не перенесён: это не база Jet/Access");
+            report.notImported << inQuotes(shown) + QStringLiteral(" не перенесён: это не база Jet/Access");
         }
     }
 
@@ -334,13 +335,14 @@ bool importDataFolder(const QString &from, const QString &to, ImportReport &repo
     for (const QFileInfo &fi : rootEntries) {
         if (fi.fileName() == options.baseSubfolder || fi.fileName() == options.templatesSubfolder)
             continue;
-        report.notImported << q(fi.fileName()) + QStringLiteral(" из старой папки данных не перенесено");
+        report.notImported << inQuotes(fi.fileName()) + QStringLiteral(" из старой папки данных не перенесено");
     }
 
     if (QFileInfo::exists(toPath) && !QDir().rmdir(toPath))
-        return fail(QStringLiteral("не удалось заменить пустую папку ") + q(to));
+        return fail(QStringLiteral("не удалось заменить пустую папку ") + inQuotes(to));
     if (!QDir().rename(work.path(), toPath))
-        return fail(QStringLiteral("не удалось переименовать ") + q(work.path()) + QStringLiteral(" в ") + q(to));
+        return fail(QStringLiteral("не удалось переименовать ") + inQuotes(work.path()) + QStringLiteral(" в ") +
+                    inQuotes(to));
     work.setAutoRemove(false);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "importer/importer.h"
 #include "importer/jet_reader.h"
 #include "importer/jet_values.h"
+#include "importer/quotes.h"
 
 #include <QFile>
 #include <QHash>
@@ -20,15 +21,14 @@ struct Failure {
     QString message;
 };
 
-QString q(const QString &s) { return QStringLiteral("«") + s + QStringLiteral("»"); }
-
 // The new file's own connection; a file that cannot be made is a failure of the import.
 std::unique_ptr<data::ScratchConnection> createFile(const QString &path)
 {
     try {
         return std::make_unique<data::ScratchConnection>(path, QStringLiteral("import-"));
     } catch (const data::EngineError &e) {
-        throw Failure{QStringLiteral("не удалось создать файл ") + q(path) + QStringLiteral(": ") + e.description()};
+        throw Failure{QStringLiteral("не удалось создать файл ") + inQuotes(path) + QStringLiteral(": ") +
+                      e.description()};
     }
 }
 
@@ -190,7 +190,7 @@ void copyTable(QSqlDatabase db, JetDatabase &jet, const JetTable &jt, const Desi
         }
         for (const QString &name : designedNames)
             if (!matched.contains(name))
-                tr.notes << QStringLiteral("столбца ") + q(name) +
+                tr.notes << QStringLiteral("столбца ") + inQuotes(name) +
                                 QStringLiteral(" в старой таблице нет: в новой он пуст");
     } else {
         QStringList defs;
@@ -211,7 +211,7 @@ void copyTable(QSqlDatabase db, JetDatabase &jet, const JetTable &jt, const Desi
 
     for (const JetColumn &jc : jt.columns) {
         if (jc.type == JetType::Complex)
-            tr.notes << QStringLiteral("столбец ") + q(jc.name) +
+            tr.notes << QStringLiteral("столбец ") + inQuotes(jc.name) +
                             QStringLiteral(": вложения и многозначные поля не переносятся, столбец пуст");
     }
 
@@ -245,7 +245,7 @@ void copyTable(QSqlDatabase db, JetDatabase &jet, const JetTable &jt, const Desi
                 Converted c = convertValue(row[i], jt.columns[i].type, kinds[i]);
                 if (!c.problem.isEmpty())
                     tr.notes << QStringLiteral("строка ") + QString::number(tr.rowsRead) +
-                                    QStringLiteral(", столбец ") + q(targets[i].name) + QStringLiteral(": ") +
+                                    QStringLiteral(", столбец ") + inQuotes(targets[i].name) + QStringLiteral(": ") +
                                     c.problem;
                 values[i] = c.value;
                 insert.bindValue(i, c.value);
@@ -269,12 +269,13 @@ void copyTable(QSqlDatabase db, JetDatabase &jet, const JetTable &jt, const Desi
                     return false;
                 }
                 tr.notes << QStringLiteral("строка ") + QString::number(tr.rowsRead) + QStringLiteral(", столбец ") +
-                                q(targets[keyColumn].name) + QStringLiteral(": номер ") + values[keyColumn].toString() +
-                                QStringLiteral(" не принят (") + e.databaseText() +
+                                inQuotes(targets[keyColumn].name) + QStringLiteral(": номер ") +
+                                values[keyColumn].toString() + QStringLiteral(" не принят (") + e.databaseText() +
                                 QStringLiteral("); строке дан номер ") + insert.lastInsertId().toString();
             } else if (keyColumn >= 0 && values[keyColumn].isNull()) {
                 tr.notes << QStringLiteral("строка ") + QString::number(tr.rowsRead) + QStringLiteral(", столбец ") +
-                                q(targets[keyColumn].name) + QStringLiteral(": номера не было; строке дан номер ") +
+                                inQuotes(targets[keyColumn].name) +
+                                QStringLiteral(": номера не было; строке дан номер ") +
                                 insert.lastInsertId().toString();
             }
             ++tr.rowsWritten;
@@ -283,17 +284,17 @@ void copyTable(QSqlDatabase db, JetDatabase &jet, const JetTable &jt, const Desi
         &readError);
     if (!writeError.isEmpty())
         throw Failure{QStringLiteral("не удалось записать строку ") + QString::number(tr.rowsRead) +
-                      QStringLiteral(" таблицы ") + q(jt.name) + QStringLiteral(": ") + writeError};
+                      QStringLiteral(" таблицы ") + inQuotes(jt.name) + QStringLiteral(": ") + writeError};
     if (!read)
         throw Failure{readError};
     if (tr.rowsRead != jt.rowCount)
-        throw Failure{QStringLiteral("в таблице ") + q(jt.name) + QStringLiteral(" прочитано строк: ") +
+        throw Failure{QStringLiteral("в таблице ") + inQuotes(jt.name) + QStringLiteral(" прочитано строк: ") +
                       QString::number(tr.rowsRead) + QStringLiteral(" из ") + QString::number(jt.rowCount) +
                       QStringLiteral(", файл повреждён. Восстановите его (сжатие и восстановление базы) и повторите "
                                      "перенос")};
     if (!ordered)
-        tr.notes << QStringLiteral("в старом файле строки шли не по возрастанию ") + q(targets[keyColumn].name) +
-                        QStringLiteral("; в новой базе они идут по ") + q(targets[keyColumn].name);
+        tr.notes << QStringLiteral("в старом файле строки шли не по возрастанию ") + inQuotes(targets[keyColumn].name) +
+                        QStringLiteral("; в новой базе они идут по ") + inQuotes(targets[keyColumn].name);
 }
 
 void removeFile(const QString &path)
@@ -311,13 +312,13 @@ bool importJetFile(const QString &jetPath, const QString &sqlitePath, std::optio
     JetDatabase jet;
     QString why;
     if (!jet.open(jetPath, &why)) {
-        *error = QStringLiteral("Файл ") + q(jetPath) +
+        *error = QStringLiteral("Файл ") + inQuotes(jetPath) +
                  QStringLiteral(" повреждён или не является базой Jet/Access (") + why + QStringLiteral(")");
         return false;
     }
     report.format = jet.version();
     if (QFile::exists(sqlitePath)) {
-        *error = QStringLiteral("Файл ") + q(sqlitePath) + QStringLiteral(" уже существует");
+        *error = QStringLiteral("Файл ") + inQuotes(sqlitePath) + QStringLiteral(" уже существует");
         return false;
     }
     try {
@@ -351,10 +352,10 @@ bool importJetFile(const QString &jetPath, const QString &sqlitePath, std::optio
             if (findTable(jet, t))
                 continue;
             if (designed.value(t.toCaseFolded()).dishBase)
-                report.notes << QStringLiteral("таблица ") + q(t) +
+                report.notes << QStringLiteral("таблица ") + inQuotes(t) +
                                     QStringLiteral(" указана в каталоге баз блюд, но в файле её нет");
             else
-                report.notes << QStringLiteral("таблицы ") + q(t) +
+                report.notes << QStringLiteral("таблицы ") + inQuotes(t) +
                                     QStringLiteral(" в старом файле нет: в новом она создана пустой");
         }
         for (const QString &w : jet.takeWarnings())
@@ -362,11 +363,11 @@ bool importJetFile(const QString &jetPath, const QString &sqlitePath, std::optio
         transaction.commit();
     } catch (const Failure &f) {
         removeFile(sqlitePath);
-        *error = QStringLiteral("Файл ") + q(jetPath) + QStringLiteral(": ") + f.message;
+        *error = QStringLiteral("Файл ") + inQuotes(jetPath) + QStringLiteral(": ") + f.message;
         return false;
     } catch (const std::exception &e) {
         removeFile(sqlitePath);
-        *error = QStringLiteral("Файл ") + q(jetPath) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        *error = QStringLiteral("Файл ") + inQuotes(jetPath) + QStringLiteral(": ") + QString::fromUtf8(e.what());
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "importer/importer.h"
+#include "importer/quotes.h"
 #include "platform/settings_backend.h"
 
 #include <QFile>
@@ -9,8 +10,6 @@
 namespace importer {
 
 namespace {
-
-QString q(const QString &s) { return QStringLiteral("«") + s + QStringLiteral("»"); }
 
 const QString kHeader5 = QStringLiteral("Windows Registry Editor Version 5.00");
 const QString kHeader4 = QStringLiteral("REGEDIT4");
@@ -130,11 +129,12 @@ bool importSettings(const QString &regFile, platform::SettingsBackend &settings,
 {
     QFile file(regFile);
     if (!file.exists()) {
-        report.error = QStringLiteral("файл ") + q(regFile) + QStringLiteral(" не найден");
+        report.error = QStringLiteral("файл ") + inQuotes(regFile) + QStringLiteral(" не найден");
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        report.error = QStringLiteral("файл ") + q(regFile) + QStringLiteral(" не читается: ") + file.errorString();
+        report.error =
+            QStringLiteral("файл ") + inQuotes(regFile) + QStringLiteral(" не читается: ") + file.errorString();
         return false;
     }
     return importSettingsData(file.readAll(), regFile, settings, report);
@@ -145,7 +145,7 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
 {
     const std::optional<QString> text = decode(bytes);
     if (!text) {
-        report.error = QStringLiteral("файл ") + q(regFile) +
+        report.error = QStringLiteral("файл ") + inQuotes(regFile) +
                        QStringLiteral(" не в кодировке UTF-16 или UTF-8: сохраните экспорт реестра заново");
         return false;
     }
@@ -159,9 +159,9 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
         ++at;
     const QString header = at < lines.size() ? lines[at].trimmed() : QString();
     if (header != kHeader5 && header != kHeader4) {
-        report.error = QStringLiteral("файл ") + q(regFile) +
-                       QStringLiteral(" не является экспортом реестра: нет заголовка ") + q(kHeader5) +
-                       QStringLiteral(" или ") + q(kHeader4);
+        report.error = QStringLiteral("файл ") + inQuotes(regFile) +
+                       QStringLiteral(" не является экспортом реестра: нет заголовка ") + inQuotes(kHeader5) +
+                       QStringLiteral(" или ") + inQuotes(kHeader4);
         return false;
     }
     const bool unicode = header == kHeader5;
@@ -184,7 +184,7 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
             sectionPath = line.mid(1, line.endsWith(QLatin1Char(']')) ? line.size() - 2 : line.size() - 1);
             section.reset();
             if (sectionPath.startsWith(QLatin1Char('-'))) {
-                report.notImported << QStringLiteral("удаление раздела ") + q(sectionPath.mid(1)) +
+                report.notImported << QStringLiteral("удаление раздела ") + inQuotes(sectionPath.mid(1)) +
                                           QStringLiteral(" не переносится");
                 continue;
             }
@@ -209,7 +209,7 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
         while (pos >= 0 && pos < line.size() && line[pos].isSpace())
             ++pos;
         if (pos < 0 || pos >= line.size() || line[pos] != QLatin1Char('=')) {
-            report.notImported << QStringLiteral("строка ") + q(line.left(60)) + QStringLiteral(" не разобрана");
+            report.notImported << QStringLiteral("строка ") + inQuotes(line.left(60)) + QStringLiteral(" не разобрана");
             continue;
         }
         QString data = line.mid(pos + 1).trimmed();
@@ -223,7 +223,7 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
                 end = reader.feed(lines[++at], 0);
             }
             if (end < 0) {
-                report.notImported << QStringLiteral("значение ") + q(key) +
+                report.notImported << QStringLiteral("значение ") + inQuotes(key) +
                                           QStringLiteral(" не разобрано: нет закрывающей кавычки");
                 continue;
             }
@@ -236,11 +236,12 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
             }
         }
 
-        const QString where = QStringLiteral("значение ") + q(key) + QStringLiteral(" раздела ") + q(sectionPath);
+        const QString where =
+            QStringLiteral("значение ") + inQuotes(key) + QStringLiteral(" раздела ") + inQuotes(sectionPath);
         if (!section) {
             if (!skipped.contains(sectionPath)) {
                 skipped.insert(sectionPath);
-                report.notImported << QStringLiteral("раздел ") + q(sectionPath) +
+                report.notImported << QStringLiteral("раздел ") + inQuotes(sectionPath) +
                                           QStringLiteral(" не относится к настройкам программы: не перенесён");
             }
             continue;
@@ -276,7 +277,7 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
 
     for (const QString &s : order)
         if (written.contains(s))
-            report.settings << QStringLiteral("раздел ") + q(s) + QStringLiteral(": перенесено значений ") +
+            report.settings << QStringLiteral("раздел ") + inQuotes(s) + QStringLiteral(": перенесено значений ") +
                                    QString::number(written.value(s));
     if (notWritten > 0) {
         report.error = QStringLiteral("не записано значений ") + QString::number(notWritten) + QStringLiteral(" из ") +
@@ -285,7 +286,7 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
         return false;
     }
     if (total == 0) {
-        report.error = QStringLiteral("в файле ") + q(regFile) +
+        report.error = QStringLiteral("в файле ") + inQuotes(regFile) +
                        QStringLiteral(" нет настроек программы (разделов …\\Норвена\\…)");
         return false;
     }

@@ -38,7 +38,7 @@ QString textOf(const QVariant &v)
 // One row of the menu table as storing writes it.
 struct StoredRow {
     QString baseName, dishName, dishCode, shortName, fullName;
-    double out = 0, markup = 0, price = 0, brutto = 0, netto = 0;
+    double out = 0, markup = 0, price = 0, gross = 0, net = 0;
     qint32 productCode = 0;
 };
 
@@ -125,8 +125,8 @@ std::vector<StoredRow> rowsOfVariant(model::MenuModel &menuModel, int variant)
             row.markup = dish.SV();
             row.productCode = qint32(*code);
             row.price = line.En();
-            row.brutto = line.Brutto();
-            row.netto = line.Netto();
+            row.gross = line.Brutto();
+            row.net = line.Netto();
             row.shortName = line.ShortName();
             row.fullName = line.FullName();
             rows.push_back(row);
@@ -191,7 +191,7 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
                        "Netto, SN, FN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (const StoredRow &r : rows)
         reg.BD_Execute(insert, {pointOfSale, dateText, name, r.baseName, r.dishName, r.dishCode, r.out, r.markup,
-                                r.productCode, r.price, r.brutto, r.netto, r.shortName, r.fullName});
+                                r.productCode, r.price, r.gross, r.net, r.shortName, r.fullName});
     transaction.commit();
     return StoreResult::Stored;
 }

@@ -215,6 +215,10 @@ qint32 ProductCursor::addProduct(const QString &shortName, const QString &fullNa
 {
     select();
     data::ConnectionRegistry &reg = m_ctx.registry;
+    // The largest code is read and the new one taken in one write transaction, under one key on a server:
+    // two workstations adding products at once never give two of them the same code.
+    data::Transaction transaction(reg, kProdConnection.toInt(), data::Transaction::Kind::Write);
+    reg.lockKey(kProdConnection.toInt(), QStringLiteral("new product code"));
     const QString maxField = QStringLiteral("norvena_max_kod");
     reg.requireQuery(QStringLiteral("SELECT MAX(%1) AS %2 FROM %3")
                          .arg(data::quoteName(prod::Kod), maxField, data::quoteName(productsTable(m_ctx))));
@@ -228,6 +232,7 @@ qint32 ProductCursor::addProduct(const QString &shortName, const QString &fullNa
     reg.BD_SetField(prod::Name, shortName);
     reg.BD_SetField(prod::FullName, fullNameValue(fullName));
     reg.BD_Update();
+    transaction.commit();
     find(code);
     return code;
 }

@@ -1,28 +1,23 @@
 // The registry's check that a row is as a window read it, on both engines: two registries (two copies of
 // the program) over the same file or the same server database.
 #include "pg_cluster.h"
+#include "registry_fixture.h"
 #include "test_runner.h"
 
 #include "data/connection_registry.h"
-#include "data/schema.h"
 #include "importer/to_server.h"
 #include "platform/dialogs.h"
 
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 #include <memory>
-
-using data::ConnectionRegistry;
-using data::EngineError;
 
 namespace {
 
 // goods: three rows; Код 7 is held by two of them, as a products table without a unique code may have it.
-const char *kGoods = R"SQL(
+const char *const kRows = R"SQL(
 CREATE TABLE goods (ID INTEGER PRIMARY KEY AUTOINCREMENT, Код INTEGER, Имя TEXT, Price DOUBLE, Date DATE);
 INSERT INTO goods (Код, Имя, Price, Date) VALUES (5, 'Лук', 12.5, '2026-12-01'), (7, 'Морковь', 30, NULL),
     (7, 'Морковь мытая', 35, '2026-12-02');
@@ -47,18 +42,8 @@ struct Copies {
         const QString base = dir.path() + QStringLiteral("/NV_Bases/DB");
         QDir().mkpath(base);
         // the three files a data folder has; the tests use the first
-        for (const char *file : {"/db101.mdb", "/db011.MDB", "/bl_base.mdb"}) {
-            const QString name = QStringLiteral("fixture-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                db.setDatabaseName(base + QString::fromLatin1(file));
-                if (!db.open())
-                    return false;
-                data::runSqlScript(name, QString::fromUtf8(kGoods));
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        }
+        for (const char *file : {"/db101.mdb", "/db011.MDB", "/bl_base.mdb"})
+            createDb(base + QString::fromLatin1(file), QString::fromUtf8(kRows));
         if (engine == QLatin1String("postgres")) {
             testing::PgCluster *pg = testing::PgCluster::shared();
             if (!pg)

@@ -4,6 +4,7 @@
 // value is what the base keeps.
 #include "data/connection_registry.h"
 #include "fixtures.h"
+#include "process_meeting.h"
 #include "product_fixture.h"
 #include "products/price_list.h"
 #include "startup/app_context.h"
@@ -11,12 +12,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -28,23 +26,6 @@ constexpr int kTrials = 15;
 QString valueOf(const QString &role, int trial)
 {
     return QString::number((role == QLatin1String("first") ? 100 : 200) + trial);
-}
-
-// Both processes meet here: each leaves its mark and waits for the other's (at most a minute).
-bool meet(const QString &folder, const QString &point, const QString &role, const QString &other)
-{
-    QFile mark(folder + QLatin1Char('/') + point + QLatin1Char('.') + role);
-    if (!mark.open(QIODevice::WriteOnly))
-        return false;
-    mark.close();
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(folder + QLatin1Char('/') + point + QLatin1Char('.') + other)) {
-        if (waited.elapsed() > 60000)
-            return false;
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 // "-worker edit-price BASES MEETING ROLE ORDER": BASES is a data folder's base folder or a server's
@@ -83,9 +64,10 @@ int editPrice(const QStringList &args)
     for (int trial = 0; trial < kTrials; ++trial) {
         const QString n = QString::number(trial);
         QStringList row = products::Show_Price(ctx, 2).value(0);
-        if (row.size() != products::pricecol::Count || !meet(meeting, QStringLiteral("read") + n, role, other))
+        if (row.size() != products::pricecol::Count || !testing::meet(meeting, QStringLiteral("read") + n, role, other))
             return 4;
-        if (ordered && role == QLatin1String("second") && !meet(meeting, QStringLiteral("wrote") + n, role, other))
+        if (ordered && role == QLatin1String("second") &&
+            !testing::meet(meeting, QStringLiteral("wrote") + n, role, other))
             return 4;
         row[products::pricecol::Price] = valueOf(role, trial);
         QString outcome;
@@ -95,14 +77,15 @@ int editPrice(const QStringList &args)
         } catch (const data::EngineError &e) {
             outcome = e.description();
         }
-        if (ordered && role == QLatin1String("first") && !meet(meeting, QStringLiteral("wrote") + n, role, other))
+        if (ordered && role == QLatin1String("first") &&
+            !testing::meet(meeting, QStringLiteral("wrote") + n, role, other))
             return 4;
-        if (!meet(meeting, QStringLiteral("done") + n, role, other))
+        if (!testing::meet(meeting, QStringLiteral("done") + n, role, other))
             return 4;
         const QStringList now = products::Show_Price(ctx, 2).value(0);
         std::printf("%d %s | %s\n", trial, qPrintable(outcome), qPrintable(now.value(products::pricecol::Price)));
         std::fflush(stdout);
-        if (!meet(meeting, QStringLiteral("next") + n, role, other))
+        if (!testing::meet(meeting, QStringLiteral("next") + n, role, other))
             return 4;
     }
     return 0;

@@ -80,25 +80,12 @@ struct Program {
     }
 };
 
-std::vector<std::unique_ptr<Program>> &programs()
-{
-    static std::vector<std::unique_ptr<Program>> all;
-    static const bool registered = [] {
-        qAddPostRoutine([] { programs().clear(); });
-        return true;
-    }();
-    (void)registered;
-    return all;
-}
-
 Program &program(const QString &calcFile, const QString &prodFile = QStringLiteral("db011.MDB"))
 {
     static std::map<QString, Program *> byFiles;
     Program *&p = byFiles[calcFile + QLatin1Char('|') + prodFile];
-    if (!p) {
-        programs().push_back(std::make_unique<Program>(calcFile, prodFile));
-        p = programs().back().get();
-    }
+    if (!p)
+        p = &benchsupport::keepUntilExit<Program>(calcFile, prodFile);
     return *p;
 }
 

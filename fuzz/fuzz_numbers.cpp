@@ -7,6 +7,7 @@
 #include "startup/helpers.h"
 #include "startup/settings_store.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -40,7 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // What the program shows of a typed number can be typed back, in both locales it is used in.
         for (const QLocale &locale : {QLocale(QLocale::Russian, QLocale::Russia), QLocale::c()})
             require(platform::readUserNumber(platform::writeUserNumber(typed.value, -1, locale)) == typed.value);
-        require(platform::isUserNumberPrefix(text));
+        // Typing takes no space and no exponent (a finished entry may have spaces round the number or
+        // between digit groups, and a pasted "1e-05"); anything else accepted is accepted while typed.
+        const bool typable =
+            std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace() || c == u'e' || c == u'E'; });
+        if (typable)
+            require(platform::isUserNumberPrefix(text));
     } else {
         require(!platform::readUserNumber(text));
     }

@@ -1,5 +1,5 @@
 // The workbook template reader: any bytes either open as a workbook whose cells and styles can be read,
-// written and saved, or are refused with XlsxError.
+// written and saved, and copied into an independent workbook, or are refused with XlsxError.
 #include "fuzz_support.h"
 #include "platform/xlsx/workbook.h"
 
@@ -19,6 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         wb.setBold(QStringLiteral("A1:C3"));
         wb.borderOutline(QStringLiteral("A1:C3"));
         (void)wb.toBytes();
+        // A copy starts from the same state and goes its own way.
+        platform::xlsx::Workbook copy = wb.copy();
+        copy.setText(3, 1, QStringLiteral("Щи"));
+        copy.setItalic(QStringLiteral("B2:D4"));
+        if (wb.cell(3, 1).text != QStringLiteral("Борщ") || copy.cell(3, 1).text != QStringLiteral("Щи") ||
+            copy.cell(2, 2).number != 12.5)
+            __builtin_trap();
+        (void)copy.toBytes();
     } catch (const platform::xlsx::XlsxError &) {
     }
     return 0;

@@ -33,6 +33,14 @@ QMdiSubWindow *openMenu(startup::MainWindow &main)
     main.show();
     return main.showWindow(QStringLiteral("frmMenu"));
 }
+// Борщ composed in the menu window of sub and not stored.
+void composeUnsaved(QMdiSubWindow *sub, Kitchen &k)
+{
+    auto *w = qobject_cast<menu::frmMenu *>(sub->widget());
+    addDish(k.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, {30, 10});
+    w->Generate_Tree_Menu();
+    w->setModified(true);
+}
 } // namespace
 
 class MenuInMainWindowTest : public QObject {
@@ -90,10 +98,7 @@ private slots:
         Kitchen k;
         startup::MainWindow main(k.ctx);
         QMdiSubWindow *sub = openMenu(main);
-        auto *w = qobject_cast<menu::frmMenu *>(sub->widget());
-        addDish(k.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, {30, 10});
-        w->Generate_Tree_Menu();
-        w->setModified(true);
+        composeUnsaved(sub, k);
         k.dialogs.answers.enqueue(Button::Cancel);
         QVERIFY(!main.close());
         QCOMPARE(k.dialogs.texts(), QStringList{QStringLiteral("Меню не сохранено. Сохранить?")});
@@ -120,10 +125,7 @@ private slots:
         QMdiSubWindow *sub = main.showWindow(QStringLiteral("frmMenu"));
         QMdiSubWindow *other = main.showWindow(QStringLiteral("fReal"));
         QVERIFY(other);
-        auto *w = qobject_cast<menu::frmMenu *>(sub->widget());
-        addDish(k.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, {30, 10});
-        w->Generate_Tree_Menu();
-        w->setModified(true);
+        composeUnsaved(sub, k);
         k.dialogs.answers.enqueue(Button::Cancel);
         QVERIFY(!main.close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -16,17 +16,20 @@
 #include <functional>
 
 namespace {
+// Runs `act` on the modal box once it is up, looking again every 10 ms. Each look is a timer of its own
+// holding a copy of `act`, so nothing keeps itself alive after the box has been handled.
+void actWhenModal(const std::function<void(QWidget *)> &act)
+{
+    if (QWidget *w = QApplication::activeModalWidget())
+        act(w);
+    else
+        QTimer::singleShot(10, [act] { actWhenModal(act); });
+}
+
 // Runs `act` on the modal box as soon as it is up (the box blocks the caller until then).
 void onModal(std::function<void(QWidget *)> act)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [act, poll] {
-        if (QWidget *w = QApplication::activeModalWidget())
-            act(w);
-        else
-            QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [act = std::move(act)] { actWhenModal(act); });
 }
 
 QStringList buttonTexts(QWidget *box)

@@ -97,8 +97,6 @@ testing::WorkerRegistrar editPriceWorker("edit-price", editPrice);
 class PriceTwoProcessesTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     void theSecondWriteIsTold_data()
     {
         QTest::addColumn<QString>("engine");

@@ -334,8 +334,6 @@ class RowChangedTest : public QObject {
     }
 
 private slots:
-    void init() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
-
     void aRowChangedByAnotherCopyIsNotOverwritten_data()
     {
         QTest::addColumn<QString>("engine");

@@ -80,39 +80,18 @@ struct Program {
     }
 };
 
-std::vector<std::unique_ptr<Program>> &programs()
-{
-    static std::vector<std::unique_ptr<Program>> all;
-    static const bool registered = [] {
-        qAddPostRoutine([] { programs().clear(); });
-        return true;
-    }();
-    (void)registered;
-    return all;
-}
-
 Program &program(const QString &calcFile, const QString &prodFile = QStringLiteral("db011.MDB"))
 {
     static std::map<QString, Program *> byFiles;
     Program *&p = byFiles[calcFile + QLatin1Char('|') + prodFile];
-    if (!p) {
-        programs().push_back(std::make_unique<Program>(calcFile, prodFile));
-        p = programs().back().get();
-    }
+    if (!p)
+        p = &benchsupport::keepUntilExit<Program>(calcFile, prodFile);
     return *p;
 }
 
 Program &full()
 {
     return program(QStringLiteral("db101.mdb"));
-}
-
-double nsOf(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed());
 }
 
 // Runs both sides in turn each iteration and reports their times and the ratio first / second.
@@ -156,7 +135,7 @@ BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 double openMenuWindowNs(Program &p)
 {
-    return nsOf([&] {
+    return benchsupport::elapsedNs([&] {
         auto w = std::make_unique<menu::frmMenu>(p.ctx);
         w->show();
         QCoreApplication::processEvents();
@@ -168,7 +147,7 @@ double openMenuWindowNs(Program &p)
 // points of sale, the catalogue; two lists, two trees, buttons and labels.
 double bareMenuWindowNs(Program &p)
 {
-    return nsOf([&] {
+    return benchsupport::elapsedNs([&] {
         auto w = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(w.get());
         auto *dates = new QComboBox;
@@ -236,7 +215,7 @@ double selectBaseNs(menu::frmMenu &w)
     w.Prepare_Tree_Bl();
     platform::KeyedTree *tree = w.recipeTree();
     const platform::TreeNode base = tree->node(QStringLiteral("bbl00010001"));
-    const double ns = nsOf([&] { tree->setSelectedNode(base); });
+    const double ns = benchsupport::elapsedNs([&] { tree->setSelectedNode(base); });
     check(base.childCount() == kitchen::kDishes, "dish count");
     return ns;
 }
@@ -249,7 +228,7 @@ double bareSelectBaseNs(Program &p, QTreeWidget &tree)
     auto *base = new QTreeWidgetItem(QStringList{kitchen::kBase1});
     root->addChild(base);
     root->setExpanded(true);
-    return nsOf([&] {
+    return benchsupport::elapsedNs([&] {
         QSqlQuery q(p.db(3));
         q.setForwardOnly(true);
         check(q.exec(QStringLiteral("SELECT l1, l2 FROM bl_1 WHERE l15 LIKE '%bld%' ORDER BY l1")), "bare dishes");
@@ -286,7 +265,8 @@ double addDishNs(Program &p)
 {
     p.ctx.menu.reset(p.ctx.menuVariants);
     int k = 0;
-    const double ns = nsOf([&] { k = menu::Add_Bludo_To_Menu(p.ctx, kDish, QStringLiteral("bl_1"), 0, 1, kPoint); });
+    const double ns = benchsupport::elapsedNs(
+        [&] { k = menu::Add_Bludo_To_Menu(p.ctx, kDish, QStringLiteral("bl_1"), 0, 1, kPoint); });
     check(k == 1 && p.ctx.menu.Composition(1).Count() == kitchen::kLinesPerDish && p.ctx.menu.Dish_Cost(1) > 0,
           "dish not added");
     check(p.dialogs.boxes.isEmpty(), "messages while adding");
@@ -297,7 +277,7 @@ double addDishNs(Program &p)
 // price row and the point of sale's rule, and the products' seasonal columns.
 double bareAddDishNs(Program &p)
 {
-    return nsOf([&] {
+    return benchsupport::elapsedNs([&] {
         double sum = 0;
         QSqlQuery header(p.db(3));
         header.setForwardOnly(true);
@@ -375,8 +355,8 @@ void holdMenu(Program &p)
 double storeNs(Program &p)
 {
     p.dialogs.answers.enqueue(platform::Button::Yes); // from the second time on, the stored one is replaced
-    const double ns =
-        nsOf([&] { check(menu::SaveMenuToBase(p.ctx, kStoreDate, 1, 1) == menu::StoreResult::Stored, "not stored"); });
+    const double ns = benchsupport::elapsedNs(
+        [&] { check(menu::SaveMenuToBase(p.ctx, kStoreDate, 1, 1) == menu::StoreResult::Stored, "not stored"); });
     p.dialogs.answers.clear();
     p.dialogs.boxes.clear();
     return ns;
@@ -387,7 +367,7 @@ double storeNs(Program &p)
 double bareStoreNs(Program &p)
 {
     model::MenuModel &m = p.ctx.menu;
-    return nsOf([&] {
+    return benchsupport::elapsedNs([&] {
         QSqlDatabase db = p.db(1);
         QSqlQuery exists(db);
         exists.setForwardOnly(true);
@@ -446,14 +426,14 @@ BENCHMARK(BM_StoreMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 double reloadNs(Program &p)
 {
-    return nsOf([&] { holdMenu(p); });
+    return benchsupport::elapsedNs([&] { holdMenu(p); });
 }
 
 // The same reads: the stored variant names of the date, then the rows of the variant in stored order,
 // grouped into dishes by their values.
 double bareReloadNs(Program &p)
 {
-    return nsOf([&] {
+    return benchsupport::elapsedNs([&] {
         QSqlQuery names(p.db(1));
         names.setForwardOnly(true);
         names.prepare(QStringLiteral("SELECT NameMenu, MIN(ID) AS FirstID FROM Menu WHERE Date = ? AND ID_Real = ? "
@@ -513,7 +493,8 @@ void removeNewRules(Program &p)
 
 double newRuleNs(Program &p)
 {
-    const double ns = nsOf([&] { products::Nac_Name_Rec(p.ctx, kRuleProduct, 0, std::nullopt, kRulePoint); });
+    const double ns =
+        benchsupport::elapsedNs([&] { products::Nac_Name_Rec(p.ctx, kRuleProduct, 0, std::nullopt, kRulePoint); });
     check(p.dialogs.boxes.isEmpty(), "messages with the new rule");
     removeNewRules(p);
     return ns;
@@ -521,7 +502,7 @@ double newRuleNs(Program &p)
 
 double bareInsertNs(Program &p)
 {
-    const double ns = nsOf([&] {
+    const double ns = benchsupport::elapsedNs([&] {
         QSqlQuery q(p.db(1));
         q.prepare(QStringLiteral("INSERT INTO dt102 (KodProd, ID_Real, Date) VALUES (?, ?, ?)"));
         q.addBindValue(kRuleProduct);
@@ -548,7 +529,7 @@ double openPickerNs(Program &p)
 {
     products::ProductCursor cursor(p.ctx);
     cursor.open();
-    return nsOf([&] {
+    return benchsupport::elapsedNs([&] {
         auto *picker = new products::cboProd(p.ctx, cursor, [] {});
         picker->show();
         QCoreApplication::processEvents();

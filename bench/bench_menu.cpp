@@ -65,30 +65,12 @@ struct Env : benchsupport::ScratchProgram {
 
 // --- (a) opening the window ---
 
-// The environments live until the application ends; their connections must close before it does.
-std::vector<std::unique_ptr<Env>> &environments()
-{
-    static std::vector<std::unique_ptr<Env>> all;
-    static const bool registered = [] {
-        qAddPostRoutine([] { environments().clear(); });
-        return true;
-    }();
-    (void)registered;
-    return all;
-}
-
-Env &newEnv()
-{
-    environments().push_back(std::make_unique<Env>());
-    return *environments().back();
-}
-
 Env &openingEnv(int totalRows)
 {
     static std::map<int, Env *> envs;
     Env *&e = envs[totalRows];
     if (!e) {
-        e = &newEnv();
+        e = &benchsupport::keepUntilExit<Env>();
         for (int b = 1; b <= kBases; ++b)
             e->dishBase(QStringLiteral("База %1").arg(b), QStringLiteral("bl_%1").arg(b), totalRows / kBases);
     }
@@ -126,7 +108,7 @@ Env &selectionEnv()
 {
     static Env *e = nullptr;
     if (!e) {
-        e = &newEnv();
+        e = &benchsupport::keepUntilExit<Env>();
         e->dishBase(QStringLiteral("Большая база"), QStringLiteral("bl_big"), kSelectionDishes * 5);
     }
     return *e;
@@ -196,7 +178,7 @@ Env &addingEnv()
 {
     static Env *e = nullptr;
     if (!e) {
-        e = &newEnv();
+        e = &benchsupport::keepUntilExit<Env>();
         const QString products = data::quoteName(e->ctx.paths.tables.tbProd);
         const QString prices = data::quoteName(e->ctx.paths.tables.tbProdCalc);
         e->run(2, QStringLiteral("INSERT INTO %1 (Код, Имя, Имя2, l72, Потери%3) "

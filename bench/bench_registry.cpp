@@ -91,14 +91,9 @@ void BM_WalkRatio(benchmark::State &state)
 {
     Fixture &f = fixture();
     double bareNs = 0, regNs = 0;
-    QElapsedTimer t;
     for (auto _ : state) {
-        t.start();
-        benchmark::DoNotOptimize(bareWalk(f.db()));
-        bareNs += double(t.nsecsElapsed());
-        t.start();
-        benchmark::DoNotOptimize(registryWalk(*f.registry));
-        regNs += double(t.nsecsElapsed());
+        bareNs += benchsupport::elapsedNs([&] { return bareWalk(f.db()); });
+        regNs += benchsupport::elapsedNs([&] { return registryWalk(*f.registry); });
     }
     benchsupport::reportRatio(state, "registry_ms", regNs, "bare_ms", bareNs, 1.5);
 }
@@ -109,14 +104,9 @@ void BM_GoToLastRatio(benchmark::State &state)
 {
     Fixture &f = fixture();
     double bareNs = 0, regNs = 0;
-    QElapsedTimer t;
     for (auto _ : state) {
-        t.start();
-        benchmark::DoNotOptimize(bareRowIds(f.db()));
-        bareNs += double(t.nsecsElapsed());
-        t.start();
-        benchmark::DoNotOptimize(registryGoToLast(*f.registry));
-        regNs += double(t.nsecsElapsed());
+        bareNs += benchsupport::elapsedNs([&] { return bareRowIds(f.db()); });
+        regNs += benchsupport::elapsedNs([&] { return registryGoToLast(*f.registry); });
     }
     benchsupport::reportRatio(state, "registry_ms", regNs, "bare_ms", bareNs, 1.5);
 }

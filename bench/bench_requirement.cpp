@@ -94,15 +94,8 @@ struct Env : benchsupport::ScratchProgram {
 
 Env &env()
 {
-    static Env *e = nullptr;
-    if (!e) {
-        e = new Env;
-        qAddPostRoutine([] {
-            delete e;
-            e = nullptr;
-        });
-    }
-    return *e;
+    static Env &e = benchsupport::keepUntilExit<Env>();
+    return e;
 }
 
 // (a) ---------------------------------------------------------------------------------------------------------

@@ -2,11 +2,16 @@
 // Shared set-up of the benchmark programs: a Qt application, a Russian locale and a scratch folder; the
 // counters of a measurement beside its bare counterpart; the heap in use; the templates the build makes.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #define NORVENA_BENCH_MAIN()                                                                                           \
     int main(int argc, char **argv)                                                                                    \
@@ -33,6 +38,32 @@ inline void reportRatio(benchmark::State &state, const char *measuredName, doubl
     state.counters[measuredName] = measuredNs / n / 1e6;
     state.counters["ratio"] = measuredNs / referenceNs;
     state.counters["limit"] = limit;
+}
+
+// A new T that lives until the application ends: the kept objects are destroyed before the application
+// object is, as their database connections must close before it does.
+template <class T, class... Args> T &keepUntilExit(Args &&...args)
+{
+    static std::vector<std::unique_ptr<T>> kept;
+    static const bool registered = [] {
+        qAddPostRoutine([] { kept.clear(); });
+        return true;
+    }();
+    (void)registered;
+    kept.push_back(std::make_unique<T>(std::forward<Args>(args)...));
+    return *kept.back();
+}
+
+// The nanoseconds a call takes; a result it returns is kept from the optimiser.
+template <class F> double elapsedNs(F &&f)
+{
+    QElapsedTimer t;
+    t.start();
+    if constexpr (std::is_void_v<decltype(f())>)
+        f();
+    else
+        benchmark::DoNotOptimize(f());
+    return double(t.nsecsElapsed());
 }
 
 // The bytes of the heap in use now.

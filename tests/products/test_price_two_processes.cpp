@@ -4,16 +4,12 @@
 // value is what the base keeps.
 #include "data/connection_registry.h"
 #include "fixtures.h"
-#include "process_meeting.h"
 #include "product_fixture.h"
 #include "products/price_list.h"
 #include "startup/app_context.h"
 #include "test_runner.h"
+#include "two_processes.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
@@ -28,19 +24,19 @@ QString valueOf(const QString &role, int trial)
     return QString::number((role == QLatin1String("first") ? 100 : 200) + trial);
 }
 
-// "-worker edit-price BASES MEETING ROLE ORDER": BASES is a data folder's base folder or a server's
-// connection string ("server:" + it), MEETING a folder both processes see, ROLE first or second, ORDER
-// "ordered" (the second writes after the first has written) or "at-once". For each trial the process
+// "-worker edit-price BASES ORDER MEETING ROLE": BASES is a data folder's base folder or a server's
+// connection string ("server:" + it), ORDER "ordered" (the second writes after the first has written) or
+// "at-once", MEETING a folder both processes see, ROLE first or second. For each trial the process
 // reads the list of product 2, meets the other, writes its own price into the one row and prints
 // "stored" or the message it got; then meets the other again and prints the price the base holds.
 int editPrice(const QStringList &args)
 {
     if (args.size() != 4)
         return 2;
-    const QString bases = args[0];
-    const QString meeting = args[1];
-    const QString role = args[2];
-    const bool ordered = args[3] == QLatin1String("ordered");
+    const QString &bases = args[0];
+    const bool ordered = args[1] == QLatin1String("ordered");
+    const QString &meeting = args[2];
+    const QString &role = args[3];
     const QString other = role == QLatin1String("first") ? QStringLiteral("second") : QStringLiteral("first");
 
     // The list's texts are the Russian user's, as in the test that reads them.
@@ -48,17 +44,7 @@ int editPrice(const QStringList &args)
     platform::RecordingDialogs dialogs;
     platform::MemorySettingsBackend settings;
     startup::AppContext ctx(dialogs, settings);
-    data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Init();
-    if (bases.startsWith(QLatin1String("server:"))) {
-        ctx.paths.server = bases.mid(7);
-        reg.setServer({ctx.paths.server, QString()});
-        reg.BD_OpenServer(QStringLiteral("calc"), ctx.paths.tables.tbNakl);
-    } else {
-        reg.setBaseFolder(bases);
-        reg.BD_Open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
-    }
-    if (reg.connectionCount() != 1)
+    if (!testing::openBases(ctx, bases, false))
         return 3;
 
     for (int trial = 0; trial < kTrials; ++trial) {
@@ -113,25 +99,11 @@ private slots:
         if (!t.openOn(engine))
             QSKIP(qPrintable(testing::TestContext::skipReason()));
         productfx::fill(t);
-        QTemporaryDir meeting;
-        QVERIFY(meeting.isValid());
         const QString bases = t.onServer() ? QStringLiteral("server:") + t.ctx.paths.server : t.ctx.paths.baseFolder();
-
-        QProcess first, second;
-        for (auto [p, role] : {std::pair{&first, "first"}, std::pair{&second, "second"}}) {
-            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("-worker"), QStringLiteral("edit-price"), bases, meeting.path(),
-                      QString::fromLatin1(role), order});
-        }
-        QVERIFY(first.waitForFinished(180000));
-        QVERIFY(second.waitForFinished(180000));
-        QCOMPARE(first.exitCode(), 0);
-        QCOMPARE(second.exitCode(), 0);
-        const QStringList a =
-            QString::fromUtf8(first.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        const QStringList b =
-            QString::fromUtf8(second.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const testing::PairOutput said = testing::runPair(QStringLiteral("edit-price"), {bases, order});
+        QVERIFY(said.ok);
+        const QStringList &a = said.lines[0];
+        const QStringList &b = said.lines[1];
         QCOMPARE(a.size(), kTrials);
         QCOMPARE(b.size(), kTrials);
         for (int trial = 0; trial < kTrials; ++trial) {

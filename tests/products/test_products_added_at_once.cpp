@@ -2,16 +2,13 @@
 // folder and over one server database: every new product gets a code of its own.
 #include "data/connection_registry.h"
 #include "fixtures.h"
-#include "process_meeting.h"
 #include "product_fixture.h"
 #include "products/product_card.h"
 #include "startup/app_context.h"
 #include "test_runner.h"
+#include "two_processes.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
@@ -33,19 +30,8 @@ int addProducts(const QStringList &args)
     platform::RecordingDialogs dialogs;
     platform::MemorySettingsBackend settings;
     startup::AppContext ctx(dialogs, settings);
-    data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Init();
     // The product base is connection 2, as the program opens it.
-    if (bases.startsWith(QLatin1String("server:"))) {
-        reg.setServer({bases.mid(7), QString()});
-        reg.BD_OpenServer(QStringLiteral("calc"), ctx.paths.tables.tbNakl);
-        reg.BD_OpenServer(QStringLiteral("prod"), ctx.paths.tables.tbProd);
-    } else {
-        reg.setBaseFolder(bases);
-        reg.BD_Open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
-        reg.BD_Open(ctx.paths.files.prod, ctx.paths.tables.tbProd);
-    }
-    if (reg.connectionCount() != 2)
+    if (!testing::openBases(ctx, bases, true))
         return 3;
     products::ProductCursor cursor(ctx);
     cursor.open();
@@ -77,24 +63,12 @@ private slots:
         testing::TestContext t;
         if (!t.openOn(engine))
             QSKIP(qPrintable(testing::TestContext::skipReason()));
-        QTemporaryDir meeting;
-        QVERIFY(meeting.isValid());
         const QString bases = t.onServer() ? QStringLiteral("server:") + t.ctx.paths.server : t.ctx.paths.baseFolder();
-        QProcess first, second;
-        for (auto [p, role] : {std::pair{&first, "first"}, std::pair{&second, "second"}}) {
-            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            p->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("-worker"), QStringLiteral("add-products"), bases, meeting.path(),
-                      QString::fromLatin1(role)});
-        }
-        QVERIFY(first.waitForFinished(180000));
-        QVERIFY(second.waitForFinished(180000));
-        QCOMPARE(first.exitCode(), 0);
-        QCOMPARE(second.exitCode(), 0);
+        const testing::PairOutput said = testing::runPair(QStringLiteral("add-products"), {bases});
+        QVERIFY(said.ok);
         QSet<int> codes;
-        for (QProcess *p : {&first, &second})
-            for (const QString &line :
-                 QString::fromLatin1(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        for (const QStringList &lines : said.lines)
+            for (const QString &line : lines)
                 codes.insert(line.toInt());
         QCOMPARE(codes.size(), 2 * kProducts);
         // The base holds the new products, each under a code of its own.

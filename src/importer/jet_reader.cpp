@@ -406,6 +406,12 @@ bool JetDatabase::readDefinition(S_MdbTableDef *t, const QString &tableName,
         *error = QStringLiteral("не читаются столбцы таблицы «") + tableName + QStringLiteral("»");
         return false;
     }
+    // The usage map says which pages hold the table's rows; libmdb walks it without looking whether it
+    // could read one, and a damaged file may leave it empty.
+    if (!t->usage_map || t->map_sz == 0) {
+        *error = QStringLiteral("не читается список страниц таблицы «") + tableName + QStringLiteral("»");
+        return false;
+    }
     mdb_rewind_table(t);
     const unsigned numCols = t->num_cols;
     std::vector<MdbField> fields(numCols ? numCols : 1);

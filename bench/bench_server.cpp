@@ -26,6 +26,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 
@@ -162,17 +163,27 @@ double registryWalk(data::ConnectionRegistry &r)
 void BM_ServerWalkRatio(benchmark::State &state)
 {
     Env &e = env();
-    double bareNs = 0, orderedNs = 0, regNs = 0;
+    double bareNs = 0, orderedNs = 0, regNs = 0, bareCpu = 0, regCpu = 0;
+    // the processor time of this thread too: what the walk costs the program apart from waiting for the server
+    auto cpu = [] {
+        timespec ts;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+    };
     QElapsedTimer t;
     for (auto _ : state) {
         t.start();
+        double c0 = cpu();
         const double a = bareWalk(e.db(1));
+        bareCpu += cpu() - c0;
         bareNs += double(t.nsecsElapsed());
         t.start();
         benchmark::DoNotOptimize(bareWalk(e.db(1), true));
         orderedNs += double(t.nsecsElapsed());
         t.start();
+        c0 = cpu();
         const double b = registryWalk(e.ctx.registry);
+        regCpu += cpu() - c0;
         regNs += double(t.nsecsElapsed());
         check(a == b, "walks differ");
     }
@@ -180,6 +191,8 @@ void BM_ServerWalkRatio(benchmark::State &state)
     const double n = double(state.iterations());
     state.counters["bare_ordered_ms"] = orderedNs / n / 1e6;
     state.counters["ratio_ordered"] = regNs / orderedNs;
+    state.counters["bare_cpu_ms"] = bareCpu / n / 1e6;
+    state.counters["registry_cpu_ms"] = regCpu / n / 1e6;
 }
 BENCHMARK(BM_ServerWalkRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

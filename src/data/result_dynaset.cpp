@@ -138,6 +138,9 @@ bool planDynaset(ConnectionCache &cache, SourcePlan &p)
         if (!cache.engine().streamsSideBySide()) {
             if (!p.openSql.isEmpty())
                 p.openSql += QStringLiteral(" LIMIT %1").arg(kPageRows);
+            p.followSql = p.resumeSql;
+            p.followHead = streamHead + condition + id + QStringLiteral(" > ");
+            p.followTail = QStringLiteral(" ORDER BY ") + id;
             p.resumeBatch = kStreamBatch;
             p.resumeSql += QStringLiteral(" LIMIT %1").arg(kStreamBatch);
         }
@@ -153,6 +156,7 @@ class Dynaset final : public Result {
 public:
     static std::unique_ptr<Dynaset> open(const std::shared_ptr<ConnectionCache> &cache,
                                          const std::shared_ptr<const SourcePlan> &plan, const QVariantList &params);
+    ~Dynaset() override { stopStream(); }
     QString baseTable() const override { return m_plan->shape.table; }
     void finishReading() override
     {
@@ -236,7 +240,9 @@ private:
         m_knownValues.clear();
     }
     bool findByQuery(const QString &criterion, const QVariantList &params);
-    enum class StreamText { Stream, Opening, Resume };
+    // Follow: the rest of a walk in stored order read row by row on a server connection (no other
+    // statement may run meanwhile); Resume: the same in batches.
+    enum class StreamText { Stream, Opening, Resume, Follow };
     // m_stream holds the statement of that text (prepared when it holds another); false when the engine
     // refuses the text.
     bool holdStream(StreamText text, const QString &sql);
@@ -252,6 +258,8 @@ private:
     Batch nextBatch();
     void stopStream()
     {
+        if (m_streamText == StreamText::Follow)
+            m_cache->releaseOpenRead(this);
         if (m_streaming) {
             m_stream.query().finish();
             m_streaming = false;
@@ -281,6 +289,7 @@ private:
     int m_streamShift = 0; // the stream's leading columns before the row identity layout (the count)
     StreamText m_streamText = StreamText::Stream; // which statement m_stream holds
     int m_batchRows = 0;                          // rows of the resumed stream's current batch read so far
+    bool m_followEnded = false;                   // another statement ended a walk read row by row: go on in batches
     // The first page holds every row as the query read them, while no statement on the connection has
     // changed rows since (then they are read again as they are now, like a larger result's).
     bool m_firstPageFresh = false;
@@ -526,10 +535,34 @@ bool Dynaset::resumeStream()
     if (m_plan->resumeSql.isEmpty())
         return false;
     stopStream();
-    if (!holdStream(StreamText::Resume, m_plan->resumeSql))
-        return false;
-    if (!execResume(m_ids.at(m_ids.size() - 1)))
-        return false;
+    const bool follow = !m_plan->followSql.isEmpty() && !m_followEnded;
+    const qint64 after = m_ids.at(m_ids.size() - 1);
+    if (follow && m_params.isEmpty()) {
+        // The driver reads a statement it has not prepared faster, row by row: the row identity goes into
+        // the text as a number.
+        m_stream = Statement();
+        QSqlQuery &q = m_stream.query();
+        q = QSqlQuery(m_cache->db());
+        q.setForwardOnly(true);
+        m_streamShift = 0;
+        m_streamText = StreamText::Follow;
+        if (!q.exec(m_cache->engine().translate(m_plan->followHead + QString::number(after) + m_plan->followTail)))
+            return false;
+    } else {
+        if (!holdStream(follow ? StreamText::Follow : StreamText::Resume,
+                        follow ? m_plan->followSql : m_plan->resumeSql))
+            return false;
+        // Row by row: the server sends the rows while they are read.
+        m_stream.query().setForwardOnly(follow || m_cache->engine().streamsSideBySide());
+        if (!execResume(after))
+            return false;
+    }
+    if (follow) {
+        m_cache->holdOpenRead(this, [this] {
+            m_followEnded = true;
+            stopStream();
+        });
+    }
     m_streaming = true;
     m_streamIndex = m_ids.size() - 1;
     return advanceStream(m_ids.size());
@@ -560,7 +593,10 @@ bool Dynaset::advanceStream(int row)
     const int idColumn = m_plan->streamIdColumn + m_streamShift;
     while (m_streamIndex < row) {
         if (!q.next()) {
-            const Batch batch = nextBatch();
+            // A read row by row that some other statement ended (the driver drops it): go on in batches.
+            if (m_streamText == StreamText::Follow && q.lastError().isValid())
+                m_followEnded = true;
+            const Batch batch = m_followEnded && m_streamText == StreamText::Follow ? Batch::Failed : nextBatch();
             if (batch == Batch::Failed) {
                 stopStream(); // the rows are read from pages instead
                 return false;

@@ -20,9 +20,9 @@ class ConnectionCache;
 
 // Rows a page of a dynaset holds; a result of at most this many rows is read whole by its query.
 constexpr int kPageRows = 256;
-// Rows one statement of a walk reads on a server that hands each result over whole: the walk goes on
-// batch after batch from the last row read, so that no result is held whole in memory and the server
-// starts at the right row of its index each time.
+// Rows one statement of a walk reads on a server that hands each result over whole, once a walk read
+// row by row was ended by another statement: the walk goes on batch after batch from the last row read,
+// so that no result is held whole in memory and the server starts at the right row of its index each time.
 constexpr int kStreamBatch = 8192;
 
 struct ColumnInfo {
@@ -49,6 +49,11 @@ struct SourcePlan {
     QString openSql;     // the stream with the count of its rows as a first column; empty when not usable
     QString resumeSql;   // stored order: the stream from the row after a row identity on
     int resumeBatch = 0; // rows resumeSql reads at a time (a LIMIT of its own); 0: to the end
+    // A server that hands each result over whole: resumeSql without the LIMIT, read row by row while no
+    // other statement runs on the connection.
+    QString followSql;
+    QString followHead; // followSql up to the row identity, and after it: a text with the number spliced in
+    QString followTail;
     // The first row in result order that meets a further condition: head + (condition) + tail; empty
     // when the result's fields are not the table's own.
     QString firstHead;

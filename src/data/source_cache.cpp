@@ -62,6 +62,7 @@ ConnectionCache::~ConnectionCache()
 
 void ConnectionCache::clear()
 {
+    yieldOpenRead();
     m_bySql.clear();
     m_idle.clear();
     m_plans.clear();
@@ -70,14 +71,42 @@ void ConnectionCache::clear()
 
 void ConnectionCache::forgetAll()
 {
+    yieldOpenRead();
     m_bySql.clear();
     m_idle.clear();
     m_plans.clear();
     ++m_generation;
 }
 
+void ConnectionCache::holdOpenRead(const void *owner, std::function<void()> yield)
+{
+    if (m_openReadOwner && m_openReadOwner != owner)
+        yieldOpenRead();
+    m_openReadOwner = owner;
+    m_yieldOpenRead = std::move(yield);
+}
+
+void ConnectionCache::releaseOpenRead(const void *owner)
+{
+    if (m_openReadOwner != owner)
+        return;
+    m_openReadOwner = nullptr;
+    m_yieldOpenRead = nullptr;
+}
+
+void ConnectionCache::yieldOpenRead()
+{
+    if (!m_openReadOwner)
+        return;
+    const std::function<void()> yield = std::move(m_yieldOpenRead);
+    m_openReadOwner = nullptr;
+    m_yieldOpenRead = nullptr;
+    yield();
+}
+
 void ConnectionCache::checkSchema()
 {
+    yieldOpenRead(); // the engine may ask the server about the schema
     const qint64 version = m_engine->schemaVersion();
     if (version >= 0 && version == m_schemaVersion)
         return;
@@ -97,6 +126,7 @@ void ConnectionCache::schemaChanged()
 
 Statement ConnectionCache::acquire(const QString &sql)
 {
+    yieldOpenRead();
     Statement s;
     const auto hit = m_bySql.find(sql);
     if (hit != m_bySql.end()) {

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -66,6 +67,14 @@ public:
     // copy of rows is still current while it has not moved. -1 when the engine does not tell.
     qint64 changes() const;
 
+    // A result reading its rows one by one from a server that cannot keep two reads open side by side:
+    // before any other statement of ours runs on the connection, `yield` ends that read (the result goes
+    // on another way). One at a time; a second replaces the first, after ending it.
+    void holdOpenRead(const void *owner, std::function<void()> yield);
+    void releaseOpenRead(const void *owner);
+    // Ends the open read, if any.
+    void yieldOpenRead();
+
     std::shared_ptr<SourcePlan> plan(const QString &source) const { return m_plans.value(source); }
     void storePlan(const QString &source, std::shared_ptr<SourcePlan> plan);
 
@@ -86,6 +95,8 @@ private:
     std::list<Idle> m_idle; // front: most recently given back
     QMultiHash<QString, std::list<Idle>::iterator> m_bySql;
     QHash<QString, std::shared_ptr<SourcePlan>> m_plans;
+    const void *m_openReadOwner = nullptr;
+    std::function<void()> m_yieldOpenRead;
 };
 
 } // namespace data

@@ -455,36 +455,53 @@ private slots:
     void longWalkInStoredOrder_data()
     {
         QTest::addColumn<QString>("engine");
-        QTest::addColumn<bool>("addFirst");
-        QTest::newRow("sqlite") << QStringLiteral("sqlite") << false;
-        QTest::newRow("postgres") << QStringLiteral("postgres") << false;
-        QTest::newRow("sqlite, a row added at the start") << QStringLiteral("sqlite") << true;
-        QTest::newRow("postgres, a row added at the start") << QStringLiteral("postgres") << true;
+        QTest::addColumn<int>("addAt");     // the record at which a row is added through the result; -1: none
+        QTest::addColumn<int>("foreignAt"); // the record at which a statement of another kind runs on the
+                                            // connection behind the result's back; -1: none
+        for (const char *engine : {"sqlite", "postgres"}) {
+            const QString e = QString::fromLatin1(engine);
+            QTest::newRow(engine) << e << -1 << -1;
+            QTest::addRow("%s, a row added at the start", engine) << e << 0 << -1;
+            QTest::addRow("%s, a row added in the middle", engine) << e << 5000 << -1;
+            QTest::addRow("%s, a statement behind its back", engine) << e << -1 << 7000;
+        }
     }
     void longWalkInStoredOrder()
     {
         // Far more rows than one read of the server hands over: every row once, in stored order, and a
         // row added through the result at the start comes last.
-        QFETCH(bool, addFirst);
+        QFETCH(int, addAt);
+        QFETCH(int, foreignAt);
         OPEN_OR_SKIP();
+        const bool added = addAt >= 0;
         constexpr int kRows = 20000;
         reg().BD_Execute(QStringLiteral("INSERT INTO keyless (l1, l2) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL "
                                         "SELECT n + 1 FROM c WHERE n < %1) SELECT 'r' || n, n FROM c")
                              .arg(kRows));
         QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
         QCOMPARE(reg().BD_Count(), kRows + 3);
-        if (addFirst) {
+        auto add = [&] {
             reg().BD_AddNew();
             reg().BD_SetField(QStringLiteral("l1"), QStringLiteral("last"));
             reg().BD_SetField(QStringLiteral("l2"), QStringLiteral("0"));
             reg().BD_Update();
-        }
+        };
         QStringList firstThree;
         int n = 0;
         qint64 sum = 0;
         bool inOrder = true;
         QString lastName;
-        reg().forEachRecord([&] {
+        // every record to the last, counted anew as the walk goes (a row added meanwhile is one of them)
+        for (int i = 0; i < reg().BD_Count(); ++i) {
+            if (i > 0)
+                reg().BD_MoveNext();
+            if (n == addAt)
+                add();
+            if (n == foreignAt) {
+                // a statement the result does not know of, straight on its connection
+                QSqlQuery q(QSqlDatabase::database(reg().sqlConnectionName(1), false));
+                QVERIFY(q.exec(QStringLiteral("SELECT 1")));
+            }
             const QString name = reg().BD_Field(QStringLiteral("l1")).toString();
             if (n < 3)
                 firstThree << name;
@@ -493,13 +510,13 @@ private slots:
             sum += reg().BD_Field(QStringLiteral("l2")).toLongLong();
             lastName = name;
             ++n;
-        });
+        }
         QCOMPARE(firstThree, (QStringList{"c", "a", "b"}));
         QVERIFY(inOrder);
-        QCOMPARE(n, kRows + 3 + (addFirst ? 1 : 0));
+        QCOMPARE(n, kRows + 3 + (added ? 1 : 0));
         QCOMPARE(sum, qint64(1 + 2 + 3) + qint64(kRows) * (kRows + 1) / 2);
-        QCOMPARE(lastName, addFirst ? QStringLiteral("last") : QStringLiteral("r%1").arg(kRows));
-        QCOMPARE(reg().BD_Count(), kRows + 3 + (addFirst ? 1 : 0));
+        QCOMPARE(lastName, added ? QStringLiteral("last") : QStringLiteral("r%1").arg(kRows));
+        QCOMPARE(reg().BD_Count(), kRows + 3 + (added ? 1 : 0));
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
 };

@@ -4,6 +4,8 @@
 // (b) adding a dish of 20 lines (50 000 products, 200 000 price rows) against the bare queries it needs;
 // (c) storing a menu of 200 dishes (1 000 rows) over a stored one against a bare transaction of the same
 //     delete and inserts.
+// Adding and storing run as the program runs a command, in one turn of the event loop (the schema of the
+// bases is compared with the server's catalogue once per command).
 #include "bench_add_dish.h"
 #include "bench_program.h"
 #include "bench_support.h"
@@ -20,8 +22,10 @@
 #include "startup/app_context.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimer>
 #include <memory>
 #include <stdexcept>
 
@@ -38,6 +42,17 @@ const QString kDish = QStringLiteral("Рагу овощное");
 const QString kDate = QStringLiteral("22.12.2026");
 
 using benchsupport::check;
+
+// Runs f as the program runs a user's command: in one turn of the event loop, after it has waited.
+template <typename F> void asCommand(F &&f)
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        f();
+        loop.quit();
+    });
+    loop.exec();
+}
 
 // A program on the server: the bases of a fresh folder moved onto a new database and opened as start-up
 // opens them, with the data of the three measurements made on the server itself.
@@ -187,7 +202,9 @@ double bareAddNs(Env &e)
 
 double addNs(Env &e)
 {
-    return benchsupport::addDishNs(e.ctx, e.dialogs, kDish, kLines);
+    double ns = 0;
+    asCommand([&] { ns = benchsupport::addDishNs(e.ctx, e.dialogs, kDish, kLines); });
+    return ns;
 }
 
 void BM_ServerAddDishOfTwentyLines(benchmark::State &state)
@@ -276,10 +293,14 @@ double bareStoreNs(Env &e)
 double storeNs(Env &e)
 {
     e.dialogs.answers.enqueue(platform::Button::Yes);
-    QElapsedTimer t;
-    t.start();
-    const menu::StoreResult r = menu::SaveMenuToBase(e.ctx, kDate, 1, 1);
-    const double ns = double(t.nsecsElapsed());
+    menu::StoreResult r{};
+    double ns = 0;
+    asCommand([&] {
+        QElapsedTimer t;
+        t.start();
+        r = menu::SaveMenuToBase(e.ctx, kDate, 1, 1);
+        ns = double(t.nsecsElapsed());
+    });
     check(r == menu::StoreResult::Stored, "menu not stored");
     e.dialogs.answers.clear();
     e.dialogs.boxes.clear();

@@ -3,11 +3,13 @@
 // locks, and key counters kept past keys given by an INSERT.
 #include "data/engine_parts.h"
 
+#include <QAbstractEventDispatcher>
 #include <QHash>
 #include <QMultiHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace data {
 
@@ -58,7 +60,14 @@ QString pgDeclared(const QString &dataType, const QString &domain, const QVarian
 
 class PostgresEngine final : public Engine, private server::Names {
 public:
-    explicit PostgresEngine(const QSqlDatabase &db) : m_db(db) {}
+    explicit PostgresEngine(const QSqlDatabase &db) : m_db(db)
+    {
+        // A command of the running program is what one turn of the event loop does (a nested loop, as a
+        // question box runs, ends the turn): the loop is about to wait for the user again.
+        if (QAbstractEventDispatcher *events = QAbstractEventDispatcher::instance())
+            QObject::connect(events, &QAbstractEventDispatcher::aboutToBlock, &m_turnWatch,
+                             [this] { m_catalogueSeenThisTurn = false; });
+    }
 
     EngineKind kind() const override { return EngineKind::Postgres; }
 
@@ -126,14 +135,14 @@ public:
 
     bool tableExists(const QString &name) override
     {
-        noteCatalogue(); // a table another workstation made a moment ago exists
+        noteCatalogueOncePerCommand(); // a table another workstation made before this command exists
         loadNames();
         return resolveTable(name).has_value();
     }
 
     qint64 schemaVersion() override
     {
-        noteCatalogue();
+        noteCatalogueOncePerCommand();
         return m_version;
     }
     void schemaChanged() override
@@ -226,6 +235,16 @@ private:
     // catalogue, and every change of one writes a new version of its row (or adds or removes one). The
     // count of those rows and the sum of their row versions tell, at the cost of one small query, whether
     // what this connection has read of the schema still holds.
+    // Once at the start of each command of the event loop; without a running loop (start-up, batch
+    // commands, tests) every time.
+    void noteCatalogueOncePerCommand()
+    {
+        const bool inCommand = QThread::currentThread()->loopLevel() > 0;
+        if (inCommand && m_catalogueSeenThisTurn)
+            return;
+        noteCatalogue();
+        m_catalogueSeenThisTurn = inCommand;
+    }
     void noteCatalogue()
     {
         if (!m_stampPrepared) {
@@ -309,6 +328,8 @@ private:
     QSqlQuery m_stampQuery; // the catalogue's stamp, prepared once
     bool m_stampPrepared = false;
     QString m_catalogueStamp; // as last seen; empty before the first look
+    bool m_catalogueSeenThisTurn = false;
+    QObject m_turnWatch; // ends the connection to the event dispatcher with the engine
     qint64 m_writes = 0;
 };
 

@@ -9,10 +9,13 @@
 #include "platform/dialogs.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
+#include <functional>
 #include <memory>
 
 using data::ConnectionRegistry;
@@ -93,6 +96,17 @@ class TestRegistrySchemaChanges : public QObject {
             r.BD_MoveFirst();
         r.forEachRecord([&] { out << r.BD_Field(field).toString(); });
         return out;
+    }
+
+    // Runs f as the running program runs a command: in a turn of the event loop, after it has waited.
+    static void asCommand(const std::function<void()> &f)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, [&] {
+            f();
+            loop.quit();
+        });
+        loop.exec();
     }
 
     static void engines()
@@ -201,6 +215,38 @@ private slots:
         QCOMPARE(column(b(), QStringLiteral("Имя")), (QStringList{"Овощебаза", "Рынок"}));
         QCOMPARE(column(b(), QStringLiteral("ID")), (QStringList{"1", "2"}));
         QVERIFY(m_dialogsA.boxes.isEmpty());
+    }
+
+    void changeIsSeenAtTheNextCommand_data()
+    {
+        engines();
+    }
+    void changeIsSeenAtTheNextCommand()
+    {
+        // In the running program: a command reads the schema once; another workstation's change made
+        // during it is there at the next command.
+        OPEN_OR_SKIP();
+        QStringList before, after, rows;
+        asCommand([&] {
+            a().BD_Query(QStringLiteral("goods"));
+            before = a().fieldNames();
+            a().BD_Query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {1});
+            b().execute(1, QStringLiteral("ALTER TABLE goods ADD COLUMN Сорт TEXT"));
+            b().execute(1, QStringLiteral("CREATE TABLE Suppliers (ID INTEGER PRIMARY KEY AUTOINCREMENT, Имя TEXT)"));
+            b().execute(1, QStringLiteral("UPDATE goods SET Сорт = ? WHERE ID = ?"), {QStringLiteral("первый"), 1});
+        });
+        asCommand([&] {
+            a().BD_Query(QStringLiteral("goods"));
+            after = a().fieldNames();
+            a().BD_Query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {1});
+            rows << a().BD_Field(QStringLiteral("Сорт")).toString();
+            rows << (a().tableExists(QStringLiteral("Suppliers")) ? QStringLiteral("Suppliers") : QString());
+        });
+        QCOMPARE(before, (QStringList{"ID", "Имя", "Price"}));
+        QCOMPARE(after, (QStringList{"ID", "Имя", "Price", "Сорт"}));
+        QCOMPARE(rows, (QStringList{"первый", "Suppliers"}));
+        QVERIFY(m_dialogsA.boxes.isEmpty());
+        QVERIFY(m_dialogsB.boxes.isEmpty());
     }
 };
 

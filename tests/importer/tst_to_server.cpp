@@ -121,9 +121,9 @@ class TestToServer : public QObject {
     {
         const data::FileNames files;
         qint64 rows = 0;
-        for (const auto &[file, kind] : {std::pair{files.calc, data::DataFile::Calc},
-                                         std::pair{files.prod, data::DataFile::Prod},
-                                         std::pair{files.bl, data::DataFile::Bl}}) {
+        for (const auto &[file, kind] :
+             {std::pair{files.calc, data::DataFile::Calc}, std::pair{files.prod, data::DataFile::Prod},
+              std::pair{files.bl, data::DataFile::Bl}}) {
             const qint64 n = compareFile(base + QLatin1Char('/') + file, connection, data::serverSchema(kind));
             QVERIFY2(n >= 0, qPrintable(file));
             rows += n;
@@ -182,6 +182,73 @@ private slots:
                  qPrintable(report.text()));
         QVERIFY(report.text().contains(QStringLiteral("Таблица «Order Details»: прочитано строк ")));
         compareFolder(base, connection);
+    }
+
+    void oldJetFolderIsCopiedAsTheImportGivesIt()
+    {
+        NORVENA_REQUIRE_PG(pg);
+        // An old folder as a kitchen kept it: Jet bases under the designed names (the dish base in capitals).
+        QTemporaryDir dir;
+        const QString old = dir.path() + QStringLiteral("/старая папка");
+        QVERIFY(QDir().mkpath(old + QStringLiteral("/DB")));
+        QVERIFY(QFile::copy(QStringLiteral(NORVENA_JET_DATA_DIR "/nwind.mdb"), old + QStringLiteral("/DB/db101.mdb")));
+        QVERIFY(QFile::copy(QStringLiteral(NORVENA_JET_DATA_DIR "/dates.mdb"), old + QStringLiteral("/DB/db011.MDB")));
+        QVERIFY(
+            QFile::copy(QStringLiteral(NORVENA_JET_DATA_DIR "/nwind.mdb"), old + QStringLiteral("/DB/BL_BASE.mdb")));
+        importer::ImportOptions options;
+        options.sofficeProgram = QString();
+
+        // what the import into SQLite gives for the same folder
+        const QString imported = dir.path() + QStringLiteral("/imported");
+        importer::ImportReport importReport;
+        QVERIFY2(importer::importDataFolder(old, imported, importReport, options), qPrintable(importReport.text()));
+
+        const QString dbName = pg->createDatabase();
+        const QString connection = pg->connectionString(dbName);
+        importer::ServerCopyReport report;
+        QVERIFY2(importer::copyToServer(old, connection, {}, report, options), qPrintable(report.text()));
+        QVERIFY(report.import.has_value());
+        const QString text = report.text();
+        QVERIFY2(text.contains(QStringLiteral("Файл «") + old + QStringLiteral("/DB/db101.mdb» -> схема «calc»")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("  Таблица «Order Details»: прочитано строк ")));
+        compareFolder(imported + QStringLiteral("/DB"), connection);
+
+        // every ID counter goes on past the rows copied: the next value is above the largest one
+        Db check(QStringLiteral("QPSQL"));
+        check.db.setConnectOptions(connection);
+        QVERIFY(check.db.open());
+        QSqlQuery identities(check.db);
+        QVERIFY(identities.exec(QStringLiteral("SELECT table_schema, table_name, column_name FROM "
+                                               "information_schema.columns WHERE is_identity = 'YES' AND "
+                                               "table_schema IN ('calc', 'prod', 'bl') ORDER BY 1, 2")));
+        int counters = 0;
+        QStringList behind;
+        while (identities.next()) {
+            const QString table = data::quoteName(identities.value(0).toString()) + QLatin1Char('.') +
+                                  data::quoteName(identities.value(1).toString());
+            const QString column = identities.value(2).toString();
+            QSqlQuery q(check.db);
+            q.prepare(
+                QStringLiteral("SELECT nextval(pg_get_serial_sequence(?, ?)), (SELECT coalesce(max(%1), 0) FROM %2)")
+                    .arg(data::quoteName(column), table));
+            q.addBindValue(table);
+            q.addBindValue(column);
+            QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+            if (q.value(0).toLongLong() <= q.value(1).toLongLong())
+                behind << table + QLatin1Char('.') + column;
+            ++counters;
+        }
+        QCOMPARE(behind, QStringList());
+        QVERIFY(counters > 3);
+        // and a row the program adds there gets the next key
+        QSqlQuery add(check.db);
+        QVERIFY2(add.exec(QStringLiteral("INSERT INTO calc.\"Categories\" (\"CategoryName\") VALUES ('Новая') "
+                                         "RETURNING \"CategoryID\", (SELECT max(\"CategoryID\") FROM "
+                                         "calc.\"Categories\")")),
+                 qPrintable(add.lastError().text()));
+        QVERIFY(add.next());
+        QVERIFY(add.value(0).toLongLong() > add.value(1).toLongLong());
     }
 
     void aDatabaseThatHoldsTablesIsRefused()

@@ -4,6 +4,7 @@
 // the window's next write, over the row as it is now, goes through.
 #include "fixtures.h"
 #include "platform/editable_grid.h"
+#include "platform/popup_menu.h"
 #include "product_fixture.h"
 #include "products/frm_prod_new.h"
 #include "products/markup_rules.h"
@@ -14,6 +15,7 @@
 #include "test_runner.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -229,6 +231,33 @@ const QList<RowCase> &rowCases()
              QCOMPARE(k.rule(3, "ID_Real").toInt(), 2);
              QCOMPARE(k.rule(1, "Price").toDouble(), 100.0);
              QCOMPARE(column(k.grid("sgrNac"), products::nacCol::Name), QStringList{"Кафе"});
+         },
+         nullptr},
+        {"a point of sale given a rule meanwhile", [](Copies &) {},
+         [](Copies &k) {
+             // the window offers Буфет, the one point without a rule; the other copy gives it one before
+             // the window's user picks it
+             k.w->markupPopup()->trigger(1);
+             k.grid("sgrNac")->requestEdit(2, products::nacCol::Name);
+             auto *combo = k.c<QComboBox>("cboEdit");
+             QCOMPARE(combo->itemText(0), QStringLiteral("Буфет"));
+             products::Nac_Name_Rec(k.other, 2, 0, std::nullopt, 3);
+             combo->setCurrentIndex(0);
+             QTest::keyClick(combo, Qt::Key_Return);
+         },
+         kChanged,
+         [](Copies &k) {
+             QCOMPARE(productfx::value(k.t, 1,
+                                       QStringLiteral("SELECT count(*) FROM %1 WHERE KodProd = 2 AND ID_Real = 3")
+                                           .arg(data::quoteName(k.t.ctx.paths.tables.tbProdCalc)))
+                          .toInt(),
+                      1);
+             QCOMPARE(productfx::value(k.t, 1,
+                                       QStringLiteral("SELECT Date FROM %1 WHERE KodProd = 2 AND ID_Real = 3")
+                                           .arg(data::quoteName(k.t.ctx.paths.tables.tbProdCalc)))
+                          .toString(),
+                      QStringLiteral("2026-12-23"));
+             QCOMPARE(column(k.grid("sgrNac"), products::nacCol::Name), (QStringList{"Столовая", "Кафе", "Буфет"}));
          },
          nullptr},
         {"product names",

@@ -221,10 +221,15 @@ private:
     void takeFirstPageRow(QSqlQuery &q, int idColumn, int offset);
     // The first page holds the n rows taken so far (none: nothing is kept).
     void keepFirstPage(int n);
-    // The driver gives integers as qlonglong; reading it directly skips a conversion per row.
+    // The drivers give integers as qlonglong (SQLite) or int (a server's integer column); reading them
+    // directly skips a conversion per row.
     static qint64 rowId(const QVariant &v)
     {
-        return v.typeId() == QMetaType::LongLong ? *static_cast<const qlonglong *>(v.constData()) : v.toLongLong();
+        if (v.typeId() == QMetaType::LongLong)
+            return *static_cast<const qlonglong *>(v.constData());
+        if (v.typeId() == QMetaType::Int)
+            return *static_cast<const int *>(v.constData());
+        return v.toLongLong();
     }
     void readOpening();
     void checkFirstPage();

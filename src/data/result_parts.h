@@ -1,7 +1,8 @@
 #pragma once
 // What the files of the results share; not for callers, who use data/result.h. result.cpp holds the cursor
 // every result shares and the choice between the two kinds, result_conversion.cpp the column types and the
-// conversion of values written to them, result_dynaset.cpp and result_snapshot.cpp the two kinds.
+// conversion of values written to them, result_dynaset.cpp and result_snapshot.cpp the two kinds
+// (result_dynaset_plan.cpp the texts a dynaset runs).
 #include "data/result.h"
 #include "data/sql_shape.h"
 
@@ -90,8 +91,8 @@ bool isNumberType(const QVariant &v);
 bool isIntegerType(const QVariant &v);
 QVariant convertForColumn(const QString &field, const ColumnInfo &c, const QVariant &value);
 
-// The dynaset (result_dynaset.cpp). planDynaset: false when the table is not a base table; EngineError when
-// the engine refuses a text it needs.
+// The dynaset (result_dynaset.cpp; planDynaset in result_dynaset_plan.cpp). planDynaset: false when the
+// table is not a base table; EngineError when the engine refuses a text it needs.
 bool planDynaset(ConnectionCache &cache, SourcePlan &p);
 std::unique_ptr<Result> openDynaset(const std::shared_ptr<ConnectionCache> &cache,
                                     const std::shared_ptr<const SourcePlan> &plan, const QVariantList &params);

@@ -103,6 +103,22 @@ QString marks(qsizetype n)
     return m.join(QLatin1Char(','));
 }
 
+// Runs the query `sqlFor(marks)` gives over the keys, kChunk bound values at a time, and calls `onRecord`
+// for every record of every chunk.
+template <typename SqlFor, typename OnRecord>
+void forEachRecordOfKeys(data::ConnectionRegistry &reg, const QList<qint32> &keys, SqlFor sqlFor, OnRecord onRecord)
+{
+    for (qsizetype from = 0; from < keys.size(); from += kChunk) {
+        const QList<qint32> chunk = keys.mid(from, kChunk);
+        QVariantList params;
+        for (qint32 key : chunk)
+            params.append(key);
+        reg.BD_Select(kCalcConnection);
+        reg.requireQuery(sqlFor(marks(chunk.size())), params);
+        reg.forEachRecord(onRecord);
+    }
+}
+
 } // namespace
 
 QHash<qint32, PurchaseUnit> purchaseUnits(startup::AppContext &ctx, const QList<qint32> &codes)
@@ -123,25 +139,19 @@ QHash<qint32, PurchaseUnit> purchaseUnits(startup::AppContext &ctx, const QList<
         if (!asked.contains(key))
             asked.append(key);
     }
-    for (qsizetype from = 0; from < asked.size(); from += kChunk) {
-        const QList<qint32> chunk = asked.mid(from, kChunk);
-        QVariantList params;
-        for (qint32 key : chunk)
-            params.append(key);
-        reg.BD_Select(kCalcConnection);
-        reg.requireQuery(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4) AND %5 > 0")
-                             .arg(price::KodProd, price::EdI, prices, marks(chunk.size()), price::ID_Sel),
-                         params);
-        reg.forEachRecord([&] {
-            const auto key = numberField(price::KodProd, reg.BD_Field(price::KodProd));
-            if (!key)
-                return;
-            Rows &r = rows[qint32(qRound64(*key))];
-            ++r.count;
-            const auto unitField = numberField(price::EdI, reg.BD_Field(price::EdI));
-            r.unit = unitField ? std::optional<qint32>(qint32(qRound64(*unitField))) : std::nullopt;
-        });
-    }
+    const auto priceRowsSql = [&](const QString &keyMarks) {
+        return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4) AND %5 > 0")
+            .arg(price::KodProd, price::EdI, prices, keyMarks, price::ID_Sel);
+    };
+    forEachRecordOfKeys(reg, asked, priceRowsSql, [&] {
+        const auto key = numberField(price::KodProd, reg.BD_Field(price::KodProd));
+        if (!key)
+            return;
+        Rows &r = rows[qint32(qRound64(*key))];
+        ++r.count;
+        const auto unitField = numberField(price::EdI, reg.BD_Field(price::EdI));
+        r.unit = unitField ? std::optional<qint32>(qint32(qRound64(*unitField))) : std::nullopt;
+    });
 
     // The units those rows name: a unit counts only when exactly one row of the units table has its ID.
     QList<qint32> unitIds;
@@ -153,29 +163,23 @@ QHash<qint32, PurchaseUnit> purchaseUnits(startup::AppContext &ctx, const QList<
         PurchaseUnit unit;
     };
     QHash<qint32, Unit> found;
-    for (qsizetype from = 0; from < unitIds.size(); from += kChunk) {
-        const QList<qint32> chunk = unitIds.mid(from, kChunk);
-        QVariantList params;
-        for (qint32 id : chunk)
-            params.append(id);
-        reg.BD_Select(kCalcConnection);
-        reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN (%5)")
-                             .arg(unit::ID, unit::Pref, unit::Koef, units, marks(chunk.size())),
-                         params);
-        reg.forEachRecord([&] {
-            const auto id = numberField(unit::ID, reg.BD_Field(unit::ID));
-            if (!id)
-                return;
-            Unit &u = found[qint32(qRound64(*id))];
-            ++u.count;
-            u.unit = PurchaseUnit();
-            const auto coefficient = numberField(unit::Koef, reg.BD_Field(unit::Koef));
-            const QVariant pref = reg.BD_Field(unit::Pref);
-            const QString name = pref.isNull() ? QString() : pref.toString().trimmed();
-            if (coefficient && std::isfinite(*coefficient) && *coefficient > 0 && !name.isEmpty())
-                u.unit = {name, *coefficient};
-        });
-    }
+    const auto unitsSql = [&](const QString &keyMarks) {
+        return QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN (%5)")
+            .arg(unit::ID, unit::Pref, unit::Koef, units, keyMarks);
+    };
+    forEachRecordOfKeys(reg, unitIds, unitsSql, [&] {
+        const auto id = numberField(unit::ID, reg.BD_Field(unit::ID));
+        if (!id)
+            return;
+        Unit &u = found[qint32(qRound64(*id))];
+        ++u.count;
+        u.unit = PurchaseUnit();
+        const auto coefficient = numberField(unit::Koef, reg.BD_Field(unit::Koef));
+        const QVariant pref = reg.BD_Field(unit::Pref);
+        const QString name = pref.isNull() ? QString() : pref.toString().trimmed();
+        if (coefficient && std::isfinite(*coefficient) && *coefficient > 0 && !name.isEmpty())
+            u.unit = {name, *coefficient};
+    });
 
     QHash<qint32, PurchaseUnit> result;
     for (qint32 code : codes) {

@@ -10,6 +10,21 @@
 
 namespace products {
 
+namespace {
+
+// One field of the product the card shows, written unless another copy changed the product meanwhile.
+void writeShownField(startup::AppContext &ctx, const QString &column, const QVariant &value)
+{
+    writeShownProduct(ctx, [&] {
+        data::ConnectionRegistry &reg = ctx.registry;
+        reg.BD_Edit();
+        reg.BD_SetField(column, value);
+        reg.BD_Update();
+    });
+}
+
+} // namespace
+
 RetentionMode retentionMode(const startup::SettingsStore &settings)
 {
     return settings.text(platform::settings::Calc_boolProcUseInBase) == QLatin1String("True") ? RetentionMode::Percent
@@ -166,11 +181,7 @@ void ProcessingVariants::Def_Meh_Obr(int row)
     const Record r = readRecord(reg);
     if (r.seasonal || row < 0 || row >= int(r.used.size()))
         return;
-    writeShownProduct(m_ctx, [&] {
-        reg.BD_Edit();
-        reg.BD_SetField(prod::Out, r.processing.losses[size_t(r.used[size_t(row)] - 1)]);
-        reg.BD_Update();
-    });
+    writeShownField(m_ctx, prod::Out, r.processing.losses[size_t(r.used[size_t(row)] - 1)]);
 }
 
 bool ProcessingVariants::mayEdit(int row, int column)
@@ -188,11 +199,7 @@ void ProcessingVariants::storeName(int row, const QString &name)
     const Record r = readRecord(reg);
     if (r.seasonal || row < 0 || row >= int(r.used.size()))
         return;
-    writeShownProduct(m_ctx, [&] {
-        reg.BD_Edit();
-        reg.BD_SetField(processingNameColumn(r.used[size_t(row)]), name);
-        reg.BD_Update();
-    });
+    writeShownField(m_ctx, processingNameColumn(r.used[size_t(row)]), name);
 }
 
 void ProcessingVariants::storeRetention(int row, double stored)
@@ -211,11 +218,7 @@ void ProcessingVariants::storeRetention(int row, double stored)
             return;
         column = processingLossColumn(r.used[size_t(row)]);
     }
-    writeShownProduct(m_ctx, [&] {
-        reg.BD_Edit();
-        reg.BD_SetField(column, stored);
-        reg.BD_Update();
-    });
+    writeShownField(m_ctx, column, stored);
 }
 
 } // namespace products

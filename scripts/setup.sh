@@ -9,6 +9,7 @@ packages=(
   mdbtools mdbtools-dev                                                 # import of old Jet bases
   libxlsxwriter-dev                                                     # reference writer, benchmark only
   libqt6sql6-psql                                                       # bases on a PostgreSQL server
+  libpq-dev                                                             # row identities read from the server driver's result
   postgresql                                                            # tests start a private cluster
   locales                                                               # ru_RU.UTF-8 and en_US.UTF-8 for the tests
   librsvg2-bin                                                          # icon PNGs rendered from the SVG

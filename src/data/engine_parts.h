@@ -18,6 +18,10 @@ QSqlQuery runPrepared(const QSqlDatabase &db, const QString &sql, const QVariant
 
 std::unique_ptr<Engine> makePostgresEngine(const QSqlDatabase &db);
 
+// The integer in `column` of the row a statement on a server connection stands on, read from the driver's
+// own result (server_row.cpp); nullopt when it cannot be read so (another driver, a null, not an integer).
+std::optional<qint64> serverRowInteger(const QSqlQuery &q, int column);
+
 namespace server {
 
 // What rewriting needs to know of the schema.

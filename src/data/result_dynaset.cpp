@@ -7,6 +7,7 @@
 
 #include "data/connection_registry.h"
 #include "data/engine.h"
+#include "data/engine_parts.h"
 #include "data/source_cache.h"
 #include "data/sql_shape.h"
 #include "platform/numbers.h"
@@ -111,6 +112,14 @@ private:
             return *static_cast<const int *>(v.constData());
         return v.toLongLong();
     }
+    // The identity of the row the stream stands on: on a server connection straight from the driver's result.
+    qint64 streamRowId(const QSqlQuery &q, int column) const
+    {
+        if (m_serverRows)
+            if (const std::optional<qint64> id = serverRowInteger(q, column))
+                return *id;
+        return rowId(q.value(column));
+    }
     void readOpening();
     void checkFirstPage();
     void loadIds(const QSet<qint64> &skip = {});
@@ -188,6 +197,7 @@ private:
     Statement m_fetchIn;
     Statement m_fetchOne;
     qint64 m_editId = 0;
+    bool m_serverRows = false; // the connection is a server's: row identities are read from its driver
 };
 
 std::unique_ptr<Dynaset> Dynaset::open(const std::shared_ptr<ConnectionCache> &cache,
@@ -196,6 +206,7 @@ std::unique_ptr<Dynaset> Dynaset::open(const std::shared_ptr<ConnectionCache> &c
     std::unique_ptr<Dynaset> d(new Dynaset(cache, plan));
     d->m_fields = plan->fields;
     d->m_params = params;
+    d->m_serverRows = cache->engine().kind() == EngineKind::Postgres;
     if (!plan->openSql.isEmpty()) {
         d->readOpening();
     } else if (!plan->storedOrder) {
@@ -495,7 +506,7 @@ bool Dynaset::advanceStream(int row)
         }
         ++m_batchRows;
         ++m_streamIndex;
-        const qint64 id = rowId(q.value(idColumn));
+        const qint64 id = streamRowId(q, idColumn);
         if (!m_idsComplete && m_streamIndex == m_ids.size() && !m_added.empty() &&
             std::find(m_added.begin(), m_added.end(), id) != m_added.end())
             completeIds(); // fewer rows of the query than counted: the rows added here follow

@@ -1,0 +1,58 @@
+// The integer of a column read straight from the server driver's result, without the driver's conversion
+// of the text to a QVariant: a walk reads the row identity of every row this way.
+#include "data/engine_parts.h"
+
+#include <QMetaType>
+#include <QSqlResult>
+#include <QVariant>
+#include <cstring>
+#include <libpq-fe.h>
+#include <limits>
+
+namespace data {
+
+std::optional<qint64> serverRowInteger(const QSqlQuery &q, int column)
+{
+    const QSqlResult *result = q.result();
+    if (!result)
+        return std::nullopt;
+    const QVariant handle = result->handle();
+    // The driver's result handle type is known by its name only (the struct's or the typedef's); its id is
+    // remembered once seen.
+    static int handleType = QMetaType::UnknownType;
+    const int type = handle.metaType().id();
+    if (type == QMetaType::UnknownType)
+        return std::nullopt;
+    if (type != handleType) {
+        const char *name = handle.metaType().name();
+        if (!name || (std::strcmp(name, "pg_result*") != 0 && std::strcmp(name, "PGresult*") != 0))
+            return std::nullopt;
+        handleType = type;
+    }
+    const PGresult *res = *static_cast<PGresult *const *>(handle.constData());
+    if (!res || column < 0 || column >= PQnfields(res))
+        return std::nullopt;
+    // Read row by row, the result holds the current row alone; read whole, every row.
+    const int rows = PQntuples(res);
+    const int row = rows == 1 ? 0 : q.at();
+    if (row < 0 || row >= rows || PQgetisnull(res, row, column) || PQfformat(res, column) != 0)
+        return std::nullopt;
+    const Oid oid = PQftype(res, column);
+    if (oid != 20 && oid != 21 && oid != 23) // int8, int2, int4
+        return std::nullopt;
+    const char *s = PQgetvalue(res, row, column);
+    const bool negative = *s == '-';
+    if (negative)
+        ++s;
+    if (!*s)
+        return std::nullopt;
+    quint64 n = 0;
+    for (; *s; ++s) {
+        if (*s < '0' || *s > '9' || n > (quint64(std::numeric_limits<qint64>::max()) - 9) / 10)
+            return std::nullopt;
+        n = n * 10 + quint64(*s - '0');
+    }
+    return negative ? -qint64(n) : qint64(n);
+}
+
+} // namespace data

@@ -48,9 +48,12 @@ std::optional<qint64> serverRowInteger(const QSqlQuery &q, int column)
         return std::nullopt;
     quint64 n = 0;
     for (; *s; ++s) {
-        if (*s < '0' || *s > '9' || n > (quint64(std::numeric_limits<qint64>::max()) - 9) / 10)
+        if (*s < '0' || *s > '9')
             return std::nullopt;
-        n = n * 10 + quint64(*s - '0');
+        const quint64 digit = quint64(*s - '0');
+        if (n > (quint64(std::numeric_limits<qint64>::max()) - digit) / 10)
+            return std::nullopt;
+        n = n * 10 + digit;
     }
     return negative ? -qint64(n) : qint64(n);
 }

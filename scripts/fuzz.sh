@@ -12,19 +12,8 @@ target=${1:?usage: scripts/fuzz.sh TARGET SECONDS}
 seconds=${2:?usage: scripts/fuzz.sh TARGET SECONDS}
 [[ -f "$root/fuzz/fuzz_$target.cpp" ]] || { echo "no fuzz target '$target' (fuzz/fuzz_*.cpp)" >&2; exit 2; }
 
-"$root/scripts/setup.sh"
 # clang and its libFuzzer runtime: only the fuzz targets need them, the program and its tests do not.
-fuzz_packages=(clang libclang-rt-14-dev)
-missing=()
-for p in "${fuzz_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo_cmd=()
-  [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
-fi
+"$root/scripts/setup.sh" clang libclang-rt-14-dev
 
 build="$root/build-fuzz"
 # One configure and build at a time: two runs started together would otherwise both rewrite the same

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program needs to build, run and be tested. Safe to run again.
+# Further arguments are more packages to install with them (scripts/fuzz.sh passes the fuzzers' clang).
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
@@ -17,6 +18,7 @@ packages=(
   dpkg-dev lintian                                                      # Debian package: shlibdeps, build flags, check
   libreoffice-calc-nogui poppler-utils                                  # --pdf and «PDF»: workbooks printed, PDF tests
 )
+packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

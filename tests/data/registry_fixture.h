@@ -4,6 +4,7 @@
 #include "data/connection_registry.h"
 #include "data/schema.h"
 #include "platform/dialogs.h"
+#include "script_db.h"
 
 #include <QDate>
 #include <QDir>
@@ -52,18 +53,7 @@ CREATE TABLE Каталог (ID INTEGER PRIMARY KEY AUTOINCREMENT, BD_Name TEXT,
 INSERT INTO Каталог (BD_Name, BD_Table) VALUES ('Салаты', 'bl_salad');
 )SQL";
 
-inline void createDb(const QString &path, const QString &script)
-{
-    const QString name = QStringLiteral("fixture-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        data::runSqlScript(name, script);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
+using testing::createDb;
 
 inline void writeFile(const QString &path, const QByteArray &bytes)
 {

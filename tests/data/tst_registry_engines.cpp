@@ -7,6 +7,7 @@
 #include "data/schema.h"
 #include "importer/to_server.h"
 #include "platform/dialogs.h"
+#include "script_db.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -49,18 +50,7 @@ CREATE TABLE Base_ID (ID INTEGER PRIMARY KEY AUTOINCREMENT, BD_Name TEXT, BD_Tab
 INSERT INTO Base_ID (BD_Name, BD_Table) VALUES ('Первые блюда', 'bl_soup'), ('Выпечка', 'bl_o''k');
 )SQL";
 
-void createDb(const QString &path, const QString &script)
-{
-    const QString name = QStringLiteral("fixture-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        data::runSqlScript(name, script);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
+using testing::createDb;
 
 } // namespace
 

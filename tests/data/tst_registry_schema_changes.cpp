@@ -7,6 +7,7 @@
 #include "data/schema.h"
 #include "importer/to_server.h"
 #include "platform/dialogs.h"
+#include "script_db.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -32,18 +33,7 @@ const char *kCatalogue = R"SQL(
 CREATE TABLE Base_ID (ID INTEGER PRIMARY KEY AUTOINCREMENT, BD_Name TEXT, BD_Table TEXT);
 )SQL";
 
-void createDb(const QString &path, const QString &script)
-{
-    const QString name = QStringLiteral("fixture-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        data::runSqlScript(name, script);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
+using testing::createDb;
 
 } // namespace
 

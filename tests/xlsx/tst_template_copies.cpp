@@ -35,15 +35,9 @@ struct StoredPart {
 QMap<QString, StoredPart> partsOf(const QByteArray &package)
 {
     QMap<QString, StoredPart> out;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *src = zip_source_buffer_create(package.constData(), zip_uint64_t(package.size()), 0, &error);
-    zip_t *za = zip_open_from_source(src, ZIP_RDONLY, &error);
-    zip_error_fini(&error);
-    if (!za) {
-        zip_source_free(src);
+    zip_t *za = xlsxtest::openPackage(package);
+    if (!za)
         return out;
-    }
     for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
         zip_stat_t st;
         zip_stat_index(za, zip_uint64_t(i), 0, &st);

@@ -33,18 +33,25 @@ inline bool writeZip(const QString &path, const Parts &parts)
     return zip_close(za) == 0;
 }
 
-// One part of a saved package; a null array when it has no such part.
-inline QByteArray readPart(const QByteArray &package, const QString &name)
+// A package in memory opened for reading (close it with zip_discard); null when it is not a zip.
+inline zip_t *openPackage(const QByteArray &package)
 {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *src = zip_source_buffer_create(package.constData(), zip_uint64_t(package.size()), 0, &error);
     zip_t *za = zip_open_from_source(src, ZIP_RDONLY, &error);
     zip_error_fini(&error);
-    if (!za) {
+    if (!za)
         zip_source_free(src);
+    return za;
+}
+
+// One part of a saved package; a null array when it has no such part.
+inline QByteArray readPart(const QByteArray &package, const QString &name)
+{
+    zip_t *za = openPackage(package);
+    if (!za)
         return {};
-    }
     QByteArray out;
     zip_stat_t st;
     if (zip_stat(za, name.toUtf8().constData(), 0, &st) == 0) {

@@ -335,6 +335,68 @@ private slots:
         QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("В базе нет таблицы \"dt103\"")});
     }
 
+    // Another window deleted the first row meanwhile: renaming or deleting an item acts on its own row.
+    void itemsActOnTheirOwnRowsAfterTheTableChanged_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::newRow("rename") << true;
+        QTest::newRow("delete") << false;
+    }
+    void itemsActOnTheirOwnRowsAfterTheTableChanged()
+    {
+        QFETCH(bool, rename);
+        Fixture f;
+        f.t.exec(1, QStringLiteral("DELETE FROM %1 WHERE ID = 10").arg(data::quoteName(f.t.ctx.paths.tables.tbReal)));
+        if (rename) {
+            f.t.dialogs.inputs.enqueue(QStringLiteral("Бар"));
+            doubleClick(f.list, 1);
+        } else {
+            testing::selectRow(f.list, 2);
+            f.t.dialogs.answers.enqueue(platform::Button::Yes);
+            QTest::keyClick(f.list, Qt::Key_Delete);
+        }
+        QCOMPARE(f.t.dialogs.boxes.size(), 1);
+        if (rename) {
+            QCOMPARE(itemTexts(f.list), (QStringList{"Столовая", "Бар", "Буфет"}));
+            QCOMPARE(rows(f.t), (QList<Row>{{20, "Бар"}, {35, "Буфет"}}));
+        } else {
+            QCOMPARE(itemTexts(f.list), (QStringList{"Столовая", "(без имени)"}));
+            QCOMPARE(rows(f.t), (QList<Row>{{20, QVariant()}}));
+        }
+    }
+
+    // "-" acts on the selected item: it is enabled while one is selected, "+" always.
+    void buttonsFollowTheSelection()
+    {
+        Fixture f;
+        QVERIFY(f.w->addButton()->isEnabled());
+        QVERIFY(f.w->deleteButton()->isEnabled());
+        f.list->clearSelection();
+        QVERIFY(!f.w->deleteButton()->isEnabled());
+        QVERIFY(!f.w->deleteEntryAction()->isEnabled());
+        QVERIFY(!f.w->renameEntryAction()->isEnabled());
+        QVERIFY(f.w->addButton()->isEnabled());
+        testing::selectRow(f.list, 2);
+        QVERIFY(f.w->deleteButton()->isEnabled());
+        QVERIFY(f.w->renameEntryAction()->isEnabled());
+        f.t.dialogs.answers.enqueue(platform::Button::Yes);
+        QTest::mouseClick(f.w->deleteButton(), Qt::LeftButton);
+        QCOMPARE(itemTexts(f.list), (QStringList{"Столовая", "(без имени)"}));
+        QVERIFY(!f.w->deleteButton()->isEnabled());
+        // Adding selects the new item.
+        f.t.dialogs.inputs.enqueue(QStringLiteral("Кафе"));
+        QTest::mouseClick(f.w->addButton(), Qt::LeftButton);
+        QCOMPARE(f.w->selectedRow(), 2);
+        QVERIFY(f.w->deleteButton()->isEnabled());
+    }
+
+    void emptyTableOpensWithMinusDisabled()
+    {
+        Fixture f(false);
+        QVERIFY(f.w->addButton()->isEnabled());
+        QVERIFY(!f.w->deleteButton()->isEnabled());
+    }
+
     void listFollowsTheWindowSize()
     {
         Fixture f;

@@ -11,7 +11,7 @@
 
 namespace {
 
-// A row of the points-of-sale table with a column of its own beside the designed ones (an imported
+// A row of the points-of-sale table with a column beside the two the program uses (an imported
 // table may carry more): ID, l1, Note.
 struct StoredPoint {
     int id;

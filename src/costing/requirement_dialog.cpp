@@ -30,8 +30,8 @@ RequirementDialog::RequirementDialog(startup::AppContext &ctx, int variant, cons
     cboVariant->setToolTip(QStringLiteral("Вариант меню, блюда которого выдаются со склада"));
     lblVariant->setBuddy(cboVariant);
     cboVariant->addItem(kWholeMenu, 0);
-    for (int v = 1; v <= ctx.menu.MenuNames.size(); ++v)
-        cboVariant->addItem(ctx.menu.MenuNames.at(v - 1), v);
+    for (int v = 1; v <= ctx.menu.variantCount(); ++v)
+        cboVariant->addItem(ctx.menu.variantName(v), v);
     cboVariant->setCurrentIndex(std::max(0, cboVariant->findData(variant)));
 
     auto *lblDishes = new QLabel(QStringLiteral("&Блюда и число порций"), this);

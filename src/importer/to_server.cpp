@@ -2,6 +2,7 @@
 
 #include "data/connection_registry.h"
 #include "data/engine.h"
+#include "data/server_login.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -343,17 +344,9 @@ bool copyToServer(const QString &folder, const QString &connection, const QStrin
     Connection pg(QStringLiteral("QPSQL"), QStringLiteral("to-server-"));
     if (!pg.db().isValid())
         return fail(QStringLiteral("нет драйвера PostgreSQL (пакет libqt6sql6-psql)"));
-    QString optionsText = connection;
-    if (!optionsText.contains(QLatin1String("connect_timeout")))
-        optionsText += QStringLiteral(" connect_timeout=10");
-    pg.db().setConnectOptions(optionsText);
-    if (!password.isEmpty())
-        pg.db().setPassword(password);
-    QString text;
-    if (!data::openServerConnection(pg.db(), &text)) {
-        const data::ServerError why = data::serverErrorFor(connection, text);
-        report.loginFailure = why.kind();
-        return fail(why.description());
+    if (const std::optional<data::ServerError> refused = data::openServerConnection(pg.db(), {connection, password})) {
+        report.loginFailure = refused->kind();
+        return fail(refused->description());
     }
     try {
         // Only an empty database: the three schemas must not be there, nor any table of the user's.

@@ -217,7 +217,7 @@ void ConnectionRegistry::reopen(Entry &e)
     }
     // The result lets go of what it reads on the old session, then the cache moves onto the new one.
     if (e.result)
-        e.result->finishReading();
+        e.result->sessionReplaced();
     e.cache->reconnect(name);
     e.connection = name;
 }

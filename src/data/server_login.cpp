@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
@@ -29,6 +30,21 @@ bool isSpace(QChar c)
 bool isPasswordKey(const QString &key)
 {
     return key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether libpq knows the option: the value of one it does not know (a misspelt "password") is not shown.
+bool isKnownKey(const QString &key)
+{
+    static const QSet<QString> known = [] {
+        QSet<QString> keys;
+        if (PQconninfoOption *defaults = PQconndefaults()) {
+            for (const PQconninfoOption *o = defaults; o->keyword; ++o)
+                keys.insert(QString::fromUtf8(o->keyword));
+            PQconninfoFree(defaults);
+        }
+        return keys;
+    }();
+    return known.contains(key);
 }
 
 // libpq reads a URI only from its very start, in these two spellings.
@@ -173,7 +189,7 @@ QStringList passwordsIn(const QString &connection)
             if (p.broken) {
                 add(text.mid(p.from, p.to - p.from));
                 add(p.value);
-            } else if (isPasswordKey(p.key)) {
+            } else if (isPasswordKey(p.key) || !isKnownKey(p.key)) {
                 add(text.mid(p.from, p.to - p.from));
                 add(p.value);
             }
@@ -368,6 +384,7 @@ PGconn *serverHandle(const QSqlDatabase &db)
         return nullptr;
     const QVariant handle = driver->handle();
     const char *name = handle.typeName();
+
     if (!name || (std::strcmp(name, "PGconn*") != 0 && std::strcmp(name, "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(handle.constData());
@@ -393,18 +410,25 @@ QString serverDisplayName(const QString &connection)
         return shown;
     }
     QString shown;
+    auto append = [&shown](const QString &part) {
+        if (part.isEmpty())
+            return;
+        if (!shown.isEmpty())
+            shown += QLatin1Char(' ');
+        shown += part;
+    };
     qsizetype at = 0;
     for (const Pair &p : keyValuePairs(text)) {
-        if (!p.broken && !isPasswordKey(p.key))
+        if (!p.broken && !isPasswordKey(p.key) && isKnownKey(p.key))
             continue;
-        shown += text.mid(at, p.from - at).trimmed();
+        append(text.mid(at, p.from - at).trimmed());
         if (p.broken)
-            shown += (shown.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("…");
+            append(QStringLiteral("…"));
+        else if (!isPasswordKey(p.key))
+            append(p.key + QStringLiteral("=…")); // an option libpq does not know: its value may be a password
         at = p.to;
     }
-    const QString tail = text.mid(at).trimmed();
-    if (!tail.isEmpty())
-        shown += (shown.isEmpty() ? QString() : QStringLiteral(" ")) + tail;
+    append(text.mid(at).trimmed());
     return shown;
 }
 

@@ -74,6 +74,11 @@ public:
 // The engine of an open Qt SQL connection (QSQLITE or QPSQL).
 std::unique_ptr<Engine> makeEngine(const QSqlDatabase &db);
 
+// A condition over the columns of one table, in SQLite's words (as a partial index's WHERE is written), as
+// the server reads it: rewritten as the server's engine rewrites the callers' statements (names spelt as the
+// columns are, LIKE without regard to case), so that a query's condition and an index's stay the same.
+QString serverCondition(const QString &condition, const QStringList &columns);
+
 // Maps a declared type of an SQLite table onto the column type of a PostgreSQL table; the key column
 // becomes an identity. Unknown types become text.
 QString postgresType(const QString &sqliteDeclared);

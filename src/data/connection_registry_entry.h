@@ -18,6 +18,9 @@ void closeConnection(const QString &name);
 // The table a statement or record source works on (the first one it names); empty when it names none.
 QString statementTable(const QString &sql);
 
+// A server's refusal of a read, as the user is told it (the engine's words are the ones for a write).
+EngineError refusedRead(const EngineError &error);
+
 // Throws EngineError kTextWithNul when a text value holds a NUL character: neither engine keeps it as the
 // same text (a server refuses it). `field` names what the value is for.
 void refuseNul(const QVariant &value, const QString &field);

@@ -41,6 +41,15 @@ constexpr int kSqliteCantOpen = 14;
 
 } // namespace
 
+EngineError refusedRead(const EngineError &error)
+{
+    if (error.number() != kNoPermission)
+        return error;
+    QString text = error.description();
+    text.replace(QStringLiteral("Недостаточно прав для изменения"), QStringLiteral("Недостаточно прав для чтения"));
+    return EngineError(kNoPermission, text, error.engineCode());
+}
+
 void refuseNul(const QVariant &value, const QString &field)
 {
     if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0)))

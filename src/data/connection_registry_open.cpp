@@ -174,7 +174,11 @@ void ConnectionRegistry::openEntry(const QString &path, const QString &recordSou
     std::unique_ptr<Result> result;
     connect(name);
     cache = std::make_shared<ConnectionCache>(name);
-    result = openRecordSource(cache, recordSource, {});
+    try {
+        result = openRecordSource(cache, recordSource, {});
+    } catch (const EngineError &e) {
+        throw refusedRead(e);
+    }
     closeOnFailure.dismiss();
     registerEntry(path, slot->index, name, std::move(cache), std::move(result), slot->firstFree);
 }

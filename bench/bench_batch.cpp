@@ -1,9 +1,9 @@
 // 300 costing cards of a stored menu (20 product lines a dish, three variants, ten dish bases): the batch
 // command `--cards` against the window's own command code on the same data (the stored menu loaded as
-// «Загрузить меню» loads it, then «Экспорт всей калькуляции»). The batch run includes its start-up (opening
-// the three bases) and its checks; target: <= 1.3x the window's code. Memory: the heap in use after the
-// 10th, 100th and 300th written card of one batch run (read as each file's line is printed), which should
-// stay flat apart from the list of written file names.
+// «Загрузить меню» loads it, then «Экспорт всей калькуляции»), the two in turn within one run. The batch
+// run includes its start-up (opening the three bases) and its checks; target: <= 1.3x the window's code.
+// Memory: the heap in use after the 10th, 100th and 300th written card of a batch run (read as each
+// file's line is printed), which should stay flat apart from the list of written file names.
 #include "bench_support.h"
 
 #include "batch/batch_run.h"
@@ -114,77 +114,75 @@ QStringList batchArguments(const DataFolder &folder, const QString &out)
             QStringLiteral("Столовая"), QStringLiteral("--out"),  out,       QStringLiteral("--dir=") + folder.data()};
 }
 
-// The window's code: start-up done beforehand, then «Загрузить меню» and «Экспорт всей калькуляции».
-void BM_WindowCommandCards(benchmark::State &state)
+// The window's code: start-up done beforehand (not timed), then «Загрузить меню» and «Экспорт всей
+// калькуляции»; returns the nanoseconds of the load and the cards.
+double windowCardsNs(const DataFolder &folder, int run, benchmark::State &state)
 {
-    DataFolder folder;
-    int cards = 0;
-    int run = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        platform::RecordingDialogs dialogs;
-        platform::MemorySettingsBackend settings;
-        startup::AppContext ctx(dialogs, settings);
-        settings.setValue(QStringLiteral("Documents"), QStringLiteral("Dir_Output"),
-                          folder.dir.path() + QStringLiteral("/window%1").arg(++run));
-        startup::ProcessFacts facts;
-        facts.programFolder = folder.dir.path();
-        facts.arguments = {QStringLiteral("--dir=") + folder.data()};
-        if (startup::Main(ctx, facts).kind != startup::StartupDecision::ShowMainWindow)
-            state.SkipWithError("start-up failed");
-        ctx.menu.reset(ctx.menuVariants);
-        state.ResumeTiming();
+    platform::RecordingDialogs dialogs;
+    platform::MemorySettingsBackend settings;
+    startup::AppContext ctx(dialogs, settings);
+    settings.setValue(QStringLiteral("Documents"), QStringLiteral("Dir_Output"),
+                      folder.dir.path() + QStringLiteral("/window%1").arg(run));
+    startup::ProcessFacts facts;
+    facts.programFolder = folder.dir.path();
+    facts.arguments = {QStringLiteral("--dir=") + folder.data()};
+    if (startup::Main(ctx, facts).kind != startup::StartupDecision::ShowMainWindow)
+        state.SkipWithError("start-up failed");
+    ctx.menu.reset(ctx.menuVariants);
 
-        QStringList names;
-        const auto date = menu::loadStoredMenu(ctx, kDateText, 1, names);
-        cards = date ? costing::Calc_Prev_All(ctx, *date) : 0;
-
-        state.PauseTiming();
-        if (cards != kDishes || !dialogs.boxes.isEmpty())
-            state.SkipWithError("not every card was written");
-        state.ResumeTiming();
-    }
-    state.counters["cards"] = cards;
+    QElapsedTimer t;
+    t.start();
+    QStringList names;
+    const auto date = menu::loadStoredMenu(ctx, kDateText, 1, names);
+    const int cards = date ? costing::Calc_Prev_All(ctx, *date) : 0;
+    const double ns = double(t.nsecsElapsed());
+    if (cards != kDishes || !dialogs.boxes.isEmpty())
+        state.SkipWithError("not every card was written");
+    return ns;
 }
-BENCHMARK(BM_WindowCommandCards)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// `norvena --cards` in this process: start-up, checks, load, cards, one line per file.
-void BM_BatchCards(benchmark::State &state)
+// `norvena --cards` in this process: start-up, checks, load, cards, one line per file (timed whole).
+double batchCardsNs(const DataFolder &folder, int run, HeapProbe &probe, benchmark::State &state)
+{
+    platform::MemorySettingsBackend settings;
+    probe.lines = 0;
+    QTextStream out(&probe);
+    QString errText;
+    QTextStream err(&errText);
+    batch::BatchEnvironment env;
+    env.arguments = batchArguments(folder, folder.dir.path() + QStringLiteral("/batch%1").arg(run));
+    env.programFolder = folder.dir.path();
+    env.settings = &settings;
+    env.out = &out;
+    env.err = &err;
+
+    QElapsedTimer t;
+    t.start();
+    const int status = batch::runBatch(env);
+    const double ns = double(t.nsecsElapsed());
+    err.flush();
+    if (status != 0 || probe.lines != kDishes || !errText.isEmpty())
+        state.SkipWithError(qPrintable(QStringLiteral("the batch run failed: ") + errText));
+    return ns;
+}
+
+// Both in turn within each iteration on the same data folder, the one first that went second before;
+// "ratio" is the batch run over the window's code (target: at most 1.3).
+void BM_BatchCardsAgainstWindow(benchmark::State &state)
 {
     DataFolder folder;
-    int status = -1;
-    int run = 0;
     HeapProbe probe;
-    for (auto _ : state) {
-        state.PauseTiming();
-        platform::MemorySettingsBackend settings;
-        probe.lines = 0;
-        QTextStream out(&probe);
-        QString errText;
-        QTextStream err(&errText);
-        batch::BatchEnvironment env;
-        env.arguments = batchArguments(folder, folder.dir.path() + QStringLiteral("/batch%1").arg(++run));
-        env.programFolder = folder.dir.path();
-        env.settings = &settings;
-        env.out = &out;
-        env.err = &err;
-        state.ResumeTiming();
-
-        status = batch::runBatch(env);
-
-        state.PauseTiming();
-        err.flush();
-        if (status != 0 || probe.lines != kDishes || !errText.isEmpty())
-            state.SkipWithError(qPrintable(QStringLiteral("the batch run failed: ") + errText));
-        state.ResumeTiming();
-    }
+    int run = 0;
+    benchsupport::interleave(
+        state, "batch_ms", [&] { return batchCardsNs(folder, ++run, probe, state); }, "window_ms",
+        [&] { return windowCardsNs(folder, ++run, state); }, 1.3);
     state.counters["cards"] = probe.lines;
     state.counters["heap_after_10_kB"] = probe.after10 / 1024;
     state.counters["heap_after_100_kB"] = probe.after100 / 1024;
     state.counters["heap_after_300_kB"] = probe.after300 / 1024;
     state.counters["growth_per_card_B"] = (probe.after300 - probe.after10) / (kDishes - 10);
 }
-BENCHMARK(BM_BatchCards)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BatchCardsAgainstWindow)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // main window has painted; the time is from the spawn to the child's end, the memory its peak resident set
 // (getrusage of the child). The floor is the least a shown main window of the same kind takes: the same Qt
 // libraries, platform plugin and window classes, and nothing else. Targets: time <= 1.3x, memory <= 1.2x.
+#include "bench_child.h"
 #include "bench_support.h"
 #include "kitchen_data.h"
 
@@ -13,80 +14,11 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <spawn.h>
-#include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <thread>
-#include <vector>
-
-extern char **environ;
 
 namespace {
 
-struct ChildRun {
-    double ns = 0;
-    double peakKb = 0;
-    int status = -1;
-};
-
-// Runs `program` with `args` and the environment of this process changed by `env` ("NAME=value"); a child
-// still running after 60 s is killed (status -1).
-ChildRun runChild(const QString &program, const QStringList &args, const QStringList &env)
-{
-    std::vector<std::string> argStrings{QFile::encodeName(program).toStdString()};
-    for (const QString &a : args)
-        argStrings.push_back(a.toLocal8Bit().toStdString());
-    std::vector<std::string> envStrings;
-    for (char **e = environ; *e; ++e) {
-        const QString entry = QString::fromLocal8Bit(*e);
-        const QString name = entry.section(QLatin1Char('='), 0, 0) + QLatin1Char('=');
-        bool replaced = false;
-        for (const QString &set : env)
-            replaced = replaced || set.startsWith(name);
-        if (!replaced)
-            envStrings.push_back(*e);
-    }
-    for (const QString &set : env)
-        envStrings.push_back(set.toLocal8Bit().toStdString());
-    std::vector<char *> argv, envp;
-    for (std::string &s : argStrings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    for (std::string &s : envStrings)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-
-    ChildRun run;
-    QElapsedTimer t;
-    t.start();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return run;
-    std::atomic<bool> done{false};
-    std::thread watchdog([&] {
-        for (int i = 0; i < 6000 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!done)
-            ::kill(pid, SIGKILL);
-    });
-    int status = 0;
-    struct rusage usage {};
-    pid_t waited;
-    do
-        waited = ::wait4(pid, &status, 0, &usage);
-    while (waited < 0 && errno == EINTR);
-    run.ns = double(t.nsecsElapsed());
-    done = true;
-    watchdog.join();
-    run.peakKb = double(usage.ru_maxrss);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using benchsupport::ChildRun;
+using benchsupport::runChild;
 
 struct Children {
     QTemporaryDir home;

@@ -11,6 +11,7 @@
 #include "data/schema.h"
 #include "menu/menu_storage.h"
 #include "platform/dialogs.h"
+#include "platform/office_pdf.h"
 #include "platform/settings_backend.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "startup/app_context.h"
@@ -20,11 +21,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QUrl>
 #include <malloc.h>
 #include <memory>
 
@@ -142,7 +146,8 @@ double windowCardsNs(const DataFolder &folder, int run, benchmark::State &state)
 }
 
 // `norvena --cards` in this process: start-up, checks, load, cards, one line per file (timed whole).
-double batchCardsNs(const DataFolder &folder, int run, HeapProbe &probe, benchmark::State &state)
+double batchCardsNs(const DataFolder &folder, const QString &outFolder, const QStringList &more, HeapProbe &probe,
+                    benchmark::State &state, int lines = kDishes)
 {
     platform::MemorySettingsBackend settings;
     probe.lines = 0;
@@ -150,7 +155,7 @@ double batchCardsNs(const DataFolder &folder, int run, HeapProbe &probe, benchma
     QString errText;
     QTextStream err(&errText);
     batch::BatchEnvironment env;
-    env.arguments = batchArguments(folder, folder.dir.path() + QStringLiteral("/batch%1").arg(run));
+    env.arguments = batchArguments(folder, outFolder) + more;
     env.programFolder = folder.dir.path();
     env.settings = &settings;
     env.out = &out;
@@ -161,7 +166,7 @@ double batchCardsNs(const DataFolder &folder, int run, HeapProbe &probe, benchma
     const int status = batch::runBatch(env);
     const double ns = double(t.nsecsElapsed());
     err.flush();
-    if (status != 0 || probe.lines != kDishes || !errText.isEmpty())
+    if (status != 0 || probe.lines != lines || !errText.isEmpty())
         state.SkipWithError(qPrintable(QStringLiteral("the batch run failed: ") + errText));
     return ns;
 }
@@ -174,8 +179,11 @@ void BM_BatchCardsAgainstWindow(benchmark::State &state)
     HeapProbe probe;
     int run = 0;
     benchsupport::interleave(
-        state, "batch_ms", [&] { return batchCardsNs(folder, ++run, probe, state); }, "window_ms",
-        [&] { return windowCardsNs(folder, ++run, state); }, 1.3);
+        state, "batch_ms",
+        [&] {
+            return batchCardsNs(folder, folder.dir.path() + QStringLiteral("/batch%1").arg(++run), {}, probe, state);
+        },
+        "window_ms", [&] { return windowCardsNs(folder, ++run, state); }, 1.3);
     state.counters["cards"] = probe.lines;
     state.counters["heap_after_10_kB"] = probe.after10 / 1024;
     state.counters["heap_after_100_kB"] = probe.after100 / 1024;
@@ -183,6 +191,63 @@ void BM_BatchCardsAgainstWindow(benchmark::State &state)
     state.counters["growth_per_card_B"] = (probe.after300 - probe.after10) / (kDishes - 10);
 }
 BENCHMARK(BM_BatchCardsAgainstWindow)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// `--cards --pdf` for the 300 cards (in this process, as BM_BatchCardsAgainstWindow runs it: the workbooks,
+// then LibreOffice over them) against the floor, one `soffice --convert-to pdf` call over the same 300
+// workbooks (written once beforehand) with a LibreOffice profile made before the run; the two in turn within
+// each iteration. The floor is the least that makes the 300 PDFs: one LibreOffice start for all of them,
+// with nothing else of the program. Target: <= 1.3x.
+void BM_BatchCardsPdfAgainstOneConversion(benchmark::State &state)
+{
+    const QString soffice = platform::findLibreOffice();
+    if (soffice.isEmpty()) {
+        state.SkipWithError("LibreOffice (soffice) is not installed");
+        return;
+    }
+    DataFolder folder;
+    HeapProbe probe;
+    // The same workbooks, written once by the batch command itself.
+    const QString written = folder.dir.path() + QStringLiteral("/written");
+    int run = 0;
+    batchCardsNs(folder, written, {}, probe, state);
+    QStringList workbooks;
+    for (const QFileInfo &f : QDir(written).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files))
+        workbooks << f.absoluteFilePath();
+    if (workbooks.size() != kDishes) {
+        state.SkipWithError("the batch command did not write every workbook");
+        return;
+    }
+    const QString profile = QUrl::fromLocalFile(folder.dir.path() + QStringLiteral("/profile")).toString();
+    auto convert = [&](const QString &outdir) {
+        QProcess p;
+        p.setProgram(soffice);
+        p.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                                   QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                                   outdir} +
+                       workbooks);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer t;
+        t.start();
+        p.start();
+        const bool ok = p.waitForFinished(1200000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        const double ns = double(t.nsecsElapsed());
+        if (!ok || QDir(outdir).entryList({QStringLiteral("*.pdf")}, QDir::Files).size() != kDishes)
+            state.SkipWithError("soffice did not make every PDF");
+        return ns;
+    };
+    convert(folder.dir.path() + QStringLiteral("/warm-up")); // the profile is made here
+    benchsupport::interleave(
+        state, "batch_pdf_s",
+        [&] {
+            const double ns = batchCardsNs(folder, folder.dir.path() + QStringLiteral("/pdf%1").arg(++run),
+                                           {QStringLiteral("--pdf")}, probe, state, 2 * kDishes);
+            return ns;
+        },
+        "soffice_s", [&] { return convert(folder.dir.path() + QStringLiteral("/soffice%1").arg(++run)); }, 1.3);
+    for (const char *name : {"batch_pdf_s", "soffice_s"})
+        state.counters[name] = state.counters[name] / 1000;
+}
+BENCHMARK(BM_BatchCardsPdfAgainstOneConversion)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
 } // namespace
 

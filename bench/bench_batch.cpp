@@ -41,12 +41,13 @@ const QString kDateText = QStringLiteral("22.12.2026");
 const QStringList kVariantNames{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"),
                                 QStringLiteral("Банкетное меню")};
 
-// A data folder with the schema, one point of sale and the stored menu of kDishes dishes.
+// A data folder with the schema, one point of sale and the stored menu of `dishes` dishes.
 struct DataFolder {
     QTemporaryDir dir;
+    int dishes;
     QString data() const { return dir.path() + QStringLiteral("/NV_Bases"); }
 
-    DataFolder()
+    explicit DataFolder(int dishCount = kDishes) : dishes(dishCount)
     {
         const startup::StartupValues v;
         data::createDataFolder(data(), v.baseSubfolder, v.templatesSubfolder, v.files, v.tables);
@@ -66,7 +67,7 @@ struct DataFolder {
                                      "KodProd, Price, Brutto, Netto, SN, FN) VALUES (1, ?, ?, ?, ?, ?, 250, ?, ?, ?, "
                                      "?, ?, ?, ?)")
                           .arg(v.tables.tbMenu));
-            for (int d = 1; d <= kDishes; ++d) {
+            for (int d = 1; d <= dishes; ++d) {
                 for (int i = 1; i <= kLines; ++i) {
                     const QString product = QStringLiteral("Продукт %1 «%2»").arg(i).arg(d);
                     for (const QVariant &value :
@@ -140,7 +141,7 @@ double windowCardsNs(const DataFolder &folder, int run, benchmark::State &state)
     const auto date = menu::loadStoredMenu(ctx, kDateText, 1, names);
     const int cards = date ? costing::Calc_Prev_All(ctx, *date) : 0;
     const double ns = double(t.nsecsElapsed());
-    if (cards != kDishes || !dialogs.boxes.isEmpty())
+    if (cards != folder.dishes || !dialogs.boxes.isEmpty())
         state.SkipWithError("not every card was written");
     return ns;
 }
@@ -192,62 +193,75 @@ void BM_BatchCardsAgainstWindow(benchmark::State &state)
 }
 BENCHMARK(BM_BatchCardsAgainstWindow)->Unit(benchmark::kMillisecond)->Iterations(6);
 
-// `--cards --pdf` for the 300 cards (in this process, as BM_BatchCardsAgainstWindow runs it: the workbooks,
-// then LibreOffice over them) against the floor, one `soffice --convert-to pdf` call over the same 300
-// workbooks (written once beforehand) with a LibreOffice profile made before the run; the two in turn within
-// each iteration. The floor is the least that makes the 300 PDFs: one LibreOffice start for all of them,
-// with nothing else of the program. Target: <= 1.3x.
-void BM_BatchCardsPdfAgainstOneConversion(benchmark::State &state)
+// `--cards --pdf` for the cards of a stored menu of 200 or 300 dishes (in this process, as
+// BM_BatchCardsAgainstWindow runs it: the workbooks, then LibreOffice over them) against the floor, `soffice
+// --convert-to pdf` over the same workbooks (written once beforehand by the command itself) with a
+// LibreOffice profile made before the run; the two in turn within each iteration. The floor is the least
+// that makes the PDFs: one LibreOffice start for all of them where one call takes them, with nothing else of
+// the program. One call does not take 300: LibreOffice converts the first 247 of these 300 names and drops
+// the rest without a word, so for 300 the floor is two calls of 150. Target: <= 1.3x.
+void BM_BatchCardsPdfAgainstSoffice(benchmark::State &state)
 {
     const QString soffice = platform::findLibreOffice();
     if (soffice.isEmpty()) {
         state.SkipWithError("LibreOffice (soffice) is not installed");
         return;
     }
-    DataFolder folder;
+    const int dishes = int(state.range(0));
+    DataFolder folder(dishes);
     HeapProbe probe;
-    // The same workbooks, written once by the batch command itself.
     const QString written = folder.dir.path() + QStringLiteral("/written");
     int run = 0;
-    batchCardsNs(folder, written, {}, probe, state);
+    batchCardsNs(folder, written, {}, probe, state, dishes);
     QStringList workbooks;
     for (const QFileInfo &f : QDir(written).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files))
         workbooks << f.absoluteFilePath();
-    if (workbooks.size() != kDishes) {
+    if (workbooks.size() != dishes) {
         state.SkipWithError("the batch command did not write every workbook");
         return;
     }
     const QString profile = QUrl::fromLocalFile(folder.dir.path() + QStringLiteral("/profile")).toString();
-    auto convert = [&](const QString &outdir) {
+    // One soffice call over `files` into `outdir`; false when it did not make every PDF.
+    auto convert = [&](const QString &outdir, const QStringList &files) {
         QProcess p;
         p.setProgram(soffice);
         p.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
                                    QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
                                    outdir} +
-                       workbooks);
+                       files);
         p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start();
+        return p.waitForFinished(1200000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    auto pdfsIn = [](const QString &outdir) {
+        return QDir(outdir).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
+    };
+    convert(folder.dir.path() + QStringLiteral("/warm-up"), workbooks.mid(0, 1)); // the profile is made here
+    const int calls = (dishes + 199) / 200;
+    auto floor = [&] {
+        const QString outdir = folder.dir.path() + QStringLiteral("/soffice%1").arg(++run);
         QElapsedTimer t;
         t.start();
-        p.start();
-        const bool ok = p.waitForFinished(1200000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        bool ok = true;
+        for (int c = 0; c < calls; ++c)
+            ok =
+                convert(outdir, workbooks.mid(c * dishes / calls, (c + 1) * dishes / calls - c * dishes / calls)) && ok;
         const double ns = double(t.nsecsElapsed());
-        if (!ok || QDir(outdir).entryList({QStringLiteral("*.pdf")}, QDir::Files).size() != kDishes)
-            state.SkipWithError("soffice did not make every PDF");
+        if (!ok || pdfsIn(outdir) != dishes)
+            state.SkipWithError(
+                qPrintable(QStringLiteral("soffice made %1 PDFs of %2").arg(pdfsIn(outdir)).arg(dishes)));
         return ns;
     };
-    convert(folder.dir.path() + QStringLiteral("/warm-up")); // the profile is made here
-    benchsupport::interleave(
-        state, "batch_pdf_s",
-        [&] {
-            const double ns = batchCardsNs(folder, folder.dir.path() + QStringLiteral("/pdf%1").arg(++run),
-                                           {QStringLiteral("--pdf")}, probe, state, 2 * kDishes);
-            return ns;
-        },
-        "soffice_s", [&] { return convert(folder.dir.path() + QStringLiteral("/soffice%1").arg(++run)); }, 1.3);
+    auto batch = [&] {
+        return batchCardsNs(folder, folder.dir.path() + QStringLiteral("/pdf%1").arg(++run), {QStringLiteral("--pdf")},
+                            probe, state, 2 * dishes);
+    };
+    benchsupport::interleave(state, "batch_pdf_s", batch, "soffice_s", floor, 1.3);
     for (const char *name : {"batch_pdf_s", "soffice_s"})
         state.counters[name] = state.counters[name] / 1000;
+    state.counters["soffice_calls"] = calls;
 }
-BENCHMARK(BM_BatchCardsPdfAgainstOneConversion)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_BatchCardsPdfAgainstSoffice)->Arg(200)->Arg(300)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
 } // namespace
 

@@ -160,6 +160,59 @@ private slots:
         }
     }
 
+    // Enter on an entry left as it was stores nothing: not the figure the cell shows, not even the same
+    // value again (a rule's date stays).
+    void anEntryLeftAsItWasStoresNothing_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<int>("product");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("output"); // the retention shown as the output of 100 g
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("key");
+        QTest::newRow("price 0,0045") << "sgrPrice" << 2 << 0 << 2 << "txtEditPrice"
+                                      << "1|UPDATE dt102 SET Price = 0.0045 WHERE ID = 1" << false << "prices" << 1;
+        QTest::newRow("rule's markup") << "sgrNac" << 2 << 0 << 1 << "txtEdit"
+                                       << "1|UPDATE dt102 SET Nac = 12.345 WHERE ID = 2" << false << "prices" << 2;
+        QTest::newRow("retention as an output") << "sgrMeh" << 3 << 0 << 1 << "txtEdit2"
+                                                << "2|UPDATE dt010 SET Потери1 = 72.5 WHERE Код = 3" << true
+                                                << "products" << 3;
+    }
+    void anEntryLeftAsItWasStoresNothing()
+    {
+        QFETCH(QString, grid);
+        QFETCH(int, product);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, editor);
+        QFETCH(QString, setup);
+        QFETCH(bool, output);
+        QFETCH(QString, table);
+        QFETCH(int, key);
+        Window f;
+        f.t.exec(setup.section(u'|', 0, 0).toInt(), setup.section(u'|', 1));
+        if (output)
+            f.t.ctx.settings.save("Calc", "boolProcUseInBase", "False");
+        f.go(product == 4 ? 3 : 4);
+        f.go(product);
+        const bool prices = table == QLatin1String("prices");
+        const QString sql = prices ? QStringLiteral("SELECT * FROM dt102 WHERE ID = ?")
+                                   : QStringLiteral("SELECT * FROM dt010 WHERE Код = ?");
+        const QVariantMap before = storedRow(f.t, prices ? 1 : 2, sql, key);
+        auto *view = f.grid(grid.toLatin1().constData());
+        productfx::startEdit(view, row, column);
+        auto *line = f.c<QLineEdit>(editor.toLatin1().constData());
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->text(), productfx::cell(view, row, column));
+        QTest::keyClick(line, Qt::Key_Return);
+        QVERIFY(!line->isVisible());
+        QVERIFY(f.t.dialogs.boxes.isEmpty());
+        QCOMPARE(storedRow(f.t, prices ? 1 : 2, sql, key), before);
+    }
+
     // A stored price or markup shows with its own digits (two at least), so a price of 0,0045 a gram
     // never reads 0,00; ordinary prices look as they always did.
     void storedDigitsShown_data()

@@ -177,9 +177,9 @@ private slots:
                                       << "1|UPDATE dt102 SET Price = 0.0045 WHERE ID = 1" << false << "prices" << 1;
         QTest::newRow("rule's markup") << "sgrNac" << 2 << 0 << 1 << "txtEdit"
                                        << "1|UPDATE dt102 SET Nac = 12.345 WHERE ID = 2" << false << "prices" << 2;
-        QTest::newRow("retention as an output") << "sgrMeh" << 3 << 0 << 1 << "txtEdit2"
-                                                << "2|UPDATE dt010 SET Потери1 = 72.5 WHERE Код = 3" << true
-                                                << "products" << 3;
+        QTest::newRow("retention as an output")
+            << "sgrMeh" << 3 << 0 << 1 << "txtEdit2"
+            << "2|UPDATE dt010 SET Потери1 = 72.5 WHERE Код = 3" << true << "products" << 3;
     }
     void anEntryLeftAsItWasStoresNothing()
     {

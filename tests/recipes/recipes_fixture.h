@@ -5,8 +5,8 @@
 #include "fixtures.h"
 #include "recipes/dish_recipe.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 namespace recipesfx {
@@ -23,6 +23,20 @@ public:
         ctx.menuVariants = {QStringLiteral("Основное"), QStringLiteral("Диетическое")};
         ctx.menu.reset(ctx.menuVariants);
         ctx.today = [] { return QDate(2026, 3, 10); };
+    }
+
+    // The built costing and requirement templates in the templates folder; workbooks go to an output
+    // folder of the test's own.
+    void installTemplates()
+    {
+        QDir().mkpath(ctx.paths.templatesFolder());
+        for (const char *name : {"calc.xltx", "treb.xltx"}) {
+            const QString from = QStringLiteral(NORVENA_BINARY_DIR "/NV_Bases/Шаблоны/") + QString::fromLatin1(name);
+            if (!QFile::copy(from, ctx.paths.templatesFolder() + QLatin1Char('/') + QString::fromLatin1(name)))
+                qFatal("the built template %s is missing", qPrintable(from));
+        }
+        settings.setValue(QStringLiteral("Documents"), QStringLiteral("Dir_Output"),
+                          dir.path() + QStringLiteral("/out"));
     }
 
     // A product with its one price row (supplier 1), per gram.

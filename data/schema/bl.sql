@@ -20,4 +20,4 @@ CREATE TABLE IF NOT EXISTS Dish_Texts (
     Storage TEXT,
     Quality TEXT
 );
-CREATE INDEX IF NOT EXISTS ix_Dish_Texts_dish ON Dish_Texts (BaseTable, DishName);
+CREATE INDEX IF NOT EXISTS "ix_Dish_Texts_dish" ON "Dish_Texts" (BaseTable, DishName);

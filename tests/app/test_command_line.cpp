@@ -214,15 +214,15 @@ private slots:
     {
         QFETCH(bool, display);
         QTemporaryDir home;
-        const Run r = runProgram(
-            home,
-            {QStringLiteral("--dir=") + home.filePath(QStringLiteral("NV_Bases")), QStringLiteral("--date"),
-             QStringLiteral("22.12.2026"), QStringLiteral("--point"), QStringLiteral("Столовая")},
-            home.path(), std::nullopt, [&](QProcessEnvironment &env) {
-                withoutDisplay(env, home);
-                if (display)
-                    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-            });
+        const Run r =
+            runProgram(home,
+                       {QStringLiteral("--dir=") + home.filePath(QStringLiteral("NV_Bases")), QStringLiteral("--date"),
+                        QStringLiteral("22.12.2026"), QStringLiteral("--point"), QStringLiteral("Столовая")},
+                       home.path(), std::nullopt, [&](QProcessEnvironment &env) {
+                           withoutDisplay(env, home);
+                           if (display)
+                               env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+                       });
         QCOMPARE(r.err, QStringLiteral("Не сказано, что сделать: укажите --cards, --menu, --requirement или "
                                        "--recost\n"));
         QCOMPARE(r.out, QString());

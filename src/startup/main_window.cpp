@@ -1,11 +1,13 @@
 #include "startup/main_window.h"
 
+#include "platform/editable_grid.h"
 #include "platform/twips.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/child_window.h"
 #include "startup/image_list.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAction>
@@ -26,6 +28,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QShortcutEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -105,6 +109,35 @@ QString captionOf(const QString &window)
         {QStringLiteral("fReal"), QStringLiteral("Точки реализации")},
     };
     return captions.value(window, window);
+}
+
+// Whether an item view takes the key itself: F2 edits its current item where the view lets that key start
+// an edit and the item is editable, or where it is one of the program's grids, which edit on F2 through
+// the window's own editors. An edit already open keeps the key too.
+bool itemViewTakes(const QAbstractItemView *view, const QKeyEvent *key)
+{
+    if (key->key() != Qt::Key_F2 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (qobject_cast<const platform::EditableGrid *>(view))
+        return true;
+    // An editor of the view has the focus: its edit is open.
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus != view && view->isAncestorOf(focus))
+        return true;
+    const QModelIndex current = view->currentIndex();
+    return view->editTriggers().testFlag(QAbstractItemView::EditKeyPressed) && current.isValid() &&
+           current.flags().testFlag(Qt::ItemIsEditable);
+}
+
+// An action or shortcut of the widget itself (not of the main window) that the key sequence starts.
+QObject *ownShortcutOf(QWidget *widget, const QKeySequence &sequence)
+{
+    for (QAction *a : widget->actions())
+        if (a->isEnabled() && a->shortcuts().contains(sequence))
+            return a;
+    for (QShortcut *s : widget->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
+        if (s->isEnabled() && s->keys().contains(sequence))
+            return s;
+    return nullptr;
 }
 
 } // namespace
@@ -226,8 +259,59 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     qApp->installEventFilter(this);
 }
 
+bool MainWindow::isMainShortcut(const QKeySequence &sequence) const
+{
+    for (QAction *a : m_actions)
+        if (a->shortcuts().contains(sequence))
+            return true;
+    return false;
+}
+
+QWidget *MainWindow::workingWindowOf(QWidget *widget) const
+{
+    for (QWidget *w = widget; w && w != this; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()); sub && sub->mdiArea() == m_mdi)
+            return w;
+    return nullptr;
+}
+
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // The main menu's keys act only where the working window with the focus does not use the key itself:
+    // an item view keeps F2 (the key that edits its item), as Qt's views expect.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *view = qobject_cast<QAbstractItemView *>(watched);
+        if (view && workingWindowOf(view) && itemViewTakes(view, key) &&
+            isMainShortcut(QKeySequence(key->keyCombination()))) {
+            key->accept();
+            return true;
+        }
+    }
+    // A working window's own action or shortcut on a key of the main menu makes the key ambiguous; the
+    // working window's one is the one meant.
+    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent *>(event)->isAmbiguous()) {
+        const QKeySequence sequence = static_cast<QShortcutEvent *>(event)->key();
+        QWidget *focus = QApplication::focusWidget();
+        if (QWidget *working = workingWindowOf(focus); working && isMainShortcut(sequence)) {
+            // The nearest owner first: the focused widget and its parents, then the rest of the window.
+            QList<QWidget *> owners;
+            for (QWidget *w = focus; w; w = w == working ? nullptr : w->parentWidget())
+                owners << w;
+            owners << working->findChildren<QWidget *>();
+            for (QWidget *w : std::as_const(owners)) {
+                QObject *own = ownShortcutOf(w, sequence);
+                if (auto *action = qobject_cast<QAction *>(own)) {
+                    action->trigger();
+                    return true;
+                }
+                if (auto *shortcut = qobject_cast<QShortcut *>(own)) {
+                    emit shortcut->activated();
+                    return true;
+                }
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);

@@ -4,12 +4,16 @@
 #include "test_runner.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -273,5 +277,131 @@ private slots:
     }
 };
 
+namespace {
+
+// A working window with an item view of two rows: the first editable, the second not.
+QWidget *viewWindow()
+{
+    auto *widget = new QWidget;
+    widget->setWindowTitle(QStringLiteral("Таблица"));
+    auto *layout = new QVBoxLayout(widget);
+    auto *view = new QTableView(widget);
+    view->setObjectName(QStringLiteral("view"));
+    auto *model = new QStandardItemModel(2, 1, view);
+    model->setItem(0, 0, new QStandardItem(QStringLiteral("12,5")));
+    auto *fixed = new QStandardItem(QStringLiteral("неизменяемое"));
+    fixed->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    model->setItem(1, 0, fixed);
+    view->setModel(model);
+    layout->addWidget(view);
+    auto *line = new QLineEdit(widget);
+    line->setObjectName(QStringLiteral("line"));
+    layout->addWidget(line);
+    return widget;
+}
+
+// A plain window for the keys of the main menu to open.
+QWidget *plainWindow(const QString &caption)
+{
+    auto *widget = new QWidget;
+    widget->setWindowTitle(caption);
+    return widget;
+}
+
+} // namespace
+
+// The main menu's keys and the keys a working window uses itself.
+class MainWindowKeysTest : public QObject {
+    Q_OBJECT
+private slots:
+    // F2 in an item view edits its current item; where the view has nothing to edit, or the focus is
+    // elsewhere, F2 is the main menu's (Базы → Продукты).
+    void f2InAnItemView_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("inView");
+        QTest::addColumn<bool>("edits");
+        QTest::newRow("editable item") << 0 << true << true;
+        QTest::newRow("item not editable") << 1 << true << false;
+        QTest::newRow("focus in a line edit") << 0 << false << false;
+    }
+    void f2InAnItemView()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, inView);
+        QFETCH(bool, edits);
+        testing::TestContext t;
+        startup::MainWindow w(t.ctx);
+        w.registerWindow(QStringLiteral("frmMenu"),
+                         [](startup::AppContext &, startup::MainWindow &) { return viewWindow(); });
+        int products = 0;
+        w.registerWindow(QStringLiteral("frmProdNew"), [&](startup::AppContext &, startup::MainWindow &) {
+            ++products;
+            return plainWindow(QStringLiteral("Продукты"));
+        });
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QMdiSubWindow *sub = w.showWindow(QStringLiteral("frmMenu"));
+        auto *view = sub->widget()->findChild<QTableView *>(QStringLiteral("view"));
+        auto *line = sub->widget()->findChild<QLineEdit *>(QStringLiteral("line"));
+        view->setCurrentIndex(view->model()->index(row, 0));
+        QWidget *focus = inView ? static_cast<QWidget *>(view) : line;
+        focus->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), focus);
+        QTest::keyClick(focus, Qt::Key_F2);
+        if (edits) {
+            auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QVERIFY(editor && view->isAncestorOf(editor));
+            QCOMPARE(editor->text(), QStringLiteral("12,5"));
+            QCOMPARE(products, 0);
+            QCOMPARE(w.mdiArea()->activeSubWindow(), sub);
+        } else {
+            QVERIFY(!view->isAncestorOf(QApplication::focusWidget()));
+            QCOMPARE(products, 1);
+            QCOMPARE(w.mdiArea()->activeSubWindow(), w.loadedWindow(QStringLiteral("frmProdNew")));
+        }
+    }
+
+    // A working window's own action on a key of the main menu is the one the key starts while the focus
+    // is in that window; elsewhere the key is the main menu's.
+    void ownActionOfAWorkingWindow()
+    {
+        testing::TestContext t;
+        startup::MainWindow w(t.ctx);
+        int own = 0;
+        w.registerWindow(QStringLiteral("frmMenu"), [&](startup::AppContext &, startup::MainWindow &) {
+            QWidget *widget = viewWindow();
+            auto *find = new QAction(QStringLiteral("Найти дальше"), widget);
+            find->setShortcut(QKeySequence(Qt::Key_F3));
+            find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            QObject::connect(find, &QAction::triggered, widget, [&] { ++own; });
+            widget->addAction(find);
+            return widget;
+        });
+        int suppliers = 0;
+        w.registerWindow(QStringLiteral("frmPostavshiki"), [&](startup::AppContext &, startup::MainWindow &) {
+            ++suppliers;
+            return plainWindow(QStringLiteral("Поставщики"));
+        });
+        w.resize(1000, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QMdiSubWindow *sub = w.showWindow(QStringLiteral("frmMenu"));
+        auto *line = sub->widget()->findChild<QLineEdit *>(QStringLiteral("line"));
+        line->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), line);
+        QTest::keyClick(line, Qt::Key_F3);
+        QCOMPARE(own, 1);
+        QCOMPARE(suppliers, 0);
+        // With the focus in another window the key opens the suppliers.
+        w.showWindow(QStringLiteral("fReal"));
+        QTest::keyClick(w.mdiArea()->activeSubWindow()->widget(), Qt::Key_F3);
+        QCOMPARE(suppliers, 1);
+        QCOMPARE(own, 1);
+    }
+};
+
 NORVENA_TEST(MainWindowTest)
+NORVENA_TEST(MainWindowKeysTest)
 #include "test_main_window.moc"

@@ -1,5 +1,6 @@
 #include "startup/main_window.h"
 
+#include "data/connection_registry.h"
 #include "platform/editable_grid.h"
 #include "platform/twips.h"
 #include "startup/action_guard.h"
@@ -35,6 +36,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace startup {
 
@@ -228,7 +230,6 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     });
 
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    statusBar()->setMinimumHeight(platform::twipsToPixelsY(255, this));
     statusBar()->setSizeGripEnabled(false);
     m_statusText = new QLabel(statusBar());
     m_statusText->setObjectName(QStringLiteral("lblStatus"));
@@ -245,14 +246,22 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     m_folderLabel = new QLabel(statusBar());
     m_folderLabel->setObjectName(QStringLiteral("lblDataFolder"));
     m_folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Where the bases are: the server when they are on one (its name never with a password), else the folder.
     const QString folder = QDir::toNativeSeparators(m_ctx.paths.dataFolder);
-    if (!folder.isEmpty()) {
+    if (!m_ctx.paths.server.isEmpty()) {
+        m_folderLabel->setText(QStringLiteral("Сервер: ") + data::serverDisplayName(m_ctx.paths.server));
+        m_folderLabel->setToolTip(QStringLiteral("Базы на сервере PostgreSQL; шаблоны книг в папке ") + folder);
+    } else if (!folder.isEmpty()) {
         m_folderLabel->setText(QStringLiteral("Данные: ") + folder);
         m_folderLabel->setToolTip(QStringLiteral("Открытая папка данных"));
     }
     statusBar()->addWidget(m_statusText, 1);
     statusBar()->addWidget(m_openFolder);
     statusBar()->addPermanentWidget(m_folderLabel);
+    // The strip is 255 twips high, or as high as its texts and the button need where that is more: a
+    // fixed height cut the folder's text at its bottom edge.
+    statusBar()->setMinimumHeight(
+        std::max(platform::twipsToPixelsY(255, this), statusBar()->minimumSizeHint().height()));
     m_ctx.showStatus = [this](const QString &text, const QString &path) { showStatus(text, path); };
     // Some X keyboard maps give the function keys a Ctrl+Alt level, and Qt then matches no shortcut for
     // Ctrl+F4; the key press itself still arrives and is taken here.

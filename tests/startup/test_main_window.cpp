@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -274,6 +275,40 @@ private slots:
         QCOMPARE(w.lastOpenedFolder(), QStringLiteral("/tmp/out"));
         t.ctx.showStatus(QStringLiteral("Меню сохранено"), QString());
         QVERIFY(!w.openFolderButton()->isVisible());
+    }
+
+    // The status bar is as high as its texts: the data folder's text is not cut at the bottom edge, on
+    // a laptop's screen as on any other, with a message and its button beside it or without.
+    void statusBarAsHighAsItsText()
+    {
+        testing::TestContext t;
+        t.ctx.paths.dataFolder = QStringLiteral("/home/povar/Документы/Норвена/NV_Bases");
+        startup::MainWindow w(t.ctx);
+        w.resize(1366, 749);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto textFits = [&](QWidget *text) {
+            const QRect inBar(text->mapTo(w.statusBar(), QPoint(0, 0)), text->size());
+            return text->height() >= text->sizeHint().height() && w.statusBar()->rect().contains(inBar);
+        };
+        QVERIFY(textFits(w.dataFolderLabel()));
+        t.ctx.showStatus(QStringLiteral("Записан файл: /tmp/out/Меню.xlsx"), QStringLiteral("/tmp/out/Меню.xlsx"));
+        QTRY_VERIFY(w.openFolderButton()->isVisible());
+        QVERIFY(textFits(w.dataFolderLabel()));
+        QVERIFY(textFits(w.statusLabel()));
+        QVERIFY(textFits(w.openFolderButton()));
+    }
+
+    // With the bases on a server the status bar names the server, never its password.
+    void statusBarNamesTheServer()
+    {
+        testing::TestContext t;
+        t.ctx.paths.dataFolder = QStringLiteral("/home/povar/NV_Bases");
+        t.ctx.paths.server = QStringLiteral("host=db dbname=kitchen user=ivanova password=S3cretPW");
+        startup::MainWindow w(t.ctx);
+        QCOMPARE(w.dataFolderLabel()->text(), QStringLiteral("Сервер: host=db dbname=kitchen user=ivanova"));
+        QCOMPARE(w.dataFolderLabel()->toolTip(),
+                 QStringLiteral("Базы на сервере PostgreSQL; шаблоны книг в папке /home/povar/NV_Bases"));
     }
 };
 

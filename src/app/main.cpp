@@ -12,6 +12,7 @@
 #include "startup/build_number.h"
 #include "startup/first_start.h"
 #include "startup/main_window.h"
+#include "startup/program_icon.h"
 #include "startup/startup_sequence.h"
 #include "windows.h"
 
@@ -206,7 +207,7 @@ int main(int argc, char **argv)
     // No display name: Qt would append it to every window's title ("Корректировка цены — Калькуляция").
     // Ties the windows to the installed menu entry (its icon in the task bar, the Wayland app id).
     QApplication::setDesktopFileName(QStringLiteral("ru.norvena.calc"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ru.norvena.calc")));
+    QApplication::setWindowIcon(startup::programIcon());
 
     platform::installRussianQtTexts();
 

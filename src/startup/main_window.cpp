@@ -7,6 +7,7 @@
 #include "startup/app_context.h"
 #include "startup/child_window.h"
 #include "startup/image_list.h"
+#include "startup/program_icon.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -158,6 +159,7 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     installPopupAccessibility();
     setObjectName(QStringLiteral("mdiMain"));
     setWindowTitle(QStringLiteral("Калькуляция"));
+    setWindowIcon(programIcon());
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
     // Windows that do not fit (Мозаикой of every window on a small screen) are reached by scrolling; without
@@ -520,6 +522,8 @@ QMdiSubWindow *MainWindow::showWindow(const QString &name)
     QMdiSubWindow *sub = m_mdi->addSubWindow(widget);
     sub->setObjectName(name + QStringLiteral("Window"));
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A child window without an icon of its own would show Qt's logo in its title bar.
+    sub->setWindowIcon(widget->testAttribute(Qt::WA_SetWindowIcon) ? widget->windowIcon() : windowIcon());
     m_windows.insert(name, sub);
     // The normal placement is set before the child is shown: a child that opens maximised because the
     // active one is (or because it was closed so) has a real size to return to when it is restored.

@@ -1,6 +1,7 @@
 #include "data/engine_error.h"
 #include "fixtures.h"
 #include "startup/main_window.h"
+#include "startup/program_icon.h"
 #include "test_runner.h"
 
 #include <QAction>
@@ -14,7 +15,9 @@
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -437,6 +440,58 @@ private slots:
     }
 };
 
+// The program's icon on the main window and every working window where the icon theme has none (no
+// hicolor-icon-theme on the system): the picture compiled into the program, not Qt's logo.
+class ProgramIconTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_paths = QIcon::themeSearchPaths();
+        m_theme = QIcon::themeName();
+        QIcon::setThemeSearchPaths({m_noThemes.path()});
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+    }
+    void cleanup()
+    {
+        QIcon::setThemeSearchPaths(m_paths);
+        QIcon::setThemeName(m_theme);
+    }
+
+    void compiledPictureWithoutATheme()
+    {
+        const QIcon icon = startup::programIcon();
+        QVERIFY(!icon.isNull());
+        const QImage picture = icon.pixmap(QSize(32, 32)).toImage();
+        QCOMPARE(picture.size(), QSize(32, 32));
+        QCOMPARE(picture, startup::compiledProgramIcon().pixmap(QSize(32, 32)).toImage());
+        const QImage qtLogo =
+            QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(QSize(32, 32)).toImage();
+        QVERIFY(picture.convertToFormat(QImage::Format_ARGB32) != qtLogo.convertToFormat(QImage::Format_ARGB32));
+    }
+
+    void onTheMainWindowAndEveryWorkingWindow()
+    {
+        testing::TestContext t;
+        startup::MainWindow w(t.ctx);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QImage picture = startup::compiledProgramIcon().pixmap(QSize(32, 32)).toImage();
+        QCOMPARE(w.windowIcon().pixmap(QSize(32, 32)).toImage(), picture);
+        for (const char *name : {"frmMenu", "frmProdNew", "frmPostavshiki", "frmFeat", "frmRenameMenu", "fReal"}) {
+            QMdiSubWindow *sub = w.showWindow(QString::fromLatin1(name));
+            QVERIFY(sub);
+            QVERIFY2(sub->windowIcon().pixmap(QSize(32, 32)).toImage() == picture, name);
+        }
+    }
+
+private:
+    QTemporaryDir m_noThemes;
+    QStringList m_paths;
+    QString m_theme;
+};
+
 NORVENA_TEST(MainWindowTest)
+NORVENA_TEST(ProgramIconTest)
 NORVENA_TEST(MainWindowKeysTest)
 #include "test_main_window.moc"

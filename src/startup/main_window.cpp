@@ -1,6 +1,8 @@
 #include "startup/main_window.h"
 
 #include "data/connection_registry.h"
+#include "platform/desktop_open.h"
+#include "platform/dialogs.h"
 #include "platform/editable_grid.h"
 #include "platform/twips.h"
 #include "startup/action_guard.h"
@@ -16,7 +18,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -35,7 +36,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -453,7 +453,11 @@ void MainWindow::openStatusFolder()
     m_lastOpenedFolder = folder;
     if (qEnvironmentVariableIntValue("NORVENA_NO_OPEN") == 1)
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    const platform::DesktopOpening opening = platform::openOnDesktop(folder);
+    if (opening.result != platform::DesktopOpening::Result::Opened)
+        m_ctx.dialogs.message(QStringLiteral("Папку %1 открыть не удалось.\n").arg(QDir::toNativeSeparators(folder)) +
+                                  opening.reason,
+                              platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
 }
 
 void MainWindow::showFirstTime()

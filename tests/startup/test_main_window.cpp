@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -278,6 +279,37 @@ private slots:
         QCOMPARE(w.lastOpenedFolder(), QStringLiteral("/tmp/out"));
         t.ctx.showStatus(QStringLiteral("Меню сохранено"), QString());
         QVERIFY(!w.openFolderButton()->isVisible());
+    }
+
+    // "Открыть папку" on a desktop with no program that shows folders says so instead of doing nothing.
+    void openFolderWithoutAProgramForFolders()
+    {
+        QTemporaryDir tools;
+        {
+            QFile mime(tools.filePath(QStringLiteral("xdg-mime")));
+            QVERIFY(mime.open(QIODevice::WriteOnly));
+            mime.write("#!/bin/sh\nexit 0\n");
+            mime.close();
+            QVERIFY(mime.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            QVERIFY(QFile::copy(mime.fileName(), tools.filePath(QStringLiteral("xdg-open"))));
+        }
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray noOpen = qgetenv("NORVENA_NO_OPEN");
+        qputenv("PATH", tools.path().toLocal8Bit());
+        qunsetenv("NORVENA_NO_OPEN");
+        testing::TestContext t;
+        startup::MainWindow w(t.ctx);
+        w.show();
+        const QString written = tools.filePath(QStringLiteral("Меню.xlsx"));
+        t.ctx.showStatus(QStringLiteral("Записан файл: ") + written, written);
+        w.openFolderButton()->click();
+        qputenv("PATH", path);
+        qputenv("NORVENA_NO_OPEN", noOpen);
+        QCOMPARE(t.dialogs.texts(),
+                 QStringList{QStringLiteral("Папку %1 открыть не удалось.\nНет программы, которая показывает папки "
+                                            "(например, пакет nautilus или dolphin).")
+                                 .arg(tools.path())});
+        QCOMPARE(t.dialogs.last().icon, platform::Icon::Critical);
     }
 
     // The status bar is as high as its texts: the data folder's text is not cut at the bottom edge, on

@@ -136,6 +136,23 @@ private slots:
                  qPrintable(tablesOf(folder + QStringLiteral("/Базы/kitchen.db")).join(QLatin1Char(','))));
     }
 
+    // --help says where the data are looked for without --dir, for a program run from its build folder
+    // and for an installed one.
+    void helpSaysWhereTheDataAre()
+    {
+        QTemporaryDir home;
+        const Run r = runProgram(home, {QStringLiteral("--help")}, home.path());
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.contains(
+                     QStringLiteral("  --dir=ПАПКА или /DIR:ПАПКА\n"
+                                    "                 открыть данные из ПАПКИ (без ключа: настройка Data\\Dir_book,\n"
+                                    "                 иначе папка NV_Bases рядом с программой; у установленной\n"
+                                    "                 программы, рядом с которой её нет, — Норвена/NV_Bases в папке\n"
+                                    "                 документов пользователя, куда первый запуск копирует данные\n"
+                                    "                 примера)\n")),
+                 qPrintable(r.out));
+    }
+
     // A relative folder is made in the folder the program was started from.
     void createDataTakesARelativeFolderFromTheCurrentOne()
     {

@@ -81,7 +81,6 @@ struct Env : benchsupport::ScratchProgram {
                 p.setShortName(QStringLiteral("П%1").arg(kod));
                 p.setBrutto(10.0 + i);
                 p.setNetto(8.0 + i);
-                p.setPricedGross(10.0 + i);
                 p.setNameND(name);
                 p.setout(QStringLiteral("250"));
                 p.setID(QStringLiteral("Сборник рецептур"));

@@ -8,8 +8,8 @@
 #include "costing/price_correction.h"
 #include "costing/recost_dialog.h"
 #include "costing/requirement_dialog.h"
-#include "lists/freal.h"
-#include "lists/frm_rename_menu.h"
+#include "lists/menu_variants_window.h"
+#include "lists/points_of_sale_window.h"
 #include "menu/frm_menu.h"
 #include "products/frm_postavshiki.h"
 #include "products/frm_prod_new.h"
@@ -61,8 +61,9 @@ void addMenuWindowCommands(startup::MainWindow &mainWindow)
 
 void registerWindows(startup::MainWindow &mainWindow)
 {
-    mainWindow.registerWindow(QStringLiteral("fReal"),
-                              [](startup::AppContext &ctx, startup::MainWindow &) { return new lists::fReal(ctx); });
+    mainWindow.registerWindow(QStringLiteral("fReal"), [](startup::AppContext &ctx, startup::MainWindow &) {
+        return new lists::PointsOfSaleWindow(ctx);
+    });
     mainWindow.registerWindow(QStringLiteral("frmMenu"), [](startup::AppContext &ctx, startup::MainWindow &) {
         // The costing code builds on the menu library, so its commands are handed to the menu window here.
         menu::MenuCommands commands = costing::menuWindowCommands();
@@ -80,7 +81,7 @@ void registerWindows(startup::MainWindow &mainWindow)
         return new costing::frmFeat(ctx);
     });
     mainWindow.registerWindow(QStringLiteral("frmRenameMenu"), [](startup::AppContext &ctx, startup::MainWindow &) {
-        return new lists::frmRenameMenu(ctx);
+        return new lists::MenuVariantsWindow(ctx);
     });
     addMenuWindowCommands(mainWindow);
     // "&Блюда" of the menu window and "&Базы" of the main menu: Alt+Б acts in the active window.

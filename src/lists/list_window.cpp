@@ -1,14 +1,16 @@
 #include "lists/list_window.h"
 
+#include "lists/name_list_model.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 
 namespace lists {
@@ -21,17 +23,32 @@ constexpr int kButtonSize = 375;
 constexpr int kGap = 60;
 constexpr int kInitialWidth = 4200;
 constexpr int kInitialHeight = 4800;
+
+// A button that triggers the action and is enabled with it.
+void bind(QPushButton *button, QAction *action)
+{
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::enabledChanged, button, &QPushButton::setEnabled);
+    button->setEnabled(action->isEnabled());
+}
 } // namespace
 
-ListWindow::ListWindow(startup::AppContext &ctx, const QString &caption, const QString &listName, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), m_list(new QListWidget(this)), m_add(new QPushButton(QStringLiteral("+"), this)),
-      m_del(new QPushButton(QStringLiteral("-"), this))
+ListWindow::ListWindow(startup::AppContext &ctx, const ListWindowTexts &texts, NameListModel *model, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_texts(texts), m_model(model), m_list(new QListView(this)),
+      m_add(new QPushButton(QStringLiteral("+"), this)), m_del(new QPushButton(QStringLiteral("-"), this)),
+      m_addEntry(makeAction(QStringLiteral("Добавить"), &ListWindow::addEntry)),
+      m_deleteEntry(makeAction(QStringLiteral("Удалить"), &ListWindow::deleteEntry)),
+      m_renameEntry(makeAction(QStringLiteral("Переименовать"), &ListWindow::renameEntry))
 {
-    setWindowTitle(caption);
-    setAccessibleName(caption);
-    m_list->setObjectName(listName);
-    m_list->setAccessibleName(caption);
+    m_model->setParent(this);
+    setWindowTitle(texts.caption);
+    setAccessibleName(texts.caption);
+    m_list->setObjectName(texts.listName);
+    m_list->setAccessibleName(texts.caption);
+    m_list->setModel(m_model);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Names are changed through the rename box only.
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_add->setObjectName(QStringLiteral("cAdd"));
     m_del->setObjectName(QStringLiteral("cDel"));
     m_add->setAccessibleName(m_add->text());
@@ -59,10 +76,26 @@ ListWindow::ListWindow(startup::AppContext &ctx, const QString &caption, const Q
     setTabOrder(m_list, m_add);
     setTabOrder(m_add, m_del);
 
+    bind(m_add, m_addEntry);
+    bind(m_del, m_deleteEntry);
     m_list->installEventFilter(this);
-    connect(m_add, &QPushButton::clicked, this, [this] { run(&ListWindow::addItem); });
-    connect(m_del, &QPushButton::clicked, this, [this] { run(&ListWindow::deleteItem); });
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { run(&ListWindow::renameItem); });
+    connect(m_list, &QListView::doubleClicked, m_renameEntry, &QAction::trigger);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListWindow::updateActions);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ListWindow::updateActions);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &ListWindow::updateActions);
+
+    startup::guarded(ctx.dialogs, [this] { m_model->load(); });
+    select(m_model->rowCount() > 0 ? 0 : -1);
+    updateActions();
+}
+
+QAction *ListWindow::makeAction(const QString &text, void (ListWindow::*body)())
+{
+    auto *action = new QAction(text, this);
+    addAction(action);
+    connect(action, &QAction::triggered, this,
+            [this, body] { startup::guarded(m_ctx.dialogs, [&] { (this->*body)(); }); });
+    return action;
 }
 
 QSize ListWindow::sizeHint() const
@@ -71,27 +104,63 @@ QSize ListWindow::sizeHint() const
         .expandedTo(layout()->minimumSize());
 }
 
-int ListWindow::rowToDelete()
+int ListWindow::selectedRow() const
+{
+    const QModelIndexList rows = m_list->selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void ListWindow::select(int row)
+{
+    if (row < 0) {
+        m_list->clearSelection();
+        m_list->setCurrentIndex(QModelIndex());
+    } else {
+        m_list->setCurrentIndex(m_model->index(row));
+    }
+}
+
+void ListWindow::updateActions()
+{
+    const bool selected = selectedRow() >= 0;
+    m_deleteEntry->setEnabled(selected);
+    m_renameEntry->setEnabled(selected);
+}
+
+void ListWindow::renameEntry()
 {
     const int row = selectedRow();
     if (row < 0)
-        return -1;
-    const QString text = m_list->item(row)->text();
-    if (m_ctx.dialogs.message(QStringLiteral("Удалить - '") + text + QStringLiteral("' ?"), platform::kAppTitle,
-                              platform::Icon::Question, platform::Buttons::YesNo) != platform::Button::Yes)
-        return -1;
-    return row;
+        return;
+    const auto answer =
+        m_ctx.dialogs.input(QStringLiteral("Введите новое название:"), m_texts.renameTitle, m_model->shownName(row));
+    if (!answer || answer->isEmpty())
+        return;
+    m_model->setData(m_model->index(row), *answer);
 }
 
-int ListWindow::selectedRow() const
+void ListWindow::deleteEntry()
 {
-    const auto items = m_list->selectedItems();
-    return items.isEmpty() ? -1 : m_list->row(items.first());
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    if (m_ctx.dialogs.message(QStringLiteral("Удалить - '") + m_model->shownName(row) + QStringLiteral("' ?"),
+                              platform::kAppTitle, platform::Icon::Question,
+                              platform::Buttons::YesNo) != platform::Button::Yes)
+        return;
+    m_model->remove(row);
+    select(-1);
 }
 
-void ListWindow::run(void (ListWindow::*action)())
+void ListWindow::addEntry()
 {
-    startup::guarded(m_ctx.dialogs, [&] { (this->*action)(); });
+    if (!mayAdd())
+        return;
+    const auto answer =
+        m_ctx.dialogs.input(QStringLiteral("Введите наименование:"), m_texts.addTitle, m_texts.addDefault);
+    if (!answer || answer->isEmpty())
+        return;
+    select(m_model->append(*answer));
 }
 
 bool ListWindow::eventFilter(QObject *watched, QEvent *event)
@@ -101,11 +170,11 @@ bool ListWindow::eventFilter(QObject *watched, QEvent *event)
         if (!key->isAutoRepeat()) {
             switch (key->key()) {
             case Qt::Key_Insert:
-                run(&ListWindow::addItem);
+                m_addEntry->trigger();
                 return true;
             case Qt::Key_Delete:
             case Qt::Key_Backspace:
-                run(&ListWindow::deleteItem);
+                m_deleteEntry->trigger();
                 return true;
             default:
                 break;

@@ -19,7 +19,16 @@ QStringList readMenuVariants(startup::AppContext &ctx)
     return ctx.menuVariants;
 }
 
-void Save_Params(startup::AppContext &ctx, const QStringList &names)
+QList<MenuVariant> numberedVariants(const QStringList &names)
+{
+    QList<MenuVariant> variants;
+    variants.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        variants.append({int(i) + 1, names[i]});
+    return variants;
+}
+
+void saveMenuVariants(startup::AppContext &ctx, const QStringList &names)
 {
     if (names.size() > kMaxMenuVariants)
         throw std::invalid_argument(kTooManyVariants.toStdString());
@@ -30,8 +39,8 @@ void Save_Params(startup::AppContext &ctx, const QStringList &names)
         if (!s.Reg_Get(startup::section::Calc, menuKey(i), QString()).isEmpty())
             s.Reg_Delete(startup::section::Calc, menuKey(i));
     }
-    for (int i = 0; i < names.size(); ++i)
-        s.Reg_Save(startup::section::Calc, menuKey(i + 1), names[i]);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        s.Reg_Save(startup::section::Calc, menuKey(int(i) + 1), names[i]);
     startup::Load_Menu_Variants(ctx);
     // The list shows what the settings hold: a change that was not written ends the action.
     s.requireWritten(failuresBefore);

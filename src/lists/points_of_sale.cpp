@@ -6,58 +6,111 @@
 
 namespace lists {
 
-void PointsOfSale::Activate_Base()
+namespace {
+
+// IDs are compared as whole numbers, whatever integer type an engine gives them in.
+QVariant idValue(const QVariant &id)
+{
+    bool ok = false;
+    const qlonglong value = id.toLongLong(&ok);
+    return id.isNull() || !ok ? id : QVariant(value);
+}
+
+PointOfSale currentRow(data::ConnectionRegistry &reg)
+{
+    PointOfSale point;
+    point.id = idValue(reg.BD_Field(products::outlet::ID));
+    point.name = reg.BD_Field(products::outlet::Name);
+    return point;
+}
+
+// Whether the current record is that point of sale: the same ID, and for a row without one, the same name.
+bool isCurrent(data::ConnectionRegistry &reg, const PointOfSale &point)
+{
+    const PointOfSale now = currentRow(reg);
+    if (now.id.isNull() != point.id.isNull())
+        return false;
+    if (!now.id.isNull())
+        return now.id == idValue(point.id);
+    return now.name == point.name;
+}
+
+} // namespace
+
+void PointsOfSale::openTable()
 {
     products::openWholeTable(m_ctx, products::kCalcConnection, products::pointsOfSaleTable(m_ctx));
 }
 
-QStringList PointsOfSale::names()
+QList<PointOfSale> PointsOfSale::rows()
 {
-    Activate_Base();
+    openTable();
     data::ConnectionRegistry &reg = m_ctx.registry;
-    QStringList result;
+    QList<PointOfSale> result;
     const int count = reg.BD_Count();
     for (int i = 0; i < count; ++i) {
-        const QVariant name = reg.BD_Field(products::outlet::Name);
-        result.append(name.isNull() ? kNoName : name.toString());
+        PointOfSale point = currentRow(reg);
+        point.position = i;
+        result.append(point);
         reg.BD_MoveNext();
     }
     return result;
 }
 
-void PointsOfSale::goToRow(int index)
+QStringList PointsOfSale::names()
 {
-    Activate_Base();
-    data::ConnectionRegistry &reg = m_ctx.registry;
-    // The list may be older than the table (another window changed it): never touch a row that is not there.
-    if (index < 0 || index >= reg.BD_Count())
-        throw data::EngineError(data::kNoCurrentRecord,
-                                QStringLiteral("Точка реализации отсутствует в базе. Откройте список заново."));
-    reg.BD_GoTo(index + 1, 1);
+    QStringList result;
+    for (const PointOfSale &point : rows())
+        result.append(point.shownName());
+    return result;
 }
 
-void PointsOfSale::rename(int index, const QString &name)
+void PointsOfSale::goTo(const PointOfSale &point)
 {
-    goToRow(index);
+    openTable();
+    data::ConnectionRegistry &reg = m_ctx.registry;
+    // The list may be older than the table (another window or workstation changed it): the row is looked
+    // for by its ID when its position no longer holds it, and a row that is gone is never replaced by another.
+    if (point.position >= 0 && point.position < reg.BD_Count()) {
+        reg.BD_GoTo(point.position + 1, 1);
+        if (isCurrent(reg, point))
+            return;
+    }
+    if (!point.id.isNull()) {
+        reg.requireQuery(products::selectAllSql(products::pointsOfSaleTable(m_ctx)) + QStringLiteral(" WHERE ") +
+                             data::quoteName(products::outlet::ID) + QStringLiteral(" = ?"),
+                         {idValue(point.id)});
+        if (reg.BD_Count() > 0)
+            return;
+    }
+    throw data::EngineError(data::kNoCurrentRecord, kPointOfSaleGone);
+}
+
+void PointsOfSale::rename(const PointOfSale &point, const QString &name)
+{
+    goTo(point);
     data::ConnectionRegistry &reg = m_ctx.registry;
     reg.BD_Edit();
     reg.BD_SetField(products::outlet::Name, name);
     reg.BD_Update();
 }
 
-void PointsOfSale::remove(int index)
+void PointsOfSale::remove(const PointOfSale &point)
 {
-    goToRow(index);
+    goTo(point);
     m_ctx.registry.BD_Delete();
 }
 
-void PointsOfSale::add(const QString &name)
+PointOfSale PointsOfSale::add(const QString &name)
 {
-    Activate_Base();
+    products::openTableForAdding(m_ctx, products::kCalcConnection, products::pointsOfSaleTable(m_ctx));
     data::ConnectionRegistry &reg = m_ctx.registry;
     reg.BD_AddNew();
     reg.BD_SetField(products::outlet::Name, name);
     reg.BD_Update();
+    // The result held no row but the new one.
+    reg.BD_MoveLast();
+    return currentRow(reg);
 }
 
 } // namespace lists

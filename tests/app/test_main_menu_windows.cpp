@@ -40,11 +40,11 @@ private slots:
                             << "Настройки" << int(Qt::Key_F6);
         QTest::newRow("menu variants") << "mnuRenameMenu"
                                        << "frmRenameMenu"
-                                       << "lists::frmRenameMenu"
+                                       << "lists::MenuVariantsWindow"
                                        << "Варианты меню" << int(0);
         QTest::newRow("points of sale") << "mnuReal"
                                         << "fReal"
-                                        << "lists::fReal"
+                                        << "lists::PointsOfSaleWindow"
                                         << "Точки реализации" << int(0);
     }
     void commandOpensItsWindow()

@@ -3,40 +3,56 @@
 // item as a user does, answer an input box with nothing.
 #include "fixtures.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 #include <memory>
 #include <optional>
 
 namespace testing {
 
-inline QStringList itemTexts(const QListWidget *list)
+inline int rowCount(const QAbstractItemView *list)
+{
+    return list->model()->rowCount();
+}
+
+inline QString itemText(const QAbstractItemView *list, int row)
+{
+    return list->model()->index(row, 0).data().toString();
+}
+
+inline QStringList itemTexts(const QAbstractItemView *list)
 {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
+    for (int i = 0; i < rowCount(list); ++i)
+        out << itemText(list, i);
     return out;
 }
 
-inline void doubleClick(QListWidget *list, int row)
+// Makes the row current and selected, as a click on it does.
+inline void selectRow(QAbstractItemView *list, int row)
 {
-    const QRect r = list->visualItemRect(list->item(row));
+    list->setCurrentIndex(list->model()->index(row, 0));
+}
+
+inline void doubleClick(QAbstractItemView *list, int row)
+{
+    const QRect r = list->visualRect(list->model()->index(row, 0));
     // A widget double click arrives after the press and release of the first click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
 }
 
-// A list window (W: lists::fReal or lists::frmRenameMenu) over the test's own program.
-template <class W> struct ListWindow {
+// A list window (W: lists::PointsOfSaleWindow or lists::MenuVariantsWindow) over the test's own program.
+template <class W> struct ListWindowFixture {
     testing::TestContext t;
     std::unique_ptr<W> w;
-    QListWidget *list = nullptr;
+    QListView *list = nullptr;
 
     // Makes the window, finds its list by object name and shows it.
     void open(const char *listName)
     {
         w = std::make_unique<W>(t.ctx);
-        list = w->template findChild<QListWidget *>(QString::fromLatin1(listName));
+        list = w->template findChild<QListView *>(QString::fromLatin1(listName));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }

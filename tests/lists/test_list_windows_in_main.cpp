@@ -1,11 +1,11 @@
 #include "fixtures.h"
-#include "lists/freal.h"
-#include "lists/frm_rename_menu.h"
+#include "lists/menu_variants_window.h"
+#include "lists/points_of_sale_window.h"
 #include "platform/twips.h"
 #include "startup/main_window.h"
 #include "test_runner.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QMdiSubWindow>
 #include <QTest>
 
@@ -36,18 +36,19 @@ private slots:
             1,
             QStringLiteral("INSERT INTO %1 (l1) VALUES ('Столовая')").arg(data::quoteName(t.ctx.paths.tables.tbReal)));
         startup::MainWindow main(t.ctx);
-        main.registerWindow(QStringLiteral("fReal"),
-                            [](startup::AppContext &ctx, startup::MainWindow &) { return new lists::fReal(ctx); });
+        main.registerWindow(QStringLiteral("fReal"), [](startup::AppContext &ctx, startup::MainWindow &) {
+            return new lists::PointsOfSaleWindow(ctx);
+        });
         main.registerWindow(QStringLiteral("frmRenameMenu"), [](startup::AppContext &ctx, startup::MainWindow &) {
-            return new lists::frmRenameMenu(ctx);
+            return new lists::MenuVariantsWindow(ctx);
         });
         main.show();
         QMdiSubWindow *sub = main.showWindow(name);
         QVERIFY(sub);
         QCOMPARE(sub->windowTitle(), caption);
-        auto *list = sub->widget()->findChild<QListWidget *>(listName);
+        auto *list = sub->widget()->findChild<QListView *>(listName);
         QVERIFY(list);
-        QCOMPARE(list->count() > 0, true);
+        QCOMPARE(list->model()->rowCount() > 0, true);
         QCOMPARE(main.showWindow(name), sub); // one instance
         sub->resize(500, 400);
         QWidget *w = sub->widget();

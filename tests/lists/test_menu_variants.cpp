@@ -1,10 +1,10 @@
 #include "fixtures.h"
 #include "list_test_helpers.h"
-#include "lists/frm_rename_menu.h"
 #include "lists/menu_variants.h"
+#include "lists/menu_variants_window.h"
 #include "test_runner.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 
@@ -35,37 +35,37 @@ using testing::itemTexts;
 class MenuVariantsTest : public QObject {
     Q_OBJECT
 private slots:
-    void saveParamsRenumbers()
+    void saveMenuVariantsRenumbers()
     {
         testing::TestContext t;
         store(t, 1, QStringLiteral("A"));
         store(t, 4, QStringLiteral("B"));
         store(t, 7, QStringLiteral("C"));
-        lists::Save_Params(t.ctx, {QStringLiteral("X"), QStringLiteral("Y")});
+        lists::saveMenuVariants(t.ctx, {QStringLiteral("X"), QStringLiteral("Y")});
         QCOMPARE(stored(t), (QMap<int, QString>{{1, "X"}, {2, "Y"}}));
         QCOMPARE(t.ctx.menuVariants, (QStringList{"X", "Y"}));
     }
 
-    void saveParamsWithNoNamesWritesTheDefaults()
+    void saveMenuVariantsWithNoNamesWritesTheDefaults()
     {
         testing::TestContext t;
         store(t, 2, QStringLiteral("A"));
-        lists::Save_Params(t.ctx, {});
+        lists::saveMenuVariants(t.ctx, {});
         QCOMPARE(stored(t), (QMap<int, QString>{{1, kDefaults[0]}, {2, kDefaults[1]}, {3, kDefaults[2]}}));
         QCOMPARE(t.ctx.menuVariants, kDefaults);
     }
 
-    void saveParamsRefusesMoreThanHundred()
+    void saveMenuVariantsRefusesMoreThanHundred()
     {
         testing::TestContext t;
         store(t, 1, QStringLiteral("A"));
         QStringList names;
         for (int i = 1; i <= 101; ++i)
             names << QStringLiteral("Меню %1").arg(i);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, lists::Save_Params(t.ctx, names));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, lists::saveMenuVariants(t.ctx, names));
         QCOMPARE(stored(t), (QMap<int, QString>{{1, "A"}}));
         names.removeLast();
-        lists::Save_Params(t.ctx, names);
+        lists::saveMenuVariants(t.ctx, names);
         QCOMPARE(stored(t).size(), 100);
         QCOMPARE(t.ctx.menuVariants, names);
     }
@@ -73,16 +73,16 @@ private slots:
     void spacesAreKept()
     {
         testing::TestContext t;
-        lists::Save_Params(t.ctx, {QStringLiteral("   "), QStringLiteral("Б")});
+        lists::saveMenuVariants(t.ctx, {QStringLiteral("   "), QStringLiteral("Б")});
         QCOMPARE(t.ctx.menuVariants, (QStringList{"   ", "Б"}));
     }
 };
 
-class FrmRenameMenuTest : public QObject {
+class MenuVariantsWindowTest : public QObject {
     Q_OBJECT
 
-    struct Fixture : testing::ListWindow<lists::frmRenameMenu> {
-        void open() { ListWindow::open("lMenu"); }
+    struct Fixture : testing::ListWindowFixture<lists::MenuVariantsWindow> {
+        void open() { ListWindowFixture::open("lMenu"); }
         // "Menu1" and "Menu4" set, "Menu2" and "Menu3" absent.
         void openWithGap()
         {
@@ -140,7 +140,7 @@ private slots:
             f.t.dialogs.inputs.enqueue(QStringLiteral("Завтрак"));
             QTest::keyClick(f.list, Qt::Key_Insert);
         } else {
-            f.list->setCurrentRow(1);
+            testing::selectRow(f.list, 1);
             f.t.dialogs.answers.enqueue(platform::Button::Yes);
             QTest::keyClick(f.list, Qt::Key_Delete);
         }
@@ -233,7 +233,7 @@ private slots:
         for (int i = 1; i <= 100; ++i)
             store(f.t, i, QStringLiteral("Меню %1").arg(i));
         f.open();
-        QCOMPARE(f.list->count(), 100);
+        QCOMPARE(testing::rowCount(f.list), 100);
         f.t.dialogs.inputs.enqueue(QStringLiteral("Лишнее"));
         QTest::keyClick(f.list, Qt::Key_Insert);
         QCOMPARE(f.t.dialogs.boxes.size(), 1);
@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(box.text, QStringLiteral("Больше 100 вариантов меню сохранить нельзя.\r"
                                           "Удалите ненужный вариант перед добавлением нового."));
         QCOMPARE(box.title, QStringLiteral("Меню"));
-        QCOMPARE(f.list->count(), 100);
+        QCOMPARE(testing::rowCount(f.list), 100);
         QVERIFY(!stored(f.t).contains(101));
     }
 
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(box.icon, platform::Icon::Question);
         QCOMPARE(box.buttons, platform::Buttons::YesNo);
         QCOMPARE(stored(f.t), (QMap<int, QString>{{1, "Обед"}, {4, "Ужин"}}));
-        QCOMPARE(f.list->count(), 2);
+        QCOMPARE(testing::rowCount(f.list), 2);
     }
 
     // Deleting every variant writes the defaults again; the list stays empty until the window is reopened.
@@ -268,11 +268,11 @@ private slots:
         Fixture f;
         f.openWithGap();
         for (int i = 0; i < 2; ++i) {
-            f.list->setCurrentRow(0);
+            testing::selectRow(f.list, 0);
             f.t.dialogs.answers.enqueue(platform::Button::Yes);
             QTest::keyClick(f.list, Qt::Key_Backspace);
         }
-        QCOMPARE(f.list->count(), 0);
+        QCOMPARE(testing::rowCount(f.list), 0);
         QCOMPARE(stored(f.t), (QMap<int, QString>{{1, kDefaults[0]}, {2, kDefaults[1]}, {3, kDefaults[2]}}));
         QCOMPARE(f.t.ctx.menuVariants, kDefaults);
         // Nothing left to delete.
@@ -287,5 +287,5 @@ private slots:
 
 NORVENA_TEST(MenuVariantsTest)
 NORVENA_SERVER_TEST(MenuVariantsTest)
-NORVENA_TEST(FrmRenameMenuTest)
+NORVENA_TEST(MenuVariantsWindowTest)
 #include "test_menu_variants.moc"

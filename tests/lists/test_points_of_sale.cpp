@@ -1,11 +1,11 @@
 #include "fixtures.h"
 #include "list_test_helpers.h"
-#include "lists/freal.h"
 #include "lists/points_of_sale.h"
+#include "lists/points_of_sale_window.h"
 #include "platform/twips.h"
 #include "test_runner.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -71,8 +71,9 @@ private slots:
         t.openDatabases();
         fillPoints(t);
         lists::PointsOfSale p(t.ctx);
-        p.rename(2, QStringLiteral("Кафе"));
-        p.rename(1, QStringLiteral("Ночной бар"));
+        const QList<lists::PointOfSale> points = p.rows();
+        p.rename(points[2], QStringLiteral("Кафе"));
+        p.rename(points[1], QStringLiteral("Ночной бар"));
         QCOMPARE(rows(t), (QList<Row>{{10, "Столовая"}, {20, "Ночной бар"}, {35, "Кафе"}}));
     }
 
@@ -82,7 +83,7 @@ private slots:
         t.openDatabases();
         fillPoints(t);
         lists::PointsOfSale p(t.ctx);
-        p.remove(1);
+        p.remove(p.rows()[1]);
         p.add(QStringLiteral("Кафе"));
         const auto r = rows(t);
         QCOMPARE(r.size(), 3);
@@ -106,7 +107,7 @@ private slots:
         reg.BD_Query(QStringLiteral("SELECT * FROM ") + suppliers);
         lists::PointsOfSale p(t.ctx);
         try {
-            p.rename(0, QStringLiteral("Кафе"));
+            p.rename({10, QStringLiteral("Столовая"), 0}, QStringLiteral("Кафе"));
             QFAIL("no error");
         } catch (const data::EngineError &e) {
             QCOMPARE(e.description(), QStringLiteral("В базе нет таблицы \"dt103\""));
@@ -126,16 +127,17 @@ private slots:
         t.openDatabases();
         fillPoints(t);
         lists::PointsOfSale p(t.ctx);
-        QVERIFY_THROWS_EXCEPTION(data::EngineError, p.rename(3, QStringLiteral("Кафе")));
-        QVERIFY_THROWS_EXCEPTION(data::EngineError, p.remove(-1));
+        // One past the last row, with an ID the table does not hold; one read from nowhere.
+        QVERIFY_THROWS_EXCEPTION(data::EngineError, p.rename({99, QStringLiteral("Кафе"), 3}, QStringLiteral("Кафе")));
+        QVERIFY_THROWS_EXCEPTION(data::EngineError, p.remove({QVariant(), QVariant(), -1}));
         QCOMPARE(rows(t).size(), 3);
     }
 };
 
-class FRealWindowTest : public QObject {
+class PointsOfSaleWindowTest : public QObject {
     Q_OBJECT
 
-    struct Fixture : testing::ListWindow<lists::fReal> {
+    struct Fixture : testing::ListWindowFixture<lists::PointsOfSaleWindow> {
         explicit Fixture(bool fill = true)
         {
             t.openDatabases();
@@ -165,7 +167,7 @@ private slots:
     void emptyTableThenPlusAddsTheFirst()
     {
         Fixture f(false);
-        QCOMPARE(f.list->count(), 0);
+        QCOMPARE(testing::rowCount(f.list), 0);
         QCOMPARE(f.w->selectedRow(), -1);
         f.t.dialogs.inputs.enqueue(QStringLiteral("Столовая №1"));
         QTest::mouseClick(f.w->addButton(), Qt::LeftButton);
@@ -202,7 +204,7 @@ private slots:
         Fixture f;
         f.t.dialogs.inputs.enqueue(testing::cancelledOrEmpty(cancel));
         QTest::keyClick(f.list, Qt::Key_Insert);
-        QCOMPARE(f.list->count(), 3);
+        QCOMPARE(testing::rowCount(f.list), 3);
         QCOMPARE(rows(f.t).size(), 3);
     }
 
@@ -230,7 +232,7 @@ private slots:
         QCOMPARE(f.t.dialogs.boxes.size(), 1);
         QCOMPARE(f.t.dialogs.last().defaultText, QStringLiteral("(без имени)"));
         QCOMPARE(rows(f.t)[1], (Row{20, "Бар"}));
-        QCOMPARE(f.list->item(1)->text(), QStringLiteral("Бар"));
+        QCOMPARE(testing::itemText(f.list, 1), QStringLiteral("Бар"));
     }
 
     void renameCancelledOrEmptyChangesNothing_data() { testing::cancelledOrEmptyRows(); }
@@ -256,7 +258,7 @@ private slots:
     {
         QFETCH(int, how);
         Fixture f;
-        f.list->setCurrentRow(1);
+        testing::selectRow(f.list, 1);
         f.t.dialogs.answers.enqueue(platform::Button::Yes);
         if (how == 0)
             QTest::keyClick(f.list, Qt::Key_Delete);
@@ -284,7 +286,7 @@ private slots:
         QTest::keyClick(f.list, Qt::Key_Delete);
         QCOMPARE(f.t.dialogs.boxes.size(), 1);
         QCOMPARE(f.t.dialogs.boxes[0].text, QStringLiteral("Удалить - 'Столовая' ?"));
-        QCOMPARE(f.list->count(), 3);
+        QCOMPARE(testing::rowCount(f.list), 3);
         QCOMPARE(rows(f.t).size(), 3);
     }
 
@@ -319,7 +321,7 @@ private slots:
         QCOMPARE(f.t.dialogs.last().text,
                  QStringLiteral("Точка реализации отсутствует в базе. Откройте список заново."));
         QCOMPARE(f.t.dialogs.last().icon, platform::Icon::Critical);
-        QCOMPARE(f.list->item(2)->text(), QStringLiteral("Буфет"));
+        QCOMPARE(testing::itemText(f.list, 2), QStringLiteral("Буфет"));
         QCOMPARE(rows(f.t), (QList<Row>{{10, "Столовая"}, {20, QVariant()}}));
     }
 
@@ -328,9 +330,71 @@ private slots:
         testing::TestContext t;
         t.openDatabases();
         t.exec(1, QStringLiteral("DROP TABLE %1").arg(data::quoteName(t.ctx.paths.tables.tbReal)));
-        lists::fReal w(t.ctx);
-        QCOMPARE(w.list()->count(), 0);
+        lists::PointsOfSaleWindow w(t.ctx);
+        QCOMPARE(testing::rowCount(w.list()), 0);
         QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("В базе нет таблицы \"dt103\"")});
+    }
+
+    // Another window deleted the first row meanwhile: renaming or deleting an item acts on its own row.
+    void itemsActOnTheirOwnRowsAfterTheTableChanged_data()
+    {
+        QTest::addColumn<bool>("rename");
+        QTest::newRow("rename") << true;
+        QTest::newRow("delete") << false;
+    }
+    void itemsActOnTheirOwnRowsAfterTheTableChanged()
+    {
+        QFETCH(bool, rename);
+        Fixture f;
+        f.t.exec(1, QStringLiteral("DELETE FROM %1 WHERE ID = 10").arg(data::quoteName(f.t.ctx.paths.tables.tbReal)));
+        if (rename) {
+            f.t.dialogs.inputs.enqueue(QStringLiteral("Бар"));
+            doubleClick(f.list, 1);
+        } else {
+            testing::selectRow(f.list, 2);
+            f.t.dialogs.answers.enqueue(platform::Button::Yes);
+            QTest::keyClick(f.list, Qt::Key_Delete);
+        }
+        QCOMPARE(f.t.dialogs.boxes.size(), 1);
+        if (rename) {
+            QCOMPARE(itemTexts(f.list), (QStringList{"Столовая", "Бар", "Буфет"}));
+            QCOMPARE(rows(f.t), (QList<Row>{{20, "Бар"}, {35, "Буфет"}}));
+        } else {
+            QCOMPARE(itemTexts(f.list), (QStringList{"Столовая", "(без имени)"}));
+            QCOMPARE(rows(f.t), (QList<Row>{{20, QVariant()}}));
+        }
+    }
+
+    // "-" acts on the selected item: it is enabled while one is selected, "+" always.
+    void buttonsFollowTheSelection()
+    {
+        Fixture f;
+        QVERIFY(f.w->addButton()->isEnabled());
+        QVERIFY(f.w->deleteButton()->isEnabled());
+        f.list->clearSelection();
+        QVERIFY(!f.w->deleteButton()->isEnabled());
+        QVERIFY(!f.w->deleteEntryAction()->isEnabled());
+        QVERIFY(!f.w->renameEntryAction()->isEnabled());
+        QVERIFY(f.w->addButton()->isEnabled());
+        testing::selectRow(f.list, 2);
+        QVERIFY(f.w->deleteButton()->isEnabled());
+        QVERIFY(f.w->renameEntryAction()->isEnabled());
+        f.t.dialogs.answers.enqueue(platform::Button::Yes);
+        QTest::mouseClick(f.w->deleteButton(), Qt::LeftButton);
+        QCOMPARE(itemTexts(f.list), (QStringList{"Столовая", "(без имени)"}));
+        QVERIFY(!f.w->deleteButton()->isEnabled());
+        // Adding selects the new item.
+        f.t.dialogs.inputs.enqueue(QStringLiteral("Кафе"));
+        QTest::mouseClick(f.w->addButton(), Qt::LeftButton);
+        QCOMPARE(f.w->selectedRow(), 2);
+        QVERIFY(f.w->deleteButton()->isEnabled());
+    }
+
+    void emptyTableOpensWithMinusDisabled()
+    {
+        Fixture f(false);
+        QVERIFY(f.w->addButton()->isEnabled());
+        QVERIFY(!f.w->deleteButton()->isEnabled());
     }
 
     void listFollowsTheWindowSize()
@@ -351,5 +415,5 @@ private slots:
 
 NORVENA_TEST(PointsOfSaleTest)
 NORVENA_SERVER_TEST(PointsOfSaleTest)
-NORVENA_TEST(FRealWindowTest)
+NORVENA_TEST(PointsOfSaleWindowTest)
 #include "test_points_of_sale.moc"

@@ -114,9 +114,9 @@ QString captionOf(const QString &window)
     return captions.value(window, window);
 }
 
-// Whether an item view takes the key itself: F2 edits its current item where the view lets that key start
-// an edit and the item is editable, or where it is one of the program's grids, which edit on F2 through
-// the window's own editors. An edit already open keeps the key too.
+// Whether an item view takes the key itself: F2 edits the current item where the model lets it be edited
+// (Qt's views start the edit on it, and so do the program's grids, which open their own editors whatever
+// their edit triggers), and in the program's editable grid; an edit already open keeps the key too.
 bool itemViewTakes(const QAbstractItemView *view, const QKeyEvent *key)
 {
     if (key->key() != Qt::Key_F2 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
@@ -127,8 +127,7 @@ bool itemViewTakes(const QAbstractItemView *view, const QKeyEvent *key)
     if (QWidget *focus = QApplication::focusWidget(); focus && focus != view && view->isAncestorOf(focus))
         return true;
     const QModelIndex current = view->currentIndex();
-    return view->editTriggers().testFlag(QAbstractItemView::EditKeyPressed) && current.isValid() &&
-           current.flags().testFlag(Qt::ItemIsEditable);
+    return current.isValid() && current.flags().testFlag(Qt::ItemIsEditable);
 }
 
 // An action or shortcut of the widget itself (not of the main window) that the key sequence starts.

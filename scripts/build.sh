@@ -6,4 +6,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVENA_WERROR=ON >/dev/null
-cmake --build "$root/build" -j"$(nproc)"
+# At most 8 compilers at once (JOBS=n for another number): each takes up to a gigabyte or more.
+jobs=${JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
+cmake --build "$root/build" -j"$jobs"

@@ -13,7 +13,7 @@ if [[ ${1:-} == --sanitize ]]; then
   "$root/scripts/setup.sh"
   build="$root/build-sanitize"
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNORVENA_SANITIZE=ON -DNORVENA_BENCH=OFF >/dev/null
-  cmake --build "$build" -j"$(nproc)"
+  cmake --build "$build" -j"${JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}"
   export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
   export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1

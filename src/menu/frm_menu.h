@@ -5,8 +5,7 @@
 // commands the creator of the window hands in; this class owns the controls and routes their events.
 #include "menu/frm_recipe_search.h"
 #include "menu/menu_commands.h"
-#include "menu/menu_tree.h"
-#include "platform/keyed_tree.h"
+#include "menu/menu_tree_model.h"
 
 #include <QDate>
 #include <QPointer>
@@ -31,6 +30,9 @@ class AppContext;
 }
 
 namespace menu {
+
+class RecipeTreeModel;
+class TreeView;
 
 class frmMenu : public QWidget {
     Q_OBJECT
@@ -76,10 +78,11 @@ public:
     // The variant names of the stored menu last loaded; one empty name when none is.
     const QStringList &storedMenuNames() const { return m_storedMenuNames; }
 
-    platform::KeyedTree *recipeTree() const { return trvBl; }
-    platform::KeyedTree *menuTree() const { return trvMenu; }
+    TreeView *recipeTree() const { return trvBl; }
+    TreeView *menuTree() const { return trvMenu; }
+    RecipeTreeModel *recipeModel() const { return m_recipes; }
+    MenuTreeModel *menuTreeModel() const { return m_menuTree; }
     const QString &searchText() const { return m_search->text(); }
-    const ExpandState &expandState() const { return m_expand; }
 
     QSize sizeHint() const override;
     // A menu composed or changed since it was last stored or loaded (and not empty).
@@ -101,11 +104,11 @@ private:
     void Form_Load();
     // Builds the window's layout (the controls follow the window's size from then on).
     void Form_Resize();
-    void recipeSelectionChanged(platform::TreeNode node);
-    void Show_Spis_Prod(platform::TreeNode node);
+    void recipeSelectionChanged(const QModelIndex &index);
     bool recipeKeyDown(QKeyEvent *event);
-    void menuExpandChanged(platform::TreeNode node, bool expanded);
-    void menuMouseUpDown(Qt::MouseButton button, QPoint pos);
+    void menuExpandChanged(const QModelIndex &index, bool expanded);
+    // The place of the menu tree's selected node; a variant place with variant 0 when nothing is selected.
+    MenuTreeModel::Place selectedPlace() const;
     void menuKey(int key);
     void txtOutEnter();
     void openPopup(QPoint pos);
@@ -143,11 +146,11 @@ private:
     QPushButton *cmdReadMenu = nullptr;
     QComboBox *cboMenu = nullptr;
     QLabel *lblBl = nullptr;
-    platform::KeyedTree *trvBl = nullptr;
+    TreeView *trvBl = nullptr;
     QPushButton *cmdAdd = nullptr;
     QPushButton *cmdDel = nullptr;
     QLabel *lblMenu = nullptr;
-    platform::KeyedTree *trvMenu = nullptr;
+    TreeView *trvMenu = nullptr;
     QLabel *LblBuff = nullptr;
     QLabel *lblSearch = nullptr;
     QLabel *lblSearchHint = nullptr;
@@ -155,10 +158,12 @@ private:
     QLineEdit *txtOut = nullptr;
     platform::PopupMenu *m_popupMenu = nullptr;
 
+    RecipeTreeModel *m_recipes = nullptr;
+    MenuTreeModel *m_menuTree = nullptr;
+
     std::unique_ptr<RecipeSearch> m_search;
-    ExpandState m_expand;
+    ExpandMemory m_expand;
     bool m_generating = false;
-    QString m_newestDishKey;
     PopupHandler m_popup;
     std::function<void()> m_priceCorrection;
     QStringList m_storedMenuNames{QString()};

@@ -6,6 +6,7 @@
 #include "menu/add_dish.h"
 #include "menu/menu_storage.h"
 #include "menu/recipe_tree.h"
+#include "menu/tree_view.h"
 #include "model/menu_model.h"
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
@@ -179,19 +180,17 @@ void frmMenu::costingOfSelection()
 {
     const WrittenMark before = writtenCount();
     guard([this] {
-        const platform::TreeNode s = trvMenu->selectedNode();
-        if (s.isNull())
+        if (!trvMenu->selectedIndex().isValid())
             return;
-        if (isSMenu(s.key())) {
+        const MenuTreeModel::Place s = selectedPlace();
+        if (s.kind == MenuTreeModel::Kind::Group) {
             m_ctx.dialogs.info(QStringLiteral("Просмотр группы недоступен"));
             return;
         }
-        if (!m_commands.costingOfSelection)
-            return;
-        if (isMMenu(s.key()))
-            m_commands.costingOfSelection(m_ctx, startup::Key_Last4(s.key()), 0, menuDate());
-        else if (isBl(s.key()))
-            m_commands.costingOfSelection(m_ctx, startup::Key_First4(s.key()), startup::Key_Last4(s.key()), menuDate());
+        // A variant's dishes, or the one dish selected.
+        if (m_commands.costingOfSelection)
+            m_commands.costingOfSelection(m_ctx, s.variant, s.kind == MenuTreeModel::Kind::Dish ? s.number : 0,
+                                          menuDate());
     });
     reportWritten(before);
 }
@@ -212,16 +211,7 @@ void frmMenu::Requirement()
         if (!m_commands.requirement)
             return;
         // The variant under the selected node; nothing selected: the whole menu.
-        int variant = 0;
-        const platform::TreeNode s = trvMenu->selectedNode();
-        if (!s.isNull() && (s.key().startsWith(QLatin1String("mmn")) || s.key().startsWith(QLatin1String("smn")) ||
-                            s.key().startsWith(QLatin1String("blu")))) {
-            try {
-                variant = startup::Key_First4(s.key());
-            } catch (const startup::ConversionError &) {
-                variant = 0;
-            }
-        }
+        const int variant = trvMenu->selectedIndex().isValid() ? selectedPlace().variant : 0;
         m_commands.requirement(m_ctx, this, variant, menuDate(), cboReal->currentText());
     });
 }
@@ -235,11 +225,11 @@ void frmMenu::Recost()
         if (!m_commands.recost(m_ctx, this, pointOfSale, menuDate(), cboReal->currentText()))
             return;
         setModified(true);
-        const platform::TreeNode s = trvMenu->selectedNode();
-        const QString key = s.isNull() ? QString() : s.key();
+        const bool selected = trvMenu->selectedIndex().isValid();
+        const MenuTreeModel::Place place = selectedPlace();
         Generate_Tree_Menu();
-        if (!key.isEmpty())
-            trvMenu->setSelectedNode(trvMenu->node(key));
+        if (selected)
+            trvMenu->select(m_menuTree->find(place));
     });
     Button();
 }
@@ -318,15 +308,14 @@ void frmMenu::CorPrice()
         return;
     }
     guard([this] {
-        const platform::TreeNode selected = trvMenu->selectedNode();
-        if (selected.isNull() || !isBl(selected.key()) || !m_commands.correctPrice)
+        const MenuTreeModel::Place dish = selectedPlace();
+        if (!trvMenu->selectedIndex().isValid() || dish.kind != MenuTreeModel::Kind::Dish || !m_commands.correctPrice)
             return;
-        const QString key = selected.key();
-        if (!m_commands.correctPrice(m_ctx, startup::Key_First4(key), startup::Key_Last4(key)))
+        if (!m_commands.correctPrice(m_ctx, dish.variant, dish.number))
             return;
         m_modified = true;
         Generate_Tree_Menu();
-        trvMenu->setSelectedNode(trvMenu->node(key));
+        trvMenu->select(m_menuTree->find(dish));
         trvMenu->setFocus(Qt::OtherFocusReason);
     });
 }
@@ -346,8 +335,7 @@ void frmMenu::showHelpText(const QString &text)
 // pos in the menu tree's own coordinates.
 void frmMenu::openPopup(QPoint pos)
 {
-    const platform::TreeNode s = trvMenu->selectedNode();
-    const bool dishSelected = !s.isNull() && isBl(s.key());
+    const bool dishSelected = trvMenu->selectedIndex().isValid() && selectedPlace().kind == MenuTreeModel::Kind::Dish;
     if (m_popup) {
         guard([&] { m_popup(pos, dishSelected); });
         return;
@@ -362,12 +350,6 @@ void frmMenu::showPopup(QPoint pos, bool dishSelected)
     if (const int n = m_popupMenu->numberOfKey(QStringLiteral("CorPrice")); n > 0)
         m_popupMenu->setEnabled(n, dishSelected);
     m_popupMenu->popup(trvMenu->mapToGlobal(pos));
-}
-
-void frmMenu::menuMouseUpDown(Qt::MouseButton button, QPoint pos)
-{
-    if (button == Qt::RightButton)
-        openPopup(trvMenu->viewport()->mapTo(trvMenu, pos));
 }
 
 void frmMenu::menuKey(int key)

@@ -6,11 +6,11 @@
 #include "costing/menu_window_commands.h"
 #include "costing/price_correction.h"
 #include "menu/frm_menu.h"
-#include "platform/keyed_tree.h"
 #include "platform/office_pdf.h"
 #include "platform/popup_menu.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "test_runner.h"
+#include "tree_nodes.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -43,7 +43,7 @@ class BatchWindowTest : public QObject {
     std::unique_ptr<menu::frmMenu> w;
 
     // The stored menu loaded in the window as the user loads it, then one popup command.
-    QStringList windowWrites(int popupItem, const QString &selectedKey = QString())
+    QStringList windowWrites(int popupItem, int selectedVariant = 0)
     {
         w = std::make_unique<menu::frmMenu>(f->ctx, windowCommands());
         auto *cboMenu = w->findChild<QComboBox *>(QStringLiteral("cboMenu"));
@@ -51,8 +51,8 @@ class BatchWindowTest : public QObject {
         cboReal->setCurrentIndex(cboReal->findText(batchtest::kPoint));
         cboMenu->setCurrentIndex(cboMenu->findText(batchtest::kDateText));
         w->cmdReadMenu_Click();
-        if (!selectedKey.isEmpty())
-            w->menuTree()->setSelectedNode(w->menuTree()->node(selectedKey));
+        if (selectedVariant > 0)
+            testing::select(w->menuTree(), testing::variantNode(w->menuTree(), selectedVariant));
         w->popupMenu()->trigger(popupItem);
         return f->ctx.excel ? f->ctx.excel->writtenFiles() : QStringList();
     }
@@ -97,7 +97,7 @@ private slots:
 
     void cardsOfOneVariantCarryTheDishCode()
     {
-        const QStringList window = windowWrites(menu::frmMenu::mnuCalc, QStringLiteral("mmn0002"));
+        const QStringList window = windowWrites(menu::frmMenu::mnuCalc, 2);
         QCOMPARE(names(window), QStringList{QStringLiteral("Калькуляция Щи из свежей капусты 22.12.2026.xlsx")});
         QCOMPARE(platform::xlsx::Workbook::open(window.at(0)).cell(QStringLiteral("M4")).text, QStringLiteral("112"));
         compareAll(window, f->run({QStringLiteral("--cards"), QStringLiteral("--date=") + batchtest::kDateText,

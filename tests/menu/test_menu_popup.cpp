@@ -12,8 +12,8 @@
 using menuwindowfx::Kitchen;
 using menuwindowfx::Window;
 using platform::Button;
-using platform::TreeNode;
 using testing::control;
+using testing::Node;
 
 class MenuPopupTest : public QObject {
     Q_OBJECT
@@ -124,9 +124,9 @@ private slots:
     {
         QTest::addColumn<QString>("selected");
         QTest::addColumn<QString>("entry");
-        QTest::newRow("variant") << "mmn0002"
+        QTest::newRow("variant") << "variant 2"
                                  << "treb 2 05.03.2008 Столовая";
-        QTest::newRow("group") << "smn00010001"
+        QTest::newRow("group") << "group"
                                << "treb 1 05.03.2008 Столовая";
         QTest::newRow("nothing: the whole menu") << ""
                                                  << "treb 0 05.03.2008 Столовая";
@@ -136,7 +136,9 @@ private slots:
         QFETCH(QString, selected);
         QFETCH(QString, entry);
         Window t;
-        t.trvMenu->setSelectedNode(selected.isEmpty() ? TreeNode() : t.trvMenu->node(selected));
+        testing::select(t.trvMenu, selected == QLatin1String("variant 2") ? t.variant(2)
+                                   : selected == QLatin1String("group")   ? t.group()
+                                                                          : Node());
         t.w->Requirement();
         QCOMPARE(t.k.log, QStringList{entry});
     }
@@ -151,7 +153,7 @@ private slots:
         QCOMPARE(t.dish().text(), QStringLiteral("Борщ [40,00] [250]"));
         t.popup()->trigger(17);
         QCOMPARE(t.dish().text(), QStringLiteral("Борщ [80,00] [250]"));
-        QCOMPARE(t.trvMenu->selectedNode().key(), QStringLiteral("blu00010001"));
+        QCOMPARE(t.selected(), t.dish());
         QVERIFY(t.w->isModified());
         QCOMPARE(t.k.storedRows(), 0);
     }
@@ -210,7 +212,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
         QMenu *menu = t.popup()->menu();
         QTest::mouseClick(t.trvMenu->viewport(), Qt::RightButton, {}, t.centre(t.group()));
-        QCOMPARE(t.trvMenu->selectedNode(), t.group());
+        QCOMPARE(t.selected(), t.group());
         QVERIFY(menu->isVisible());
         QVERIFY(!t.popup()->isEnabled(menu::frmMenu::mnuCorPrice));
         t.closePopup();
@@ -221,7 +223,7 @@ private slots:
         t.closePopup();
 
         // The context-menu key opens it at the tree's top-left corner.
-        t.trvMenu->setSelectedNode(t.trvMenu->node(QStringLiteral("mmn0002")));
+        testing::select(t.trvMenu, t.variant(2));
         t.trvMenu->setFocus();
         QTest::keyClick(t.trvMenu, Qt::Key_Menu);
         QVERIFY(menu->isVisible());

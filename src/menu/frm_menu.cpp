@@ -11,7 +11,6 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/office_pdf.h"
-#include "platform/popup_menu.h"
 #include "platform/twips.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "startup/action_guard.h"

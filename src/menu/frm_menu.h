@@ -18,12 +18,10 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QAction;
 class QMdiSubWindow;
+class QMenu;
 class QPushButton;
-
-namespace platform {
-class PopupMenu;
-}
 
 namespace startup {
 class AppContext;
@@ -39,9 +37,6 @@ class frmMenu : public QWidget {
 public:
     explicit frmMenu(startup::AppContext &ctx, MenuCommands commands = {}, QWidget *parent = nullptr);
 
-    // Numbers of the popup items the window acts on.
-    enum PopupItem { mnuSave = 1, mnuExportMenu = 3, mnuClear = 5, mnuCalc = 8, mnuCalcAll = 11, mnuCorPrice = 14 };
-
     // Steps of the window as other parts of the program call them.
     void Prepare_Tree_Bl();
     void Prepare_Tree_Menu();
@@ -55,8 +50,6 @@ public:
     void Export_Menu();
     void Load_Menu_Dates();
     void cmdReadMenu_Click();
-    void Load_Menu_Menu();
-    void cPMenu_Click(int itemNumber);
     void CorPrice();
     // "Требование на продукты…" and "Переоценка по текущим ценам…" (popup items keyed "Treb" and "Recost",
     // and the main menu's Действия).
@@ -72,7 +65,19 @@ public:
     void setPopupHandler(PopupHandler handler) { m_popup = std::move(handler); }
     void setPriceCorrectionHandler(std::function<void()> handler) { m_priceCorrection = std::move(handler); }
 
-    platform::PopupMenu *popupMenu() const { return m_popupMenu; }
+    // The popup menu of the menu tree ("cPMenu") and its commands.
+    QMenu *popupMenu() const { return m_popupMenu; }
+    QAction *saveAction() const { return m_saveAction; }
+    QAction *exportMenuAction() const { return m_exportMenuAction; }
+    QAction *exportMenuPdfAction() const { return m_exportMenuPdfAction; }
+    QAction *clearAction() const { return m_clearAction; }
+    QAction *costingAction() const { return m_costingAction; }
+    QAction *costingPdfAction() const { return m_costingPdfAction; }
+    QAction *costingAllAction() const { return m_costingAllAction; }
+    QAction *costingAllPdfAction() const { return m_costingAllPdfAction; }
+    QAction *priceCorrectionAction() const { return m_priceCorrectionAction; }
+    QAction *requirementAction() const { return m_requirementAction; }
+    QAction *recostAction() const { return m_recostAction; }
     QDate menuDate() const;
     void setMenuDate(const QDate &date);
     // The variant names of the stored menu last loaded; one empty name when none is.
@@ -104,6 +109,7 @@ private:
     void Form_Load();
     // Builds the window's layout (the controls follow the window's size from then on).
     void Form_Resize();
+    void Load_Menu_Menu();
     void recipeSelectionChanged(const QModelIndex &index);
     bool recipeKeyDown(QKeyEvent *event);
     void menuExpandChanged(const QModelIndex &index, bool expanded);
@@ -112,30 +118,17 @@ private:
     void menuKey(int key);
     void txtOutEnter();
     void openPopup(QPoint pos);
-    void showPopup(QPoint pos, bool dishSelected);
+    void showPopup(QPoint pos);
     void showHelpText(const QString &text);
     void guard(const std::function<void()> &action);
     void clearAsked();
     void costingOfSelection();
     void costingOfAll();
     // «PDF»: the «Excel» command of the same submenu, its workbooks printed to PDF (MenuCommands::asPdf).
-    void placePdfEntries();
     void asPdf(void (frmMenu::*excelCommand)());
     void exportMenuPdf();
     void costingOfSelectionPdf();
     void costingOfAllPdf();
-
-    // One row of the popup menu (see kPopupRows in frm_menu.cpp for how to add one).
-    struct PopupRow {
-        const char *text;
-        const char *help;
-        int parent;
-        bool enabled;
-        const char *name;
-        void (frmMenu::*command)();
-        const char *key = nullptr;
-    };
-    static const PopupRow kPopupRows[];
 
     startup::AppContext &m_ctx;
     MenuCommands m_commands;
@@ -156,7 +149,18 @@ private:
     QLabel *lblSearchHint = nullptr;
     QLabel *lblOut = nullptr;
     QLineEdit *txtOut = nullptr;
-    platform::PopupMenu *m_popupMenu = nullptr;
+    QMenu *m_popupMenu = nullptr;
+    QAction *m_saveAction = nullptr;
+    QAction *m_exportMenuAction = nullptr;
+    QAction *m_exportMenuPdfAction = nullptr;
+    QAction *m_clearAction = nullptr;
+    QAction *m_costingAction = nullptr;
+    QAction *m_costingPdfAction = nullptr;
+    QAction *m_costingAllAction = nullptr;
+    QAction *m_costingAllPdfAction = nullptr;
+    QAction *m_priceCorrectionAction = nullptr;
+    QAction *m_requirementAction = nullptr;
+    QAction *m_recostAction = nullptr;
 
     RecipeTreeModel *m_recipes = nullptr;
     MenuTreeModel *m_menuTree = nullptr;

@@ -131,17 +131,22 @@ void PopupMenu::setGradientHighlight(bool on)
     applyLook();
 }
 
-void PopupMenu::applyLook()
+QString popupLookStyleSheet(bool officeXp, bool gradientHighlight)
 {
     QString css;
-    if (m_officeXp)
+    if (officeXp)
         css += QStringLiteral("QMenu { border: 1px solid #7a8a99; background: #fcfcfc; }"
                               "QMenu::item { padding: 3px 24px 3px 24px; }"
                               "QMenu::item:selected { border: 1px solid #316ac5; background: #c1d2ee; color: black; }");
-    if (m_gradient)
+    if (gradientHighlight)
         css += QStringLiteral("QMenu::item:selected { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
                               "stop:0 #e3edfb, stop:1 #9fbbe8); color: black; }");
-    m_root->setStyleSheet(css);
+    return css;
+}
+
+void PopupMenu::applyLook()
+{
+    m_root->setStyleSheet(popupLookStyleSheet(m_officeXp, m_gradient));
 }
 
 void PopupMenu::popup(const QPoint &globalPos)

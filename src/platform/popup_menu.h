@@ -14,6 +14,10 @@ class QWidget;
 
 namespace platform {
 
+// The style sheet of a popup menu in the two looks a window keeps in its settings: the Office XP style and
+// the gradient highlight; empty for neither.
+QString popupLookStyleSheet(bool officeXp, bool gradientHighlight);
+
 class PopupMenu : public QObject {
     Q_OBJECT
 public:

@@ -129,7 +129,7 @@ private slots:
             status << text;
             paths << path;
         };
-        w->cPMenu_Click(menu::frmMenu::mnuCalc);
+        w->costingAction()->trigger();
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f->written().size(), 1);
         QCOMPARE(QFileInfo(f->written()[0]).fileName(), QStringLiteral("Калькуляция Борщ 10.03.2024.xlsx"));
@@ -176,14 +176,14 @@ private slots:
     {
         testing::select(trvMenu(), menuDish(1, 1));
         f->dialogs.inputs.enqueue(QStringLiteral("15"));
-        w->cPMenu_Click(menu::frmMenu::mnuCorPrice);
+        w->priceCorrectionAction()->trigger();
         QCOMPARE(f->dialogs.boxes.size(), 1);
         QCOMPARE(f->dialogs.last().defaultText, QStringLiteral("12,05"));
         QCOMPARE(menuDish(1, 1).text(), QStringLiteral("Борщ [15,00] [250]"));
         QCOMPARE(testing::selectedNode(trvMenu()), menuDish(1, 1));
 
         f->dialogs.clear();
-        w->cPMenu_Click(menu::frmMenu::mnuCalc);
+        w->costingAction()->trigger();
         QCOMPARE(f->written().size(), 1);
         const Workbook card = f->writtenWorkbook(0);
         QCOMPARE(card.cell("A18").text, QStringLiteral("Наценка (24,48%):"));
@@ -195,7 +195,7 @@ private slots:
 
         QStringList status;
         f->ctx.showStatus = [&](const QString &text, const QString &) { status << text; };
-        w->cPMenu_Click(menu::frmMenu::mnuExportMenu);
+        w->exportMenuAction()->trigger();
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f->written().size(), 2);
         QCOMPARE(status.size(), 1);
@@ -210,7 +210,7 @@ private slots:
     // One menu workbook per variant, grouped by dish base, each price as the tree shows it.
     void menuWorkbooks()
     {
-        w->cPMenu_Click(menu::frmMenu::mnuExportMenu);
+        w->exportMenuAction()->trigger();
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f->written().size(), 2);
 
@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(dishes, 3 + 31);
 
         f->dialogs.clear();
-        w->cPMenu_Click(menu::frmMenu::mnuCalcAll);
+        w->costingAllAction()->trigger();
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f->written().size(), dishes);
         for (int i = 0; i < dishes; ++i) {
@@ -273,7 +273,7 @@ private slots:
             QVERIFY2(number(wb, "L8") > 0, qPrintable(wb.cell("F4").text));
         }
 
-        w->cPMenu_Click(menu::frmMenu::mnuExportMenu);
+        w->exportMenuAction()->trigger();
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f->written().size(), 2);
         for (int v = 1; v <= 2; ++v) {
@@ -295,10 +295,10 @@ private slots:
         const QString card = outDir.filePath(QStringLiteral("card.xlsx"));
         const QString menuFile = outDir.filePath(QStringLiteral("menu.xlsx"));
         testing::select(trvMenu(), menuDish(1, 1));
-        w->cPMenu_Click(menu::frmMenu::mnuCalc);
+        w->costingAction()->trigger();
         QCOMPARE(f->written().size(), 1);
         QVERIFY(QFile::copy(f->written()[0], card));
-        w->cPMenu_Click(menu::frmMenu::mnuExportMenu);
+        w->exportMenuAction()->trigger();
         QCOMPARE(f->written().size(), 2);
         QVERIFY(QFile::copy(f->written()[0], menuFile));
 
@@ -336,7 +336,7 @@ private slots:
     // Every dish's card, in tree order, without dish codes; each sale price is the one the tree shows.
     void allCards()
     {
-        w->cPMenu_Click(menu::frmMenu::mnuCalcAll);
+        w->costingAllAction()->trigger();
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f->written().size(), 3);
         const QStringList names{QStringLiteral("Борщ"), QStringLiteral("Котлеты рубленые из говядины"),

@@ -5,7 +5,6 @@
 #include "menu/frm_menu.h"
 #include "menu_data.h"
 #include "model/menu_model.h"
-#include "platform/popup_menu.h"
 #include "tree_nodes.h"
 
 #include <QDate>
@@ -115,9 +114,9 @@ struct Window {
     Node dish() const { return testing::dishNode(trvMenu, 1, 1); }
     Node group() const { return testing::groupNode(trvMenu, 1, 1); }
     Node selected() const { return testing::selectedNode(trvMenu); }
-    platform::PopupMenu *popup() const { return w->popupMenu(); }
+    QMenu *popup() const { return w->popupMenu(); }
     QPoint centre(const Node &n) const { return n.centre(); }
-    void closePopup() const { popup()->menu()->hide(); }
+    void closePopup() const { popup()->hide(); }
 };
 
 } // namespace menuwindowfx

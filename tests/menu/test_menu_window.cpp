@@ -77,13 +77,13 @@ private slots:
             QVERIFY(t.k.dialogs.texts().last().startsWith(QStringLiteral("Цена может быть указана только числом!")));
         } else {
             // Корректировка цены chosen in the popup with Enter: the menu takes the press and runs it once.
-            t.popup()->setEnabled(menu::frmMenu::mnuCorPrice, true);
+            QVERIFY(t.w->priceCorrectionAction()->isEnabled()); // the dish is selected
             t.popup()->popup(t.trvMenu->mapToGlobal(QPoint(0, 0)));
-            QTRY_VERIFY(t.popup()->menu()->isVisible());
-            t.popup()->menu()->setActiveAction(t.popup()->action(menu::frmMenu::mnuCorPrice));
+            QTRY_VERIFY(t.popup()->isVisible());
+            t.popup()->setActiveAction(t.w->priceCorrectionAction());
             t.k.dialogs.inputs.enqueue(QString());
-            QTest::keyPress(t.popup()->menu(), Qt::Key_Return);
-            QTRY_VERIFY(!t.popup()->menu()->isVisible());
+            QTest::keyPress(t.popup(), Qt::Key_Return);
+            QTRY_VERIFY(!t.popup()->isVisible());
             QCOMPARE(t.k.dialogs.boxes.size(), 1);
         }
         const qsizetype boxes = t.k.dialogs.boxes.size();

@@ -185,11 +185,13 @@ void writeRecostWorkbook(xlsx::Workbook &wb, const MenuRecost &recost, const QDa
     }
 }
 
-QString Preview_Recost(startup::AppContext &ctx, const MenuRecost &recost, const QDate &menuDate,
-                       const QString &pointOfSale)
+WrittenWorkbook Preview_Recost(startup::AppContext &ctx, const MenuRecost &recost, const QDate &menuDate,
+                               const QString &pointOfSale)
 {
-    return writeCommandWorkbook(ctx, QStringLiteral("pereocenka"), QStringLiteral("Нет шаблона переоценки: "), QStringLiteral("Preview_Recost"), recostName(menuDate),
-                                [&](xlsx::Workbook &wb) { writeRecostWorkbook(wb, recost, menuDate, pointOfSale, ctx.today()); });
+    return writeCommandWorkbook(ctx, QStringLiteral("pereocenka"), QStringLiteral("Нет шаблона переоценки: "),
+                                QStringLiteral("Preview_Recost"), recostName(menuDate), [&](xlsx::Workbook &wb) {
+                                    writeRecostWorkbook(wb, recost, menuDate, pointOfSale, ctx.today());
+                                });
 }
 
 } // namespace costing

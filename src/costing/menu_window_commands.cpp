@@ -4,6 +4,8 @@
 #include "costing/export_pdf.h"
 #include "costing/menu_export.h"
 #include "costing/price_correction.h"
+#include "startup/action_guard.h"
+#include "startup/app_context.h"
 
 namespace costing {
 
@@ -20,7 +22,9 @@ menu::MenuCommands menuWindowCommands()
     commands.correctPrice = [](startup::AppContext &c, const QString &key) {
         return CorPrice(c, key) == CorrectionResult::Changed;
     };
-    commands.asPdf = [](startup::AppContext &c, const std::function<void()> &command) { exportAsPdf(c, command); };
+    commands.asPdf = [](startup::AppContext &c, const std::function<void()> &command) {
+        startup::showProblems(c.dialogs, exportAsPdf(c, command).problems);
+    };
     return commands;
 }
 

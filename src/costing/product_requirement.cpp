@@ -234,10 +234,11 @@ void writeRequirementWorkbook(xlsx::Workbook &wb, const RequirementHeader &heade
     wb.selectSheet(1);
 }
 
-QString Preview_Requirement(startup::AppContext &ctx, const RequirementHeader &header,
-                            const ProductRequirement &requirement)
+WrittenWorkbook Preview_Requirement(startup::AppContext &ctx, const RequirementHeader &header,
+                                    const ProductRequirement &requirement)
 {
-    return writeCommandWorkbook(ctx, QStringLiteral("treb"), QStringLiteral("Нет шаблона требования: "), QStringLiteral("Preview_Requirement"), requirementName(header),
+    return writeCommandWorkbook(ctx, QStringLiteral("treb"), QStringLiteral("Нет шаблона требования: "),
+                                QStringLiteral("Preview_Requirement"), requirementName(header),
                                 [&](xlsx::Workbook &wb) { writeRequirementWorkbook(wb, header, requirement); });
 }
 

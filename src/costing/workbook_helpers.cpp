@@ -157,28 +157,29 @@ int entryId(const model::clsProds &entry)
     return v ? *v : 0;
 }
 
-QString writeCommandWorkbook(startup::AppContext &ctx, const QString &stem, const QString &missingText,
-                             const QString &procedure, const QString &name,
-                             const std::function<void(platform::xlsx::Workbook &)> &fill)
+WrittenWorkbook writeCommandWorkbook(startup::AppContext &ctx, const QString &stem, const QString &missingText,
+                                     const QString &procedure, const QString &name,
+                                     const std::function<void(platform::xlsx::Workbook &)> &fill)
 {
     namespace xlsx = platform::xlsx;
+    WrittenWorkbook result;
     if (!ctx.excel) {
         try {
             Start_Excel(ctx);
         } catch (const xlsx::XlsxError &e) {
-            showError(ctx.dialogs, e.message());
-            return QString();
+            result.problems.append(startup::Problem::error(e.message()));
+            return result;
         }
     }
     const TemplateFile tpl = findTemplate(ctx.paths.templatesFolder(), stem);
     if (tpl.state == TemplateFile::State::Missing) {
-        platform::Err_Report(ctx.dialogs, missingText + QDir::toNativeSeparators(tpl.path), QStringLiteral("frmMenu"),
-                             procedure, 0);
-        return QString();
+        result.problems.append(startup::Problem::report(missingText + QDir::toNativeSeparators(tpl.path),
+                                                        QStringLiteral("frmMenu"), procedure));
+        return result;
     }
     if (tpl.state == TemplateFile::State::Legacy) {
-        showError(ctx.dialogs, legacyTemplateMessage(tpl.path, stem));
-        return QString();
+        result.problems.append(startup::Problem::error(legacyTemplateMessage(tpl.path, stem)));
+        return result;
     }
     QList<xlsx::WriteFailure> failures;
     const qsizetype before = ctx.excel->writtenFiles().size();
@@ -188,12 +189,14 @@ QString writeCommandWorkbook(startup::AppContext &ctx, const QString &stem, cons
         failures = ctx.excel->add(std::move(wb), name);
         failures += ctx.excel->setVisible(true);
     } catch (const xlsx::XlsxError &e) {
-        showError(ctx.dialogs, e.message());
-        return QString();
+        result.problems.append(startup::Problem::error(e.message()));
+        return result;
     }
     for (const xlsx::WriteFailure &f : std::as_const(failures))
-        showError(ctx.dialogs, f.message);
-    return ctx.excel->writtenFiles().size() > before ? ctx.excel->writtenFiles().last() : QString();
+        result.problems.append(startup::Problem::error(f.message));
+    if (ctx.excel->writtenFiles().size() > before)
+        result.path = ctx.excel->writtenFiles().last();
+    return result;
 }
 
 } // namespace costing

@@ -2,6 +2,7 @@
 // What the costing card and the menu export share: the spreadsheet stand-in of an export command, the two
 // border rules of a line table, template lookup, the output folder and the two number patterns.
 #include "platform/xlsx/cell_ref.h"
+#include "startup/problem.h"
 
 #include <QDate>
 #include <QString>
@@ -76,13 +77,18 @@ void setNumberOrEmpty(platform::xlsx::Workbook &workbook, int row, int column, d
 // The ID of a dish entry as a number; 0 when it is not one.
 int entryId(const model::clsProds &entry);
 
+// What a command that writes one workbook gives back.
+struct WrittenWorkbook {
+    QString path;               // the file written; empty when none was
+    startup::Problems problems; // why not, or what went wrong besides
+};
+
 // One workbook of a menu window command written through the spreadsheet stand-in (started when there is
 // none): the template <stem> is opened, fill() fills it and it is added under `name` and shown. A missing
-// template is reported through Err_Report with missingText and the path, module "frmMenu" and `procedure`;
-// a template in the old binary form, and every failure to start, fill or write, as a critical box.
-// Returns the file written, or an empty text.
-QString writeCommandWorkbook(startup::AppContext &ctx, const QString &stem, const QString &missingText,
-                             const QString &procedure, const QString &name,
-                             const std::function<void(platform::xlsx::Workbook &)> &fill);
+// template is a Report problem with missingText and the path, module "frmMenu" and `procedure`; a template
+// in the old binary form, and every failure to start, fill or write, an Error problem.
+WrittenWorkbook writeCommandWorkbook(startup::AppContext &ctx, const QString &stem, const QString &missingText,
+                                     const QString &procedure, const QString &name,
+                                     const std::function<void(platform::xlsx::Workbook &)> &fill);
 
 } // namespace costing

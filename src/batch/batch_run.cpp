@@ -284,7 +284,7 @@ int Run::exec()
             const costing::ProductRequirement requirement = costing::productRequirement(ctx, ctx.menu, dishes);
             const costing::RequirementHeader header{date, pointName,
                                                     variant ? ctx.menu.MenuNames.at(variant - 1) : costing::kWholeMenu};
-            const costing::WrittenWorkbook workbook = costing::Preview_Requirement(ctx, header, requirement);
+            const costing::WrittenWorkbook workbook = costing::exportRequirement(ctx, header, requirement);
             startup::showProblems(dialogs, workbook.problems);
             written = workbook.path;
         });

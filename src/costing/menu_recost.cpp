@@ -93,8 +93,8 @@ MenuRecost recostMenu(startup::AppContext &ctx, model::MenuModel &menu, qint32 p
             rd.newCost += rl.newCost;
             rd.lines.push_back(std::move(rl));
         }
-        rd.oldPrice = model::MenuModel::salePrice(dish.sv, rd.oldCost);
-        rd.newPrice = model::MenuModel::salePrice(dish.sv, rd.newCost);
+        rd.oldPrice = model::MenuModel::salePrice(dish.extraMarkup, rd.oldCost);
+        rd.newPrice = model::MenuModel::salePrice(dish.extraMarkup, rd.newCost);
         rd.difference = rd.newPrice - rd.oldPrice;
         rd.percent = percentOf(rd.difference, rd.oldPrice);
         r.oldTotal += rd.oldPrice;
@@ -168,8 +168,8 @@ void writeRecostWorkbook(xlsx::Workbook &wb, const MenuRecost &recost, const QDa
     }
     if (!recost.dishes.empty()) {
         const xlsx::Range table{kHeadingRow + 1, kVariant, row, kMark};
-        Border_Outline(wb, table);
-        Border_Inside(wb, table);
+        drawOutline(wb, table);
+        drawInnerRules(wb, table);
     }
     ++row;
     wb.setText(row, kDish, kTotal);
@@ -185,8 +185,8 @@ void writeRecostWorkbook(xlsx::Workbook &wb, const MenuRecost &recost, const QDa
     }
 }
 
-WrittenWorkbook Preview_Recost(startup::AppContext &ctx, const MenuRecost &recost, const QDate &menuDate,
-                               const QString &pointOfSale)
+WrittenWorkbook exportRecost(startup::AppContext &ctx, const MenuRecost &recost, const QDate &menuDate,
+                             const QString &pointOfSale)
 {
     return writeCommandWorkbook(ctx, QStringLiteral("pereocenka"), QStringLiteral("Нет шаблона переоценки: "),
                                 QStringLiteral("Preview_Recost"), recostName(menuDate), [&](xlsx::Workbook &wb) {

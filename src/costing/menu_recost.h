@@ -95,7 +95,7 @@ void writeRecostWorkbook(platform::xlsx::Workbook &workbook, const MenuRecost &r
 
 // The «Excel» command: template "pereocenka" from the templates folder, the workbook written to the output
 // folder through the spreadsheet stand-in. Failures are problems of the result.
-WrittenWorkbook Preview_Recost(startup::AppContext &ctx, const MenuRecost &recost, const QDate &menuDate,
-                               const QString &pointOfSale);
+WrittenWorkbook exportRecost(startup::AppContext &ctx, const MenuRecost &recost, const QDate &menuDate,
+                             const QString &pointOfSale);
 
 } // namespace costing

@@ -31,7 +31,7 @@ struct MenuDish {
     int dishId = 0;  // the dish identifier: its product lines in Composition
     QString name;
     QString output;
-    double sv = 0; // extra markup in percent
+    double extraMarkup = 0; // in percent
 };
 
 // The dishes of variant v in ration order; v = 0: every variant in order. Entries whose identifier names no
@@ -124,7 +124,7 @@ void writeRequirementWorkbook(platform::xlsx::Workbook &workbook, const Requirem
 // The whole command: template "treb" from the templates folder, the workbook written to the output folder
 // through the spreadsheet stand-in (started when the context has none). Every failure is a problem of the
 // result; a missing template is reported as "Нет шаблона требования" naming the file.
-WrittenWorkbook Preview_Requirement(startup::AppContext &ctx, const RequirementHeader &header,
-                                    const ProductRequirement &requirement);
+WrittenWorkbook exportRequirement(startup::AppContext &ctx, const RequirementHeader &header,
+                                  const ProductRequirement &requirement);
 
 } // namespace costing

@@ -38,7 +38,7 @@ QString outputFolder(const startup::SettingsStore &settings)
     return stored.isEmpty() ? platform::xlsx::defaultOutputFolder() : stored;
 }
 
-void Start_Excel(startup::AppContext &ctx)
+void openSpreadsheet(startup::AppContext &ctx)
 {
     const QString folder = outputFolder(ctx.settings);
     if (ctx.makeSpreadsheet)
@@ -47,12 +47,12 @@ void Start_Excel(startup::AppContext &ctx)
         ctx.excel = platform::xlsx::startSpreadsheet(folder);
 }
 
-void Border_Outline(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range)
+void drawOutline(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range)
 {
     workbook.borderOutline(range);
 }
 
-void Border_Inside(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range)
+void drawInnerRules(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range)
 {
     if (range.lastRow > range.firstRow)
         workbook.borderInside(range);
@@ -165,7 +165,7 @@ WrittenWorkbook writeCommandWorkbook(startup::AppContext &ctx, const QString &st
     WrittenWorkbook result;
     if (!ctx.excel) {
         try {
-            Start_Excel(ctx);
+            openSpreadsheet(ctx);
         } catch (const xlsx::XlsxError &e) {
             result.problems.append(startup::Problem::error(e.message()));
             return result;

@@ -32,12 +32,12 @@ QString outputFolder(const startup::SettingsStore &settings);
 
 // A fresh spreadsheet stand-in for ctx.excel, writing to the output folder; the previous one is let go.
 // Creation is tried once more when it fails; a second failure throws XlsxError(StartFailed).
-void Start_Excel(startup::AppContext &ctx);
+void openSpreadsheet(startup::AppContext &ctx);
 
 // Medium continuous outline round the range.
-void Border_Outline(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range);
+void drawOutline(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range);
 // Thin continuous rules between the rows of the range; a one-row range stays as it is.
-void Border_Inside(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range);
+void drawInnerRules(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range);
 
 // Where a template is looked for: "<stem>.xltx", else "<stem>.xlt" in the templates folder.
 struct TemplateFile {

@@ -8,10 +8,6 @@
 #include <QString>
 #include <functional>
 
-namespace model {
-class clsProds;
-}
-
 namespace platform {
 class Dialogs;
 }
@@ -74,8 +70,6 @@ QString dateText(const QDate &date);
 void showError(platform::Dialogs &dialogs, const QString &text);
 // Numbers are written as numbers; a figure that is not finite leaves its cell empty.
 void setNumberOrEmpty(platform::xlsx::Workbook &workbook, int row, int column, double value);
-// The ID of a dish entry as a number; 0 when it is not one.
-int entryId(const model::clsProds &entry);
 
 // What a command that writes one workbook gives back.
 struct WrittenWorkbook {

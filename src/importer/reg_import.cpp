@@ -176,6 +176,8 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
     int total = 0;
     int notWritten = 0; // values the settings store refused
 
+    // The whole import is one write of the store.
+    platform::KeptSettingsWrites writes(settings);
     for (; at < lines.size(); ++at) {
         QString line = lines[at].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
@@ -261,6 +263,13 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
                                       QStringLiteral("…): не перенесено, задайте его в программе заново");
             continue;
         }
+        // A NUL inside a text (regedit's hex form can hold one) would cut every name and query made of it.
+        if (value->contains(QChar(0))) {
+            report.notImported << where +
+                                      QStringLiteral(" содержит нулевой символ (код 0): не перенесено, задайте его в "
+                                                     "программе заново");
+            continue;
+        }
         if (!how.isEmpty())
             report.settings << where + how;
         const int failuresBefore = settings.writeFailures();
@@ -275,6 +284,11 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
         ++total;
     }
 
+    if (writes.commit() > 0) {
+        notWritten += total;
+        total = 0;
+        written.clear();
+    }
     for (const QString &s : order)
         if (written.contains(s))
             report.settings << QStringLiteral("раздел ") + inQuotes(s) + QStringLiteral(": перенесено значений ") +

@@ -239,9 +239,9 @@ MassEntry massEntry(const QString &typed, const QString &what)
     if (n.error == platform::UserNumberError::Empty)
         return {QString(), QString()};
     if (!n.ok())
-        return {typed, QStringLiteral("Масса %1 «%2» не является числом.").arg(what, typed.trimmed())};
+        return {typed, QStringLiteral("масса %1 «%2» не является числом.").arg(what, typed.trimmed())};
     if (n.value < 0)
-        return {typed, QStringLiteral("Масса %1 не может быть отрицательной.").arg(what)};
+        return {typed, QStringLiteral("масса %1 не может быть отрицательной.").arg(what)};
     return {platform::writeUserNumber(n.value == 0 ? 0.0 : n.value), QString()};
 }
 
@@ -367,7 +367,12 @@ bool DishLinesModel::setData(const QModelIndex &index, const QVariant &value, in
     const MassEntry entry =
         massEntry(value.toString(), column == GrossColumn ? QStringLiteral("брутто") : QStringLiteral("нетто"));
     if (!entry.error.isEmpty()) {
-        refuse(QStringLiteral("Строка %1: ").arg(index.row() + 1) + entry.error);
+        // Named as the check of the whole dish names its lines.
+        const LineDraft &l = m_lines[index.row()];
+        const QString product = l.fullName.isEmpty() ? l.shortName : l.fullName;
+        refuse((product.isEmpty() ? QStringLiteral("Строка %1: ").arg(index.row() + 1)
+                                  : QStringLiteral("Строка %1 «%2»: ").arg(index.row() + 1).arg(product)) +
+               entry.error);
         return false;
     }
     QString &cell = column == GrossColumn ? m_lines[index.row()].gross : m_lines[index.row()].net;

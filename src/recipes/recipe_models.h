@@ -139,8 +139,9 @@ private:
     std::function<void(const QString &)> m_refused;
 };
 
-// A mass as the lines show it: the number in the user's format, or the text as typed when it is none.
-// nullopt and the message when the entry is not a number or is negative.
+// A typed mass as the lines keep it: the number in the user's format (an empty text stays empty), or the
+// text as typed with the fault ("масса брутто «…» не является числом.") when it is not a number or is
+// negative. `what` is "брутто" or "нетто".
 struct MassEntry {
     QString text;
     QString error;

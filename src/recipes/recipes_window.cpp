@@ -10,7 +10,6 @@
 #include "startup/child_window.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -382,7 +381,7 @@ bool RecipesWindow::eventFilter(QObject *watched, QEvent *event)
     const bool ctrl = key->modifiers() & Qt::ControlModifier;
     QAction *action = nullptr;
     // Keys an open editor passes on are its own.
-    if (watched == m_lines && QApplication::focusWidget() == m_lines) {
+    if (watched == m_lines && !m_lines->indexWidget(m_lines->currentIndex())) {
         if (key->key() == Qt::Key_Insert)
             action = m_addLine;
         else if (key->key() == Qt::Key_Delete)

@@ -64,7 +64,17 @@ struct WindowKitchen {
     QStringList lines() const { return shown(w->linesModel()); }
     QStringList dishes() const { return shown(w->dishesModel()); }
     QStringList bases() const { return shown(w->basesModel()); }
+    // Texts of the boxes shown (input boxes: their prompts).
     QStringList boxes() const { return k.dialogs.texts(); }
+    // Texts of the message boxes only.
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const platform::RecordingDialogs::Box &b : k.dialogs.boxes)
+            if (b.kind == platform::RecordingDialogs::Box::Message)
+                texts << b.text;
+        return texts;
+    }
 };
 
 } // namespace recipesfx

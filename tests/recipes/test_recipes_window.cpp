@@ -263,6 +263,53 @@ private slots:
         QVERIFY(f.k.dishBaseRows(kOwnTable).contains(QStringLiteral("Котлета|%1|401|0|-|bld|-|-|-|-").arg(output)));
         QCOMPARE(f.w->isModified(), answer == int(platform::Button::Cancel));
     }
+
+    // Closing the window with changes not stored asks as leaving the dish does; Отмена keeps it open.
+    void closingAsksAboutChanges()
+    {
+        WindowKitchen f(true);
+        QVERIFY(f.w->showBase(kOwnTable));
+        QVERIFY(f.w->showDish(recipesfx::kCutlet));
+        f.c<QLineEdit>("txtDishCode")->setText(QStringLiteral("402"));
+        f.k.dialogs.answers.enqueue(platform::Button::Cancel);
+        QVERIFY(!f.w->close());
+        QVERIFY(f.w->isVisible());
+        QCOMPARE(f.messages(), QStringList{QStringLiteral("Изменения в блюде «Котлета» не сохранены. Сохранить?")});
+        f.k.dialogs.answers.enqueue(platform::Button::Yes);
+        QVERIFY(f.w->close());
+        QVERIFY(f.k.dishBaseRows(kOwnTable).contains(QStringLiteral("Котлета|150/50|402|0|-|bld|-|-|-|-")));
+        // Nothing changed: no question.
+        f.open();
+        f.k.dialogs.clear();
+        QVERIFY(f.w->close());
+        QVERIFY(f.messages().isEmpty());
+    }
+
+    // The controls are reached from the keyboard in the order they stand, each named by its label.
+    void keyboardOrderAndLabels()
+    {
+        WindowKitchen f(true);
+        QVERIFY(f.w->showBase(kOwnTable));
+        QApplication::setActiveWindow(f.w.get());
+        f.w->basesView()->setFocus();
+        QStringList order{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order,
+                 QStringList({QStringLiteral("lstBases"), QStringLiteral("grdDishes"), QStringLiteral("txtDishName"),
+                              QStringLiteral("txtDishCode"), QStringLiteral("txtDishOut")}));
+        for (const char *name : {"lstBases", "grdDishes", "txtDishName", "txtDishCode", "txtDishOut", "txtTechnology",
+                                 "txtServing", "txtStorage", "txtQuality"}) {
+            QWidget *control = f.w->findChild<QWidget *>(QString::fromLatin1(name));
+            QVERIFY(control);
+            bool labelled = false;
+            for (QLabel *label : f.w->findChildren<QLabel *>())
+                labelled = labelled || label->buddy() == control;
+            QVERIFY2(labelled, name);
+        }
+    }
 };
 
 NORVENA_TEST(RecipesWindowTest)

@@ -286,8 +286,8 @@ private slots:
         for (const DishSummary &s : listDishes(k.ctx, recipesfx::kCollectionTable))
             collection << s.name;
         QStringList collectionTree;
-        for (const menu::TreeItem &i : menu::dishItems(k.ctx, QStringLiteral("bbl00010001")))
-            collectionTree << menu::dishNameOfText(i.text);
+        for (const menu::DishRow &r : menu::baseDishes(k.ctx, 1))
+            collectionTree << r.name;
         QCOMPARE(collection, collectionTree);
         QCOMPARE(collection.size(), 6);
     }

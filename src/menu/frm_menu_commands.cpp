@@ -12,7 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/office_pdf.h"
-#include "platform/popup_menu.h"
+#include "platform/popup_look.h"
 #include "platform/twips.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "startup/action_guard.h"
@@ -142,7 +142,7 @@ void frmMenu::Load_Menu_Menu()
     namespace key = platform::settings;
     guard([&] { xp = m_ctx.settings.flag(key::inSection(key::Window_Popup_Meh_XP, kMenuTitle)); });
     guard([&] { gradient = m_ctx.settings.flag(key::inSection(key::Window_Popup_Meh_GradientHighlight, kMenuTitle)); });
-    m_popupMenu->setStyleSheet(platform::popupLookStyleSheet(xp, gradient));
+    platform::setPopupLook(m_popupMenu, xp, gradient);
 }
 
 void frmMenu::asPdf(void (frmMenu::*excelCommand)())

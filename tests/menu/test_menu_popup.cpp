@@ -2,7 +2,7 @@
 #include "frm_controls.h"
 #include "menu_window_fixture.h"
 #include "platform/office_pdf.h"
-#include "platform/popup_menu.h"
+#include "platform/popup_look.h"
 #include "test_runner.h"
 
 #include <QAction>
@@ -78,6 +78,7 @@ private slots:
         for (QAction *a : {w.exportMenuPdfAction(), w.costingPdfAction(), w.costingAllPdfAction()})
             QCOMPARE(a->toolTip().startsWith(QStringLiteral("Для PDF нужен LibreOffice")), pdf == "off");
         QCOMPARE(menu->styleSheet(), QString());
+        QVERIFY(!platform::hasOfficeXpStyle(menu) && !platform::hasGradientHighlight(menu));
     }
 
     void popupLookFromTheSettings()
@@ -88,7 +89,8 @@ private slots:
                             QStringLiteral("да"));
         menu::frmMenu w(k.ctx);
         QVERIFY(!w.popupMenu()->styleSheet().isEmpty());
-        QCOMPARE(w.popupMenu()->styleSheet(), platform::popupLookStyleSheet(true, false));
+        QVERIFY(platform::hasOfficeXpStyle(w.popupMenu()));
+        QVERIFY(!platform::hasGradientHighlight(w.popupMenu()));
         // The setting that is not a flag is named; the popup is built all the same.
         QCOMPARE(k.dialogs.texts(),
                  QStringList{QStringLiteral("Неверное значение настройки Меню\\Popup_Meh_GradientHighlight: \"да\"")});

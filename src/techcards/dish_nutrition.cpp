@@ -1,6 +1,6 @@
 #include "techcards/dish_nutrition.h"
 
-#include "model/collections.h"
+#include "model/menu_model.h"
 #include "startup/helpers.h"
 #include "startup/settings_store.h"
 
@@ -28,9 +28,9 @@ void readLoss(const startup::SettingsStore &settings, const key::Key &k, double 
     target = *startup::SettingsStore::toDouble(p.fallback);
 }
 
-QString productName(const model::clsProds &p)
+QString productName(const model::DishLine &line)
 {
-    return p.FullName().isEmpty() ? p.ShortName() : p.FullName();
+    return line.fullName.isEmpty() ? line.shortName : line.fullName;
 }
 
 } // namespace
@@ -54,26 +54,23 @@ double outputGrams(const QString &outputText)
     }
 }
 
-DishNutrition dishNutrition(const model::colBludo &lines, const QHash<int, Nutrition> &values,
+DishNutrition dishNutrition(const QList<model::DishLine> &lines, const QHash<int, Nutrition> &values,
                             const CookingLosses &losses)
 {
     DishNutrition d;
     NutritionFigures raw;
-    for (int i = 1; i <= lines.Count(); ++i) {
-        const model::clsProds &p = lines.Item(i).clsProds();
-        if (i == 1)
-            d.output = outputGrams(p.out());
-        bool ok = false;
-        const int code = p.Kod().toInt(&ok);
-        const auto found = ok ? values.constFind(code) : values.constEnd();
+    if (!lines.isEmpty())
+        d.output = outputGrams(lines.first().output);
+    for (const model::DishLine &line : lines) {
+        const auto found = values.constFind(line.productCode);
         if (found == values.constEnd()) {
-            if (!d.missing.contains(productName(p)))
-                d.missing.append(productName(p));
+            if (!d.missing.contains(productName(line)))
+                d.missing.append(productName(line));
             continue;
         }
-        raw.protein += p.Netto() * found->protein / 100;
-        raw.fat += p.Netto() * found->fat / 100;
-        raw.carbohydrates += p.Netto() * found->carbohydrates / 100;
+        raw.protein += line.net * found->protein / 100;
+        raw.fat += line.net * found->fat / 100;
+        raw.carbohydrates += line.net * found->carbohydrates / 100;
     }
     if (!d.missing.isEmpty())
         return d;

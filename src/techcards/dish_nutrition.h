@@ -12,7 +12,7 @@
 #include <optional>
 
 namespace model {
-class colBludo;
+struct DishLine;
 }
 
 namespace startup {
@@ -53,7 +53,7 @@ struct DishNutrition {
 // The output text's value ("150/50" is 200); 0 when it is empty or not made of numbers.
 double outputGrams(const QString &outputText);
 
-DishNutrition dishNutrition(const model::colBludo &lines, const QHash<int, Nutrition> &values,
+DishNutrition dishNutrition(const QList<model::DishLine> &lines, const QHash<int, Nutrition> &values,
                             const CookingLosses &losses);
 
 // «нет данных о пищевой ценности: Свекла столовая, Капуста белокочанная»

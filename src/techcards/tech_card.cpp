@@ -3,16 +3,14 @@
 #include "costing/workbook_helpers.h"
 #include "data/engine_error.h"
 #include "menu/recipe_tree.h"
-#include "model/collections.h"
+#include "model/menu_model.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
-#include "startup/conversion_error.h"
 #include "startup/helpers.h"
-#include "startup/keys.h"
 #include "startup/settings_store.h"
 
 #include <QDir>
@@ -371,21 +369,18 @@ static recipes::DishTexts textsOfDish(startup::AppContext &ctx, const QString &b
 CardFigures cardFigures(startup::AppContext &ctx, int composition, const QDate &date, const QString &dishCode,
                         const CookingLosses &losses, const QHash<int, Nutrition> &values)
 {
-    const model::colBludo &lines = ctx.menu.Composition(composition);
+    const QList<model::DishLine> &lines = ctx.menu.lines(composition);
     CardFigures f;
     f.date = date;
     f.dishCode = dishCode;
-    for (int i = 1; i <= lines.Count(); ++i) {
-        const model::clsProds &p = lines.Item(i).clsProds();
-        if (i == 1) {
-            f.dishName = p.NameND();
-            f.output = p.out();
-        }
-        f.lines.push_back({p.FullName().isEmpty() ? p.ShortName() : p.FullName(), p.Brutto(), p.Netto()});
-    }
+    for (const model::DishLine &line : lines)
+        f.lines.push_back({line.fullName.isEmpty() ? line.shortName : line.fullName, line.gross, line.net});
     f.nutrition = dishNutrition(lines, values, losses);
-    if (lines.Count() > 0)
-        f.texts = textsOfDish(ctx, lines.Item(1).clsProds().ID(), f.dishName);
+    if (!lines.isEmpty()) {
+        f.dishName = lines.first().dishName;
+        f.output = lines.first().output;
+        f.texts = textsOfDish(ctx, lines.first().baseName, f.dishName);
+    }
     return f;
 }
 
@@ -408,7 +403,7 @@ bool previewTechCard(TechCardRun &run, int composition, const QDate &date, const
         costing::showError(ctx.dialogs, costing::legacyTemplateMessage(tpl.path, stem));
         return false;
     }
-    if (composition < 1 || composition > ctx.menu.compositionCount() || ctx.menu.Composition(composition).isEmpty()) {
+    if (ctx.menu.lines(composition).isEmpty()) {
         notFoundInModel(ctx.dialogs);
         return false;
     }
@@ -448,49 +443,24 @@ bool previewTechCard(TechCardRun &run, int composition, const QDate &date, const
     return written;
 }
 
-int exportTechCards(startup::AppContext &ctx, CardKind kind, const QString &selectedKey, const QDate &menuDate)
+int exportTechCards(startup::AppContext &ctx, CardKind kind, int variant, int dishId, const QDate &menuDate)
 {
-    const QString prefix = selectedKey.left(3);
-    if (prefix == QLatin1String("smn")) {
-        ctx.dialogs.info(QStringLiteral("Просмотр группы недоступен"));
-        return 0;
-    }
-    if (prefix != QLatin1String("blu") && prefix != QLatin1String("mmn"))
-        return 0;
-    int variant = 0;
-    int dish = 0;
-    try {
-        variant = startup::Key_First4(selectedKey);
-        if (prefix == QLatin1String("blu"))
-            dish = startup::Key_Last4(selectedKey);
-    } catch (const startup::ConversionError &) {
-        return 0;
-    }
     if (!startSpreadsheet(ctx))
         return 0;
     TechCardRun run(ctx, kind);
-    const bool knownVariant = variant >= 1 && variant <= ctx.menu.rationCount();
-    struct Job {
-        int id;
-        QString code;
-    };
-    std::vector<Job> jobs;
-    if (knownVariant) {
-        for (const model::clsBludo &entry : ctx.menu.Rations(variant).colBludo()) {
-            const int id = costing::entryId(entry.clsProds());
-            if (prefix == QLatin1String("mmn") || id == dish)
-                jobs.push_back({id, entry.clsProds().ID_Price()});
+    if (dishId != 0) {
+        if (const model::DishEntry *dish = ctx.menu.dish(variant, dishId)) {
+            previewTechCard(run, dishId, menuDate, dish->code);
+            return run.cardsWritten;
         }
-    }
-    if (prefix == QLatin1String("blu") && jobs.empty()) {
         notFoundInModel(ctx.dialogs);
         return 0;
     }
-    for (const Job &job : jobs) {
-        previewTechCard(run, job.id, menuDate, job.code);
-        if (prefix == QLatin1String("blu"))
-            break;
-    }
+    if (variant < 1 || variant > ctx.menu.variantCount())
+        return 0;
+    const QList<model::DishEntry> dishes = ctx.menu.variant(variant).dishes;
+    for (const model::DishEntry &dish : dishes)
+        previewTechCard(run, dish.id, menuDate, dish.code);
     return run.cardsWritten;
 }
 
@@ -499,16 +469,10 @@ int exportAllTechCards(startup::AppContext &ctx, CardKind kind, const QDate &men
     if (!startSpreadsheet(ctx))
         return 0;
     TechCardRun run(ctx, kind);
-    struct Job {
-        int id;
-        QString code;
-    };
-    std::vector<Job> jobs;
-    for (int v = 1; v <= ctx.menu.rationCount(); ++v)
-        for (const model::clsBludo &entry : ctx.menu.Rations(v).colBludo())
-            jobs.push_back({costing::entryId(entry.clsProds()), entry.clsProds().ID_Price()});
-    for (const Job &job : jobs)
-        previewTechCard(run, job.id, menuDate, job.code);
+    const QList<model::MenuVariant> variants = ctx.menu.variants();
+    for (const model::MenuVariant &variant : variants)
+        for (const model::DishEntry &dish : variant.dishes)
+            previewTechCard(run, dish.id, menuDate, dish.code);
     return run.cardsWritten;
 }
 

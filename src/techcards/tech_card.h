@@ -98,9 +98,10 @@ CardFigures cardFigures(startup::AppContext &ctx, int composition, const QDate &
 // overwriting any file. Every failure is shown and ends only this card.
 bool previewTechCard(TechCardRun &run, int composition, const QDate &date, const QString &dishCode);
 
-// The commands «Экспорт ТТК» and «Экспорт ТК» of the menu tree: the card of the selected dish node, or of
-// every dish of the selected variant node; a group node: "Просмотр группы недоступен". Returns the cards written.
-int exportTechCards(startup::AppContext &ctx, CardKind kind, const QString &selectedKey, const QDate &menuDate);
+// The commands «Экспорт ТТК» and «Экспорт ТК»: the card of dish `dishId` of variant `variant` ("Рецептура не
+// обнаружена в массиве!" when the variant holds no such dish), or with dishId 0 the cards of every dish of
+// the variant in its order. Returns the number of cards written.
+int exportTechCards(startup::AppContext &ctx, CardKind kind, int variant, int dishId, const QDate &menuDate);
 // The cards of every dish of the menu, variants in order.
 int exportAllTechCards(startup::AppContext &ctx, CardKind kind, const QDate &menuDate);
 

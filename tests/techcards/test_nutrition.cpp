@@ -1,5 +1,4 @@
 // The nutrition of products as stored beside the products table, and the nutrition of a dish.
-#include "model/collections.h"
 #include "techcards/dish_nutrition.h"
 #include "techcards/tech_card.h"
 #include "techcards_fixture.h"
@@ -115,7 +114,7 @@ private slots:
         Fixture f;
         f.threeProducts();
         const int id = f.addDish();
-        const DishNutrition d = dishNutrition(f.ctx.menu.Composition(id), readAllNutrition(f.ctx), CookingLosses{});
+        const DishNutrition d = dishNutrition(f.ctx.menu.lines(id), readAllNutrition(f.ctx), CookingLosses{});
         QVERIFY(d.missing.isEmpty());
         QVERIFY(d.portion && d.per100g);
         QCOMPARE(d.output, 200.0);
@@ -175,7 +174,7 @@ private slots:
                                     "Используется значение по умолчанию: 6"));
         f.threeProducts();
         const int id = f.addDish();
-        const DishNutrition d = dishNutrition(f.ctx.menu.Composition(id), readAllNutrition(f.ctx), r.losses);
+        const DishNutrition d = dishNutrition(f.ctx.menu.lines(id), readAllNutrition(f.ctx), r.losses);
         QCOMPARE(d.portion->protein, expectedProtein);
         QCOMPARE(d.portion->fat, expectedFat);
     }
@@ -189,9 +188,9 @@ private slots:
             f.ctx.menu, 1, {QStringLiteral("Борщ"), techtest::kSbornik, QStringLiteral("250"), 0, QString()},
             {{3, QStringLiteral("Свекла столовая"), QStringLiteral("Свекла"), 50, 40, 0},
              {11, QStringLiteral("Говядина 1 категории"), QStringLiteral("Говядина"), 80, 60, 0},
-             {QVariant(), QString(), QStringLiteral("Соль"), 2, 2, 0},
+             {0, QString(), QStringLiteral("Соль"), 2, 2, 0},
              {3, QStringLiteral("Свекла столовая"), QStringLiteral("Свекла"), 10, 8, 0}});
-        const DishNutrition d = dishNutrition(f.ctx.menu.Composition(id), readAllNutrition(f.ctx), CookingLosses{});
+        const DishNutrition d = dishNutrition(f.ctx.menu.lines(id), readAllNutrition(f.ctx), CookingLosses{});
         QVERIFY(!d.portion);
         QVERIFY(!d.per100g);
         QCOMPARE(d.missing, QStringList({QStringLiteral("Свекла столовая"), QStringLiteral("Соль")}));

@@ -240,8 +240,8 @@ private slots:
                            if (display)
                                env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
                        });
-        QCOMPARE(r.err, QStringLiteral("Не сказано, что сделать: укажите --cards, --menu, --requirement или "
-                                       "--recost\n"));
+        QCOMPARE(r.err, QStringLiteral("Не сказано, что сделать: укажите --cards, --ttk, --tk, --menu, --requirement "
+                                       "или --recost\n"));
         QCOMPARE(r.out, QString());
         QCOMPARE(r.status, 2);
     }

@@ -10,7 +10,9 @@
 #include "platform/xlsx/workbook.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
+#include "startup/conversion_error.h"
 #include "startup/helpers.h"
+#include "startup/keys.h"
 #include "startup/settings_store.h"
 
 #include <QDir>
@@ -466,6 +468,10 @@ int exportTechCards(startup::AppContext &ctx, CardKind kind, int variant, int di
 
 int exportAllTechCards(startup::AppContext &ctx, CardKind kind, const QDate &menuDate)
 {
+    if (ctx.menu.isEmpty()) {
+        ctx.dialogs.info(QStringLiteral("В меню нет блюд"));
+        return 0;
+    }
     if (!startSpreadsheet(ctx))
         return 0;
     TechCardRun run(ctx, kind);
@@ -474,6 +480,25 @@ int exportAllTechCards(startup::AppContext &ctx, CardKind kind, const QDate &men
         for (const model::DishEntry &dish : variant.dishes)
             previewTechCard(run, dish.id, menuDate, dish.code);
     return run.cardsWritten;
+}
+
+int exportTechCardsOfNode(startup::AppContext &ctx, CardKind kind, const QString &nodeKey, const QDate &menuDate)
+{
+    if (nodeKey.isEmpty() || ctx.menu.isEmpty())
+        return exportAllTechCards(ctx, kind, menuDate);
+    const QString prefix = nodeKey.left(3);
+    if (prefix == menu::kPrefixGroup) {
+        ctx.dialogs.info(QStringLiteral("Просмотр группы недоступен"));
+        return 0;
+    }
+    try {
+        if (prefix == menu::kPrefixVariant)
+            return exportTechCards(ctx, kind, startup::Key_Last4(nodeKey), 0, menuDate);
+        if (prefix == menu::kPrefixDish)
+            return exportTechCards(ctx, kind, startup::Key_First4(nodeKey), startup::Key_Last4(nodeKey), menuDate);
+    } catch (const startup::ConversionError &) {
+    }
+    return 0; // not a node of the menu tree
 }
 
 } // namespace techcards

@@ -102,7 +102,11 @@ bool previewTechCard(TechCardRun &run, int composition, const QDate &date, const
 // обнаружена в массиве!" when the variant holds no such dish), or with dishId 0 the cards of every dish of
 // the variant in its order. Returns the number of cards written.
 int exportTechCards(startup::AppContext &ctx, CardKind kind, int variant, int dishId, const QDate &menuDate);
-// The cards of every dish of the menu, variants in order.
+// The cards of every dish of the menu, variants in order; a menu without dishes: "В меню нет блюд".
 int exportAllTechCards(startup::AppContext &ctx, CardKind kind, const QDate &menuDate);
+// The cards of a node of the menu tree: a dish node ("blu"), every dish of a variant node ("mmn"); a group
+// node ("smn"): "Просмотр группы недоступен"; no node (an empty key): the whole menu. A menu without
+// dishes: "В меню нет блюд", whatever the node.
+int exportTechCardsOfNode(startup::AppContext &ctx, CardKind kind, const QString &nodeKey, const QDate &menuDate);
 
 } // namespace techcards

@@ -296,6 +296,50 @@ private slots:
                  QStringLiteral("Гуляш"));
     }
 
+    // The menu tree's nodes: a dish, a variant, a group, none.
+    void nodesOfTheMenuTree_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("dish") << "blu00010002" << QStringList{"ТК Гуляш 22.12.2026.xlsx"} << QStringList();
+        QTest::newRow("variant") << "mmn0001"
+                                 << QStringList{"ТК Гуляш со свеклой 22.12.2026.xlsx", "ТК Гуляш 22.12.2026.xlsx"}
+                                 << QStringList();
+        QTest::newRow("none: the whole menu")
+            << ""
+            << QStringList{"ТК Гуляш со свеклой 22.12.2026.xlsx", "ТК Гуляш 22.12.2026.xlsx", "ТК Борщ 22.12.2026.xlsx"}
+            << QStringList();
+        QTest::newRow("group") << "smn00010001" << QStringList() << QStringList{"Просмотр группы недоступен"};
+        QTest::newRow("dish of another variant")
+            << "blu00020002" << QStringList() << QStringList{"Рецептура не обнаружена в массиве!\r\r\rКод: 0"};
+    }
+    void nodesOfTheMenuTree()
+    {
+        QFETCH(QString, key);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, texts);
+        Fixture f;
+        kitchen(f);
+        f.addDish(1);
+        f.addDish(1, QStringLiteral("Гуляш"), techtest::kSbornik, QStringLiteral("410"));
+        f.addDish(2, QStringLiteral("Борщ"));
+        QCOMPARE(exportTechCardsOfNode(f.ctx, CardKind::Tk, key, kDate), int(files.size()));
+        QStringList names;
+        for (const QString &path : f.written())
+            names.append(QFileInfo(path).fileName());
+        QCOMPARE(names, files);
+        QCOMPARE(f.dialogs.texts(), texts);
+    }
+
+    void anEmptyMenu()
+    {
+        Fixture f;
+        QCOMPARE(exportAllTechCards(f.ctx, CardKind::Ttk, kDate), 0);
+        QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("В меню нет блюд")});
+        QVERIFY(!QFileInfo::exists(f.outputFolder()));
+    }
+
     void refusals()
     {
         Fixture f;

@@ -297,7 +297,9 @@ int Run::exec()
             const costing::ProductRequirement requirement = costing::productRequirement(ctx, ctx.menu, dishes);
             const costing::RequirementHeader header{date, pointName,
                                                     variant ? ctx.menu.variantName(variant) : costing::kWholeMenu};
-            written = costing::Preview_Requirement(ctx, header, requirement);
+            const costing::WrittenWorkbook workbook = costing::exportRequirement(ctx, header, requirement);
+            startup::showProblems(dialogs, workbook.problems);
+            written = workbook.path;
         });
         complete = !written.isEmpty();
     }

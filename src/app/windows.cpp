@@ -113,7 +113,7 @@ void addTechCardCommands(startup::MainWindow &mainWindow, const std::shared_ptr<
                 };
                 startup::guarded(ctx.dialogs, [&] {
                     if (pdf)
-                        costing::exportAsPdf(ctx, command);
+                        startup::showProblems(ctx.dialogs, costing::exportAsPdf(ctx, command).problems);
                     else
                         command();
                 });

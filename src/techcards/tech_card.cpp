@@ -161,8 +161,8 @@ void recipeTable(Rows &r, const CardFigures &f)
     wb.setText(r.row, r.column(1), f.output);
     wb.setText(r.row, r.column(3), outputForPortions(f.output, n));
     const xlsx::Range table{first, r.l.lName, r.row, r.column(3)};
-    costing::Border_Outline(wb, table);
-    costing::Border_Inside(wb, table);
+    costing::drawOutline(wb, table);
+    costing::drawInnerRules(wb, table);
     ++r.row;
 }
 
@@ -200,8 +200,8 @@ void nutritionTable(Rows &r, const CardFigures &f)
     if (!d.per100g)
         r.wb.setText(per100, r.column(0), QStringLiteral("выход блюда не указан"));
     const xlsx::Range table{first, r.l.lName, r.row - 1, r.column(3)};
-    costing::Border_Outline(r.wb, table);
-    costing::Border_Inside(r.wb, table);
+    costing::drawOutline(r.wb, table);
+    costing::drawInnerRules(r.wb, table);
 }
 
 void writeSections(Rows &r, CardKind kind, const CardFigures &f)
@@ -263,7 +263,7 @@ void writeSections(Rows &r, CardKind kind, const CardFigures &f)
 bool startSpreadsheet(startup::AppContext &ctx)
 {
     try {
-        costing::Start_Excel(ctx);
+        costing::openSpreadsheet(ctx);
         return true;
     } catch (const xlsx::XlsxError &e) {
         costing::showError(ctx.dialogs, e.message());

@@ -260,13 +260,19 @@ void writeSections(Rows &r, CardKind kind, const CardFigures &f)
     nutritionTable(r, f);
 }
 
+// The critical box of a card that could not be made (the program's title, OK).
+void showError(platform::Dialogs &dialogs, const QString &text)
+{
+    dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+}
+
 bool startSpreadsheet(startup::AppContext &ctx)
 {
     try {
         costing::openSpreadsheet(ctx);
         return true;
     } catch (const xlsx::XlsxError &e) {
-        costing::showError(ctx.dialogs, e.message());
+        showError(ctx.dialogs, e.message());
         return false;
     }
 }
@@ -402,7 +408,7 @@ bool previewTechCard(TechCardRun &run, int composition, const QDate &date, const
         return false;
     }
     if (tpl.state == costing::TemplateFile::State::Legacy) {
-        costing::showError(ctx.dialogs, costing::legacyTemplateMessage(tpl.path, stem));
+        showError(ctx.dialogs, costing::legacyTemplateMessage(tpl.path, stem));
         return false;
     }
     if (ctx.menu.lines(composition).isEmpty()) {
@@ -422,7 +428,7 @@ bool previewTechCard(TechCardRun &run, int composition, const QDate &date, const
     } catch (const data::ReportedError &) {
         return false;
     } catch (const data::EngineError &e) {
-        costing::showError(ctx.dialogs, startup::errorText(e));
+        showError(ctx.dialogs, startup::errorText(e));
         return false;
     }
 
@@ -434,11 +440,11 @@ bool previewTechCard(TechCardRun &run, int composition, const QDate &date, const
         failures = ctx.excel->add(std::move(wb), techCardName(run.kind, figures));
         failures += ctx.excel->setVisible(true);
     } catch (const xlsx::XlsxError &e) {
-        costing::showError(ctx.dialogs, e.message());
+        showError(ctx.dialogs, e.message());
         return false;
     }
     for (const xlsx::WriteFailure &failure : std::as_const(failures))
-        costing::showError(ctx.dialogs, failure.message);
+        showError(ctx.dialogs, failure.message);
     const bool written = int(ctx.excel->writtenFiles().size()) > writtenBefore;
     if (written)
         ++run.cardsWritten;

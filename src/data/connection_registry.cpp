@@ -327,7 +327,7 @@ QString ConnectionRegistry::BD_BaseName(const QString &tableName)
         const QVariant table = BD_Field(QStringLiteral("BD_Table"));
         if (!table.isNull() && table.toString() == tableName) {
             const QString name = BD_Field(QStringLiteral("BD_Name")).toString();
-            finishReading(currentIndex()); // the walk stops here: do not keep the catalogue's statement open
+            currentEntry()->result->finishReading(); // the walk stops here: the catalogue's statement goes
             return name;
         }
         BD_MoveNext();
@@ -428,7 +428,10 @@ bool ConnectionRegistry::isServer(int index) const
 
 void ConnectionRegistry::finishReading(int index)
 {
-    if (const Entry *e = entryAt(index); e && e->result)
+    Entry *e = entryAt(index);
+    if (e && e->readHeld)
+        endRead(*e); // its result's read as well
+    else if (e && e->result)
         e->result->finishReading();
 }
 

@@ -173,8 +173,10 @@ public:
     // Whether connection `index` is inside such a read transaction now.
     bool holdsRead(int index) const;
 
-    // Ends any read a connection's result keeps open (a walk streams its rows through one open
-    // statement); the result stays usable. Transactions call it when they begin and end.
+    // Ends any read a connection keeps open: its result's (a walk streams its rows through one open
+    // statement; the result stays usable) and the command's read transaction. Transactions call it when
+    // they begin and end; callers before the user is asked, or before the file is changed beside the
+    // registry.
     void finishReading(int index);
     // Forgets a connection's prepared statements and query plans, after a schema change that the file's
     // own schema version does not show (a temporary table).

@@ -174,6 +174,20 @@ private slots:
         QCOMPARE(m_dialogsA.boxes.size(), 1);
     }
 
+    void finishReadingLetsOthersWrite()
+    {
+        // a command that asks the user something first ends its reads: the file is free meanwhile
+        QString elsewhere, read;
+        asCommand([&] {
+            price(a(), 2);
+            a().finishReading(1);
+            elsewhere = writeElsewhere(QStringLiteral("UPDATE goods SET Price = 4 WHERE ID = 2;"));
+            read = price(a(), 2);
+        });
+        QCOMPARE(elsewhere, QString());
+        QCOMPARE(read, QStringLiteral("4"));
+    }
+
     void noLoopNoHold()
     {
         // start-up and batch commands read statement by statement: nothing would end a held read

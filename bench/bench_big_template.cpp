@@ -157,10 +157,10 @@ void BM_BigTemplateHeap(benchmark::State &state)
     for (auto _ : state) {
         Program program;
         startup::AppContext &ctx = *program.ctx;
-        costing::Start_Excel(ctx);
+        costing::openSpreadsheet(ctx);
         costing::CostingRun run(ctx);
         for (int id = 1; id <= kDishes; ++id) {
-            if (!costing::Preview_Calc(run, id, kDate, 0, QString()))
+            if (!costing::exportCostingCard(run, id, kDate, 0, QString()))
                 state.SkipWithError("a card was not written");
             if (id == 10)
                 after10 = double(benchsupport::heapInUse());

@@ -72,11 +72,11 @@ void BM_CardMemoryGrowth(benchmark::State &state)
     for (auto _ : state) {
         Program program;
         startup::AppContext &ctx = *program.ctx;
-        costing::Start_Excel(ctx); // what Calc_Prev_All starts with
+        costing::openSpreadsheet(ctx); // what Calc_Prev_All starts with
         costing::CostingRun run(ctx);
         for (int id = 1; id <= kDishes; ++id) {
             const model::DishEntry &dish = ctx.menu.variant((id - 1) % kVariants + 1).dishes[(id - 1) / kVariants];
-            if (!costing::Preview_Calc(run, id, kDate, dish.extraMarkup, QString()))
+            if (!costing::exportCostingCard(run, id, kDate, dish.extraMarkup, QString()))
                 state.SkipWithError("a card was not written");
             if (id == 10)
                 after10 = double(benchsupport::heapInUse());

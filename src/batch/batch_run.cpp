@@ -268,7 +268,11 @@ int Run::exec()
     }
     if (complete && o.menu) {
         int written = 0;
-        startup::guarded(dialogs, [&] { written = costing::Preview_Menu(ctx, date); });
+        startup::guarded(dialogs, [&] {
+            const costing::WrittenWorkbooks menus = costing::exportMenu(ctx, date);
+            startup::showProblems(dialogs, menus.problems);
+            written = menus.count;
+        });
         complete = written == menus;
     }
     if (complete && o.requirement) {
@@ -280,7 +284,9 @@ int Run::exec()
             const costing::ProductRequirement requirement = costing::productRequirement(ctx, ctx.menu, dishes);
             const costing::RequirementHeader header{date, pointName,
                                                     variant ? ctx.menu.variantName(variant) : costing::kWholeMenu};
-            written = costing::Preview_Requirement(ctx, header, requirement);
+            const costing::WrittenWorkbook workbook = costing::exportRequirement(ctx, header, requirement);
+            startup::showProblems(dialogs, workbook.problems);
+            written = workbook.path;
         });
         complete = !written.isEmpty();
     }

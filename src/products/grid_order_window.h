@@ -1,17 +1,12 @@
 #pragma once
-// Save_Grid_Order (grid_order.h) for a grid control of a window.
+// saveColumnOrder (grid_order.h) for a grid control of a window.
 #include "products/grid_order.h"
-
-namespace platform {
-class EditableGrid;
-}
 
 namespace products {
 
 class ProductGridView;
 
 // Stores the column order of the grid, named by its objectName.
-void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const platform::EditableGrid &grid);
-void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const ProductGridView &view);
+void saveColumnOrder(startup::SettingsStore &settings, const QString &section, const ProductGridView &view);
 
 } // namespace products

@@ -2,20 +2,16 @@
 
 #include "platform/dialogs.h"
 #include "platform/entry_delegate.h"
-#include "platform/popup_menu.h"
 #include "products/processing_variants_model.h"
 #include "products/product_grid_view.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace products {
-
-namespace {
-// Items of the popup.
-enum ProcessingItem { AddVariantItem = 1, DeleteVariantItem, StandardItem };
-} // namespace
 
 ProcessingVariantsWindow::ProcessingVariantsWindow(startup::AppContext &ctx, ProductGridHost &host,
                                                    ProductGridView *view, QLineEdit *editor, QWidget *parent)
@@ -42,13 +38,27 @@ ProcessingVariantsWindow::ProcessingVariantsWindow(startup::AppContext &ctx, Pro
     keepColumnWidths(m_ctx, m_view, platform::settings::Window_ProcessingColumnWidth);
 }
 
-void ProcessingVariantsWindow::Load_Menu_Meh()
+void ProcessingVariantsWindow::buildPopup()
 {
-    makePopup(
-        QStringLiteral("cPMeh"),
-        {{QStringLiteral("&Добавить"), QStringLiteral("добавить вариант механической обработки")},
-         {QStringLiteral("&Удалить"), QStringLiteral("удалить выделенный вариант обработки")},
-         {QStringLiteral("&По-умолчанию"), QStringLiteral("сделать сохранность выделенного варианта стандартной")}});
+    makePopup(QStringLiteral("cPMeh"));
+    addCommand(QStringLiteral("&Добавить"), QStringLiteral("добавить вариант механической обработки"),
+               [this] { addVariant(); });
+    m_deleteAction = addCommand(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенный вариант обработки"),
+                                [this] { deleteVariant(); });
+    m_standardAction =
+        addCommand(QStringLiteral("&По-умолчанию"),
+                   QStringLiteral("сделать сохранность выделенного варианта стандартной"), [this] { makeStandard(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+    updateActions();
+}
+
+void ProcessingVariantsWindow::updateActions()
+{
+    if (!m_deleteAction)
+        return;
+    const bool named = !m_model->shown().standardOnly;
+    m_deleteAction->setEnabled(named);
+    m_standardAction->setEnabled(named);
 }
 
 void ProcessingVariantsWindow::readRetentionMode()
@@ -68,7 +78,7 @@ void ProcessingVariantsWindow::clear()
     m_model->clear();
 }
 
-void ProcessingVariantsWindow::Show_Meh()
+void ProcessingVariantsWindow::showVariants()
 {
     m_model->load();
 }
@@ -77,18 +87,16 @@ void ProcessingVariantsWindow::openPopup(const QPoint &globalPos)
 {
     if (m_model->shown().seasonal || m_host.currentCode() == 0)
         return;
-    m_popup->setEnabled(DeleteVariantItem, !m_model->shown().standardOnly);
-    m_popup->setEnabled(StandardItem, !m_model->shown().standardOnly);
     m_popup->popup(globalPos);
 }
 
-void ProcessingVariantsWindow::Meh_Obr_Add()
+void ProcessingVariantsWindow::addVariant()
 {
     if (!m_host.holdProduct())
         return;
     ProcessingVariants::AddResult added = ProcessingVariants::AddResult::Added;
     if (!writeShownRow(
-            m_ctx, [&] { added = m_variants.Meh_Obr_Add(); }, [this] { m_host.showProductAgain(); }))
+            m_ctx, [&] { added = m_variants.addVariant(); }, [this] { m_host.showProductAgain(); }))
         return;
     if (added == ProcessingVariants::AddResult::Full) {
         m_ctx.dialogs.message(QStringLiteral("Максимально может быть 12 вариантов.") + QLatin1Char('\n') +
@@ -96,19 +104,20 @@ void ProcessingVariantsWindow::Meh_Obr_Add()
                               kProcessingTitle, platform::Icon::Information, platform::Buttons::Ok);
         return;
     }
-    Show_Meh();
+    showVariants();
     m_view->selectCell(m_model->rowCount() - 1, 0);
     m_view->setFocus();
 }
 
-void ProcessingVariantsWindow::Del_Meh_Obr()
+void ProcessingVariantsWindow::deleteVariant()
 {
     if (!m_host.holdProduct())
         return;
     const int row = m_view->selectedRow();
     ProcessingVariants::DeleteResult deleted = ProcessingVariants::DeleteResult::Deleted;
     if (!writeShownRow(
-            m_ctx, [&] { deleted = m_variants.Del_Meh_Obr(row < 0 ? 0 : row); }, [this] { m_host.showProductAgain(); }))
+            m_ctx, [&] { deleted = m_variants.deleteVariant(row < 0 ? 0 : row); },
+            [this] { m_host.showProductAgain(); }))
         return;
     switch (deleted) {
     case ProcessingVariants::DeleteResult::OnlyStandard:
@@ -118,40 +127,21 @@ void ProcessingVariantsWindow::Del_Meh_Obr()
     case ProcessingVariants::DeleteResult::Seasonal:
         break;
     case ProcessingVariants::DeleteResult::Deleted:
-        Show_Meh();
+        showVariants();
         break;
     }
     m_view->setFocus();
 }
 
-void ProcessingVariantsWindow::Def_Meh_Obr()
+void ProcessingVariantsWindow::makeStandard()
 {
     if (!m_host.holdProduct())
         return;
     const int row = m_view->selectedRow();
     if (!writeShownRow(
-            m_ctx, [&] { m_variants.Def_Meh_Obr(row); }, [this] { m_host.showProductAgain(); }))
+            m_ctx, [&] { m_variants.makeStandard(row); }, [this] { m_host.showProductAgain(); }))
         return;
     m_view->setFocus();
-}
-
-void ProcessingVariantsWindow::popupClicked(int item)
-{
-    switch (item) {
-    case AddVariantItem:
-        Meh_Obr_Add();
-        break;
-    case DeleteVariantItem:
-        Del_Meh_Obr();
-        break;
-    case StandardItem:
-        Def_Meh_Obr();
-        break;
-    default:
-        m_ctx.dialogs.info(kNoAssociation);
-        m_view->setFocus();
-        break;
-    }
 }
 
 } // namespace products

@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(unpricedMark(soup), QStringLiteral("Нет цены: Соль поваренная"));
         // Рагу keeps its extra markup.
         const RecostDish &stew = r.dishes[1];
-        QCOMPARE(stew.dish.sv, 10.0);
+        QCOMPARE(stew.dish.extraMarkup, 10.0);
         QCOMPARE(stew.oldPrice, 1.1 * 6.813);
         QCOMPARE(stew.newPrice, (10 + 100.0) * (0.05 * 140.625 + 0.0495 * 30) / 100);
         QVERIFY(!stew.missingPrices());
@@ -99,7 +99,7 @@ private slots:
                  qPrintable(texts.join(u'|')));
         QVERIFY(texts.contains(QStringLiteral("Суп [5,68] [250]")));
         QVERIFY(texts.contains(QStringLiteral("Рагу [9,37] [200]")));
-        QVERIFY(Preview_Calc(f.ctx, 1, kDate, 0, QString()));
+        QVERIFY(f.shown(exportCostingCard(f.ctx, 1, kDate, 0, QString())));
         const Workbook card = Workbook::open(f.written().last());
         QCOMPARE(card.cell(8, 12).number, 0.05 * 93.75 * 100);
         QCOMPARE(card.cell(9, 12).number, 0.0495 * 20 * 100);
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(potato.value, 0.04);
         QCOMPARE(potato.unit.value(), 1);
         QVERIFY(!products::priceQuote(f.ctx, 0, 3, true, 1, true).priced);
-        QCOMPARE(products::Prod_Price(f.ctx, 0, 1, true, 1, true), 0.04);
+        QCOMPARE(products::productPrice(f.ctx, 0, 1, true, 1, true), 0.04);
 
         const QString prices = data::quoteName(f.ctx.paths.tables.tbProdCalc);
         f.exec(1, QStringLiteral("UPDATE %1 SET Price = NULL WHERE KodProd = 1").arg(prices));
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(unpricedMark(r.dishes[0]), mark.isEmpty() ? QStringLiteral("Нет цены: Соль поваренная")
                                                            : mark + QStringLiteral(", Соль поваренная"));
 
-        const QString path = Preview_Recost(f.ctx, r, kDate, QStringLiteral("Столовая"));
+        const QString path = f.shown(exportRecost(f.ctx, r, kDate, QStringLiteral("Столовая")));
         QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.texts().join(u'|')));
         const Workbook wb = Workbook::open(path);
         QCOMPARE(wb.cell(7, 8).text, unpricedMark(r.dishes[0]));
@@ -205,7 +205,7 @@ private slots:
         storeAndLoad(f);
         f.changePrices();
         const MenuRecost r = recostMenu(f.ctx, f.ctx.menu, 1);
-        const QString path = Preview_Recost(f.ctx, r, kDate, QStringLiteral("Столовая"));
+        const QString path = f.shown(exportRecost(f.ctx, r, kDate, QStringLiteral("Столовая")));
         QVERIFY(f.dialogs.boxes.isEmpty());
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Переоценка 22.12.2026.xlsx"));
         const Workbook wb = Workbook::open(path);
@@ -239,7 +239,7 @@ private slots:
         KitchenFixture f;
         QVERIFY(f.addBoth());
         f.removeTemplate(QStringLiteral("pereocenka.xltx"));
-        QVERIFY(Preview_Recost(f.ctx, recostMenu(f.ctx, f.ctx.menu, 1), kDate, QString()).isEmpty());
+        QVERIFY(f.shown(exportRecost(f.ctx, recostMenu(f.ctx, f.ctx.menu, 1), kDate, QString())).isEmpty());
         QCOMPARE(f.messages().size(), 1);
         QCOMPARE(f.messages()[0].text,
                  errReport(QStringLiteral("Нет шаблона переоценки: ") +

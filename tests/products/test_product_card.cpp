@@ -1,10 +1,9 @@
-#include "frm_prod_fixture.h"
-#include "platform/popup_menu.h"
 #include "platform/twips.h"
 #include "product_fixture.h"
-#include "products/cbo_prod.h"
-#include "products/frm_prod_new.h"
+#include "product_window_fixture.h"
 #include "products/product_card.h"
+#include "products/product_picker_window.h"
+#include "products/product_window.h"
 #include "startup/main_window.h"
 #include "test_runner.h"
 
@@ -19,8 +18,8 @@
 using productfx::cell;
 using productfx::column;
 using productfx::rows;
-using products::frmProdNew;
 using products::ProductGridView;
+using products::ProductWindow;
 using testing::control;
 using Window = productfx::ProductWindow;
 
@@ -53,8 +52,11 @@ private slots:
             QVERIFY(!f.c<QLineEdit>(editor)->isVisible());
         QVERIFY(!f.c<QLabel>("lblCodeActProd")->isVisible());
         QCOMPARE(f.c<QLabel>("lblCodeActProd")->text(), QStringLiteral("1"));
-        QCOMPARE(f.w->formPopup()->text(10), QStringLiteral("&Запомнить"));
-        QVERIFY(f.w->formPopup()->isSeparator(6));
+        QCOMPARE(productfx::items(f.w->formPopup()),
+                 (QStringList{"&Список", "В &начало", "&Предыдущий", "С&ледующий", "В &конец", "-", "&Добавить...",
+                              "&Удалить", "-", "&Запомнить"}));
+        QCOMPARE(productfx::item(f.w->formPopup(), "В &начало")->statusTip(),
+                 QStringLiteral("к первому продукту базы"));
     }
 
     // At the first product "<<" and "<" are disabled, at the last ">>" and ">".
@@ -66,7 +68,7 @@ private slots:
         QVERIFY(!f.b("cmdBack")->isEnabled());
         QVERIFY(f.b("cmdForw")->isEnabled());
         QVERIFY(f.b("cmdEnd")->isEnabled());
-        QVERIFY(!f.w->formPopup()->isEnabled(2));
+        QVERIFY(!productfx::item(f.w->formPopup(), "В &начало")->isEnabled());
         f.click("cmdForw");
         QCOMPARE(f.fullName(), QStringLiteral("Лук репчатый"));
         QVERIFY(f.b("cmdFirst")->isEnabled() && f.b("cmdBack")->isEnabled());
@@ -75,10 +77,10 @@ private slots:
         QCOMPARE(f.fullName(), QString()); // a null full name shows as empty
         QVERIFY(!f.b("cmdForw")->isEnabled());
         QVERIFY(!f.b("cmdEnd")->isEnabled());
-        QVERIFY(!f.w->formPopup()->isEnabled(5));
+        QVERIFY(!productfx::item(f.w->formPopup(), "В &конец")->isEnabled());
         f.click("cmdBack");
         QCOMPARE(f.fullName(), QStringLiteral("Огурцы свежие"));
-        f.w->formPopup()->trigger(2); // "В &начало"
+        productfx::choose(f.w->formPopup(), "В &начало");
         QCOMPARE(f.w->currentCode(), 1);
     }
 
@@ -87,7 +89,7 @@ private slots:
         testing::TestContext t;
         t.openDatabases();
         t.exec(2, "INSERT INTO dt010 (Код, Имя, Имя2, Out) VALUES (7, 'Соль', 'Соль поваренная', 100)");
-        frmProdNew w(t.ctx);
+        ProductWindow w(t.ctx);
         for (const char *name : {"cmdFirst", "cmdBack", "cmdForw", "cmdEnd"})
             QVERIFY2(!control<QPushButton>(w, name)->isEnabled(), name);
         QVERIFY(control<QPushButton>(w, "cmdDel")->isEnabled());
@@ -167,7 +169,7 @@ private slots:
         QTest::keyClick(fn, Qt::Key_End);
         productfx::type(fn, QStringLiteral(" сушеный"));
         QVERIFY(f.b("cmdUpdate")->isEnabled());
-        QVERIFY(f.w->formPopup()->isEnabled(10));
+        QVERIFY(productfx::item(f.w->formPopup(), "&Запомнить")->isEnabled());
         QCOMPARE(productfx::productField(f.t, 2, "Имя2").toString(), QStringLiteral("Лук репчатый"));
         // Clicking in a grid first does not change which product gets the names.
         QTest::mouseClick(f.c<ProductGridView>("sgrPrice")->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
@@ -257,7 +259,7 @@ private slots:
         testing::TestContext t;
         t.openDatabases();
         t.exec(2, "INSERT INTO dt010 (Код, Имя, Имя2, Out) VALUES (7, 'Соль', 'Соль поваренная', 100)");
-        frmProdNew w(t.ctx);
+        ProductWindow w(t.ctx);
         t.dialogs.answers.enqueue(platform::Button::Yes);
         QTest::mouseClick(control<QPushButton>(w, "cmdDel"), Qt::LeftButton);
         QCOMPARE(t.dialogs.texts().last(), QStringLiteral("Продукт не обнаружен"));
@@ -278,14 +280,6 @@ private slots:
         QCOMPARE(productfx::value(f.t, 2, "SELECT COUNT(*) FROM dt010").toInt(), 4);
     }
 
-    void unknownPopupItemSaysSo()
-    {
-        Window f;
-        f.w->formPopup()->addItem("лишний");
-        f.w->formPopup()->trigger(11);
-        QCOMPARE(f.t.dialogs.texts(), QStringList{"Для данной функции нет ассоциаций"});
-    }
-
     // The placement comes from "Продукты" and goes back there on every resize (of the child window in the
     // main window); widths likewise, in twips.
     void placementAndWidthsStored()
@@ -299,12 +293,12 @@ private slots:
         startup::MainWindow main(t.ctx);
         main.resize(1400, 1000);
         main.registerWindow("frmProdNew",
-                            [](startup::AppContext &ctx, startup::MainWindow &) { return new frmProdNew(ctx); });
+                            [](startup::AppContext &ctx, startup::MainWindow &) { return new ProductWindow(ctx); });
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QMdiSubWindow *sub = main.showWindow("frmProdNew");
         QCoreApplication::processEvents();
-        auto &w = *static_cast<frmProdNew *>(sub->widget());
+        auto &w = *static_cast<ProductWindow *>(sub->widget());
         QCOMPARE(sub->width(), platform::twipsToPixelsX(18000, sub));
         QCOMPARE(control<ProductGridView>(w, "sgrNac")->columnWidth(0), platform::twipsToPixelsX(3000, &w));
         QCOMPARE(t.ctx.settings.get("Продукты", "Width", ""), QStringLiteral("18000")); // nothing stored while placing

@@ -4,12 +4,14 @@
 #include "fixtures.h"
 #include "frm_controls.h"
 #include "product_fixture.h"
-#include "products/frm_prod_new.h"
 #include "products/product_grid_view.h"
+#include "products/product_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -69,9 +71,34 @@ inline bool editing(const ProductGridView *g)
     return std::any_of(children.cbegin(), children.cend(), [](const QWidget *w) { return w->isVisible(); });
 }
 
+// The texts of a popup's items as the user reads them, top to bottom; "-" for a separator.
+inline QStringList items(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *a : menu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+
+// The item of a popup with that text (the access key marked with "&"); a missing one stops the run.
+inline QAction *item(const QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator() && a->text() == text)
+            return a;
+    qFatal("no popup item %s", qPrintable(text));
+    return nullptr;
+}
+
+// Chooses an item of a popup as a click on it does: nothing when it is disabled.
+inline void choose(const QMenu *menu, const QString &text)
+{
+    item(menu, text)->trigger();
+}
+
 struct ProductWindow {
     testing::TestContext t;
-    std::unique_ptr<products::frmProdNew> w;
+    std::unique_ptr<products::ProductWindow> w;
     // fill: the product base's rows; without them the files hold only the schema.
     explicit ProductWindow(bool fill = true)
     {
@@ -79,7 +106,7 @@ struct ProductWindow {
         if (fill)
             productfx::fill(t);
         t.ctx.today = [] { return QDate(2026, 12, 22); };
-        w = std::make_unique<products::frmProdNew>(t.ctx);
+        w = std::make_unique<products::ProductWindow>(t.ctx);
         w->show();
         QApplication::setActiveWindow(w.get());
         if (!QTest::qWaitForWindowActive(w.get()))

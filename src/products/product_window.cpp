@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -169,6 +170,20 @@ void ProductWindow::buildControls()
     m_addAction = command(QStringLiteral("&Добавить..."), cmdAdd, &ProductWindow::startNewProduct);
     m_deleteAction = command(QStringLiteral("&Удалить"), cmdDel, &ProductWindow::deleteProduct);
     m_storeAction = command(QStringLiteral("&Запомнить"), cmdUpdate, &ProductWindow::storeProduct);
+    // Ctrl+S and Enter in a name box store as "#" does; Esc leaves a new product.
+    m_storeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_storeAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_storeAction);
+    connect(txtFN, &QLineEdit::returnPressed, m_storeAction, &QAction::trigger);
+    connect(txtSN, &QLineEdit::returnPressed, m_storeAction, &QAction::trigger);
+    m_cancelAction = new QAction(this);
+    m_cancelAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_cancelAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_cancelAction->setEnabled(false);
+    addAction(m_cancelAction);
+    connect(m_deleteAction, &QAction::enabledChanged, m_cancelAction,
+            [this](bool browsing) { m_cancelAction->setEnabled(!browsing); });
+    connect(m_cancelAction, &QAction::triggered, this, [this] { guard([this] { cancelNewProduct(); }); });
     connect(txtFN, &QLineEdit::textEdited, this, [this] { namesEdited(); });
     connect(txtSN, &QLineEdit::textEdited, this, [this] { namesEdited(); });
     connect(chkSez, &QCheckBox::clicked, this, [this] { guard([this] { seasonalClicked(); }); });
@@ -312,6 +327,8 @@ void ProductWindow::showCurrentProduct()
     m_cursor.adopt();
     if (!product) {
         m_code = 0;
+        m_shownFullName.clear();
+        m_shownShortName.clear();
         lblCodeActProd->clear();
         txtFN->clear();
         txtSN->clear();
@@ -321,6 +338,8 @@ void ProductWindow::showCurrentProduct()
     m_storeAction->setEnabled(false);
     txtFN->setText(product->fullName);
     txtSN->setText(product->shortName);
+    m_shownFullName = product->fullName;
+    m_shownShortName = product->shortName;
     chkSez->setChecked(product->seasonal);
     m_code = product->code;
     lblCodeActProd->setText(QString::number(m_code));
@@ -373,6 +392,8 @@ void ProductWindow::showProductAgain()
 
 void ProductWindow::navigate(void (ProductCursor::*move)())
 {
+    if (!mayLeaveNames())
+        return;
     if (m_code != 0)
         m_cursor.hold(m_code);
     (m_cursor.*move)();
@@ -416,6 +437,8 @@ void ProductWindow::seasonalClicked()
 
 void ProductWindow::startNewProduct()
 {
+    if (!newProductMode() && !mayLeaveNames())
+        return;
     m_deleteAction->setEnabled(false);
     m_storeAction->setEnabled(true);
     m_ctx.registry.BD_Select(kProdConnection);
@@ -429,28 +452,81 @@ void ProductWindow::startNewProduct()
 
 void ProductWindow::storeProduct()
 {
+    storeNames();
+}
+
+bool ProductWindow::storeNames()
+{
     const QString fullName = txtFN->text().trimmed();
     const QString shortName = txtSN->text().trimmed();
     if (fullName.isEmpty() && shortName.isEmpty()) {
         m_ctx.dialogs.message(QStringLiteral("Введите наименование продукта: полное или сокращенное"), kProductsCaption,
                               platform::Icon::Warning, platform::Buttons::Ok);
         txtFN->setFocus();
-        return;
+        return false;
     }
     if (newProductMode()) {
         m_cursor.addProduct(shortName, fullName);
         showCurrentProduct();
         updateCommands();
-        return;
+        return true;
     }
     if (!holdProduct())
-        return;
+        return false;
     if (!writeShownRow(
             m_ctx, [&] { m_cursor.storeNames(shortName, fullName); }, [this] { showProductAgain(); }))
-        return;
+        return false;
+    m_shownFullName = fullName;
+    m_shownShortName = shortName;
     m_storeAction->setEnabled(false);
     setGridsEnabled(true);
     m_deleteAction->setEnabled(true);
+    return true;
+}
+
+bool ProductWindow::namesUnsaved() const
+{
+    const QString fullName = txtFN->text().trimmed();
+    const QString shortName = txtSN->text().trimmed();
+    if (newProductMode())
+        return !fullName.isEmpty() || !shortName.isEmpty();
+    return m_code != 0 && (fullName != m_shownFullName.trimmed() || shortName != m_shownShortName.trimmed());
+}
+
+bool ProductWindow::mayLeaveNames()
+{
+    if (!namesUnsaved())
+        return true;
+    switch (m_ctx.dialogs.message(QStringLiteral("Сохранить изменения?"), kProductsCaption, platform::Icon::Question,
+                                  platform::Buttons::YesNoCancel)) {
+    case platform::Button::Yes:
+        return storeNames();
+    case platform::Button::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ProductWindow::cancelNewProduct()
+{
+    if (!newProductMode())
+        return;
+    if (m_code != 0)
+        m_cursor.hold(m_code);
+    showCurrentProduct();
+    updateCommands();
+}
+
+void ProductWindow::closeEvent(QCloseEvent *event)
+{
+    bool leave = false;
+    guard([&] { leave = mayLeaveNames(); });
+    if (!leave) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void ProductWindow::deleteProduct()
@@ -477,6 +553,8 @@ void ProductWindow::deleteProduct()
 
 void ProductWindow::openPicker()
 {
+    if (!mayLeaveNames())
+        return;
     if (m_picker)
         m_picker->close();
     m_picker = new ProductPickerWindow(

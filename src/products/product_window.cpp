@@ -32,7 +32,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
+#include <algorithm>
 
 namespace products {
 
@@ -42,6 +44,87 @@ constexpr int kButtonSize = 375;
 constexpr int kButtonGap = 30;
 
 const QString kNoProduct = QStringLiteral("Продукт не обнаружен");
+
+// The width a grid needs to show its visible columns whole, with its frame and vertical scroll bar.
+int columnsWidth(const ProductGridView *g)
+{
+    int w = 2 * g->frameWidth() + g->verticalScrollBar()->sizeHint().width();
+    const int count = g->model() ? g->model()->columnCount() : 0;
+    for (int c = 0; c < count; ++c)
+        if (!g->isColumnHidden(c))
+            w += g->columnWidth(c);
+    return w;
+}
+
+// The grids side by side: the price list with the markup rules under it on the left, two thirds of the
+// width, the processing variants on the right. Where two thirds are too narrow for the price list's columns
+// (a large font or a scaled screen), the left takes what they need as long as the right keeps what its own
+// columns need, so that the price list shows every column without scrolling whenever the width allows.
+class GridsLayout : public QLayout {
+public:
+    GridsLayout(QLayout *left, QLayout *right, const ProductGridView *leftGrid, const ProductGridView *rightGrid)
+        : m_leftGrid(leftGrid), m_rightGrid(rightGrid)
+    {
+        addChildLayout(left);
+        addChildLayout(right);
+        m_items = {left, right};
+    }
+    ~GridsLayout() override
+    {
+        for (QLayoutItem *item : m_items)
+            delete item;
+    }
+    void addItem(QLayoutItem *item) override { delete item; }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal | Qt::Vertical; }
+    QSize sizeHint() const override { return sum(&QLayoutItem::sizeHint); }
+    QSize minimumSize() const override { return sum(&QLayoutItem::minimumSize); }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        if (m_items.size() != 2)
+            return;
+        const QRect r = rect.marginsRemoved(contentsMargins());
+        const int available = std::max(0, r.width() - gap());
+        const int leftLeast = m_items[0]->minimumSize().width(), rightLeast = m_items[1]->minimumSize().width();
+        int left = available * 2 / 3;
+        const int wanted = std::min(columnsWidth(m_leftGrid), available - columnsWidth(m_rightGrid));
+        left = std::max(left, wanted);
+        const int least = std::min(leftLeast, available);
+        left = std::clamp(left, least, std::max(least, available - rightLeast));
+        m_items[0]->setGeometry(QRect(r.x(), r.y(), left, r.height()));
+        m_items[1]->setGeometry(QRect(r.x() + left + gap(), r.y(), available - left, r.height()));
+    }
+
+private:
+    int gap() const
+    {
+        const int s = spacing();
+        if (s >= 0)
+            return s;
+        return parentWidget() ? parentWidget()->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing) : 6;
+    }
+    QSize sum(QSize (QLayoutItem::*size)() const) const
+    {
+        QSize total(m_items.size() > 1 ? gap() : 0, 0);
+        for (const QLayoutItem *item : m_items) {
+            const QSize s = (item->*size)();
+            total.rwidth() += s.width();
+            total.setHeight(std::max(total.height(), s.height()));
+        }
+        const QMargins m = contentsMargins();
+        return total + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+
+    const ProductGridView *m_leftGrid;
+    const ProductGridView *m_rightGrid;
+    QList<QLayoutItem *> m_items;
+};
 } // namespace
 
 ProductWindow::ProductWindow(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx), m_cursor(ctx)
@@ -275,9 +358,11 @@ void ProductWindow::buildLayout()
     right->addWidget(chkSez);
     right->addWidget(lblMeh);
     right->addWidget(sgrMeh, 1);
-    auto *grids = new QHBoxLayout;
-    grids->addLayout(left, 2);
-    grids->addLayout(right, 1);
+    auto *grids = new GridsLayout(left, right, sgrPrice, sgrMeh);
+    grids->setContentsMargins(0, 0, 0, 0);
+    // The columns widen to what they show: the split is figured again.
+    for (const ProductGridView *g : {sgrPrice, sgrMeh})
+        connect(g->horizontalHeader(), &QHeaderView::sectionResized, grids, [grids] { grids->invalidate(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
@@ -289,18 +374,10 @@ QSize ProductWindow::sizeHint() const
 {
     // The price list shows its six columns whole beside the processing grid (two thirds and one third
     // of the width), and the grids a few rows each.
-    auto columns = [](const ProductGridView *g) {
-        int w = 2 * g->frameWidth() + g->verticalScrollBar()->sizeHint().width();
-        const int count = g->model() ? g->model()->columnCount() : 0;
-        for (int c = 0; c < count; ++c)
-            if (!g->isColumnHidden(c))
-                w += g->columnWidth(c);
-        return w;
-    };
     const int spacing = layout() ? layout()->spacing() : 6;
     const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
-    const int price = std::max(columns(sgrPrice), columns(sgrNac));
-    const int width = std::max(price * 3 / 2, columns(sgrMeh) * 3) + spacing + m.left() + m.right();
+    const int price = std::max(columnsWidth(sgrPrice), columnsWidth(sgrNac));
+    const int width = std::max(price * 3 / 2, columnsWidth(sgrMeh) * 3) + spacing + m.left() + m.right();
     const QSize least = layout() ? layout()->minimumSize() : QSize();
     return least.expandedTo(QSize(width, fontMetrics().height() * 34));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Adding a dish of many lines, measured beside the bare queries it needs on the same connections; the
-// statements are given as the engine at hand reads them (file bases or a server).
+// Adding a dish of many lines, measured beside the least reads that give the same dish on the same
+// connections; the statements are given as the engine at hand reads them (file bases or a server).
 #include "bench_program.h"
 
 #include "menu/add_dish.h"
@@ -25,80 +25,106 @@ struct AddDishQueries {
     QString products;  // the products' seasonal columns: "%1" the month, "%2" the codes' marks
 };
 
-// The bare queries, on the program's connections (1 prices, 2 products, 3 dish bases), for a dish of
-// `lineCount` lines; point of sale 2; returns the nanoseconds they took.
-inline double bareAddDishNs(const startup::AppContext &ctx, const AddDishQueries &sql, const QString &dish,
-                            int lineCount, int month)
-{
-    const auto db = [&](int connection) {
-        return QSqlDatabase::database(ctx.registry.sqlConnectionName(connection), false);
-    };
-    QElapsedTimer t;
-    t.start();
-    double sum = 0;
-    QSqlQuery header(db(3));
-    header.setForwardOnly(true);
-    header.prepare(sql.header);
-    header.addBindValue(dish);
-    check(header.exec() && header.next(), "bare header");
-    sum += header.value(2).toString().size();
-    QSqlQuery rows(db(3));
-    rows.setForwardOnly(true);
-    rows.prepare(sql.lines);
-    rows.addBindValue(dish);
-    check(rows.exec(), "bare rows");
-    QList<int> codes;
-    while (rows.next())
-        codes << rows.value(0).toInt();
-    check(codes.size() == lineCount, "bare line count");
-    QSqlQuery catalogue(db(3));
-    catalogue.setForwardOnly(true);
-    check(catalogue.exec(sql.catalogue), "bare catalogue");
-    while (catalogue.next())
-        sum += catalogue.value(1).toString().size();
-    for (int kod : codes) {
-        QSqlQuery price(db(1));
-        price.setForwardOnly(true);
-        price.prepare(sql.price);
-        price.addBindValue(kod);
-        check(price.exec() && price.next(), "bare price");
-        sum += price.value(0).toDouble();
-        QSqlQuery rule(db(1));
-        rule.setForwardOnly(true);
-        rule.prepare(sql.rule);
-        rule.addBindValue(2);
-        rule.addBindValue(kod);
-        check(rule.exec() && rule.next(), "bare rule");
-        sum += rule.value(0).toDouble();
+// The floor of adding a dish: every statement adding needs prepared once on the program's connections (1
+// prices, 2 products, 3 dish bases) and reused for each dish and line, so a call does only the reads
+// themselves: the header, the product rows, the catalogue, per line its price row and point-of-sale rule,
+// and the products' seasonal columns in one statement. On the file bases the reads of each connection run
+// in one read transaction (one lock a file instead of one a statement; nothing writes meanwhile, so the
+// figures are the same); on a server each statement is its own round trip already, and a transaction would
+// add two.
+class BareAddDish {
+public:
+    BareAddDish(const startup::AppContext &ctx, const AddDishQueries &sql, int lineCount, int month,
+                bool readTransaction)
+        : m_connections{db(ctx, 1), db(ctx, 2), db(ctx, 3)}, m_readTransaction(readTransaction), m_header(db(ctx, 3)),
+          m_rows(db(ctx, 3)), m_catalogue(db(ctx, 3)), m_price(db(ctx, 1)), m_rule(db(ctx, 1)), m_products(db(ctx, 2)),
+          m_lineCount(lineCount)
+    {
+        QStringList marks;
+        for (int i = 0; i < lineCount; ++i)
+            marks << QStringLiteral("?");
+        for (auto &[query, text] :
+             {std::pair{&m_header, sql.header}, std::pair{&m_rows, sql.lines}, std::pair{&m_catalogue, sql.catalogue},
+              std::pair{&m_price, sql.price}, std::pair{&m_rule, sql.rule},
+              std::pair{&m_products, sql.products.arg(month).arg(marks.join(QLatin1Char(',')))}}) {
+            query->setForwardOnly(true);
+            check(query->prepare(text), "bare prepare");
+        }
     }
-    QStringList marks;
-    for (int i = 0; i < codes.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery product(db(2));
-    product.setForwardOnly(true);
-    product.prepare(sql.products.arg(month).arg(marks.join(QLatin1Char(','))));
-    for (int kod : codes)
-        product.addBindValue(kod);
-    check(product.exec(), "bare products");
-    int seen = 0;
-    while (product.next()) {
-        sum += product.value(2).toDouble();
-        ++seen;
-    }
-    check(seen == lineCount, "bare product count");
-    benchmark::DoNotOptimize(sum);
-    return double(t.nsecsElapsed());
-}
 
-// The program adding the dish of dish base table bl_main into an empty menu (variant 1, point of sale 2);
-// returns the nanoseconds it took.
+    // The reads for dish `dish` at point of sale `point`; returns the nanoseconds they took.
+    double addNs(const QString &dish, int point)
+    {
+        QElapsedTimer t;
+        t.start();
+        double sum = 0;
+        if (m_readTransaction)
+            for (QSqlDatabase &c : m_connections)
+                check(c.transaction(), "bare read transaction");
+        m_header.addBindValue(dish);
+        check(m_header.exec() && m_header.next(), "bare header");
+        sum += m_header.value(2).toString().size();
+        m_header.finish();
+        m_rows.addBindValue(dish);
+        check(m_rows.exec(), "bare rows");
+        QList<int> codes;
+        while (m_rows.next())
+            codes << m_rows.value(0).toInt();
+        check(codes.size() == m_lineCount, "bare line count");
+        check(m_catalogue.exec(), "bare catalogue");
+        while (m_catalogue.next())
+            sum += m_catalogue.value(1).toString().size();
+        for (int kod : codes) {
+            m_price.addBindValue(kod);
+            check(m_price.exec() && m_price.next(), "bare price");
+            sum += m_price.value(0).toDouble();
+            m_price.finish();
+            m_rule.addBindValue(point);
+            m_rule.addBindValue(kod);
+            check(m_rule.exec(), "bare rule");
+            if (m_rule.next())
+                sum += m_rule.value(0).toDouble();
+            m_rule.finish();
+        }
+        for (int kod : codes)
+            m_products.addBindValue(kod);
+        check(m_products.exec(), "bare products");
+        int seen = 0;
+        while (m_products.next()) {
+            sum += m_products.value(2).toDouble();
+            ++seen;
+        }
+        check(seen == m_lineCount, "bare product count");
+        m_products.finish();
+        m_rows.finish();
+        m_catalogue.finish();
+        if (m_readTransaction)
+            for (QSqlDatabase &c : m_connections)
+                check(c.commit(), "bare read transaction end");
+        benchmark::DoNotOptimize(sum);
+        return double(t.nsecsElapsed());
+    }
+
+private:
+    static QSqlDatabase db(const startup::AppContext &ctx, int connection)
+    {
+        return QSqlDatabase::database(ctx.registry.sqlConnectionName(connection), false);
+    }
+    QSqlDatabase m_connections[3];
+    bool m_readTransaction;
+    QSqlQuery m_header, m_rows, m_catalogue, m_price, m_rule, m_products;
+    int m_lineCount;
+};
+
+// The program adding the dish of dish base table `baseTable` into an empty menu (variant 1, point of sale
+// `point`); returns the nanoseconds it took.
 inline double addDishNs(startup::AppContext &ctx, const platform::RecordingDialogs &dialogs, const QString &dish,
-                        int lineCount)
+                        int lineCount, const QString &baseTable = QStringLiteral("bl_main"), int point = 2)
 {
     ctx.menu.reset(ctx.menuVariants);
     QElapsedTimer t;
     t.start();
-    const int k = menu::Add_Bludo_To_Menu(ctx, dish, QStringLiteral("bl_main"), 0, 1, 2);
+    const int k = menu::Add_Bludo_To_Menu(ctx, dish, baseTable, 0, 1, point);
     const double ns = double(t.nsecsElapsed());
     check(k == 1 && ctx.menu.Composition(1).Count() == lineCount && ctx.menu.Dish_Cost(1) > 0, "dish not added");
     check(dialogs.boxes.isEmpty(), "messages while adding");

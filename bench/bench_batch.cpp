@@ -1,9 +1,9 @@
 // 300 costing cards of a stored menu (20 product lines a dish, three variants, ten dish bases): the batch
 // command `--cards` against the window's own command code on the same data (the stored menu loaded as
-// «Загрузить меню» loads it, then «Экспорт всей калькуляции»). The batch run includes its start-up (opening
-// the three bases) and its checks; target: <= 1.3x the window's code. Memory: the heap in use after the
-// 10th, 100th and 300th written card of one batch run (read as each file's line is printed), which should
-// stay flat apart from the list of written file names.
+// «Загрузить меню» loads it, then «Экспорт всей калькуляции»), the two in turn within one run. The batch
+// run includes its start-up (opening the three bases) and its checks; target: <= 1.3x the window's code.
+// Memory: the heap in use after the 10th, 100th and 300th written card of a batch run (read as each
+// file's line is printed), which should stay flat apart from the list of written file names.
 #include "bench_support.h"
 
 #include "batch/batch_run.h"
@@ -11,6 +11,7 @@
 #include "data/schema.h"
 #include "menu/menu_storage.h"
 #include "platform/dialogs.h"
+#include "platform/office_pdf.h"
 #include "platform/settings_backend.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "startup/app_context.h"
@@ -20,11 +21,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QUrl>
 #include <malloc.h>
 #include <memory>
 
@@ -37,12 +41,13 @@ const QString kDateText = QStringLiteral("22.12.2026");
 const QStringList kVariantNames{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"),
                                 QStringLiteral("Банкетное меню")};
 
-// A data folder with the schema, one point of sale and the stored menu of kDishes dishes.
+// A data folder with the schema, one point of sale and the stored menu of `dishes` dishes.
 struct DataFolder {
     QTemporaryDir dir;
+    int dishes;
     QString data() const { return dir.path() + QStringLiteral("/NV_Bases"); }
 
-    DataFolder()
+    explicit DataFolder(int dishCount = kDishes) : dishes(dishCount)
     {
         const startup::StartupValues v;
         data::createDataFolder(data(), v.baseSubfolder, v.templatesSubfolder, v.files, v.tables);
@@ -62,7 +67,7 @@ struct DataFolder {
                                      "KodProd, Price, Brutto, Netto, SN, FN) VALUES (1, ?, ?, ?, ?, ?, 250, ?, ?, ?, "
                                      "?, ?, ?, ?)")
                           .arg(v.tables.tbMenu));
-            for (int d = 1; d <= kDishes; ++d) {
+            for (int d = 1; d <= dishes; ++d) {
                 for (int i = 1; i <= kLines; ++i) {
                     const QString product = QStringLiteral("Продукт %1 «%2»").arg(i).arg(d);
                     for (const QVariant &value :
@@ -114,77 +119,149 @@ QStringList batchArguments(const DataFolder &folder, const QString &out)
             QStringLiteral("Столовая"), QStringLiteral("--out"),  out,       QStringLiteral("--dir=") + folder.data()};
 }
 
-// The window's code: start-up done beforehand, then «Загрузить меню» and «Экспорт всей калькуляции».
-void BM_WindowCommandCards(benchmark::State &state)
+// The window's code: start-up done beforehand (not timed), then «Загрузить меню» and «Экспорт всей
+// калькуляции»; returns the nanoseconds of the load and the cards.
+double windowCardsNs(const DataFolder &folder, int run, benchmark::State &state)
 {
-    DataFolder folder;
-    int cards = 0;
-    int run = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        platform::RecordingDialogs dialogs;
-        platform::MemorySettingsBackend settings;
-        startup::AppContext ctx(dialogs, settings);
-        settings.setValue(QStringLiteral("Documents"), QStringLiteral("Dir_Output"),
-                          folder.dir.path() + QStringLiteral("/window%1").arg(++run));
-        startup::ProcessFacts facts;
-        facts.programFolder = folder.dir.path();
-        facts.arguments = {QStringLiteral("--dir=") + folder.data()};
-        if (startup::Main(ctx, facts).kind != startup::StartupDecision::ShowMainWindow)
-            state.SkipWithError("start-up failed");
-        ctx.menu.reset(ctx.menuVariants);
-        state.ResumeTiming();
+    platform::RecordingDialogs dialogs;
+    platform::MemorySettingsBackend settings;
+    startup::AppContext ctx(dialogs, settings);
+    settings.setValue(QStringLiteral("Documents"), QStringLiteral("Dir_Output"),
+                      folder.dir.path() + QStringLiteral("/window%1").arg(run));
+    startup::ProcessFacts facts;
+    facts.programFolder = folder.dir.path();
+    facts.arguments = {QStringLiteral("--dir=") + folder.data()};
+    if (startup::Main(ctx, facts).kind != startup::StartupDecision::ShowMainWindow)
+        state.SkipWithError("start-up failed");
+    ctx.menu.reset(ctx.menuVariants);
 
-        QStringList names;
-        const auto date = menu::loadStoredMenu(ctx, kDateText, 1, names);
-        cards = date ? costing::Calc_Prev_All(ctx, *date) : 0;
-
-        state.PauseTiming();
-        if (cards != kDishes || !dialogs.boxes.isEmpty())
-            state.SkipWithError("not every card was written");
-        state.ResumeTiming();
-    }
-    state.counters["cards"] = cards;
+    QElapsedTimer t;
+    t.start();
+    QStringList names;
+    const auto date = menu::loadStoredMenu(ctx, kDateText, 1, names);
+    const int cards = date ? costing::Calc_Prev_All(ctx, *date) : 0;
+    const double ns = double(t.nsecsElapsed());
+    if (cards != folder.dishes || !dialogs.boxes.isEmpty())
+        state.SkipWithError("not every card was written");
+    return ns;
 }
-BENCHMARK(BM_WindowCommandCards)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// `norvena --cards` in this process: start-up, checks, load, cards, one line per file.
-void BM_BatchCards(benchmark::State &state)
+// `norvena --cards` in this process: start-up, checks, load, cards, one line per file (timed whole).
+double batchCardsNs(const DataFolder &folder, const QString &outFolder, const QStringList &more, HeapProbe &probe,
+                    benchmark::State &state, int lines = kDishes)
+{
+    platform::MemorySettingsBackend settings;
+    probe.lines = 0;
+    QTextStream out(&probe);
+    QString errText;
+    QTextStream err(&errText);
+    batch::BatchEnvironment env;
+    env.arguments = batchArguments(folder, outFolder) + more;
+    env.programFolder = folder.dir.path();
+    env.settings = &settings;
+    env.out = &out;
+    env.err = &err;
+
+    QElapsedTimer t;
+    t.start();
+    const int status = batch::runBatch(env);
+    const double ns = double(t.nsecsElapsed());
+    err.flush();
+    if (status != 0 || probe.lines != lines || !errText.isEmpty())
+        state.SkipWithError(qPrintable(QStringLiteral("the batch run failed: ") + errText));
+    return ns;
+}
+
+// Both in turn within each iteration on the same data folder, the one first that went second before;
+// "ratio" is the batch run over the window's code (target: at most 1.3).
+void BM_BatchCardsAgainstWindow(benchmark::State &state)
 {
     DataFolder folder;
-    int status = -1;
-    int run = 0;
     HeapProbe probe;
-    for (auto _ : state) {
-        state.PauseTiming();
-        platform::MemorySettingsBackend settings;
-        probe.lines = 0;
-        QTextStream out(&probe);
-        QString errText;
-        QTextStream err(&errText);
-        batch::BatchEnvironment env;
-        env.arguments = batchArguments(folder, folder.dir.path() + QStringLiteral("/batch%1").arg(++run));
-        env.programFolder = folder.dir.path();
-        env.settings = &settings;
-        env.out = &out;
-        env.err = &err;
-        state.ResumeTiming();
-
-        status = batch::runBatch(env);
-
-        state.PauseTiming();
-        err.flush();
-        if (status != 0 || probe.lines != kDishes || !errText.isEmpty())
-            state.SkipWithError(qPrintable(QStringLiteral("the batch run failed: ") + errText));
-        state.ResumeTiming();
-    }
+    int run = 0;
+    benchsupport::interleave(
+        state, "batch_ms",
+        [&] {
+            return batchCardsNs(folder, folder.dir.path() + QStringLiteral("/batch%1").arg(++run), {}, probe, state);
+        },
+        "window_ms", [&] { return windowCardsNs(folder, ++run, state); }, 1.3);
     state.counters["cards"] = probe.lines;
     state.counters["heap_after_10_kB"] = probe.after10 / 1024;
     state.counters["heap_after_100_kB"] = probe.after100 / 1024;
     state.counters["heap_after_300_kB"] = probe.after300 / 1024;
     state.counters["growth_per_card_B"] = (probe.after300 - probe.after10) / (kDishes - 10);
 }
-BENCHMARK(BM_BatchCards)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BatchCardsAgainstWindow)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// `--cards --pdf` for the cards of a stored menu of 200 or 300 dishes (in this process, as
+// BM_BatchCardsAgainstWindow runs it: the workbooks, then LibreOffice over them) against the floor, `soffice
+// --convert-to pdf` over the same workbooks (written once beforehand by the command itself) with a
+// LibreOffice profile made before the run; the two in turn within each iteration. The floor is the least
+// that makes the PDFs: one LibreOffice start for all of them where one call takes them, with nothing else of
+// the program. One call does not take 300: LibreOffice converts the first 247 of these 300 names and drops
+// the rest without a word, so for 300 the floor is two calls of 150. Target: <= 1.3x.
+void BM_BatchCardsPdfAgainstSoffice(benchmark::State &state)
+{
+    const QString soffice = platform::findLibreOffice();
+    if (soffice.isEmpty()) {
+        state.SkipWithError("LibreOffice (soffice) is not installed");
+        return;
+    }
+    const int dishes = int(state.range(0));
+    DataFolder folder(dishes);
+    HeapProbe probe;
+    const QString written = folder.dir.path() + QStringLiteral("/written");
+    int run = 0;
+    batchCardsNs(folder, written, {}, probe, state, dishes);
+    QStringList workbooks;
+    for (const QFileInfo &f : QDir(written).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files))
+        workbooks << f.absoluteFilePath();
+    if (workbooks.size() != dishes) {
+        state.SkipWithError("the batch command did not write every workbook");
+        return;
+    }
+    const QString profile = QUrl::fromLocalFile(folder.dir.path() + QStringLiteral("/profile")).toString();
+    // One soffice call over `files` into `outdir`; false when it did not make every PDF.
+    auto convert = [&](const QString &outdir, const QStringList &files) {
+        QProcess p;
+        p.setProgram(soffice);
+        p.setArguments(QStringList{QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                                   QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                                   outdir} +
+                       files);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start();
+        return p.waitForFinished(1200000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    };
+    auto pdfsIn = [](const QString &outdir) {
+        return QDir(outdir).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
+    };
+    convert(folder.dir.path() + QStringLiteral("/warm-up"), workbooks.mid(0, 1)); // the profile is made here
+    const int calls = (dishes + 199) / 200;
+    auto floor = [&] {
+        const QString outdir = folder.dir.path() + QStringLiteral("/soffice%1").arg(++run);
+        QElapsedTimer t;
+        t.start();
+        bool ok = true;
+        for (int c = 0; c < calls; ++c)
+            ok =
+                convert(outdir, workbooks.mid(c * dishes / calls, (c + 1) * dishes / calls - c * dishes / calls)) && ok;
+        const double ns = double(t.nsecsElapsed());
+        if (!ok || pdfsIn(outdir) != dishes)
+            state.SkipWithError(
+                qPrintable(QStringLiteral("soffice made %1 PDFs of %2").arg(pdfsIn(outdir)).arg(dishes)));
+        return ns;
+    };
+    auto batch = [&] {
+        return batchCardsNs(folder, folder.dir.path() + QStringLiteral("/pdf%1").arg(++run), {QStringLiteral("--pdf")},
+                            probe, state, 2 * dishes);
+    };
+    benchsupport::interleave(state, "batch_pdf_s", batch, "soffice_s", floor, 1.3);
+    for (const char *name : {"batch_pdf_s", "soffice_s"})
+        state.counters[name] = state.counters[name] / 1000;
+    state.counters["soffice_calls"] = calls;
+}
+BENCHMARK(BM_BatchCardsPdfAgainstSoffice)->Arg(200)->Arg(300)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 
 } // namespace
 

@@ -1,17 +1,19 @@
 // The program on a real kitchen's data (bench/kitchen_data.h: 100 000 products, 1 000 000 price rows, 300
 // points of sale, two dish bases of 9 999 dishes / 210 000 rows, 1 000 000 stored-menu rows in 250 menus),
 // each operation beside a bare floor that does the same reads with the same indexes through plain QSqlQuery
-// (and plain widgets where the operation fills some), or beside itself on small data, in one run:
+// (and plain widgets where the operation fills some), or beside itself on small data, the two sides in turn
+// within each iteration:
 //   start-up to the main window, 1 000 000 stored rows / none                      <= 1.2x
 //   opening the menu window, 1 000 000 stored rows / floor                         <= 2x
-//   opening the menu window, 1 000 000 stored rows / 1 000 stored rows             <= 1.2x
-//   first selection of a base of 9 999 dishes / floor                              <= 2x
-//   adding a dish of 20 lines from a base of 210 000 rows / floor                  <= 3x
+//   opening the menu window, 1 000 000 stored rows / 1 000 stored rows             <= 1.1x
+//   first selection of a base of 9 999 dishes / floor                              <= 1.3x
+//   adding a dish of 20 lines from a base of 210 000 rows / floor                  <= 1.5x
 //   storing a menu of 200 dishes (4 000 rows) beside 1 000 000 stored rows / floor <= 2x
 //   loading it again / floor                                                       <= 3x
 //   a new markup rule on 1 000 000 price rows / a bare insert                      <= 3x
 //   opening the product picker over 100 000 products / over 1 000                  <= 1.2x
 // The data are generated once into build/bench-data (about 250 MB, a minute or two) and reused.
+#include "bench_add_dish.h"
 #include "bench_program.h"
 #include "bench_support.h"
 #include "kitchen_data.h"
@@ -94,16 +96,12 @@ Program &full()
     return program(QStringLiteral("db101.mdb"));
 }
 
-// Runs both sides in turn each iteration and reports their times and the ratio first / second.
+// Runs both sides in turn each iteration, the first in the order alternating, and reports their times and
+// the ratio first / second.
 void compare(benchmark::State &state, const char *firstName, const std::function<double()> &first,
              const char *secondName, const std::function<double()> &second, double limit)
 {
-    double a = 0, b = 0;
-    for (auto _ : state) {
-        a += first();
-        b += second();
-    }
-    benchsupport::reportRatio(state, firstName, a, secondName, b, limit);
+    benchsupport::interleave(state, firstName, first, secondName, second, limit);
 }
 
 // --- start-up ---
@@ -198,13 +196,16 @@ void BM_OpenMenuWindow(benchmark::State &state)
 }
 BENCHMARK(BM_OpenMenuWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Floor: the same window over a calculation file of 1 000 stored rows with the same 250 dates, points of sale
+// and catalogue; it shows exactly what the window on 1 000 000 rows shows, so nothing less can give the same
+// window, and whatever more the large file takes is growth with rows the window never shows.
 void BM_OpenMenuWindowOverStoredRows(benchmark::State &state)
 {
     Program &large = full();
     Program &small = program(QStringLiteral("db101_small.mdb"));
     compare(
         state, "stored_1000000_ms", [&] { return openMenuWindowNs(large); }, "stored_1000_ms",
-        [&] { return openMenuWindowNs(small); }, 1.2);
+        [&] { return openMenuWindowNs(small); }, 1.1);
 }
 BENCHMARK(BM_OpenMenuWindowOverStoredRows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -220,6 +221,9 @@ double selectBaseNs(menu::frmMenu &w)
     return ns;
 }
 
+// Floor: one forward-only query of the base's dish headers in the order shown and one tree item a dish,
+// added to the base's node in one call; the least that puts the same 9 999 dishes in a tree, as it reads
+// each dish once and makes each item once.
 double bareSelectBaseNs(Program &p, QTreeWidget &tree)
 {
     tree.clear();
@@ -251,7 +255,7 @@ void BM_SelectBase(benchmark::State &state)
     bare.resize(400, 600);
     bare.show();
     compare(
-        state, "window_ms", [&] { return selectBaseNs(w); }, "bare_ms", [&] { return bareSelectBaseNs(p, bare); }, 2.0);
+        state, "window_ms", [&] { return selectBaseNs(w); }, "bare_ms", [&] { return bareSelectBaseNs(p, bare); }, 1.3);
     check(p.dialogs.boxes.isEmpty(), "messages while selecting");
 }
 BENCHMARK(BM_SelectBase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -273,70 +277,23 @@ double addDishNs(Program &p)
     return ns;
 }
 
-// The queries adding needs: the header, the product rows, the catalogue for the base's name, per line the
-// price row and the point of sale's rule, and the products' seasonal columns.
-double bareAddDishNs(Program &p)
-{
-    return benchsupport::elapsedNs([&] {
-        double sum = 0;
-        QSqlQuery header(p.db(3));
-        header.setForwardOnly(true);
-        header.prepare(QStringLiteral("SELECT l1, l3, l2 FROM bl_1 WHERE l1 = ? AND l2 <> '' AND l13 = '0'"));
-        header.addBindValue(kDish);
-        check(header.exec() && header.next(), "bare header");
-        sum += header.value(2).toString().size();
-        QSqlQuery rows(p.db(3));
-        rows.setForwardOnly(true);
-        rows.prepare(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM bl_1 WHERE l1 = ? AND l15 LIKE 'pro%'"));
-        rows.addBindValue(kDish);
-        check(rows.exec(), "bare rows");
-        QList<int> codes;
-        while (rows.next())
-            codes << rows.value(0).toInt();
-        check(codes.size() == kitchen::kLinesPerDish, "bare line count");
-        QSqlQuery catalogue(p.db(3));
-        catalogue.setForwardOnly(true);
-        check(catalogue.exec(QStringLiteral("SELECT * FROM Base_ID")), "bare catalogue");
-        while (catalogue.next())
-            sum += catalogue.value(1).toString().size();
-        QSqlQuery price(p.db(1));
-        price.setForwardOnly(true);
-        price.prepare(QStringLiteral("SELECT Price, Nac, EdI FROM dt102 WHERE KodProd = ? AND ID_Sel > 0"));
-        QSqlQuery rule(p.db(1));
-        rule.setForwardOnly(true);
-        rule.prepare(QStringLiteral("SELECT Nac FROM dt102 WHERE ID_Real = ? AND KodProd = ?"));
-        for (int kod : codes) {
-            price.addBindValue(kod);
-            check(price.exec() && price.next(), "bare price");
-            sum += price.value(0).toDouble();
-            rule.addBindValue(kPoint);
-            rule.addBindValue(kod);
-            check(rule.exec(), "bare rule");
-            if (rule.next())
-                sum += rule.value(0).toDouble();
-        }
-        QStringList marks;
-        for (int i = 0; i < codes.size(); ++i)
-            marks << QStringLiteral("?");
-        QSqlQuery product(p.db(2));
-        product.setForwardOnly(true);
-        product.prepare(QStringLiteral("SELECT Код, l72, Потери%1 FROM dt010 WHERE Код IN (%2) ORDER BY Код, rowid")
-                            .arg(kitchen::kMonth)
-                            .arg(marks.join(QLatin1Char(','))));
-        for (int kod : codes)
-            product.addBindValue(kod);
-        check(product.exec(), "bare products");
-        while (product.next())
-            sum += product.value(2).toDouble();
-        benchmark::DoNotOptimize(sum);
-    });
-}
+// The floor: the queries adding needs, each prepared once on the program's connections and reused, so that
+// a dish costs only the reads themselves (the header, the product rows, the catalogue for the base's name,
+// per line the price row and the point of sale's rule, and the products' seasonal columns in one statement).
+const benchsupport::AddDishQueries kAddQueries{
+    QStringLiteral("SELECT l1, l3, l2 FROM bl_1 WHERE l1 = ? AND l2 <> '' AND l13 = '0'"),
+    QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM bl_1 WHERE l1 = ? AND l15 LIKE 'pro%'"),
+    QStringLiteral("SELECT * FROM Base_ID"),
+    QStringLiteral("SELECT Price, Nac, EdI FROM dt102 WHERE KodProd = ? AND ID_Sel > 0"),
+    QStringLiteral("SELECT Nac FROM dt102 WHERE ID_Real = ? AND KodProd = ?"),
+    QStringLiteral("SELECT Код, l72, Потери%1 FROM dt010 WHERE Код IN (%2) ORDER BY Код, rowid")};
 
 void BM_AddDish(benchmark::State &state)
 {
     Program &p = full();
+    benchsupport::BareAddDish bare(p.ctx, kAddQueries, kitchen::kLinesPerDish, kitchen::kMonth, true);
     compare(
-        state, "add_ms", [&] { return addDishNs(p); }, "bare_ms", [&] { return bareAddDishNs(p); }, 3.0);
+        state, "add_ms", [&] { return addDishNs(p); }, "bare_ms", [&] { return bare.addNs(kDish, kPoint); }, 1.5);
 }
 BENCHMARK(BM_AddDish)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

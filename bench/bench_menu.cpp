@@ -93,12 +93,9 @@ void BM_OpenWindowOnLargeBases(benchmark::State &state)
 {
     Env &small = openingEnv(1000);
     Env &large = openingEnv(1000000);
-    double smallNs = 0, largeNs = 0;
-    for (auto _ : state) {
-        smallNs += openWindowNs(small);
-        largeNs += openWindowNs(large);
-    }
-    benchsupport::reportRatio(state, "rows_1000000_ms", largeNs, "rows_1000_ms", smallNs, 1.5);
+    benchsupport::interleave(
+        state, "rows_1000000_ms", [&] { return openWindowNs(large); }, "rows_1000_ms",
+        [&] { return openWindowNs(small); }, 1.5);
 }
 BENCHMARK(BM_OpenWindowOnLargeBases)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -160,13 +157,10 @@ void BM_FirstSelectionOfALargeBase(benchmark::State &state)
     QTreeWidget bare;
     bare.resize(400, 600);
     bare.show();
-    double bareNs = 0, oursNs = 0;
-    for (auto _ : state) {
-        bareNs += bareSelectionNs(e, bare);
-        oursNs += windowSelectionNs(w);
-    }
+    benchsupport::interleave(
+        state, "window_ms", [&] { return windowSelectionNs(w); }, "bare_ms", [&] { return bareSelectionNs(e, bare); },
+        2.0);
     check(e.dialogs.boxes.isEmpty(), "messages during selection");
-    benchsupport::reportRatio(state, "window_ms", oursNs, "bare_ms", bareNs, 2.0);
 }
 BENCHMARK(BM_FirstSelectionOfALargeBase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -214,8 +208,9 @@ Env &addingEnv()
     return *e;
 }
 
-// The queries adding needs, on the same connections: the header, the product rows, the catalogue for the
-// base's name, and per line the price row, the point-of-sale rule and the product's seasonal columns.
+// The floor: the queries adding needs, on the same connections, each prepared once and reused (the least
+// reads that give the same dish: the header, the product rows, the catalogue for the base's name, per line
+// the price row and the point-of-sale rule, and the products' seasonal columns in one statement).
 const benchsupport::AddDishQueries kAddQueries{
     QStringLiteral("SELECT l1, l3, l2 FROM bl_main WHERE l1 = ? AND l2 <> '' AND l13 = '0'"),
     QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM bl_main WHERE l1 = ? AND l15 LIKE 'pro%'"),
@@ -224,25 +219,13 @@ const benchsupport::AddDishQueries kAddQueries{
     QStringLiteral("SELECT Nac FROM dt102 WHERE ID_Real = ? AND KodProd = ?"),
     QStringLiteral("SELECT Код, l72, Потери%1 FROM dt010 WHERE Код IN (%2) ORDER BY Код, rowid")};
 
-double bareAddNs(Env &e)
-{
-    return benchsupport::bareAddDishNs(e.ctx, kAddQueries, kDish, kLines, kMonth);
-}
-
-double addNs(Env &e)
-{
-    return benchsupport::addDishNs(e.ctx, e.dialogs, kDish, kLines);
-}
-
 void BM_AddDishOfTwentyLines(benchmark::State &state)
 {
     Env &e = addingEnv();
-    double bareNs = 0, oursNs = 0;
-    for (auto _ : state) {
-        bareNs += bareAddNs(e);
-        oursNs += addNs(e);
-    }
-    benchsupport::reportRatio(state, "add_ms", oursNs, "bare_ms", bareNs, 3.0);
+    benchsupport::BareAddDish bare(e.ctx, kAddQueries, kLines, kMonth, true);
+    benchsupport::interleave(
+        state, "add_ms", [&] { return benchsupport::addDishNs(e.ctx, e.dialogs, kDish, kLines); }, "bare_ms",
+        [&] { return bare.addNs(kDish, 2); }, 1.5);
 }
 BENCHMARK(BM_AddDishOfTwentyLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

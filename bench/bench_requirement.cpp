@@ -2,8 +2,8 @@
 // 2 000 products), each measured beside its yardstick in the same run:
 // (a) the requirement (figures, purchase units looked up, both sheets filled from the template and saved)
 //     against libxlsxwriter writing the same cells and formats from nothing;
-// (b) the re-costing (every product priced again, once) against the bare price queries it needs: per
-//     product the price row, its unit's coefficient and the point of sale's markup rule.
+// (b) the re-costing (every product priced again, once) against the bare price queries it needs, each
+//     prepared once: per product the price row, its unit's coefficient and the point of sale's markup rule.
 #include "bench_program.h"
 #include "bench_support.h"
 
@@ -81,7 +81,6 @@ struct Env : benchsupport::ScratchProgram {
                 p.setShortName(QStringLiteral("П%1").arg(kod));
                 p.setBrutto(10.0 + i);
                 p.setNetto(8.0 + i);
-                p.setPricedGross(10.0 + i);
                 p.setNameND(name);
                 p.setout(QStringLiteral("250"));
                 p.setID(QStringLiteral("Сборник рецептур"));
@@ -228,9 +227,16 @@ void BM_RequirementOfTwoHundredDishes(benchmark::State &state)
     const QString ours = dir.filePath(QStringLiteral("ours.xlsx")), theirs = dir.filePath(QStringLiteral("lxw.xlsx"));
     double oursNs = 0, theirsNs = 0;
     costing::ProductRequirement r;
+    bool theirsFirst = true;
     for (auto _ : state) {
+        if (theirsFirst && r.lines.empty())
+            requirementNs(e, ours, r); // the yardstick writes the figures the program worked out
+        if (theirsFirst)
+            theirsNs += xlsxwriterNs(r, theirs);
         oursNs += requirementNs(e, ours, r);
-        theirsNs += xlsxwriterNs(r, theirs);
+        if (!theirsFirst)
+            theirsNs += xlsxwriterNs(r, theirs);
+        theirsFirst = !theirsFirst;
     }
     benchsupport::reportRatio(state, "requirement_ms", oursNs, "xlsxwriter_ms", theirsNs, 2.0);
     state.counters["products"] = double(r.products.size());
@@ -242,40 +248,56 @@ BENCHMARK(BM_RequirementOfTwoHundredDishes)->Unit(benchmark::kMillisecond)->MinT
 
 // (b) ---------------------------------------------------------------------------------------------------------
 
-// The queries the re-costing needs, on the same connection: per distinct product its price row, the unit's
-// coefficient and the markup rule of the point of sale.
-double barePriceQueriesNs(Env &e, const QList<int> &codes)
-{
-    QElapsedTimer t;
-    t.start();
-    double sum = 0;
-    for (int kod : codes) {
-        QSqlQuery price(e.db(1));
-        price.setForwardOnly(true);
-        price.prepare(QStringLiteral("SELECT Price, Nac, EdI FROM dt102 WHERE KodProd = ? AND ID_Sel > 0"));
-        price.addBindValue(kod);
-        check(price.exec(), "bare price");
-        if (!price.next())
-            continue;
-        sum += price.value(0).toDouble();
-        QSqlQuery unit(e.db(1));
-        unit.setForwardOnly(true);
-        unit.prepare(QStringLiteral("SELECT Koef FROM dt105 WHERE ID = ?"));
-        unit.addBindValue(price.value(2).toInt());
-        check(unit.exec() && unit.next(), "bare unit");
-        sum += unit.value(0).toDouble();
-        QSqlQuery rule(e.db(1));
-        rule.setForwardOnly(true);
-        rule.prepare(QStringLiteral("SELECT Nac FROM dt102 WHERE ID_Real = ? AND KodProd = ?"));
-        rule.addBindValue(1);
-        rule.addBindValue(kod);
-        check(rule.exec(), "bare rule");
-        if (rule.next())
-            sum += rule.value(0).toDouble();
+// The floor of the re-costing: the queries it needs on the same connection, per distinct product its price
+// row, the unit's coefficient and the markup rule of the point of sale, each statement prepared once and
+// reused, so that a product costs only its three index lookups.
+class BarePriceQueries {
+public:
+    explicit BarePriceQueries(Env &e) : m_db(e.db(1)), m_price(m_db), m_unit(m_db), m_rule(m_db)
+    {
+        for (auto &[query, text] :
+             {std::pair{&m_price, QStringLiteral("SELECT Price, Nac, EdI FROM dt102 WHERE KodProd = ? AND ID_Sel > 0")},
+              std::pair{&m_unit, QStringLiteral("SELECT Koef FROM dt105 WHERE ID = ?")},
+              std::pair{&m_rule, QStringLiteral("SELECT Nac FROM dt102 WHERE ID_Real = ? AND KodProd = ?")}}) {
+            query->setForwardOnly(true);
+            check(query->prepare(text), "bare prepare");
+        }
     }
-    benchmark::DoNotOptimize(sum);
-    return double(t.nsecsElapsed());
-}
+
+    double ns(const QList<int> &codes)
+    {
+        QElapsedTimer t;
+        t.start();
+        double sum = 0;
+        check(m_db.transaction(), "bare read transaction");
+        for (int kod : codes) {
+            m_price.addBindValue(kod);
+            check(m_price.exec(), "bare price");
+            if (!m_price.next())
+                continue;
+            sum += m_price.value(0).toDouble();
+            const int unit = m_price.value(2).toInt();
+            m_price.finish();
+            m_unit.addBindValue(unit);
+            check(m_unit.exec() && m_unit.next(), "bare unit");
+            sum += m_unit.value(0).toDouble();
+            m_unit.finish();
+            m_rule.addBindValue(1);
+            m_rule.addBindValue(kod);
+            check(m_rule.exec(), "bare rule");
+            if (m_rule.next())
+                sum += m_rule.value(0).toDouble();
+            m_rule.finish();
+        }
+        check(m_db.commit(), "bare read transaction end");
+        benchmark::DoNotOptimize(sum);
+        return double(t.nsecsElapsed());
+    }
+
+private:
+    QSqlDatabase m_db;
+    QSqlQuery m_price, m_unit, m_rule;
+};
 
 double recostNs(Env &e)
 {
@@ -300,12 +322,9 @@ void BM_RecostOfTwoHundredDishes(benchmark::State &state)
                 codes.append(kod);
             }
         }
-    double bareNs = 0, oursNs = 0;
-    for (auto _ : state) {
-        bareNs += barePriceQueriesNs(e, codes);
-        oursNs += recostNs(e);
-    }
-    benchsupport::reportRatio(state, "recost_ms", oursNs, "bare_ms", bareNs, 2.0);
+    BarePriceQueries bare(e);
+    benchsupport::interleave(
+        state, "recost_ms", [&] { return recostNs(e); }, "bare_ms", [&] { return bare.ns(codes); }, 1.5);
     state.counters["products"] = double(codes.size());
     check(e.dialogs.boxes.isEmpty(), "messages during the re-costing");
 }

@@ -90,11 +90,11 @@ struct Env {
                                           "+ (n % 97) / 100.0 END, CASE WHEN n % %4 = 0 THEN 5 ELSE 10 + n % %4 END "
                                           "FROM generate_series(0, %5) n;\n"
                                           "ANALYZE")
-                                .arg(kRows)
-                                .arg(kProducts)
-                                .arg(kMonth)
-                                .arg(kPriceRowsPerProduct)
-                                .arg(kProducts * kPriceRowsPerProduct - 1));
+                               .arg(kRows)
+                               .arg(kProducts)
+                               .arg(kMonth)
+                               .arg(kPriceRowsPerProduct)
+                               .arg(kProducts * kPriceRowsPerProduct - 1));
         ctx.paths.server = connection;
         ctx.registry.setServer({connection, {}});
         ctx.registry.setCatalogueTable(ctx.paths.tables.tableBlBases);
@@ -114,9 +114,10 @@ struct Env {
                                           "0 THEN '0' ELSE (n % 5)::text END, CASE WHEN n % 5 = 0 THEN NULL ELSE "
                                           "((n % %1) + 1)::text END, CASE WHEN n % 5 = 0 THEN 'bld' ELSE 'pro' END, "
                                           "'10,5', '8', 'Продукт ' || n FROM generate_series(0, 1999) n")
-                                .arg(kProducts));
-        ctx.registry.execute(3, QStringLiteral("INSERT INTO bl_main (l1, l2, l3, l13, l15) VALUES (?, '150/50', '77', "
-                                               "'0', 'bld')"),
+                               .arg(kProducts));
+        ctx.registry.execute(3,
+                             QStringLiteral("INSERT INTO bl_main (l1, l2, l3, l13, l15) VALUES (?, '150/50', '77', "
+                                            "'0', 'bld')"),
                              {kDish});
         for (int i = 1; i <= kLines; ++i)
             ctx.registry.execute(3,
@@ -144,7 +145,9 @@ Env &env()
 
 // --- (a) the walk ---
 
-// The rows as the server happens to have them, or in the stored (key) order the registry guarantees.
+// Floor: a forward-only QSqlQuery over the same table on the same connection, three values read a row; the
+// least that brings the same 100 000 rows' values into the program, as it asks the server once and reads each
+// value once. The rows as the server happens to have them, or in the stored (key) order the registry guarantees.
 double bareWalk(const QSqlDatabase &db, bool inKeyOrder = false)
 {
     return benchsupport::bareWalkGoods(db, inKeyOrder ? QStringLiteral("SELECT * FROM goods ORDER BY \"ID\"")
@@ -198,7 +201,8 @@ BENCHMARK(BM_ServerWalkRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // --- (b) adding a dish ---
 
-// The queries adding needs, on the same connections, written as the server reads them.
+// The floor: the queries adding needs, on the same connections, written as the server reads them and
+// prepared once on it, so that a dish costs only the round trips of the reads themselves.
 const benchsupport::AddDishQueries kAddQueries{
     QStringLiteral("SELECT l1, l3, l2 FROM bl_main WHERE l1 = ? AND l2 <> '' AND l13 = '0'"),
     QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM bl_main WHERE l1 = ? AND l15 ILIKE 'pro%'"),
@@ -207,11 +211,6 @@ const benchsupport::AddDishQueries kAddQueries{
                    "\"ID_Sel\" > 0"),
     QStringLiteral("SELECT \"Nac\" FROM dt102 WHERE \"ID_Real\" = ? AND \"KodProd\" = ?"),
     QStringLiteral("SELECT \"Код\", l72, \"Потери%1\" FROM dt010 WHERE \"Код\" IN (%2) ORDER BY \"Код\", norvena_row")};
-
-double bareAddNs(Env &e)
-{
-    return benchsupport::bareAddDishNs(e.ctx, kAddQueries, kDish, kLines, kMonth);
-}
 
 double addNs(Env &e)
 {
@@ -223,12 +222,9 @@ double addNs(Env &e)
 void BM_ServerAddDishOfTwentyLines(benchmark::State &state)
 {
     Env &e = env();
-    double bareNs = 0, oursNs = 0;
-    for (auto _ : state) {
-        bareNs += bareAddNs(e);
-        oursNs += addNs(e);
-    }
-    benchsupport::reportRatio(state, "add_ms", oursNs, "bare_ms", bareNs, 3.0);
+    benchsupport::BareAddDish bare(e.ctx, kAddQueries, kLines, kMonth, false);
+    benchsupport::interleave(
+        state, "add_ms", [&] { return addNs(e); }, "bare_ms", [&] { return bare.addNs(kDish, 2); }, 3.0);
 }
 BENCHMARK(BM_ServerAddDishOfTwentyLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -275,9 +271,10 @@ double bareStoreNs(Env &e)
     del.addBindValue(QStringLiteral("Основное"));
     check(del.exec(), "bare delete");
     QSqlQuery ins(db);
-    ins.prepare(QStringLiteral("INSERT INTO \"Menu\" (\"ID_Real\", \"Date\", \"NameMenu\", \"BaseName\", \"NameBl\", "
-                               "\"Code_Dish\", \"Out\", \"Kol\", \"KodProd\", \"Price\", \"Brutto\", \"Netto\", \"SN\", "
-                               "\"FN\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    ins.prepare(
+        QStringLiteral("INSERT INTO \"Menu\" (\"ID_Real\", \"Date\", \"NameMenu\", \"BaseName\", \"NameBl\", "
+                       "\"Code_Dish\", \"Out\", \"Kol\", \"KodProd\", \"Price\", \"Brutto\", \"Netto\", \"SN\", "
+                       "\"FN\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int d = 1; d <= kMenuDishes; ++d) {
         for (int l = 1; l <= kMenuLines; ++l) {
             const QVariantList values = {1,
@@ -325,9 +322,15 @@ void BM_ServerStoreMenuOfTwoHundredDishes(benchmark::State &state)
     Env &e = env();
     composeMenu(e.ctx.menu);
     double bareNs = 0, oursNs = 0;
+    bool bareFirst = true;
     for (auto _ : state) {
-        bareNs += bareStoreNs(e);
+        // each side replaces what the other stored: both find one stored menu of the same rows
+        if (bareFirst)
+            bareNs += bareStoreNs(e);
         oursNs += storeNs(e);
+        if (!bareFirst)
+            bareNs += bareStoreNs(e);
+        bareFirst = !bareFirst;
     }
     QSqlQuery q(e.db(1));
     check(q.exec(QStringLiteral("SELECT count(*) FROM \"Menu\"")) && q.next() &&

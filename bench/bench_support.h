@@ -40,6 +40,28 @@ inline void reportRatio(benchmark::State &state, const char *measuredName, doubl
     state.counters["limit"] = limit;
 }
 
+// Runs a measured side and its floor in turn within each iteration, the one first that went second the
+// time before, so that neither always finds the caches as the other left them; each returns the
+// nanoseconds it took. Reports both and their ratio as reportRatio does.
+template <class Measured, class Floor>
+void interleave(benchmark::State &state, const char *measuredName, Measured &&measured, const char *floorName,
+                Floor &&floor, double limit)
+{
+    double measuredNs = 0, floorNs = 0;
+    bool floorFirst = true;
+    for (auto _ : state) {
+        if (floorFirst) {
+            floorNs += floor();
+            measuredNs += measured();
+        } else {
+            measuredNs += measured();
+            floorNs += floor();
+        }
+        floorFirst = !floorFirst;
+    }
+    reportRatio(state, measuredName, measuredNs, floorName, floorNs, limit);
+}
+
 // A new T that lives until the application ends: the kept objects are destroyed before the application
 // object is, as their database connections must close before it does.
 template <class T, class... Args> T &keepUntilExit(Args &&...args)

@@ -12,6 +12,7 @@ packages=(
   libqt6sql6-psql                                                       # bases on a PostgreSQL server
   libpq-dev                                                             # row identities read from the server driver's result
   postgresql                                                            # tests start a private cluster
+  sqlite3                                                               # bench_to_server's floor reads the bases
   locales                                                               # ru_RU.UTF-8 and en_US.UTF-8 for the tests
   librsvg2-bin                                                          # icon PNGs rendered from the SVG
   desktop-file-utils appstream file                                     # install test: desktop entry, metainfo, icons

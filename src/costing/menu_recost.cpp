@@ -1,11 +1,13 @@
 #include "costing/menu_recost.h"
 
 #include "costing/workbook_helpers.h"
+#include "data/connection_registry.h"
 #include "model/menu_model.h"
 #include "platform/dialogs.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
 #include "products/price_lookup.h"
+#include "products/product_tables.h"
 #include "startup/app_context.h"
 
 #include <QDir>
@@ -26,6 +28,28 @@ std::optional<double> percentOf(double difference, double base)
         return std::nullopt;
     const double p = difference / base * 100.0;
     return std::isfinite(p) ? std::optional<double>(p) : std::nullopt;
+}
+
+// Whether the product's single price row holds no price (NULL or an empty text). The lookup prices such a
+// row 0, yet the product has no more a price than one without a row.
+bool priceIsEmpty(startup::AppContext &ctx, qint32 productCode)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(products::kCalcConnection);
+    reg.requireQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 > 0")
+                         .arg(products::price::Price, data::quoteName(products::pricesTable(ctx)),
+                              products::price::KodProd, products::price::ID_Sel),
+                     {productCode == 0 ? 1 : productCode});
+    return reg.BD_Count() == 1 && !products::numberField(products::price::Price, reg.BD_Field(products::price::Price));
+}
+
+// Today's price of a product as the re-costing takes it: a price row without a price counts as none.
+products::PriceQuote todaysQuote(startup::AppContext &ctx, qint32 productCode, qint32 pointOfSale)
+{
+    products::PriceQuote quote = products::priceQuote(ctx, 0, productCode, true, pointOfSale, true);
+    if (quote.priced && quote.value == 0 && priceIsEmpty(ctx, productCode))
+        quote.priced = false;
+    return quote;
 }
 
 } // namespace
@@ -58,12 +82,11 @@ MenuRecost recostMenu(startup::AppContext &ctx, model::MenuModel &menu, qint32 p
                 bool ok = false;
                 const qint32 number = rl.code.toInt(&ok);
                 // A code that is no number has no price row; adding such a dish is refused anyway.
-                quote = quotes.insert(rl.code, ok ? products::priceQuote(ctx, 0, number, true, pointOfSale, true)
-                                                  : products::PriceQuote());
+                quote = quotes.insert(rl.code, ok ? todaysQuote(ctx, number, pointOfSale) : products::PriceQuote());
             }
             rl.priced = quote->priced;
-            const double gross = line.pricedGross() != 0 ? line.pricedGross() : line.Brutto();
-            rl.newCost = quote->value * gross;
+            // Priced on the line's gross mass, as adding the dish prices it.
+            rl.newCost = quote->value * line.Brutto();
             if (!rl.priced && !rd.unpriced.contains(rl.product))
                 rd.unpriced.append(rl.product);
             rd.oldCost += rl.oldCost;

@@ -1,8 +1,8 @@
 #pragma once
 // Re-costing: what the dishes of the menu cost at today's prices. Every product line is priced again exactly
 // as adding the dish now would price it (the product's single price row with its own markup, the point of
-// sale's markup rule, the unit coefficient and the global markup, times the gross mass the line was priced
-// on); the dish's extra markup is kept. Nothing changes in the model until the new costs are applied, and
+// sale's markup rule, the unit coefficient and the global markup, times the line's gross mass); the dish's
+// extra markup is kept. Nothing changes in the model until the new costs are applied, and
 // nothing is written to the menu table. No widgets here.
 #include "costing/product_requirement.h"
 
@@ -31,6 +31,7 @@ struct RecostLine {
     QString product;
     double oldCost = 0; // En, one portion
     double newCost = 0; // today's price * gross mass; 0 when the product has no price now
+    // Whether the product has a price now: exactly one price row, and that row holds a price.
     bool priced = false;
 };
 

@@ -34,12 +34,6 @@ std::optional<qint32> productNumber(const QString &code)
     return ok ? std::optional<qint32>(v) : std::nullopt;
 }
 
-// The gross mass a line's cost was priced on.
-double pricedGross(const model::clsProds &line)
-{
-    return line.pricedGross() != 0 ? line.pricedGross() : line.Brutto();
-}
-
 void writeHeader(xlsx::Workbook &wb, const RequirementHeader &header)
 {
     wb.setText(requirementLayout::kDateRow, requirementLayout::kValueColumn, dateText(header.date));
@@ -118,8 +112,8 @@ ProductRequirement productRequirement(startup::AppContext &ctx, model::MenuModel
                                       const std::vector<DishPortions> &dishes)
 {
     struct Accumulator {
-        double pricedCost = 0;   // cost * portions over lines with a priced gross mass
-        double pricedWeight = 0; // priced gross * portions * coefficient
+        double pricedCost = 0;   // cost * portions over lines with a gross mass
+        double pricedWeight = 0; // gross * portions * coefficient
         double cost1 = 0;        // the same for one portion of each line: the price when no portion is asked
         double weight1 = 0;
     };
@@ -168,7 +162,8 @@ ProductRequirement productRequirement(startup::AppContext &ctx, model::MenuModel
             const double sum = line.En() * portions;
             p.quantity += quantity;
             p.sum += sum;
-            const double gross = pricedGross(line);
+            // A line is priced on its gross mass, so the unit price times the quantity gives the sum.
+            const double gross = line.Brutto();
             if (gross != 0) {
                 a.pricedCost += sum;
                 a.pricedWeight += gross * portions * unit.coefficient;

@@ -62,8 +62,8 @@ struct RequirementProduct {
     QString unit; // the purchase unit's name; "г" when the product has none
     double coefficient = 1;
     double quantity = 0; // sum of gross mass * portions * coefficient
-    // Line cost / the gross mass it was priced on / coefficient, weighted by portions; empty when no line
-    // of the product has a gross mass.
+    // Line cost / its gross mass / coefficient, weighted by portions; empty when no line of the product has
+    // a gross mass.
     std::optional<double> unitPrice;
     double sum = 0; // sum of line cost * portions
 };

@@ -222,11 +222,11 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &dishName, const Q
         }
     }
 
-    // Costs from the recipe's gross mass, before the seasonal correction.
-    std::vector<double> costs;
-    costs.reserve(rows.size());
+    // The price of every product for the point of sale.
+    std::vector<double> prices;
+    prices.reserve(rows.size());
     for (const ProductRow &row : rows)
-        costs.push_back(products::Prod_Price(ctx, 0, row.code, true, pointOfSale, true) * row.gross);
+        prices.push_back(products::Prod_Price(ctx, 0, row.code, true, pointOfSale, true));
 
     const QString baseName = reg.BD_BaseName(baseTable);
 
@@ -264,8 +264,8 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &dishName, const Q
         line.setNameND(dishName);
         line.setout(outText);
         line.setID(baseName);
-        line.setEn(costs[i]);
-        line.setPricedGross(rows[i].gross);
+        // The cost is priced on the gross mass the line is issued in: for a seasonal product the month's.
+        line.setEn(prices[i] * grossShown[i]);
     }
     const int k = menuModel.compositionIsSingleEmpty() ? 1 : menuModel.appendComposition();
     menuModel.Composition(k) = std::move(lines);

@@ -1,7 +1,7 @@
 #pragma once
 // Adding a dish to the menu: its recipe read from its dish base, scaled to the output asked for, every
-// product priced for the point of sale, seasonal gross masses corrected for the current month, and the
-// result recorded in the menu model. No widgets here.
+// product priced for the point of sale, seasonal gross masses corrected for the current month, each line
+// costed on the gross mass it ends up with, and the result recorded in the menu model. No widgets here.
 #include <QString>
 #include <QtGlobal>
 

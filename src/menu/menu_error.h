@@ -11,4 +11,11 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
+// The menu table cannot be written at all (a read-only file or folder, a full disk, a server that refuses
+// the write): no variant can be stored, so storing the menu stops at the first.
+class MenuWriteError : public MenuError {
+public:
+    using MenuError::MenuError;
+};
+
 } // namespace menu

@@ -9,6 +9,7 @@
 #include "startup/app_context.h"
 #include "startup/settings_store.h"
 
+#include <QDir>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -153,47 +154,114 @@ std::optional<QDate> menuDateFromText(const QString &text)
     return d;
 }
 
+namespace {
+
+// Whether an engine error says that the menu table cannot be written at all, whatever is written: a file
+// that is read-only, whose disk is full or whose folder takes no journal; a server that refuses the write.
+bool cannotWrite(data::ConnectionRegistry &reg, int connection, const data::EngineError &e)
+{
+    if (e.number() == data::kReadOnly || e.number() == data::kNoPermission)
+        return true;
+    if (reg.isServer(connection))
+        return e.number() == 25006 /* read_only_sql_transaction */ || e.number() == 53100 /* disk_full */;
+    // SQLite's extended codes keep the primary one in the low byte.
+    const int primary = e.number() & 0xff;
+    return primary == 8 /* read only */ || primary == 13 /* full */ || primary == 14 /* cannot open the journal */;
+}
+
+// "Меню "Основное" не сохранено.\nФайл «…/db101.mdb» недоступен для записи.\n" + the engine's text.
+MenuWriteError notWritable(data::ConnectionRegistry &reg, int connection, const QString &variant,
+                           const data::EngineError &e)
+{
+    const QString where =
+        reg.isServer(connection)
+            ? QStringLiteral("База на сервере «%1» недоступна для записи.")
+                  .arg(data::serverDisplayName(reg.server().connection))
+            : QStringLiteral("Файл «%1» недоступен для записи.").arg(QDir::toNativeSeparators(reg.currentPath()));
+    return MenuWriteError(menuNotStoredText(variant, where + QLatin1Char('\n') + e.description()));
+}
+
+} // namespace
+
 StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale, int variant)
 {
     model::MenuModel &menuModel = ctx.menu;
     const QString name = menuModel.MenuNames.value(variant - 1);
     const std::vector<StoredRow> rows = rowsOfVariant(menuModel, variant);
     const QString table = menuTable(ctx);
+    const QString where = QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?");
+    const QVariantList key{pointOfSale, dateText, name};
+    const QString lock = QStringLiteral("menu\n%1\n%2\n%3").arg(dateText).arg(pointOfSale).arg(name);
     data::ConnectionRegistry &reg = ctx.registry;
-
-    // One write transaction from the check to the last row: the check, the question, the delete and the
-    // inserts see one state, so two copies storing the same menu at once cannot both find it absent (the
-    // second waits until the first has committed, and then finds it stored); the old menu goes only
-    // together with the new one's rows.
     const int calc = products::kCalcConnection.toInt();
-    reg.BD_Select(products::kCalcConnection);
-    data::Transaction transaction(reg, calc, data::Transaction::Kind::Write);
-    reg.lockKey(calc, QStringLiteral("menu\n%1\n%2\n%3").arg(dateText).arg(pointOfSale).arg(name));
-    reg.requireQuery(QStringLiteral("SELECT ID FROM ") + table +
-                         QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"),
-                     {pointOfSale, dateText, name});
-    const bool exists = reg.BD_Count() > 0;
-    if (exists && ctx.dialogs.message(name + QStringLiteral(" на ") + dateText + QLatin1Char('\n') +
-                                          QStringLiteral(" уже существует в базе.") + QLatin1Char('\n') +
-                                          QStringLiteral(" Удалить его?"),
-                                      QStringLiteral("Удаление меню"), platform::Icon::Question,
-                                      platform::Buttons::YesNo) != platform::Button::Yes)
-        return StoreResult::Kept;
 
-    reg.BD_Select(products::kCalcConnection);
-    if (exists)
-        reg.BD_Execute(QStringLiteral("DELETE FROM ") + table +
-                           QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"),
-                       {pointOfSale, dateText, name});
-    const QString insert =
-        QStringLiteral("INSERT INTO ") + table +
-        QStringLiteral(" (ID_Real, Date, NameMenu, BaseName, NameBl, Code_Dish, Out, Kol, KodProd, Price, Brutto, "
-                       "Netto, SN, FN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const StoredRow &r : rows)
-        reg.BD_Execute(insert, {pointOfSale, dateText, name, r.baseName, r.dishName, r.dishCode, r.out, r.markup,
-                                r.productCode, r.price, r.gross, r.net, r.shortName, r.fullName});
-    transaction.commit();
-    return StoreResult::Stored;
+    auto storedMenuExists = [&] {
+        reg.BD_Select(products::kCalcConnection);
+        reg.requireQuery(QStringLiteral("SELECT count(*) AS StoredRows FROM ") + table + where, key);
+        const bool exists = reg.BD_Field(QStringLiteral("StoredRows")).toLongLong() > 0;
+        reg.finishReading(calc); // no read of ours holds the file while the user answers
+        return exists;
+    };
+    // Runs a write on the menu table; one that cannot happen at all becomes MenuWriteError naming the file.
+    auto writing = [&](const std::function<void()> &write) {
+        try {
+            write();
+        } catch (const data::EngineError &e) {
+            if (dynamic_cast<const data::ReportedError *>(&e) || !cannotWrite(reg, calc, e))
+                throw;
+            reg.BD_Select(products::kCalcConnection);
+            throw notWritable(reg, calc, name, e);
+        }
+    };
+
+    // The question is asked with no lock held: while it is open, other workstations store their menus and
+    // edit prices. Before it is asked, the delete that Yes makes is tried and undone, so that a file or
+    // server that takes no write is said so instead of asked about. The write then takes the lock (one
+    // transaction from the check to the last row: two copies storing the same menu at once cannot both find
+    // it absent, and the old menu goes only together with the new one's rows) and looks again: a menu that
+    // has been stored meanwhile is asked about before it is replaced.
+    bool agreed = false;
+    for (;;) {
+        if (!agreed && storedMenuExists()) {
+            writing([&] {
+                reg.BD_Select(products::kCalcConnection);
+                data::Transaction trial(reg, calc, data::Transaction::Kind::Write);
+                reg.lockKey(calc, lock);
+                reg.BD_Execute(QStringLiteral("DELETE FROM ") + table + where, key);
+            }); // leaving the scope rolls the trial back
+            if (ctx.dialogs.message(name + QStringLiteral(" на ") + dateText + QLatin1Char('\n') +
+                                        QStringLiteral(" уже существует в базе.") + QLatin1Char('\n') +
+                                        QStringLiteral(" Удалить его?"),
+                                    QStringLiteral("Удаление меню"), platform::Icon::Question,
+                                    platform::Buttons::YesNo) != platform::Button::Yes)
+                return StoreResult::Kept;
+            agreed = true;
+        }
+        bool stored = false;
+        writing([&] {
+            reg.BD_Select(products::kCalcConnection);
+            data::Transaction transaction(reg, calc, data::Transaction::Kind::Write);
+            reg.lockKey(calc, lock);
+            reg.requireQuery(QStringLiteral("SELECT count(*) AS StoredRows FROM ") + table + where, key);
+            const bool exists = reg.BD_Field(QStringLiteral("StoredRows")).toLongLong() > 0;
+            if (exists && !agreed)
+                return; // stored by another workstation since the look: ask first
+            reg.BD_Select(products::kCalcConnection);
+            if (exists)
+                reg.BD_Execute(QStringLiteral("DELETE FROM ") + table + where, key);
+            const QString insert =
+                QStringLiteral("INSERT INTO ") + table +
+                QStringLiteral(" (ID_Real, Date, NameMenu, BaseName, NameBl, Code_Dish, Out, Kol, KodProd, Price, "
+                               "Brutto, Netto, SN, FN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            for (const StoredRow &r : rows)
+                reg.BD_Execute(insert, {pointOfSale, dateText, name, r.baseName, r.dishName, r.dishCode, r.out,
+                                        r.markup, r.productCode, r.price, r.gross, r.net, r.shortName, r.fullName});
+            transaction.commit();
+            stored = true;
+        });
+        if (stored)
+            return StoreResult::Stored;
+    }
 }
 
 int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &askPointOfSale, int *dishes)
@@ -219,6 +287,10 @@ int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<q
                 if (dishes)
                     *dishes += menuModel.Rations(v).colBludo().Count();
             }
+        } catch (const MenuWriteError &e) {
+            // Nothing of this menu can be written: the other variants are not tried.
+            ctx.dialogs.message(e.message(), kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
+            break;
         } catch (const MenuError &e) {
             ctx.dialogs.message(e.message(), kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
         } catch (const data::EngineError &e) {

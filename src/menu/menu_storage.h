@@ -33,14 +33,18 @@ enum class StoreResult {
 
 // SaveMenuToBase: stores the variant (its number) of the context's menu for dateText and pointOfSale.
 // A stored menu of the same date, point of sale and variant name is replaced only when the user agrees;
-// the replacement runs in one transaction, so a failure leaves the stored menu as it was. A dish that cannot
-// be stored (an output or product code that is not a number) throws MenuError before anything is asked or
-// written.
+// the question is asked while nothing is locked, and the replacement runs in one transaction that looks
+// again first (a menu stored meanwhile by another workstation is asked about), so a failure leaves the
+// stored menu as it was. A dish that cannot be stored (an output or product code that is not a number)
+// throws MenuError before anything is asked or written; a menu table that cannot be written at all (a
+// read-only file or folder, a server refusing the write) throws MenuWriteError naming the file or
+// server, also before anything is asked.
 StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale, int variant);
 
 // Save_Menu: every variant with dishes is stored; a variant without dishes gets "В меню: <name>\nнет
 // рецептур". askPointOfSale is called once, when the first variant with dishes is stored. A variant that
-// cannot be stored is reported and the next one goes on. Returns the number of variants written.
+// cannot be stored is reported and the next one goes on, unless the menu table cannot be written at all:
+// then that is reported once and nothing more is tried. Returns the number of variants written.
 // `dishes`, when given, receives the number of dishes of the variants stored.
 int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &askPointOfSale,
               int *dishes = nullptr);

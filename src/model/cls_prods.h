@@ -77,15 +77,6 @@ private:
     NORVENA_TEXT(ID)
     NORVENA_TEXT(ID_Prod)
     NORVENA_PROP(qint16, Expand, 0)
-
-public:
-    // The gross mass the line's cost was priced on: the recipe's, before a seasonal correction changed
-    // Brutto. 0 when not known (a line loaded from a stored menu, which keeps only Brutto).
-    double pricedGross() const { return m_pricedGross; }
-    void setPricedGross(double value) { m_pricedGross = value; }
-
-private:
-    double m_pricedGross = 0.0;
 };
 
 #undef NORVENA_PROP

@@ -157,10 +157,54 @@ private slots:
         QCOMPARE(model::MenuModel::salePrice(0, f->ctx.menu.Dish_Cost(1)), storedBorsch);
     }
 
-    // A product without a price row now: the dish is marked, not priced as if it cost nothing.
+    // No price changed since the menu was stored: the stored menu re-costs to what it cost when it was composed,
+    // to the cent, the seasonal products included. Борщ on 22 December for Столовая (no rules): beet
+    // 0.0396 * 40 / 0.80, cabbage 0.0308 * 40 / 0.80, potatoes 0.0352 * 40 / 0.70, carrots 0.0418 * 10 / 0.80,
+    // onion 0.0385 * 12, tomato paste 0.273 * 7.5, oil 0.162 * 5, sugar 0.078 * 2.5, greens 0.72 * 3 = 11.7284.
+    void recostOfAnUnchangedStoredMenu()
+    {
+        // The menu as it was composed, before it was stored.
+        f->ctx.menu.reset(batchtest::kVariants);
+        QVERIFY(menu::Add_Bludo_To_Menu(f->ctx, QStringLiteral("Борщ"), QStringLiteral("bl_soups"), 0, 1, 1) > 0);
+        QVERIFY(menu::Add_Bludo_To_Menu(f->ctx, QStringLiteral("Котлеты рубленые из говядины"),
+                                        QStringLiteral("bl_mains"), 0, 1, 1) > 0);
+        QVERIFY(menu::Add_Bludo_To_Menu(f->ctx, QStringLiteral("Чай с лимоном"), QStringLiteral("bl_soups"), 0, 1, 1) >
+                0);
+        QVERIFY(menu::Add_Bludo_To_Menu(f->ctx, QStringLiteral("Щи из свежей капусты"), QStringLiteral("bl_soups"), 300,
+                                        2, 1) > 0);
+        const QStringList names{QStringLiteral("Борщ"), QStringLiteral("Котлеты рубленые из говядины"),
+                                QStringLiteral("Чай с лимоном"), QStringLiteral("Щи из свежей капусты")};
+        QStringList expected;
+        double total = 0;
+        // A stored menu loads grouped by dish base: Борщ and Чай (soups) before the cutlets.
+        for (int id : {1, 3, 2, 4}) {
+            const double price = f->ctx.menu.Dish_Cost(id);
+            total += price;
+            const QString shown = costing::formatFixed2(price);
+            expected << QStringLiteral("%1 (%2): было %3, стало %3, 0,00 %")
+                            .arg(names.at(id - 1), batchtest::kVariants.at(id == 4 ? 1 : 0), shown);
+        }
+        expected << QStringLiteral("Итого по меню: было %1, стало %1, 0,00 %").arg(costing::formatFixed2(total));
+        QCOMPARE(expected.at(0), QStringLiteral("Борщ (Основное меню): было 11,73, стало 11,73, 0,00 %"));
+
+        const batchtest::RunResult r = f->run(base(f->batchFolder()) << QStringLiteral("--recost"));
+        QCOMPARE(r.err, QStringList());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, expected);
+    }
+
+    // A product without a price now, no price row or a row without a price: the dish is marked, not priced as
+    // if it cost nothing.
+    void recostMarksProductsWithoutAPrice_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("no price row") << QStringLiteral("DELETE FROM dt102 WHERE KodProd = 3");
+        QTest::newRow("a row without a price") << QStringLiteral("UPDATE dt102 SET Price = NULL WHERE KodProd = 3");
+    }
     void recostMarksProductsWithoutAPrice()
     {
-        f->exec(1, QStringLiteral("DELETE FROM dt102 WHERE KodProd = 3"));
+        QFETCH(QString, change);
+        f->exec(1, change);
         const batchtest::RunResult r = f->run(base(f->batchFolder()) << QStringLiteral("--recost"));
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out.size(), 5);

@@ -40,7 +40,7 @@ double number(const Workbook &wb, const QString &ref)
     return c.number;
 }
 
-// The sale price a menu-tree dish text shows: "Борщ [11,59] [250]" -> "11,59".
+// The sale price a menu-tree dish text shows: "Борщ [12,05] [250]" -> "12,05".
 QString shownPrice(const QString &nodeText)
 {
     const int open = nodeText.indexOf(QStringLiteral(" ["));
@@ -48,23 +48,24 @@ QString shownPrice(const QString &nodeText)
 }
 
 // Борщ of the demo base on 10 March, for the canteen (no point-of-sale rules, no global markup): each line
-// costs price x own markup x unit coefficient x the recipe's gross mass; beet, cabbage, potatoes and carrots
-// are seasonal, so their gross mass on the card is net / March retention.
+// costs price x own markup x unit coefficient x the gross mass the card states; beet, cabbage, potatoes and
+// carrots are seasonal, so that gross mass is net / March retention.
 struct DemoLine {
     const char *name;
     double cardGross; // gross mass of one portion as the card states it
-    double en;        // cost of one portion
+    double price;     // the product's price for one gram: purchase price x own markup x unit coefficient
+    double en() const { return price * cardGross; } // cost of one portion
 };
 const DemoLine kBorschLines[] = {
-    {"Свекла столовая", 40 / 0.75, 36 * 1.1 * 0.001 * 50},
-    {"Капуста белокочанная", 40 / 0.80, 28 * 1.1 * 0.001 * 50},
-    {"Картофель продовольственный", 40 / 0.65, 32 * 1.1 * 0.001 * 53.3},
-    {"Морковь столовая", 10 / 0.75, 38 * 1.1 * 0.001 * 12.5},
-    {"Лук репчатый", 12, 35 * 1.1 * 0.001 * 12},
-    {"Томатная паста", 7.5, 260 * 1.05 * 0.001 * 7.5},
-    {"Масло подсолнечное рафинированное", 5, 150 * 1.08 * 0.001 * 5},
-    {"Сахар-песок", 2.5, 78 * 0.001 * 2.5},
-    {"Зелень", 3, 600 * 1.2 * 0.001 * 3},
+    {"Свекла столовая", 40 / 0.75, 36 * 1.1 * 0.001},
+    {"Капуста белокочанная", 40 / 0.80, 28 * 1.1 * 0.001},
+    {"Картофель продовольственный", 40 / 0.65, 32 * 1.1 * 0.001},
+    {"Морковь столовая", 10 / 0.75, 38 * 1.1 * 0.001},
+    {"Лук репчатый", 12, 35 * 1.1 * 0.001},
+    {"Томатная паста", 7.5, 260 * 1.05 * 0.001},
+    {"Масло подсолнечное рафинированное", 5, 150 * 1.08 * 0.001},
+    {"Сахар-песок", 2.5, 78 * 0.001},
+    {"Зелень", 3, 600 * 1.2 * 0.001},
 };
 
 } // namespace
@@ -119,8 +120,8 @@ private slots:
     {
         double s = 0;
         for (const DemoLine &l : kBorschLines)
-            s += l.en;
-        QCOMPARE(trvMenu()->node(QStringLiteral("blu00010001")).text(), QStringLiteral("Борщ [11,59] [250]"));
+            s += l.en();
+        QCOMPARE(trvMenu()->node(QStringLiteral("blu00010001")).text(), QStringLiteral("Борщ [12,05] [250]"));
 
         trvMenu()->setSelectedNode(trvMenu()->node(QStringLiteral("blu00010001")));
         QStringList status, paths;
@@ -150,8 +151,10 @@ private slots:
             QCOMPARE(number(wb, "A" + row), double(i + 1));
             QCOMPARE(wb.cell("B" + row).text, QString::fromUtf8(l.name));
             QCOMPARE(number(wb, "I" + row), l.cardGross * 100);
-            QCOMPARE(number(wb, "J" + row), l.en / l.cardGross);
-            QCOMPARE(number(wb, "L" + row), l.en * 100);
+            // Норма x Цена = Сумма on every line, the price being the product's own.
+            QCOMPARE(number(wb, "J" + row), l.price);
+            QCOMPARE(number(wb, "L" + row), l.en() * 100);
+            QCOMPARE(number(wb, "I" + row) / 100 * number(wb, "J" + row), number(wb, "L" + row) / 100);
         }
         QCOMPARE(wb.cell("A8").borders.top, BorderStyle::Medium);
         QCOMPARE(wb.cell("L16").borders.bottom, BorderStyle::Medium);
@@ -175,7 +178,7 @@ private slots:
         f->dialogs.inputs.enqueue(QStringLiteral("15"));
         w->cPMenu_Click(menu::frmMenu::mnuCorPrice);
         QCOMPARE(f->dialogs.boxes.size(), 1);
-        QCOMPARE(f->dialogs.last().defaultText, QStringLiteral("11,59"));
+        QCOMPARE(f->dialogs.last().defaultText, QStringLiteral("12,05"));
         QCOMPARE(trvMenu()->node(QStringLiteral("blu00010001")).text(), QStringLiteral("Борщ [15,00] [250]"));
         QCOMPARE(trvMenu()->selectedNode().key(), QStringLiteral("blu00010001"));
 
@@ -183,7 +186,7 @@ private slots:
         w->cPMenu_Click(menu::frmMenu::mnuCalc);
         QCOMPARE(f->written().size(), 1);
         const Workbook card = f->writtenWorkbook(0);
-        QCOMPARE(card.cell("A18").text, QStringLiteral("Наценка (29,39%):"));
+        QCOMPARE(card.cell("A18").text, QStringLiteral("Наценка (24,48%):"));
         QCOMPARE(number(card, "L18"), 1500 - number(card, "L17"));
         QCOMPARE(card.cell("A19").text, QStringLiteral("Продажная цена одного блюда"));
         QCOMPARE(number(card, "L19"), 15.0);
@@ -217,7 +220,7 @@ private slots:
         QCOMPARE(main.cell(11, 1).formula, QStringLiteral("=\"1/1\""));
         QCOMPARE(main.cell(11, 2).text, QStringLiteral("Борщ"));
         QCOMPARE(main.cell(11, 9).text, QStringLiteral("250"));
-        QCOMPARE(main.cell(11, 10).text, QStringLiteral("11,59"));
+        QCOMPARE(main.cell(11, 10).text, QStringLiteral("12,05"));
         QCOMPARE(main.cell(12, 2).text, QStringLiteral("Вторые блюда и закуски"));
         QVERIFY(main.cell(12, 2).bold);
         QCOMPARE(main.cell(13, 1).formula, QStringLiteral("=\"1/2\""));
@@ -315,10 +318,10 @@ private slots:
         QCOMPARE(cell(cardRows, 8, 2), QStringLiteral("Свекла столовая"));
         QCOMPARE(cell(cardRows, 8, 9), QStringLiteral("5333.333"));
         QCOMPARE(cell(cardRows, 8, 10), QStringLiteral("0.04"));
-        QCOMPARE(cell(cardRows, 8, 12), QStringLiteral("198.00"));
+        QCOMPARE(cell(cardRows, 8, 12), QStringLiteral("211.20"));
         QCOMPARE(cell(cardRows, 12, 9), QStringLiteral("1200.000"));
-        QCOMPARE(cell(cardRows, 17, 12), QStringLiteral("1159.32"));
-        QCOMPARE(cell(cardRows, 18, 12), QStringLiteral("11.59"));
+        QCOMPARE(cell(cardRows, 17, 12), QStringLiteral("1205.00"));
+        QCOMPARE(cell(cardRows, 18, 12), QStringLiteral("12.05"));
         QCOMPARE(cell(cardRows, 19, 9), QStringLiteral("250"));
         QCOMPARE(cell(cardRows, 23, 2), QStringLiteral("УТВЕРЖДАЮ: Директор"));
 
@@ -326,7 +329,7 @@ private slots:
         QCOMPARE(cell(menuRows, 11, 1), QStringLiteral("1/1"));
         QCOMPARE(cell(menuRows, 11, 2), QStringLiteral("Борщ"));
         QCOMPARE(cell(menuRows, 11, 9), QStringLiteral("250"));
-        QCOMPARE(cell(menuRows, 11, 10), QStringLiteral("11,59"));
+        QCOMPARE(cell(menuRows, 11, 10), QStringLiteral("12,05"));
         QCOMPARE(cell(menuRows, 13, 1), QStringLiteral("1/2"));
         QCOMPARE(cell(menuRows, 13, 9), QStringLiteral("200"));
     }

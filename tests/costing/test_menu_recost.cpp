@@ -61,21 +61,22 @@ private slots:
 
         const MenuRecost r = recostMenu(f.ctx, f.ctx.menu, 1);
         QCOMPARE(int(r.dishes.size()), 2);
-        // Суп: potato 0.05 * 93.75 (a loaded line keeps only its stored gross mass), onion 0.0495 * 20, salt none.
+        // Суп: potato 0.05 * 93.75 (the seasonal line's stored gross mass), onion 0.0495 * 20, salt none; it was
+        // 0.04 * 93.75 + 0.0396 * 20 = 4.542.
         const RecostDish &soup = r.dishes[0];
         QCOMPARE(soup.dish.name, QStringLiteral("Суп"));
         QCOMPARE(soup.variantName, QStringLiteral("Основное"));
-        QCOMPARE(soup.oldPrice, 4.792);
+        QCOMPARE(soup.oldPrice, 4.542);
         QCOMPARE(soup.newCost, 0.05 * 93.75 + 0.0495 * 20);
         QCOMPARE(soup.newPrice, soup.newCost);
-        QCOMPARE(soup.difference, soup.newPrice - 4.792);
-        QCOMPARE(soup.percent.value(), soup.difference / 4.792 * 100);
+        QCOMPARE(soup.difference, soup.newPrice - 4.542);
+        QCOMPARE(soup.percent.value(), soup.difference / 4.542 * 100);
         QCOMPARE(soup.unpriced, QStringList{QStringLiteral("Соль поваренная")});
         QCOMPARE(unpricedMark(soup), QStringLiteral("Нет цены: Соль поваренная"));
         // Рагу keeps its extra markup.
         const RecostDish &stew = r.dishes[1];
         QCOMPARE(stew.dish.sv, 10.0);
-        QCOMPARE(stew.oldPrice, 1.1 * 7.188);
+        QCOMPARE(stew.oldPrice, 1.1 * 6.813);
         QCOMPARE(stew.newPrice, (10 + 100.0) * (0.05 * 140.625 + 0.0495 * 30) / 100);
         QVERIFY(!stew.missingPrices());
         QCOMPARE(r.oldTotal, soup.oldPrice + stew.oldPrice);
@@ -84,7 +85,7 @@ private slots:
         QVERIFY(r.missingPrices());
 
         // Re-costing changes nothing by itself.
-        QCOMPARE(f.ctx.menu.Dish_Cost(1), 4.792);
+        QCOMPARE(f.ctx.menu.Dish_Cost(1), 4.542);
         QCOMPARE(menuRows(f), stored);
 
         // «Применить»: the model takes the new costs; the tree and the card show them; the table is as stored.
@@ -106,8 +107,8 @@ private slots:
         QCOMPARE(menuRows(f), stored);
     }
 
-    // A dish just added keeps the recipe's gross mass it was priced on: re-costing it with unchanged prices
-    // changes nothing, the seasonal product included.
+    // A dish just added is priced on the gross mass of its lines: re-costing it with unchanged prices changes
+    // nothing, the seasonal product included.
     void freshMenuUnchangedPrices()
     {
         KitchenFixture f;
@@ -120,10 +121,11 @@ private slots:
         QCOMPARE(percentText(r.percent), QStringLiteral("0,00 %"));
         f.changePrices();
         const MenuRecost later = recostMenu(f.ctx, f.ctx.menu, 1);
-        QCOMPARE(later.dishes[0].newCost, 0.05 * 100 + 0.0495 * 20);
+        QCOMPARE(later.dishes[0].newCost, 0.05 * 93.75 + 0.0495 * 20);
     }
 
-    // A price of 0 is a price; no price row, or two, is none: the re-costing marks only the latter.
+    // A price of 0 is a price; no price row, two, or a single row without a price is none: the re-costing marks
+    // only the latter.
     void missingPricesAreTold()
     {
         KitchenFixture f;
@@ -145,11 +147,49 @@ private slots:
 
         const MenuRecost r = recostMenu(f.ctx, f.ctx.menu, 1);
         QCOMPARE(r.dishes[0].unpriced,
-                 (QStringList{QStringLiteral("Лук репчатый"), QStringLiteral("Соль поваренная")}));
-        QCOMPARE(r.dishes[1].unpriced, QStringList{QStringLiteral("Лук репчатый")});
+                 (QStringList{QStringLiteral("Картофель продовольственный"), QStringLiteral("Лук репчатый"),
+                              QStringLiteral("Соль поваренная")}));
+        QCOMPARE(r.dishes[1].unpriced,
+                 (QStringList{QStringLiteral("Картофель продовольственный"), QStringLiteral("Лук репчатый")}));
         QCOMPARE(r.dishes[1].newPrice, 0.0);
         QCOMPARE(r.dishes[1].percent.value(), -100.0);
-        QCOMPARE(unpricedMark(r.dishes[1]), QStringLiteral("Нет цены: Лук репчатый"));
+        QCOMPARE(unpricedMark(r.dishes[1]), QStringLiteral("Нет цены: Картофель продовольственный, Лук репчатый"));
+    }
+
+    // A single price row whose price is empty is marked like a missing row, in the table and in the workbook;
+    // a price of 0 is a price.
+    void emptyPriceIsNoPrice_data()
+    {
+        QTest::addColumn<QString>("price"); // what the potato's price row holds, as SQL
+        QTest::addColumn<QString>("mark");  // Рагу's mark
+        QTest::newRow("NULL") << QStringLiteral("NULL") << QStringLiteral("Нет цены: Картофель продовольственный");
+        QTest::newRow("empty text") << QStringLiteral("''") << QStringLiteral("Нет цены: Картофель продовольственный");
+        QTest::newRow("0") << QStringLiteral("0") << QString();
+    }
+    void emptyPriceIsNoPrice()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, mark);
+        KitchenFixture f;
+        if (f.onServer() && price == QLatin1String("''"))
+            QSKIP("a server keeps a number column's values numbers: no text can be stored in it");
+        QVERIFY(f.addBoth());
+        f.exec(1, QStringLiteral("UPDATE %1 SET Price = %2 WHERE KodProd = 1")
+                      .arg(data::quoteName(f.ctx.paths.tables.tbProdCalc), price));
+        const MenuRecost r = recostMenu(f.ctx, f.ctx.menu, 1);
+        // Рагу: potato 0 (empty or 0), onion 0.0396 * 30 as before.
+        QCOMPARE(r.dishes[1].newCost, 0.0396 * 30);
+        QCOMPARE(unpricedMark(r.dishes[1]), mark);
+        QCOMPARE(r.missingPrices(), true); // Суп's salt has no price row at all
+        QCOMPARE(unpricedMark(r.dishes[0]), mark.isEmpty() ? QStringLiteral("Нет цены: Соль поваренная")
+                                                           : mark + QStringLiteral(", Соль поваренная"));
+
+        const QString path = Preview_Recost(f.ctx, r, kDate, QStringLiteral("Столовая"));
+        QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.texts().join(u'|')));
+        const Workbook wb = Workbook::open(path);
+        QCOMPARE(wb.cell(7, 8).text, unpricedMark(r.dishes[0]));
+        QCOMPARE(wb.cell(8, 8).type, mark.isEmpty() ? CellType::Empty : CellType::Text);
+        QCOMPARE(wb.cell(8, 8).text, mark);
     }
 
     void percentTexts()

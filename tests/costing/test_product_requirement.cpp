@@ -82,13 +82,14 @@ private slots:
         checkText(wb, 4, 2, QStringLiteral("Основное"));
         checkText(wb, 6, 1, QStringLiteral("Код"));
 
-        const double potatoSum = 4 * n + 6 * n;
+        const double potatoSum = 0.04 * 93.75 * n + 0.04 * 140.625 * n;
         const double onionSum = 0.0396 * 20 * n + 0.0396 * 30 * n;
         checkText(wb, 7, 1, QStringLiteral("1"));
         checkText(wb, 7, 2, kPotato);
         checkText(wb, 7, 3, QStringLiteral("кг"));
         checkNumber(wb, 7, 4, (93.75 * n + 140.625 * n) * 0.001);
-        checkNumber(wb, 7, 5, 40); // the purchase price, not the seasonal gross mass's
+        checkNumber(wb, 7, 5, 40); // the purchase price: the seasonal lines are priced on the mass issued
+        QCOMPARE(wb.cell(7, 4).number * wb.cell(7, 5).number, wb.cell(7, 6).number);
         checkNumber(wb, 7, 6, potatoSum);
         checkText(wb, 8, 1, QStringLiteral("2"));
         checkText(wb, 8, 2, kOnion);
@@ -124,10 +125,11 @@ private slots:
             double quantity, sum;
         };
         const QList<Row> rows = {
-            {QStringLiteral("Суп"), QStringLiteral("1"), kPotato, QStringLiteral("кг"), 93.75 * n * 0.001, 4 * n},
+            {QStringLiteral("Суп"), QStringLiteral("1"), kPotato, QStringLiteral("кг"), 93.75 * n * 0.001, 3.75 * n},
             {QStringLiteral("Суп"), QStringLiteral("2"), kOnion, QStringLiteral("кг"), 20 * n * 0.001, 0.0396 * 20 * n},
             {QStringLiteral("Суп"), QStringLiteral("3"), kSalt, QStringLiteral("г"), 5 * n, 0},
-            {QStringLiteral("Рагу"), QStringLiteral("1"), kPotato, QStringLiteral("кг"), 140.625 * n * 0.001, 6 * n},
+            {QStringLiteral("Рагу"), QStringLiteral("1"), kPotato, QStringLiteral("кг"), 140.625 * n * 0.001,
+             5.625 * n},
             {QStringLiteral("Рагу"), QStringLiteral("2"), kOnion, QStringLiteral("кг"), 30 * n * 0.001,
              0.0396 * 30 * n},
         };
@@ -159,11 +161,12 @@ private slots:
             const int lines = id == 1 ? 3 : 2;
             QCOMPARE(card.cell(7 + lines + 1, 1).text, QStringLiteral("Общая стоимость сырьевого набора на 100 блюд"));
             QCOMPARE(qRound64(r.total * 100), qRound64(card.cell(7 + lines + 1, 12).number * 100));
-            QCOMPARE(qRound64(r.total * 100), id == 1 ? 47920 : 71880);
+            // Суп: 0.04 * 93.75 + 0.0396 * 20 = 4.542; Рагу: 0.04 * 140.625 + 0.0396 * 30 = 6.813.
+            QCOMPARE(qRound64(r.total * 100), id == 1 ? 45420 : 68130);
         }
     }
 
-    // A loaded line has no recipe gross mass: its seasonal product is priced on the stored gross mass.
+    // The dishes of the whole menu or of one variant; a seasonal line's unit price is the product's price.
     void wholeMenuAndLoadedLines()
     {
         KitchenFixture f;
@@ -176,15 +179,13 @@ private slots:
         QCOMPARE(int(menuDishes(f.ctx.menu, 2).size()), 1);
         QCOMPARE(int(menuDishes(f.ctx.menu, 2).front().dishId), 2);
 
-        for (model::clsBludo &line : f.ctx.menu.Composition(1))
-            line.clsProds().setPricedGross(0);
         const ProductRequirement r = productRequirement(f.ctx, f.ctx.menu, {{1, 10}});
-        QCOMPARE(r.products[0].unitPrice.value(), 4 / 93.75 / 0.001);
+        QCOMPARE(r.products[0].unitPrice.value(), 40.0);
         QCOMPARE(r.products[0].quantity, 93.75 * 10 * 0.001);
     }
 
-    // A stored menu loaded again: product codes come back as numbers, the seasonal line keeps only its stored
-    // gross mass; the sums are those of the cards all the same.
+    // A stored menu loaded again: product codes come back as numbers, the seasonal line its stored gross mass
+    // and cost; the figures are those of the menu as it was composed.
     void loadedMenu()
     {
         KitchenFixture f;
@@ -201,9 +202,9 @@ private slots:
         QCOMPARE(r.products[0].code, QStringLiteral("1"));
         QCOMPARE(r.products[0].unit, QStringLiteral("кг"));
         QCOMPARE(r.products[0].quantity, (93.75 + 140.625) * 100 * 0.001);
-        QCOMPARE(r.products[0].unitPrice.value(), 10 / 234.375 / 0.001);
+        QCOMPARE(r.products[0].unitPrice.value(), 40.0);
         QCOMPARE(r.products[1].unitPrice.value(), 39.6);
-        QCOMPARE(qRound64(r.total * 100), 47920 + 71880);
+        QCOMPARE(qRound64(r.total * 100), 45420 + 68130);
     }
 
     void unknownUnitsCountInGrams()

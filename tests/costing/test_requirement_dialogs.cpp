@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(QFileInfo(d.writtenFile()).fileName(), QStringLiteral("Требование Основное 22.12.2026.xlsx"));
         Workbook wb = Workbook::open(d.writtenFile());
         QCOMPARE(wb.cell(4, 2).text, QStringLiteral("Основное"));
-        QCOMPARE(wb.cell(7, 6).number, 4 * 100 + 6 * 250.0);
+        QCOMPARE(wb.cell(7, 6).number, 0.04 * 93.75 * 100 + 0.04 * 140.625 * 250);
         wb.selectSheet(2);
         QCOMPARE(wb.cell(7, 2).number, 100.0);
         QCOMPARE(wb.cell(10, 1).text, QStringLiteral("Рагу"));
@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(QFileInfo(f.written()[0]).fileName(), QStringLiteral("Требование Основное 22.12.2026.xlsx"));
         const Workbook wb = Workbook::open(f.written()[0]);
         QCOMPARE(wb.cell(3, 2).text, QStringLiteral("Столовая"));
-        QCOMPARE(wb.cell(7, 6).number, 4 * 30 + 6 * 100.0); // the prices of the menu, not today's
+        QCOMPARE(wb.cell(7, 6).number, 0.04 * 93.75 * 30 + 0.04 * 140.625 * 100); // the menu's prices, not today's
 
         QTimer::singleShot(0, [&] {
             auto *d = qobject_cast<RecostDialog *>(QApplication::activeModalWidget());
@@ -207,8 +207,8 @@ private slots:
         });
         w.Recost();
         QVERIFY(w.isModified());
-        QCOMPARE(w.menuTree()->node(QStringLiteral("blu00010001")).text(), QStringLiteral("Суп [5,99] [250]"));
-        QCOMPARE(w.menuTree()->node(QStringLiteral("blu00010002")).text(), QStringLiteral("Рагу [8,98] [200]"));
+        QCOMPARE(w.menuTree()->node(QStringLiteral("blu00010001")).text(), QStringLiteral("Суп [5,68] [250]"));
+        QCOMPARE(w.menuTree()->node(QStringLiteral("blu00010002")).text(), QStringLiteral("Рагу [8,52] [200]"));
         QCOMPARE(w.menuTree()->selectedNode().key(), QStringLiteral("blu00010001"));
         QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.texts().join(u'|')));
     }
@@ -228,8 +228,26 @@ private slots:
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QVERIFY(!d.applied());
-        QCOMPARE(f.ctx.menu.Dish_Cost(1), 4.792);
+        QCOMPARE(f.ctx.menu.Dish_Cost(1), 4.542);
         QVERIFY(d.writtenFiles().isEmpty());
+    }
+
+    // A product whose one price row holds no price is marked in the table like one without a row.
+    void recostMarksAnEmptyPrice()
+    {
+        KitchenFixture f;
+        QVERIFY(f.addBoth());
+        f.exec(1, QStringLiteral("UPDATE %1 SET Price = NULL WHERE KodProd = 1")
+                      .arg(data::quoteName(f.ctx.paths.tables.tbProdCalc)));
+        RecostDialog d(f.ctx, 1, kDate, QStringLiteral("Столовая"));
+        d.show();
+        QTableWidget *g = d.grid();
+        QCOMPARE(text(g, 0, RecostDialog::colMark),
+                 QStringLiteral("Нет цены: Картофель продовольственный, Соль поваренная"));
+        QCOMPARE(text(g, 1, RecostDialog::colMark), QStringLiteral("Нет цены: Картофель продовольственный"));
+        QCOMPARE(text(g, 1, 4), QStringLiteral("1,19")); // onion alone: 0.0396 * 30
+        QCOMPARE(g->item(1, 1)->background(), g->item(0, 1)->background());
+        QVERIFY(g->item(1, 1)->background() != g->item(2, 1)->background()); // the total row is not marked
     }
 
     void recostTableApplyExcelClose()
@@ -243,12 +261,12 @@ private slots:
         QTableWidget *g = d.grid();
         QCOMPARE(g->rowCount(), 3);
         const QStringList soup = {QStringLiteral("Основное"), QStringLiteral("Суп"),
-                                  QStringLiteral("250"),      QStringLiteral("4,79"),
-                                  QStringLiteral("5,99"),     QStringLiteral("+1,20"),
+                                  QStringLiteral("250"),      QStringLiteral("4,54"),
+                                  QStringLiteral("5,68"),     QStringLiteral("+1,14"),
                                   QStringLiteral("+25,00 %"), QStringLiteral("Нет цены: Соль поваренная")};
         const QStringList stew = {
-            QStringLiteral("Основное"), QStringLiteral("Рагу"),  QStringLiteral("200"),      QStringLiteral("7,19"),
-            QStringLiteral("8,98"),     QStringLiteral("+1,80"), QStringLiteral("+25,00 %"), QString()};
+            QStringLiteral("Основное"), QStringLiteral("Рагу"),  QStringLiteral("200"),      QStringLiteral("6,81"),
+            QStringLiteral("8,52"),     QStringLiteral("+1,70"), QStringLiteral("+25,00 %"), QString()};
         for (int c = 0; c < RecostDialog::columnCount; ++c) {
             QCOMPARE(text(g, 0, c), soup[c]);
             QCOMPARE(text(g, 1, c), stew[c]);
@@ -256,17 +274,17 @@ private slots:
         // The dish with a product without a price is marked.
         QVERIFY(g->item(0, 1)->background() != g->item(1, 1)->background());
         QCOMPARE(text(g, 2, 1), QStringLiteral("Итого по меню"));
-        QCOMPARE(text(g, 2, 3), formatFixed2(4.792 + 7.188));
+        QCOMPARE(text(g, 2, 3), formatFixed2(4.542 + 6.813));
         QCOMPARE(text(g, 2, 4), formatFixed2(d.recost().newTotal));
         QVERIFY(g->item(2, 1)->font().bold());
 
         // Nothing changes until «Применить».
-        QCOMPARE(f.ctx.menu.Dish_Cost(1), 4.792);
+        QCOMPARE(f.ctx.menu.Dish_Cost(1), 4.542);
         QTest::mouseClick(d.applyButton(), Qt::LeftButton);
         QVERIFY(d.applied());
         QVERIFY(!d.applyButton()->isEnabled());
-        QCOMPARE(f.ctx.menu.Dish_Cost(1), 0.05 * 100 + 0.0495 * 20);
-        QCOMPARE(f.ctx.menu.Dish_Cost(2), 0.05 * 150 + 0.0495 * 30);
+        QCOMPARE(f.ctx.menu.Dish_Cost(1), 0.05 * 93.75 + 0.0495 * 20);
+        QCOMPARE(f.ctx.menu.Dish_Cost(2), 0.05 * 140.625 + 0.0495 * 30);
 
         QTest::mouseClick(d.excelButton(), Qt::LeftButton);
         QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.texts().join(u'|')));
@@ -274,7 +292,7 @@ private slots:
         QCOMPARE(QFileInfo(d.writtenFiles()[0]).fileName(), QStringLiteral("Переоценка 22.12.2026.xlsx"));
         const Workbook wb = Workbook::open(d.writtenFiles()[0]);
         QCOMPARE(wb.cell(7, 2).text, QStringLiteral("Суп"));
-        QCOMPARE(wb.cell(7, 5).number, 0.05 * 100 + 0.0495 * 20);
+        QCOMPARE(wb.cell(7, 5).number, 0.05 * 93.75 + 0.0495 * 20);
 
         QTest::mouseClick(d.closeButton(), Qt::LeftButton);
         QVERIFY(!d.isVisible());

@@ -336,7 +336,7 @@ private slots:
         const model::clsProds &line = d.ctx.menu.Composition(1).Item(1).clsProds();
         QCOMPARE(line.Brutto(), gross);
         QCOMPARE(line.Netto(), 40.0);
-        QCOMPARE(line.En(), 0.03 * 53.3); // the cost follows the recipe's gross mass
+        QCOMPARE(line.En(), 0.03 * gross); // the cost follows the gross mass the line is issued in
         if (reported) {
             QCOMPARE(d.dialogs.texts(), QStringList{QStringLiteral("Для продукта: Картофель\nИмеется нулевое значение "
                                                                    "выхода\rfrmMenu\rAdd_Bludo_To_Menu\rКод: 0")});

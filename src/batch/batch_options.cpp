@@ -8,9 +8,9 @@ namespace batch {
 
 namespace {
 
-const QStringList kCommandSwitches = {QStringLiteral("--cards"), QStringLiteral("--menu"),
+const QStringList kCommandSwitches = {QStringLiteral("--cards"),       QStringLiteral("--menu"),
                                       QStringLiteral("--requirement"), QStringLiteral("--recost"),
-                                      QStringLiteral("--pdf")};
+                                      QStringLiteral("--pdf"),         QStringLiteral("--stock")};
 
 // "--key=value" -> "--key" with the value "value"; "--key" -> "--key" without a value.
 struct Word {
@@ -75,6 +75,8 @@ ParsedOptions parseBatchOptions(const QStringList &arguments)
             o.recost = true;
         } else if (key == QLatin1String("--pdf") && !inlineValue) {
             o.pdf = true;
+        } else if (key == QLatin1String("--stock") && !inlineValue) {
+            o.stock = true;
         } else if (key == QLatin1String("--requirement")) {
             o.requirement = true;
             o.portions = costing::kDefaultPortions;
@@ -106,15 +108,20 @@ ParsedOptions parseBatchOptions(const QStringList &arguments)
             return fail(QStringLiteral("Неизвестный ключ \"%1\" (список ключей: norvena --help)").arg(word));
         }
     }
-    if (!o.cards && !o.menu && !o.requirement && !o.recost)
-        return fail(QStringLiteral("Не сказано, что сделать: укажите --cards, --menu, --requirement или --recost"));
+    const bool menuCommand = o.cards || o.menu || o.requirement || o.recost;
+    if (o.stock && menuCommand)
+        return fail(QStringLiteral("Ключ --stock даётся без --cards, --menu, --requirement и --recost"));
+    if (!menuCommand && !o.stock)
+        return fail(
+            QStringLiteral("Не сказано, что сделать: укажите --cards, --menu, --requirement, --recost или --stock"));
     if (o.dateText.isEmpty())
-        return fail(QStringLiteral("Не указана дата меню: --date дд.мм.гггг"));
+        return fail(o.stock ? QStringLiteral("Не указана дата остатков: --date дд.мм.гггг")
+                            : QStringLiteral("Не указана дата меню: --date дд.мм.гггг"));
     static const QRegularExpression form(QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{4}$"));
     o.date = QDate::fromString(o.dateText, QStringLiteral("dd.MM.yyyy"));
     if (!form.match(o.dateText).hasMatch() || !o.date.isValid())
         return fail(QStringLiteral("Дата \"%1\" не в виде дд.мм.гггг (например 22.12.2026)").arg(o.dateText));
-    if (o.point.trimmed().isEmpty())
+    if (o.point.trimmed().isEmpty() && !o.stock)
         return fail(QStringLiteral("Не указана точка реализации: --point НАЗВАНИЕ"));
     return {o, QString()};
 }
@@ -131,6 +138,8 @@ QString batchHelpText()
         "                 ещё и требование на продукты, ПОРЦИИ на каждое блюдо (без числа 100)\n"
         "  --recost       сначала пересчитать блюда по сегодняшним ценам; печатает старую и новую цену\n"
         "  --pdf          каждую книгу ещё и в PDF рядом (нужен LibreOffice)\n"
+        "  --stock --date дд.мм.гггг [--out ПАПКА]\n"
+        "                 остатки продуктов на дату (как «Остатки на дату» → Excel)\n"
         "  --out ПАПКА    куда писать (без ключа: настройка Documents\\Dir_Output)\n"
         "                 Данные — как для окна: --dir=ПАПКА или --server=СТРОКА.\n"
         "                 Печатает по строке на каждый записанный файл. Коды выхода: 0 готово; 1 сбой при\n"

@@ -14,6 +14,7 @@ struct BatchOptions {
     int portions = 100;
     bool recost = false;          // --recost: today's prices before writing
     bool pdf = false;             // --pdf: each workbook also as PDF
+    bool stock = false;           // --stock: the stock on hand at the date, alone
     QString dateText;             // --date dd.mm.yyyy, as typed
     QDate date;                   // the same, read
     QString point;                // --point NAME

@@ -6,6 +6,8 @@
 #include "costing/menu_recost.h"
 #include "costing/product_requirement.h"
 #include "costing/workbook_helpers.h"
+#include "deliveries/delivery_workbooks.h"
+#include "deliveries/stock.h"
 #include "lists/points_of_sale.h"
 #include "menu/add_dish.h"
 #include "menu/menu_storage.h"
@@ -135,6 +137,7 @@ public:
     int exec();
 
 private:
+    int stock();
     int fail(int status, const QString &line)
     {
         *env.err << line << Qt::endl;
@@ -173,8 +176,43 @@ void Run::rollBack()
     removeCreatedFolder(createdFolder);
 }
 
+// --stock: the stock on hand at the date as «Остатки на дату» writes it.
+int Run::stock()
+{
+    if (!checkTemplate(QStringLiteral("ostatki"), QStringLiteral("остатков")))
+        return BadRequest;
+    const QString folder = o.out.isEmpty() ? costing::outputFolder(ctx.settings) : o.out;
+    deliveries::StockReport report;
+    if (!startup::guarded(dialogs, [&] { report = deliveries::stockOnDate(ctx, o.date); }))
+        return BadRequest;
+    if (!writableFolder(folder, createdFolder)) {
+        removeCreatedFolder(createdFolder);
+        return fail(BadRequest, QStringLiteral("В папку %1 нельзя записать файлы").arg(native(folder)));
+    }
+    progress.expect(1);
+    ctx.makeSpreadsheet = [this, folder](const QString &) {
+        auto s = std::make_unique<platform::xlsx::Spreadsheet>(folder);
+        s->setOpener([](const QString &) { return true; });
+        s->setWrittenHook([this](const QString &path) { progress.written(path); });
+        return s;
+    };
+    ctx.excel.reset();
+    QString written;
+    startup::guarded(dialogs, [&] { written = deliveries::previewStock(ctx, report); });
+    ctx.makeSpreadsheet = nullptr;
+    ctx.excel.reset();
+    progress.finish();
+    if (written.isEmpty()) {
+        rollBack();
+        return fail(WriteFailed, QStringLiteral("Не все документы записаны; записанные удалены, ничего не оставлено"));
+    }
+    return Done;
+}
+
 int Run::exec()
 {
+    if (o.stock)
+        return stock();
     // The point of sale, as the menu window's list shows it.
     QStringList points;
     if (!startup::guarded(dialogs, [&] { points = lists::PointsOfSale(ctx).names(); }))

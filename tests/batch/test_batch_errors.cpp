@@ -64,8 +64,8 @@ private slots:
                                                "Неизвестный ключ \"--cardz\" (список ключей: norvena --help)");
         QTest::newRow("pdf alone") << QStringList{QStringLiteral("--pdf"), QStringLiteral("--date"), date,
                                                   QStringLiteral("--point"), point}
-                                   << QStringLiteral("Не сказано, что сделать: укажите --cards, --menu, --requirement "
-                                                     "или --recost");
+                                   << QStringLiteral("Не сказано, что сделать: укажите --cards, --menu, --requirement, "
+                                                     "--recost или --stock");
         QTest::newRow("portions not a number")
             << (args() << QStringLiteral("--requirement") << QStringLiteral("abc"))
             << QStringLiteral("Количество порций должно быть целым числом от 0 до 1000000: \"abc\"");

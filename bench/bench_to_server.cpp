@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -258,6 +259,15 @@ struct Env {
 
 void BM_ToServer(benchmark::State &state)
 {
+    for (const char *tool : {"sqlite3", "psql", "pg_dump"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            state.SkipWithError(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
+            return;
+        }
+    if (!testing::PgCluster::shared()) {
+        state.SkipWithError(qPrintable(testing::PgCluster::skipReason()));
+        return;
+    }
     Env e(int(state.range(0)));
     auto side = [&](bool program) {
         const QString database = e.pg->createDatabase();

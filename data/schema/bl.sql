@@ -5,3 +5,19 @@ CREATE TABLE IF NOT EXISTS {Table_Bl_Bases} (
     BD_Name TEXT,
     BD_Table TEXT
 );
+-- The dish bases the kitchen writes itself, by their tables; every other base is a read-only collection.
+CREATE TABLE IF NOT EXISTS Own_Bases (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    BD_Table TEXT
+);
+-- The texts of a dish's technological card, for a dish of any base: by the base's table and the dish's name.
+CREATE TABLE IF NOT EXISTS Dish_Texts (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    BaseTable TEXT,
+    DishName TEXT,
+    Technology TEXT,
+    Serving TEXT,
+    Storage TEXT,
+    Quality TEXT
+);
+CREATE INDEX IF NOT EXISTS "ix_Dish_Texts_dish" ON "Dish_Texts" (BaseTable, DishName);

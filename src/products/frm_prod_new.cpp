@@ -1,13 +1,13 @@
 #include "products/frm_prod_new.h"
 
 #include "platform/dialogs.h"
-#include "platform/editable_grid.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
 #include "products/cbo_prod.h"
 #include "products/markup_rules_window.h"
 #include "products/price_list_window.h"
 #include "products/processing_variants_window.h"
+#include "products/product_grid_view.h"
 #include "products/product_grid_window.h"
 #include "products/product_tables.h"
 #include "startup/action_guard.h"
@@ -121,14 +121,14 @@ void frmProdNew::buildControls()
     chkSez = new QCheckBox(QStringLiteral("Се&зонный продукт"), this);
     chkSez->setObjectName(QStringLiteral("chkSez"));
 
-    sgrPrice = new platform::EditableGrid(this);
+    sgrPrice = new ProductGridView(this);
     sgrPrice->setObjectName(QStringLiteral("sgrPrice"));
     label(lblPrice, "lblPrice", QStringLiteral("&Цены"), sgrPrice);
-    sgrNac = new platform::EditableGrid(this);
+    sgrNac = new ProductGridView(this);
     sgrNac->setObjectName(QStringLiteral("sgrNac"));
     sgrNac->setToolTip(QStringLiteral("список правил наценки для разных мест реализации"));
     label(lblNac, "lblNac", QStringLiteral("Правила &наценки"), sgrNac);
-    sgrMeh = new platform::EditableGrid(this);
+    sgrMeh = new ProductGridView(this);
     sgrMeh->setObjectName(QStringLiteral("sgrMeh"));
     sgrMeh->setToolTip(QStringLiteral("список вариантов потерь при механической обработке продукта"));
     label(lblMeh, "lblMeh", QStringLiteral("&Мех. обработка"), sgrMeh);
@@ -186,7 +186,8 @@ void frmProdNew::buildControls()
     txtFN->installEventFilter(this);
     txtSN->installEventFilter(this);
 
-    // Each grid's edits, popup and keys are its controller's.
+    // Each grid's model, editors, popup and keys are its controller's; the editors above are lent to the
+    // grid views for each edit.
     m_priceList = new PriceListWindow(
         m_ctx, *this, sgrPrice, txtEditPrice, cboEDI, [this] { m_markupRules->Show_Nac(); }, this);
     m_markupRules = new MarkupRulesWindow(
@@ -279,9 +280,10 @@ QSize frmProdNew::sizeHint() const
 {
     // The price list shows its six columns whole beside the processing grid (two thirds and one third
     // of the width), and the grids a few rows each.
-    auto columns = [](const platform::EditableGrid *g) {
+    auto columns = [](const ProductGridView *g) {
         int w = 2 * g->frameWidth() + g->verticalScrollBar()->sizeHint().width();
-        for (int c = 0; c < g->columnCount(); ++c)
+        const int count = g->model() ? g->model()->columnCount() : 0;
+        for (int c = 0; c < count; ++c)
             if (!g->isColumnHidden(c))
                 w += g->columnWidth(c);
         return w;

@@ -2,12 +2,13 @@
 // frmProdNew "Продукты": the product card (navigation, names, seasonal flag, add, store, delete) above
 // the price list, the markup rules and the processing variants of the product shown. The work is in
 // product_card, price_list, markup_rules and processing_variants; this class owns the controls and the
-// card, each grid's edits are its controller's (price_list_window, markup_rules_window,
-// processing_variants_window).
+// card, each grid is a view over its model (price_list_model, markup_rules_model,
+// processing_variants_model) with a controller for its editors, popup and keys (price_list_window,
+// markup_rules_window, processing_variants_window).
 #include "platform/settings_keys.h"
 #include "products/cbo_prod.h"
 #include "products/product_card.h"
-#include "products/product_grid_window.h"
+#include "products/product_grid.h"
 
 #include <QList>
 #include <QPointer>
@@ -21,7 +22,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace platform {
-class EditableGrid;
 class PopupMenu;
 } // namespace platform
 
@@ -35,8 +35,7 @@ class cboProd;
 class MarkupRulesWindow;
 class PriceListWindow;
 class ProcessingVariantsWindow;
-
-inline const QString kProductsCaption = QStringLiteral("Продукты");
+class ProductGridView;
 
 class frmProdNew : public QWidget, public ProductGridHost {
     Q_OBJECT
@@ -114,11 +113,11 @@ private:
     QLineEdit *txtSN = nullptr;
     QCheckBox *chkSez = nullptr;
     QLabel *lblPrice = nullptr;
-    platform::EditableGrid *sgrPrice = nullptr;
+    ProductGridView *sgrPrice = nullptr;
     QLabel *lblNac = nullptr;
-    platform::EditableGrid *sgrNac = nullptr;
+    ProductGridView *sgrNac = nullptr;
     QLabel *lblMeh = nullptr;
-    platform::EditableGrid *sgrMeh = nullptr;
+    ProductGridView *sgrMeh = nullptr;
     QLabel *lblCodeActProd = nullptr;
     QLineEdit *txtEditPrice = nullptr;
     QComboBox *cboEDI = nullptr;

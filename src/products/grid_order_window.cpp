@@ -1,6 +1,7 @@
 #include "products/grid_order_window.h"
 
 #include "platform/editable_grid.h"
+#include "products/product_grid_view.h"
 
 namespace products {
 
@@ -10,6 +11,15 @@ void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, c
     for (int c = 0; c < grid.columnCount(); ++c)
         orders.append(grid.displayOrder(c));
     Save_Grid_Order(settings, section, grid.objectName(), orders);
+}
+
+void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const ProductGridView &view)
+{
+    QList<int> orders;
+    const int columns = view.model() ? view.model()->columnCount() : 0;
+    for (int c = 0; c < columns; ++c)
+        orders.append(view.displayOrder(c));
+    Save_Grid_Order(settings, section, view.objectName(), orders);
 }
 
 } // namespace products

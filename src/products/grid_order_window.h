@@ -8,7 +8,10 @@ class EditableGrid;
 
 namespace products {
 
+class ProductGridView;
+
 // Stores the column order of the grid, named by its objectName.
 void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const platform::EditableGrid &grid);
+void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const ProductGridView &view);
 
 } // namespace products

@@ -2,7 +2,6 @@
 
 #include "data/connection_registry.h"
 #include "data/engine_error.h"
-#include "products/price_list.h"
 #include "products/price_lookup.h"
 #include "products/product_tables.h"
 #include "startup/app_context.h"
@@ -78,7 +77,7 @@ std::optional<double> markupForPrice(double price, double base)
     return (price - base) / base * 100.0;
 }
 
-QList<QStringList> Show_Nac(startup::AppContext &ctx, qint32 code, double base)
+QList<MarkupRule> readMarkupRules(startup::AppContext &ctx, qint32 code)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
@@ -92,14 +91,17 @@ QList<QStringList> Show_Nac(startup::AppContext &ctx, qint32 code, double base)
                          .arg(kRuleId, kRulePoint, qualified(r, price::Date), kRuleDate),
                      {code});
     const QString table = pricesTable(ctx);
-    QList<QStringList> rows;
+    QList<MarkupRule> rules;
     reg.forEachRecord([&] {
-        const auto markup = numberField(price::Nac, reg.BD_Field(price::Nac));
-        rows.append({reg.BD_Field(kPointName).toString(), money(markup), money(salePrice(base, markup))});
-        reg.noteRowRead(table, reg.BD_Field(kRuleId),
-                        {reg.BD_Field(kRulePoint), reg.BD_Field(price::Nac), reg.BD_Field(kRuleDate)});
+        MarkupRule rule;
+        rule.id = reg.BD_Field(kRuleId);
+        rule.point = keyOf(price::ID_Real, reg.BD_Field(kRulePoint));
+        rule.pointName = reg.BD_Field(kPointName).toString();
+        rule.markup = numberField(price::Nac, reg.BD_Field(price::Nac));
+        rules.append(rule);
+        reg.noteRowRead(table, rule.id, {reg.BD_Field(kRulePoint), reg.BD_Field(price::Nac), reg.BD_Field(kRuleDate)});
     });
-    return rows;
+    return rules;
 }
 
 int pointsOfSaleCount(startup::AppContext &ctx)
@@ -111,20 +113,7 @@ int pointsOfSaleCount(startup::AppContext &ctx)
     return reg.BD_Field(kCount).toInt();
 }
 
-std::optional<qint32> pointByName(startup::AppContext &ctx, const QString &name)
-{
-    data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
-    reg.requireQuery(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-            .arg(data::quoteName(outlet::ID), data::quoteName(pointsOfSaleTable(ctx)), data::quoteName(outlet::Name)),
-        {name});
-    if (reg.BD_Count() < 1)
-        return std::nullopt;
-    return keyOf(outlet::ID, reg.BD_Field(outlet::ID));
-}
-
-std::optional<PointChoice> pointChoice(startup::AppContext &ctx, qint32 code, const QString &cellText)
+std::optional<PointChoice> pointChoice(startup::AppContext &ctx, qint32 code, qint32 rowPoint)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
@@ -141,14 +130,19 @@ std::optional<PointChoice> pointChoice(startup::AppContext &ctx, qint32 code, co
         choice.names << reg.BD_Field(outlet::Name).toString();
         choice.keys << keyOf(outlet::ID, reg.BD_Field(outlet::ID));
     });
-    if (const auto own = pointByName(ctx, cellText)) {
-        choice.names << cellText;
-        choice.keys << *own;
-        choice.selected = int(choice.names.size()) - 1;
-        choice.rowPoint = *own;
-    } else if (!cellText.isEmpty()) {
+    if (rowPoint == 0)
+        return choice;
+    reg.requireQuery(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(data::quoteName(outlet::Name), data::quoteName(pointsOfSaleTable(ctx)), data::quoteName(outlet::ID)),
+        {rowPoint});
+    if (reg.BD_Count() < 1) {
         choice.currentMissing = true;
+        return choice;
     }
+    choice.names << reg.BD_Field(outlet::Name).toString();
+    choice.keys << rowPoint;
+    choice.selected = int(choice.names.size()) - 1;
     return choice;
 }
 
@@ -187,22 +181,18 @@ void Nac_Name_Rec(startup::AppContext &ctx, qint32 code, qint32 rowPoint, std::o
     transaction.commit();
 }
 
-bool Nac_Del(startup::AppContext &ctx, qint32 code, const QString &pointName)
+void Nac_Del(startup::AppContext &ctx, qint32 code, qint32 point)
 {
-    const auto point = pointByName(ctx, pointName);
-    if (!point)
-        return false;
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);
     // Only the rule the grid showed goes, and only as it was shown.
-    const QVariant rule = requireRuleAsShown(ctx, code, *point);
+    const QVariant rule = requireRuleAsShown(ctx, code, point);
     reg.BD_Select(kCalcConnection);
     reg.BD_Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                        .arg(data::quoteName(pricesTable(ctx)), data::quoteName(price::ID)),
                    {rule});
     transaction.commit();
     reg.forgetRowRead(pricesTable(ctx), rule);
-    return true;
 }
 
 } // namespace products

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 #include <optional>
 
@@ -27,12 +28,19 @@ double salePrice(double base, std::optional<double> markup);
 // The markup that makes the base into the price: (P - B) / B x 100; nullopt for a base of 0.
 std::optional<double> markupForPrice(double price, double base);
 
-// The product's rules whose point of sale exists, in the order they were created: name, markup, price.
-QList<QStringList> Show_Nac(startup::AppContext &ctx, qint32 code, double base);
+// A markup rule as stored, with the name of its point of sale.
+struct MarkupRule {
+    QVariant id;                  // ID; null for a row added in the grid and not stored yet
+    qint32 point = 0;             // ID_Real, the point of sale; 0 for none yet
+    QString pointName;            // the point of sale's l1
+    std::optional<double> markup; // Nac, nullopt when null
+};
+
+// The product's rules whose point of sale exists, in the order they were created. Each is noted as read:
+// a write compares the rule with it.
+QList<MarkupRule> readMarkupRules(startup::AppContext &ctx, qint32 code);
 
 int pointsOfSaleCount(startup::AppContext &ctx);
-// The key of the point of sale with that name; nullopt when there is none.
-std::optional<qint32> pointByName(startup::AppContext &ctx, const QString &name);
 
 // The choice offered when a row's point of sale is edited: the points of sale without a rule for the
 // product, in table order, followed by the row's own point of sale (preselected) when it is found.
@@ -40,17 +48,17 @@ struct PointChoice {
     QStringList names;
     QList<qint32> keys;
     int selected = -1;           // entry to preselect, -1 for none
-    qint32 rowPoint = 0;         // the row's point of sale when the edit began; 0 for none
-    bool currentMissing = false; // the cell names a point of sale that does not exist
+    bool currentMissing = false; // the row's point of sale does not exist any more
 };
-// nullopt when every point of sale already has a rule (the edit is refused).
-std::optional<PointChoice> pointChoice(startup::AppContext &ctx, qint32 code, const QString &cellText);
+// The choice for a row whose point of sale is rowPoint (0 for none yet); nullopt when every point of sale
+// already has a rule (the edit is refused).
+std::optional<PointChoice> pointChoice(startup::AppContext &ctx, qint32 code, qint32 rowPoint);
 
 // Stores the product's rule of the point of sale rowPoint (a new one when it has none): with a markup,
 // its Nac; without one, its point of sale becomes pickedPoint. Its date becomes today's.
 void Nac_Name_Rec(startup::AppContext &ctx, qint32 code, qint32 rowPoint, std::optional<double> markup,
                   qint32 pickedPoint);
-// Deletes the product's rule of the point of sale with that name; false when there is no such point.
-bool Nac_Del(startup::AppContext &ctx, qint32 code, const QString &pointName);
+// Deletes the product's rule of that point of sale, as it was read.
+void Nac_Del(startup::AppContext &ctx, qint32 code, qint32 point);
 
 } // namespace products

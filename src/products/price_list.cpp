@@ -8,7 +8,6 @@
 #include "startup/settings_store.h"
 
 #include <QLocale>
-#include <algorithm>
 #include <cmath>
 
 namespace products {
@@ -25,11 +24,11 @@ QLocale numberLocale()
 const QString kRowId = QStringLiteral("norvena_id");
 const QString kSupplierName = QStringLiteral("norvena_supplier");
 const QString kUnitPref = QStringLiteral("norvena_pref");
-const QString kUnitId = QStringLiteral("norvena_unit");
 const QString kUnitOfRow = QStringLiteral("norvena_edi");
 
-// What a write of a price row overwrites: compared with the row as the list showed it, so that a change
-// made meanwhile by another copy is not overwritten unseen.
+// What the list shows of a price row and lets the user correct: compared with the row as the list showed
+// it before one of them is written, so that a change made meanwhile by another copy is not overwritten or
+// built upon unseen.
 const QStringList &writtenColumns()
 {
     static const QStringList columns{price::Kol, price::Price, price::Nac, price::Date, price::EdI};
@@ -68,17 +67,6 @@ std::optional<double> cellNumber(const QString &text)
     return v;
 }
 
-QString typedNumberShown(const QString &text)
-{
-    const QString typed = text.trimmed();
-    if (typed.count(QLatin1Char(',')) + typed.count(QLatin1Char('.')) != 1)
-        return typed;
-    QString shown = typed;
-    const qsizetype at = std::max(shown.indexOf(QLatin1Char(',')), shown.indexOf(QLatin1Char('.')));
-    shown.replace(at, 1, numberLocale().decimalPoint());
-    return shown;
-}
-
 QString notANumberText(const QString &what, const QString &text)
 {
     return what + QStringLiteral(" \"") + text + QStringLiteral("\" не является числом");
@@ -106,7 +94,7 @@ std::optional<QString> entryError(const QString &what, const QString &text, Entr
     return std::nullopt;
 }
 
-QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 code)
+QList<PriceRow> readPriceRows(startup::AppContext &ctx, qint32 code)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
@@ -123,83 +111,75 @@ QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 code)
                  qualified(QStringLiteral("p"), price::EdI), qualified(QStringLiteral("p"), price::KodProd))
             .arg(kUnitOfRow);
     reg.requireQuery(sql, {code});
-    QList<QStringList> rows;
+    QList<PriceRow> rows;
     reg.forEachRecord([&] {
-        QStringList row;
-        row.reserve(pricecol::Count);
-        row << reg.BD_Field(kSupplierName).toString() << plainNumber(numberField(price::Kol, reg.BD_Field(price::Kol)))
-            << money(numberField(price::Price, reg.BD_Field(price::Price)))
-            << money(numberField(price::Nac, reg.BD_Field(price::Nac))) << reg.BD_Field(price::Date).toString()
-            << reg.BD_Field(price::ID_Sel).toString() << reg.BD_Field(kRowId).toString()
-            << reg.BD_Field(kUnitPref).toString();
-        reg.noteRowRead(pricesTable(ctx), reg.BD_Field(kRowId), writtenValues(reg, kUnitOfRow));
+        PriceRow row;
+        row.id = reg.BD_Field(kRowId);
+        row.supplier = qint32(qRound64(numberField(price::ID_Sel, reg.BD_Field(price::ID_Sel)).value_or(0)));
+        row.supplierName = reg.BD_Field(kSupplierName).toString();
+        row.quantity = numberField(price::Kol, reg.BD_Field(price::Kol));
+        row.price = numberField(price::Price, reg.BD_Field(price::Price));
+        row.markup = numberField(price::Nac, reg.BD_Field(price::Nac));
+        row.date = reg.BD_Field(price::Date).toString();
+        row.unit = reg.BD_Field(kUnitOfRow);
+        row.unitName = reg.BD_Field(kUnitPref).toString();
+        reg.noteRowRead(pricesTable(ctx), row.id, writtenValues(reg, kUnitOfRow));
         rows.append(row);
     });
     return rows;
 }
 
-QStringList unitDesignations(startup::AppContext &ctx)
+QList<UnitEntry> readUnits(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
     reg.requireQuery(selectAllSql(unitsTable(ctx)));
-    QStringList names;
-    reg.forEachRecord([&] { names << reg.BD_Field(unit::Pref).toString(); });
-    return names;
+    QList<UnitEntry> units;
+    reg.forEachRecord([&] { units.append({reg.BD_Field(unit::ID), reg.BD_Field(unit::Pref).toString()}); });
+    return units;
 }
 
-bool Rec_Postav(startup::AppContext &ctx, const QStringList &row)
+bool writePriceField(startup::AppContext &ctx, const QVariant &rowId, PriceField field, const QVariant &value)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    const QString module = QStringLiteral("frmProdNew");
-    const QString procedure = QStringLiteral("Rec_Postav");
-    const QVariant rowId = row.value(pricecol::Id).toLongLong();
-
-    // The row is locked, read again and written in one write transaction: a change another copy made
-    // since the list showed it, or the row deleted meanwhile, is reported (kRowChanged) instead of being
-    // overwritten.
     const QString table = pricesTable(ctx);
     data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);
     reg.BD_Select(kCalcConnection);
     reg.requireRowAsRead(table, price::ID, rowId, writtenColumns());
 
-    reg.requireQuery(QStringLiteral("SELECT %1 AS %2 FROM %3 p, %4 u WHERE %5 = ? AND %6 = ?")
-                         .arg(qualified(QStringLiteral("u"), unit::ID), kUnitId, data::quoteName(table),
-                              data::quoteName(unitsTable(ctx)), qualified(QStringLiteral("p"), price::ID),
-                              qualified(QStringLiteral("u"), unit::Pref)),
-                     {rowId, row.value(pricecol::Unit)});
-    if (reg.BD_Count() < 1) {
-        platform::Err_Report(ctx.dialogs, QStringLiteral("Ошибка поиска ключа системы коэффициентов"), module,
-                             procedure, 0);
-        return false;
+    QString column;
+    QVariant stored;
+    switch (field) {
+    case PriceField::Price:
+    case PriceField::Markup: {
+        column = field == PriceField::Price ? price::Price : price::Nac;
+        bool ok = false;
+        const double v = value.toDouble(&ok);
+        if (!ok || !std::isfinite(v))
+            throw BadValueError(column, value);
+        stored = v;
+        break;
     }
-    const QVariant unitId = reg.BD_Field(kUnitId);
-
-    // Every text is checked before the row is touched, so a bad one writes nothing.
-    const auto quantity = cellNumber(row.value(pricecol::Kol));
-    if (!quantity)
-        throw BadValueError(price::Kol, row.value(pricecol::Kol));
-    const auto unitPrice = cellNumber(row.value(pricecol::Price));
-    if (!unitPrice)
-        throw BadValueError(price::Price, row.value(pricecol::Price));
-    const auto markup = cellNumber(row.value(pricecol::Nac));
-    if (!markup)
-        throw BadValueError(price::Nac, row.value(pricecol::Nac));
-    const QString date = row.value(pricecol::Date).trimmed();
+    case PriceField::Unit:
+        column = price::EdI;
+        reg.requireQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?")
+                             .arg(data::quoteName(unit::ID), data::quoteName(unitsTable(ctx))),
+                         {value});
+        if (reg.BD_Count() < 1) {
+            // The error report names the design's procedure for writing a price row back.
+            platform::Err_Report(ctx.dialogs, QStringLiteral("Ошибка поиска ключа системы коэффициентов"),
+                                 QStringLiteral("frmProdNew"), QStringLiteral("Rec_Postav"), 0);
+            return false;
+        }
+        stored = reg.BD_Field(unit::ID);
+        break;
+    }
 
     const QString thisRow =
         selectAllSql(table) + QStringLiteral(" WHERE ") + data::quoteName(price::ID) + QStringLiteral(" = ?");
     reg.requireQuery(thisRow, {rowId});
-    if (reg.BD_Count() < 1) {
-        platform::Err_Report(ctx.dialogs, QStringLiteral("Не удалось найти запись"), module, procedure, 0);
-        return false;
-    }
     reg.BD_Edit();
-    reg.BD_SetField(price::Kol, *quantity);
-    reg.BD_SetField(price::Price, *unitPrice);
-    reg.BD_SetField(price::Nac, *markup);
-    reg.BD_SetField(price::Date, date.isEmpty() ? QVariant() : QVariant(date));
-    reg.BD_SetField(price::EdI, unitId);
+    reg.BD_SetField(column, stored);
     reg.BD_Update();
     // The list now shows the row as written: that is what the next write compares with.
     reg.requireQuery(thisRow, {rowId});

@@ -1,9 +1,9 @@
 #pragma once
-// The price list of the product window: one row of texts per price row of the product (a delivery),
-// written back whole from those texts when the user corrects a price, a markup or a unit.
+// The price list of the product window: the price rows of a product (its deliveries) as stored, and the
+// write of one field of one of them (a price, a markup or a unit) when the user corrects it.
 #include <QList>
 #include <QString>
-#include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 #include <optional>
 
@@ -18,15 +18,12 @@ namespace pricecol {
 constexpr int Supplier = 0, Kol = 1, Price = 2, Nac = 3, Date = 4, IdSel = 5, Id = 6, Unit = 7, Count = 8;
 }
 
-// A number as the grids show it: two decimals in the user's format ("0.00"), empty for none.
+// A number with two decimals in the user's format ("0.00"), empty for none.
 QString money(std::optional<double> value);
 // A number as stored, in the user's format.
 QString plainNumber(std::optional<double> value);
-// What a numeric cell holds: an empty text is 0; nullopt when the text is not a number.
+// What a numeric entry holds: an empty text is 0; nullopt when the text is not a number.
 std::optional<double> cellNumber(const QString &text);
-// A typed number as the cell then shows it: the text as typed, its one decimal comma or point written as the
-// user's format writes it ("45.5" reads "45,5" in Russian, "45,5" reads "45.5" in English).
-QString typedNumberShown(const QString &text);
 // The box for an entry that is not a number: what (e.g. "Цена") + " \"" + text + "\" не является числом".
 QString notANumberText(const QString &what, const QString &text);
 
@@ -41,13 +38,39 @@ enum class EntryKind { Price, Markup, SalePrice, SignedMarkup };
 //   -100 or less:  what + " \"" + text + "\" должна быть больше -100".
 std::optional<QString> entryError(const QString &what, const QString &text, EntryKind kind, const QString &hint);
 
-// The product's price rows whose supplier and unit exist, as the grid's eight texts. No ordering.
-QList<QStringList> Show_Price(startup::AppContext &ctx, qint32 code);
-// The units' designations in table order (the unit picker's entries).
-QStringList unitDesignations(startup::AppContext &ctx);
+// A price row as stored, with the names of its supplier and unit.
+struct PriceRow {
+    QVariant id;                    // ID
+    qint32 supplier = 0;            // ID_Sel
+    QString supplierName;           // the supplier's l1
+    std::optional<double> quantity; // Kol
+    std::optional<double> price;    // Price
+    std::optional<double> markup;   // Nac, nullopt when null
+    QString date;                   // Date as stored
+    QVariant unit;                  // EdI, the unit's ID
+    QString unitName;               // the unit's Pref
+};
 
-// Writes the grid row back to its price row: Kol, Price, Nac, Date and the unit found by designation.
-// A missing unit or price row is reported through Err_Report; false then, and nothing is written.
-bool Rec_Postav(startup::AppContext &ctx, const QStringList &row);
+// The product's price rows whose supplier and unit exist, in no particular order. Each is noted as read:
+// a write compares the row with it.
+QList<PriceRow> readPriceRows(startup::AppContext &ctx, qint32 code);
+
+// A unit of the units table, as the unit picker offers it.
+struct UnitEntry {
+    QVariant id;  // ID
+    QString name; // Pref
+};
+// The units in table order.
+QList<UnitEntry> readUnits(startup::AppContext &ctx);
+
+// The fields of a price row the list lets the user correct.
+enum class PriceField { Price, Markup, Unit };
+// Writes one field of a price row and nothing else of it: the price or the markup (a number), or the
+// unit (a unit's ID). In one write transaction the row is locked and compared with how it was read, so a
+// change another copy made since, or the row deleted meanwhile, throws EngineError kRowChanged and writes
+// nothing; afterwards the row as written is what the next write compares with. A unit that is no longer in
+// the units table is reported through Err_Report ("Ошибка поиска ключа системы коэффициентов"): false then,
+// and nothing is written.
+bool writePriceField(startup::AppContext &ctx, const QVariant &rowId, PriceField field, const QVariant &value);
 
 } // namespace products

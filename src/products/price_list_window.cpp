@@ -1,9 +1,9 @@
 #include "products/price_list_window.h"
 
-#include "platform/dialogs.h"
-#include "platform/editable_grid.h"
-#include "products/frm_prod_new.h"
+#include "platform/entry_delegate.h"
 #include "products/price_list.h"
+#include "products/price_list_model.h"
+#include "products/product_grid_view.h"
 #include "products/product_grid_window.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
@@ -13,101 +13,74 @@
 
 namespace products {
 
-PriceListWindow::PriceListWindow(startup::AppContext &ctx, ProductGridHost &host, platform::EditableGrid *grid,
+PriceListWindow::PriceListWindow(startup::AppContext &ctx, ProductGridHost &host, ProductGridView *view,
                                  QLineEdit *numberEditor, QComboBox *unitEditor, std::function<void()> selectionMoved,
                                  QObject *parent)
-    : QObject(parent), m_ctx(ctx), m_host(host), m_grid(grid), m_numberEditor(numberEditor), m_unitEditor(unitEditor),
-      m_selectionMoved(std::move(selectionMoved))
+    : QObject(parent), m_ctx(ctx), m_view(view), m_model(new PriceListModel(ctx, host, this)),
+      m_delegate(new platform::EntryDelegate(ctx.dialogs, this)), m_selectionMoved(std::move(selectionMoved))
 {
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(m_delegate);
+    auto check = [](const QString &what, EntryKind kind) {
+        return [what, kind](const QModelIndex &, const QString &text) {
+            return entryError(what, text, kind, kEnterNumber);
+        };
+    };
+    m_delegate->setLineEditor(pricecol::Price, numberEditor, true, check(QStringLiteral("Цена"), EntryKind::Price),
+                              kProductsCaption);
+    m_delegate->setLineEditor(pricecol::Nac, numberEditor, true, check(QStringLiteral("Наценка"), EntryKind::Markup),
+                              kProductsCaption);
+    m_delegate->setListEditor(pricecol::Unit, unitEditor, [this](const QModelIndex &index, QComboBox *list) {
+        // The units in table order; the row's own one offered.
+        return startup::guarded(m_ctx.dialogs, [&] {
+            const QVariant unit = index.data(Qt::EditRole);
+            int own = -1;
+            for (const UnitEntry &u : readUnits(m_ctx)) {
+                if (own < 0 && !unit.isNull() && u.id.toLongLong() == unit.toLongLong())
+                    own = list->count();
+                list->addItem(u.name, u.id);
+            }
+            list->setCurrentIndex(own);
+        });
+    });
+
     auto guard = [this](const std::function<void()> &action) { startup::guarded(m_ctx.dialogs, action); };
-    m_grid->setEditRequest([this, guard](int r, int c) { guard([&] { editRequested(r, c); }); });
-    connect(m_grid, &platform::EditableGrid::editEnded, this,
-            [this, guard](int r, int c, const QString &t) { guard([&] { editEnded(r, c, t); }); });
-    connect(m_grid, &QTableWidget::currentCellChanged, this, [this, guard] {
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this, guard] {
         if (!m_filling)
             guard([this] { m_selectionMoved(); });
     });
-    keepColumnWidths(m_ctx, m_grid, platform::settings::Window_ColumnWidth);
+    // Read again (the product shown, or after another copy changed a row): the first delivery is selected.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this, guard] {
+        m_filling = true;
+        m_view->selectCell(0, 0);
+        m_filling = false;
+        guard([this] { m_selectionMoved(); });
+    });
+    connect(m_model, &PriceListModel::rowWritten, this, [this, guard] { guard([this] { m_selectionMoved(); }); });
+    keepColumnWidths(m_ctx, m_view, platform::settings::Window_ColumnWidth);
 }
 
 void PriceListWindow::addColumns()
 {
-    addGridColumns(m_ctx, m_grid,
-                   {{"pro01", QStringLiteral("Поставщик"), 200, true},
-                    {"kol01", QStringLiteral("Количество"), 50, true},
-                    {"prc01", QStringLiteral("Цена за 1 ед."), 50, true},
-                    {"nac01", QStringLiteral("Наценка, %"), 50, true},
-                    {"dat01", QStringLiteral("Дата поступления"), 50, true},
-                    {"kod01", QStringLiteral("Код продукта"), 50, false},
-                    {"idd01", QStringLiteral("Код строки"), 50, false},
-                    {"edi01", QStringLiteral("Ед.изм."), 50, true}},
-                   platform::settings::Window_ColumnWidth);
+    setUpColumns(m_ctx, m_view, PriceListModel::columns(), platform::settings::Window_ColumnWidth);
 }
 
 void PriceListWindow::clear()
 {
-    m_filling = true;
-    m_grid->clearRows();
-    m_filling = false;
+    m_model->clear();
 }
 
 void PriceListWindow::Show_Price()
 {
-    const QList<QStringList> rows = products::Show_Price(m_ctx, m_host.currentCode());
-    m_filling = true;
-    m_grid->clearRows();
-    for (const QStringList &row : rows)
-        m_grid->addRow(row);
-    m_filling = false;
-    if (rows.isEmpty())
-        return;
-    m_filling = true;
-    m_grid->selectCell(0, 0);
-    m_filling = false;
-    m_selectionMoved();
+    m_model->load();
 }
 
-qint32 PriceListWindow::selectedSupplier() const
+std::optional<qint32> PriceListWindow::selectedSupplier() const
 {
-    const int row = m_grid->selectedRow();
-    if (row < 0)
-        return 0;
-    return m_grid->text(row, pricecol::IdSel).toInt();
-}
-
-void PriceListWindow::editRequested(int row, int column)
-{
-    if (column == pricecol::Price || column == pricecol::Nac) {
-        m_grid->showEditor(m_numberEditor, row, column, m_grid->text(row, column), platform::kNumberEntry);
-    } else if (column == pricecol::Unit) {
-        m_unitEditor->clear();
-        m_unitEditor->addItems(unitDesignations(m_ctx));
-        m_unitEditor->setCurrentIndex(m_unitEditor->findText(m_grid->text(row, column)));
-        m_grid->showEditor(m_unitEditor, row, column);
-    }
-}
-
-void PriceListWindow::editEnded(int row, int column, const QString &text)
-{
-    if (column == pricecol::Price || column == pricecol::Nac) {
-        const QString what = column == pricecol::Price ? QStringLiteral("Цена") : QStringLiteral("Наценка");
-        const auto error =
-            entryError(what, text, column == pricecol::Price ? EntryKind::Price : EntryKind::Markup, kEnterNumber);
-        if (error) {
-            badEntry(m_ctx, *error, m_grid, m_numberEditor, row, column, platform::kNumberEntry, kProductsCaption);
-            return;
-        }
-    }
-    // The cell shows the number as typed, in the user's format; the row is stored from it.
-    const bool number = column == pricecol::Price || column == pricecol::Nac;
-    m_grid->setText(row, column, number ? typedNumberShown(text) : text);
-    QStringList cells;
-    for (int c = 0; c < pricecol::Count; ++c)
-        cells << m_grid->text(row, c);
-    // Another copy changed the row since the list was read: said, and the rows are shown as they are.
-    if (writeShownRow(
-            m_ctx, [&] { Rec_Postav(m_ctx, cells); }, [this] { Show_Price(); }))
-        m_selectionMoved();
+    const PriceRow *row = m_model->row(m_view->selectedRow());
+    if (!row)
+        return std::nullopt;
+    return row->supplier;
 }
 
 } // namespace products

@@ -1,14 +1,15 @@
 #pragma once
-// The price list grid of the product window (sgrPrice): the deliveries of the product shown, the price,
-// markup and unit edited in place and stored through Rec_Postav.
+// The price list grid of the product window (sgrPrice): the deliveries of the product shown, their price,
+// markup and unit corrected in place, one field at a time (PriceListModel).
 #include <QObject>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
 
 namespace platform {
-class EditableGrid;
+class EntryDelegate;
 }
 
 namespace startup {
@@ -17,34 +18,32 @@ class AppContext;
 
 namespace products {
 
+class PriceListModel;
 class ProductGridHost;
+class ProductGridView;
 
 class PriceListWindow : public QObject {
     Q_OBJECT
 public:
-    // `selectionMoved` runs after the user moves to another delivery or a stored edit, so the markup
-    // rules follow the delivery selected.
-    PriceListWindow(startup::AppContext &ctx, ProductGridHost &host, platform::EditableGrid *grid,
-                    QLineEdit *numberEditor, QComboBox *unitEditor, std::function<void()> selectionMoved,
-                    QObject *parent);
+    // `selectionMoved` runs after the user moves to another delivery, after the list is read and after a
+    // stored edit, so the markup rules follow the delivery selected.
+    PriceListWindow(startup::AppContext &ctx, ProductGridHost &host, ProductGridView *view, QLineEdit *numberEditor,
+                    QComboBox *unitEditor, std::function<void()> selectionMoved, QObject *parent);
 
-    // Adds the columns (Form_SGR).
+    // Sets the columns' widths (Form_SGR).
     void addColumns();
     // Fills the grid for the product shown and selects its first delivery.
     void Show_Price();
     void clear();
-    // The supplier of the delivery selected; 0 when none.
-    qint32 selectedSupplier() const;
+    // The supplier of the delivery selected; nullopt when none is.
+    std::optional<qint32> selectedSupplier() const;
+    PriceListModel *model() const { return m_model; }
 
 private:
-    void editRequested(int row, int column);
-    void editEnded(int row, int column, const QString &text);
-
     startup::AppContext &m_ctx;
-    ProductGridHost &m_host;
-    platform::EditableGrid *m_grid;
-    QLineEdit *m_numberEditor;
-    QComboBox *m_unitEditor;
+    ProductGridView *m_view;
+    PriceListModel *m_model;
+    platform::EntryDelegate *m_delegate;
     std::function<void()> m_selectionMoved;
     // While the grid is filled, the moving selection is not the user's.
     bool m_filling = false;

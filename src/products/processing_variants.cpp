@@ -3,6 +3,7 @@
 #include "data/connection_registry.h"
 #include "products/price_list.h"
 #include "products/product_card.h"
+#include "products/product_grid.h"
 #include "products/product_tables.h"
 #include "startup/app_context.h"
 #include "startup/helpers.h"
@@ -41,10 +42,10 @@ QString retentionText(std::optional<double> stored, RetentionMode mode)
     if (!stored)
         return {};
     if (mode == RetentionMode::Percent)
-        return money(stored);
+        return shownNumber(stored);
     if (*stored == 0)
         return {};
-    return money(100.0 / *stored * 100.0);
+    return shownNumber(100.0 / *stored * 100.0);
 }
 
 std::optional<double> retentionFromEntry(const QString &text, RetentionMode mode)
@@ -95,19 +96,18 @@ std::optional<double> loss(const Record &r, int slot)
 ProcessingView ProcessingVariants::Show_Meh()
 {
     const Record r = readRecord(m_ctx.registry);
-    const RetentionMode mode = retentionMode(m_ctx.settings);
     ProcessingView view;
     view.seasonal = r.seasonal;
     if (r.seasonal) {
         for (int month = 1; month <= kSlotCount; ++month)
-            view.rows.push_back({startup::Month_Name(month, false, false), retentionText(loss(r, month), mode)});
+            view.rows.push_back({month, startup::Month_Name(month, false, false), loss(r, month)});
         return view;
     }
     for (int slot : r.used)
-        view.rows.push_back({r.processing.names[size_t(slot - 1)].toString(), retentionText(loss(r, slot), mode)});
+        view.rows.push_back({slot, r.processing.names[size_t(slot - 1)].toString(), loss(r, slot)});
     if (view.rows.empty()) {
         view.standardOnly = true;
-        view.rows.push_back({kStandardProcessing, retentionText(numberField(prod::Out, r.out), mode)});
+        view.rows.push_back({0, kStandardProcessing, numberField(prod::Out, r.out)});
     }
     return view;
 }
@@ -184,41 +184,19 @@ void ProcessingVariants::Def_Meh_Obr(int row)
     writeShownField(m_ctx, prod::Out, r.processing.losses[size_t(r.used[size_t(row)] - 1)]);
 }
 
-bool ProcessingVariants::mayEdit(int row, int column)
+void ProcessingVariants::storeName(int slot, const QString &name)
 {
     const Record r = readRecord(m_ctx.registry);
-    if (column == 0 && (r.seasonal || r.used.empty()))
-        return false;
-    const int rows = r.seasonal ? kSlotCount : std::max(1, int(r.used.size()));
-    return row >= 0 && row < rows;
-}
-
-void ProcessingVariants::storeName(int row, const QString &name)
-{
-    data::ConnectionRegistry &reg = m_ctx.registry;
-    const Record r = readRecord(reg);
-    if (r.seasonal || row < 0 || row >= int(r.used.size()))
+    if (r.seasonal || slot < 1 || slot > kSlotCount)
         return;
-    writeShownField(m_ctx, processingNameColumn(r.used[size_t(row)]), name);
+    writeShownField(m_ctx, processingNameColumn(slot), name);
 }
 
-void ProcessingVariants::storeRetention(int row, double stored)
+void ProcessingVariants::storeRetention(int slot, double stored)
 {
-    data::ConnectionRegistry &reg = m_ctx.registry;
-    const Record r = readRecord(reg);
-    QString column;
-    if (r.seasonal) {
-        if (row < 0 || row >= kSlotCount)
-            return;
-        column = processingLossColumn(row + 1);
-    } else if (r.used.empty()) {
-        column = prod::Out;
-    } else {
-        if (row < 0 || row >= int(r.used.size()))
-            return;
-        column = processingLossColumn(r.used[size_t(row)]);
-    }
-    writeShownField(m_ctx, column, stored);
+    if (slot < 0 || slot > kSlotCount)
+        return;
+    writeShownField(m_ctx, slot == 0 ? prod::Out : processingLossColumn(slot), stored);
 }
 
 } // namespace products

@@ -22,21 +22,24 @@ inline const QString kProcessingTitle = QStringLiteral("Механическая
 enum class RetentionMode { Percent, Output };
 RetentionMode retentionMode(const startup::SettingsStore &settings);
 QString retentionHeader(RetentionMode mode);
-// The stored retention as column 2 shows it, "0.00"; empty for null (and for 0 as an output).
+// The stored retention as column 2 shows it (shownNumber); empty for null (and for 0 as an output).
 QString retentionText(std::optional<double> stored, RetentionMode mode);
 // What an entry stores; nullopt when it is not a number greater than 0.
 std::optional<double> retentionFromEntry(const QString &text, RetentionMode mode);
 // The box for an entry retentionFromEntry refuses.
 QString badRetentionText(const QString &text);
 
-struct ProcessingRow {
-    QString name;
-    QString value;
+// A row of the processing grid as stored: a named variant, a seasonal product's month or the standard
+// processing.
+struct ProcessingVariant {
+    int slot = 0; // 1 .. 12: the Список/Потери slot (a month's for a seasonal product); 0: Out
+    QString name; // the variant's name, the month's or "(стандартн.)"
+    std::optional<double> retention; // as stored, in percent
 };
 struct ProcessingView {
     bool seasonal = false;
     bool standardOnly = false; // the single "(стандартн.)" row
-    std::vector<ProcessingRow> rows;
+    std::vector<ProcessingVariant> rows;
 };
 
 class ProcessingVariants {
@@ -59,11 +62,10 @@ public:
     // Out becomes the retention of row `row`'s slot.
     void Def_Meh_Obr(int row);
 
-    // Whether a cell may be edited: not the names of a seasonal product's months nor of "(стандартн.)".
-    bool mayEdit(int row, int column);
-    // Stores the name of a variant (column 1) or a retention (column 2) entered in row `row`.
-    void storeName(int row, const QString &name);
-    void storeRetention(int row, double stored);
+    // Stores the name of a named variant's slot, or a retention (in percent) of a slot or, for slot 0, of
+    // the standard processing (Out). Nothing for a name of slot 0 or of a seasonal product's month.
+    void storeName(int slot, const QString &name);
+    void storeRetention(int slot, double stored);
 
 private:
     startup::AppContext &m_ctx;

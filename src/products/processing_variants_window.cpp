@@ -1,9 +1,10 @@
 #include "products/processing_variants_window.h"
 
 #include "platform/dialogs.h"
-#include "platform/editable_grid.h"
+#include "platform/entry_delegate.h"
 #include "platform/popup_menu.h"
-#include "products/product_grid_window.h"
+#include "products/processing_variants_model.h"
+#include "products/product_grid_view.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 
@@ -17,10 +18,28 @@ enum ProcessingItem { AddVariantItem = 1, DeleteVariantItem, StandardItem };
 } // namespace
 
 ProcessingVariantsWindow::ProcessingVariantsWindow(startup::AppContext &ctx, ProductGridHost &host,
-                                                   platform::EditableGrid *grid, QLineEdit *editor, QWidget *parent)
-    : GridController(ctx, host, grid, parent), m_editor(editor), m_variants(ctx)
+                                                   ProductGridView *view, QLineEdit *editor, QWidget *parent)
+    : GridController(ctx, host, view, parent), m_model(new ProcessingVariantsModel(ctx, host, this)), m_variants(ctx)
 {
-    keepColumnWidths(m_ctx, m_grid, platform::settings::Window_ProcessingColumnWidth);
+    m_view->setModel(m_model);
+    m_delegate->setLineEditor(
+        0, editor, false,
+        [](const QModelIndex &, const QString &text) -> std::optional<QString> {
+            if (text.trimmed().isEmpty())
+                return QStringLiteral("Введите название обработки");
+            return std::nullopt;
+        },
+        kProcessingTitle);
+    m_delegate->setLineEditor(
+        1, editor, true,
+        [this](const QModelIndex &, const QString &text) -> std::optional<QString> {
+            if (!retentionFromEntry(text, retentionMode(m_ctx.settings)))
+                return badRetentionText(text);
+            return std::nullopt;
+        },
+        kProcessingTitle);
+    connect(m_model, &ProcessingVariantsModel::retentionStored, this, [this](int row) { m_view->selectCell(row, 1); });
+    keepColumnWidths(m_ctx, m_view, platform::settings::Window_ProcessingColumnWidth);
 }
 
 void ProcessingVariantsWindow::Load_Menu_Meh()
@@ -39,32 +58,27 @@ void ProcessingVariantsWindow::readRetentionMode()
 
 void ProcessingVariantsWindow::addColumns()
 {
-    addGridColumns(
-        m_ctx, m_grid,
-        {{"nam01", QStringLiteral("Обработка"), 150, true}, {"pot01", retentionHeader(m_retentionMode), 50, true}},
-        platform::settings::Window_ProcessingColumnWidth);
+    m_model->setHeaderMode(m_retentionMode);
+    setUpColumns(m_ctx, m_view, ProcessingVariantsModel::columns(m_retentionMode),
+                 platform::settings::Window_ProcessingColumnWidth);
 }
 
 void ProcessingVariantsWindow::clear()
 {
-    m_grid->clearRows();
-    m_shown = {};
+    m_model->clear();
 }
 
 void ProcessingVariantsWindow::Show_Meh()
 {
-    m_shown = m_variants.Show_Meh();
-    m_grid->clearRows();
-    for (const ProcessingRow &row : m_shown.rows)
-        m_grid->addRow({row.name, row.value});
+    m_model->load();
 }
 
 void ProcessingVariantsWindow::openPopup(const QPoint &globalPos)
 {
-    if (m_shown.seasonal || m_host.currentCode() == 0)
+    if (m_model->shown().seasonal || m_host.currentCode() == 0)
         return;
-    m_popup->setEnabled(DeleteVariantItem, !m_shown.standardOnly);
-    m_popup->setEnabled(StandardItem, !m_shown.standardOnly);
+    m_popup->setEnabled(DeleteVariantItem, !m_model->shown().standardOnly);
+    m_popup->setEnabled(StandardItem, !m_model->shown().standardOnly);
     m_popup->popup(globalPos);
 }
 
@@ -83,15 +97,15 @@ void ProcessingVariantsWindow::Meh_Obr_Add()
         return;
     }
     Show_Meh();
-    m_grid->selectCell(m_grid->rowCount() - 1, 0);
-    m_grid->setFocus();
+    m_view->selectCell(m_model->rowCount() - 1, 0);
+    m_view->setFocus();
 }
 
 void ProcessingVariantsWindow::Del_Meh_Obr()
 {
     if (!m_host.holdProduct())
         return;
-    const int row = m_grid->selectedRow();
+    const int row = m_view->selectedRow();
     ProcessingVariants::DeleteResult deleted = ProcessingVariants::DeleteResult::Deleted;
     if (!writeShownRow(
             m_ctx, [&] { deleted = m_variants.Del_Meh_Obr(row < 0 ? 0 : row); }, [this] { m_host.showProductAgain(); }))
@@ -107,18 +121,18 @@ void ProcessingVariantsWindow::Del_Meh_Obr()
         Show_Meh();
         break;
     }
-    m_grid->setFocus();
+    m_view->setFocus();
 }
 
 void ProcessingVariantsWindow::Def_Meh_Obr()
 {
     if (!m_host.holdProduct())
         return;
-    const int row = m_grid->selectedRow();
+    const int row = m_view->selectedRow();
     if (!writeShownRow(
             m_ctx, [&] { m_variants.Def_Meh_Obr(row); }, [this] { m_host.showProductAgain(); }))
         return;
-    m_grid->setFocus();
+    m_view->setFocus();
 }
 
 void ProcessingVariantsWindow::popupClicked(int item)
@@ -135,46 +149,9 @@ void ProcessingVariantsWindow::popupClicked(int item)
         break;
     default:
         m_ctx.dialogs.info(kNoAssociation);
-        m_grid->setFocus();
+        m_view->setFocus();
         break;
     }
-}
-
-void ProcessingVariantsWindow::editRequested(int row, int column)
-{
-    if (!m_host.holdProduct() || !m_variants.mayEdit(row, column))
-        return;
-    m_grid->showEditor(m_editor, row, column, m_grid->text(row, column),
-                       column == 1 ? platform::kNumberEntry : QString());
-}
-
-void ProcessingVariantsWindow::editEnded(int row, int column, const QString &text)
-{
-    if (!m_host.holdProduct())
-        return;
-    if (column == 0) {
-        if (text.trimmed().isEmpty()) {
-            badEntry(m_ctx, QStringLiteral("Введите название обработки"), m_grid, m_editor, row, column, QString(),
-                     kProcessingTitle);
-            return;
-        }
-        m_grid->setText(row, column, text.trimmed());
-        writeShownRow(
-            m_ctx, [&] { m_variants.storeName(row, text.trimmed()); }, [this] { m_host.showProductAgain(); });
-        return;
-    }
-    readRetentionMode();
-    const auto stored = retentionFromEntry(text, m_retentionMode);
-    if (!stored) {
-        badEntry(m_ctx, badRetentionText(text), m_grid, m_editor, row, column, platform::kNumberEntry,
-                 kProcessingTitle);
-        return;
-    }
-    if (!writeShownRow(
-            m_ctx, [&] { m_variants.storeRetention(row, *stored); }, [this] { m_host.showProductAgain(); }))
-        return;
-    Show_Meh();
-    m_grid->selectCell(row, column);
 }
 
 } // namespace products

@@ -1,35 +1,29 @@
 #include "products/product_grid_window.h"
 
-#include "data/engine_error.h"
-#include "platform/dialogs.h"
-#include "platform/editable_grid.h"
+#include "platform/entry_delegate.h"
 #include "platform/popup_menu.h"
 #include "platform/settings_keys.h"
-#include "products/frm_prod_new.h"
+#include "products/product_grid_view.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/settings_store.h"
 
-#include <QLineEdit>
-
 namespace products {
 
-GridController::GridController(startup::AppContext &ctx, ProductGridHost &host, platform::EditableGrid *grid,
-                               QWidget *parent)
-    : QObject(parent), m_ctx(ctx), m_host(host), m_window(parent), m_grid(grid)
+GridController::GridController(startup::AppContext &ctx, ProductGridHost &host, ProductGridView *view, QWidget *parent)
+    : QObject(parent), m_ctx(ctx), m_host(host), m_window(parent), m_view(view),
+      m_delegate(new platform::EntryDelegate(ctx.dialogs, this))
 {
+    m_view->setItemDelegate(m_delegate);
     auto guard = [this](const std::function<void()> &action) { startup::guarded(m_ctx.dialogs, action); };
-    m_grid->setEditRequest([this, guard](int r, int c) { guard([&] { editRequested(r, c); }); });
-    connect(m_grid, &platform::EditableGrid::editEnded, this,
-            [this, guard](int r, int c, const QString &t) { guard([&] { editEnded(r, c, t); }); });
-    connect(m_grid, &platform::EditableGrid::rightButtonReleased, this,
+    connect(m_view, &ProductGridView::rightButtonReleased, this,
             [this, guard](const QPoint &p) { guard([&] { openPopup(p); }); });
-    connect(m_grid, &platform::EditableGrid::keyPressed, this, [this, guard](int key) {
+    connect(m_view, &ProductGridView::keyPressed, this, [this, guard](int key) {
         guard([&] {
             if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
                 deleteKeyPressed();
             else if (key == Qt::Key_Menu)
-                openPopup(m_grid->mapToGlobal(QPoint(0, 0)));
+                openPopup(m_view->mapToGlobal(QPoint(0, 0)));
         });
     });
 }
@@ -53,20 +47,20 @@ int storedNumber(startup::AppContext &ctx, platform::settings::Place place, int 
     return v ? *v : defaultValue;
 }
 
-void addGridColumns(startup::AppContext &ctx, platform::EditableGrid *grid, const QList<GridColumn> &columns,
-                    const platform::settings::Key &widths)
+void setUpColumns(startup::AppContext &ctx, ProductGridView *view, const QList<GridColumn> &columns,
+                  const platform::settings::Key &widths)
 {
     for (int i = 0; i < columns.size(); ++i) {
         const GridColumn &c = columns.at(i);
-        grid->addColumn(QString::fromLatin1(c.key), c.header,
-                        storedNumber(ctx, platform::settings::numbered(widths, i + 1, kProductsCaption), c.width),
-                        c.visible);
+        view->setColumnHidden(i, !c.visible);
+        view->setColumnWidthTwips(
+            i, storedNumber(ctx, platform::settings::numbered(widths, i + 1, kProductsCaption), c.width));
     }
 }
 
-void keepColumnWidths(startup::AppContext &ctx, platform::EditableGrid *grid, const platform::settings::Key &widths)
+void keepColumnWidths(startup::AppContext &ctx, ProductGridView *view, const platform::settings::Key &widths)
 {
-    QObject::connect(grid, &platform::EditableGrid::columnWidthChanged, grid, [&ctx, widths](int column, int width) {
+    QObject::connect(view, &ProductGridView::columnWidthChanged, view, [&ctx, widths](int column, int width) {
         startup::guarded(ctx.dialogs, [&] {
             ctx.settings.store(platform::settings::numbered(widths, column + 1, kProductsCaption), width);
         });
@@ -82,28 +76,6 @@ void applyPopupLook(startup::AppContext &ctx, platform::PopupMenu *popup)
     };
     popup->setOfficeXpStyle(flag(platform::settings::Window_Popup_Meh_XP));
     popup->setGradientHighlight(flag(platform::settings::Window_Popup_Meh_GradientHighlight));
-}
-
-bool writeShownRow(startup::AppContext &ctx, const std::function<void()> &write, const std::function<void()> &reload)
-{
-    try {
-        write();
-        return true;
-    } catch (const data::EngineError &e) {
-        if (e.number() != data::kRowChanged && e.number() != data::kDatabaseBusy)
-            throw;
-        ctx.dialogs.message(e.description(), kProductsCaption, platform::Icon::Warning, platform::Buttons::Ok);
-    }
-    reload();
-    return false;
-}
-
-void badEntry(startup::AppContext &ctx, const QString &text, platform::EditableGrid *grid, QLineEdit *editor, int row,
-              int column, const QString &allowed, const QString &title)
-{
-    ctx.dialogs.message(text, title, platform::Icon::Warning, platform::Buttons::Ok);
-    const QString typed = editor->text();
-    grid->showEditor(editor, row, column, typed, allowed);
 }
 
 } // namespace products

@@ -328,7 +328,8 @@ private slots:
         const QStringList prod = indexesOf(t, 2);
         const QStringList bl = indexesOf(t, 3);
         QVERIFY(calc.contains(QStringLiteral("ix_Menu_Date")));
-        QCOMPARE(bl, (QStringList{QStringLiteral("ix_bl_old_dishes"), QStringLiteral("ix_bl_old_l1")}));
+        QCOMPARE(bl, (QStringList{QStringLiteral("ix_Dish_Texts_dish"), QStringLiteral("ix_bl_old_dishes"),
+                                  QStringLiteral("ix_bl_old_l1")}));
         for (int c = 1; c <= 3; ++c)
             for (const QString &index : indexesOf(t, c))
                 t.exec(c, QStringLiteral("DROP INDEX ") + data::quoteName(index));

@@ -142,7 +142,7 @@ private slots:
         testing::TestContext kitchen;
         kitchen.openServer(office.ctx.paths.server);
         QCOMPARE(products::Prod_Price(kitchen.ctx, 0, 7, true, 0, true), 50.0);
-        QCOMPARE(products::Show_Price(kitchen.ctx, 7).size(), 1);
+        QCOMPARE(products::readPriceRows(kitchen.ctx, 7).size(), 1);
         // the office changes the price through its product window's record source
         data::ConnectionRegistry &reg = office.ctx.registry;
         reg.BD_Select(QStringLiteral("1"));
@@ -152,10 +152,9 @@ private slots:
         reg.BD_Update();
         // the kitchen's next reads see it: no copy of the row is kept across commands
         QCOMPARE(products::Prod_Price(kitchen.ctx, 0, 7, true, 0, true), 62.5);
-        const QList<QStringList> list = products::Show_Price(kitchen.ctx, 7);
+        const QList<products::PriceRow> list = products::readPriceRows(kitchen.ctx, 7);
         QCOMPARE(list.size(), 1);
-        QVERIFY2(list.first().join(QLatin1Char('|')).contains(QStringLiteral("62,5")),
-                 qPrintable(list.first().join(QLatin1Char('|'))));
+        QCOMPARE(list.first().price.value_or(0), 62.5);
     }
 };
 

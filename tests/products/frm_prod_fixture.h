@@ -1,28 +1,72 @@
 #pragma once
 // The product window over the small product base, shown and active, and what its tests do with it:
-// find a control, page to a product, type into a grid's cell as a user does.
+// find a control, read what a grid shows, page to a product, type into a grid's cell as a user does.
 #include "fixtures.h"
 #include "frm_controls.h"
-#include "platform/editable_grid.h"
 #include "product_fixture.h"
 #include "products/frm_prod_new.h"
+#include "products/product_grid_view.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 namespace productfx {
 
+using products::ProductGridView;
+
+// The number of rows a grid shows.
+inline int rows(const ProductGridView *grid)
+{
+    return grid->model()->rowCount();
+}
+
+// The text a cell shows.
+inline QString cell(const ProductGridView *grid, int row, int c)
+{
+    return grid->model()->index(row, c).data().toString();
+}
+
 // The texts of one column of a grid, top to bottom.
-inline QStringList column(platform::EditableGrid *grid, int c)
+inline QStringList column(const ProductGridView *grid, int c)
 {
     QStringList texts;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        texts << grid->text(r, c);
+    for (int r = 0; r < rows(grid); ++r)
+        texts << cell(grid, r, c);
     return texts;
+}
+
+// A column's heading, and its key.
+inline QString heading(const ProductGridView *grid, int c)
+{
+    return grid->model()->headerData(c, Qt::Horizontal).toString();
+}
+inline QString columnKey(const ProductGridView *grid, int c)
+{
+    return grid->model()->headerData(c, Qt::Horizontal, products::ColumnKeyRole).toString();
+}
+
+// Starts editing a cell as a user does: a double click on it, or, in a window not shown, F2 on it.
+inline void startEdit(ProductGridView *g, int row, int c)
+{
+    const QModelIndex index = g->model()->index(row, c);
+    if (!g->isVisible()) {
+        g->setCurrentIndex(index);
+        QTest::keyClick(g, Qt::Key_F2);
+        return;
+    }
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(index).center());
+}
+
+// Whether an editor shows over a cell of the grid.
+inline bool editing(const ProductGridView *g)
+{
+    const QList<QWidget *> children = g->viewport()->findChildren<QWidget *>();
+    return std::any_of(children.cbegin(), children.cend(), [](const QWidget *w) { return w->isVisible(); });
 }
 
 struct ProductWindow {
@@ -42,7 +86,7 @@ struct ProductWindow {
             qWarning("product window not active");
     }
     template <typename T> T *c(const char *name) { return testing::control<T>(*w, name); }
-    platform::EditableGrid *grid(const char *name) { return c<platform::EditableGrid>(name); }
+    ProductGridView *grid(const char *name) { return c<ProductGridView>(name); }
     QPushButton *b(const char *name) { return c<QPushButton>(name); }
     void click(const char *name) { QTest::mouseClick(b(name), Qt::LeftButton); }
     QString fullName() { return c<QLineEdit>("txtFN")->text(); }
@@ -55,9 +99,9 @@ struct ProductWindow {
         QCOMPARE(w->currentCode(), code);
     }
     // Double-clicks a cell, types the text over the selected one and presses Enter in the editor.
-    void enter(platform::EditableGrid *g, int row, int col, QLineEdit *editor, const QString &text)
+    void enter(ProductGridView *g, int row, int col, QLineEdit *editor, const QString &text)
     {
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, col)).center());
+        startEdit(g, row, col);
         QVERIFY(editor->isVisible());
         editor->selectAll();
         QTest::keyClick(editor, Qt::Key_Delete);

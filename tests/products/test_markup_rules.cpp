@@ -9,8 +9,9 @@
 #include <QMenu>
 #include <QTest>
 
-using platform::EditableGrid;
+using productfx::cell;
 using productfx::column;
+using productfx::rows;
 using products::frmProdNew;
 using Window = productfx::ProductWindow;
 
@@ -27,7 +28,7 @@ private slots:
         QCOMPARE(column(nac, 2), (QStringList{"110,00", "100,00"}));
         // Огурцы: a rule of a deleted point of sale is not listed.
         f.go(3);
-        QCOMPARE(nac->rowCount(), 0);
+        QCOMPARE(rows(nac), 0);
     }
 
     // A new row offers only the unused point of sale; picking it stores a rule without a markup.
@@ -37,9 +38,9 @@ private slots:
         f.go(2);
         f.w->markupPopup()->trigger(1);
         auto *nac = f.grid("sgrNac");
-        QCOMPARE(nac->rowCount(), 3);
+        QCOMPARE(rows(nac), 3);
         QCOMPARE(nac->selectedRow(), 2);
-        nac->requestEdit(2, 0);
+        productfx::startEdit(nac, 2, 0);
         auto *combo = f.c<QComboBox>("cboEdit");
         QVERIFY(combo->isVisible());
         QCOMPARE(combo->count(), 1);
@@ -57,7 +58,7 @@ private slots:
         // Every point of sale has a rule now.
         f.w->markupPopup()->trigger(1);
         QCOMPARE(f.t.dialogs.texts(), QStringList{"Все точки реализации уже использованы"});
-        QCOMPARE(nac->rowCount(), 3);
+        QCOMPARE(rows(nac), 3);
     }
 
     // An existing row: the unused points, then its own, preselected; moving it keeps the markup.
@@ -66,7 +67,7 @@ private slots:
         Window f;
         f.go(2);
         auto *nac = f.grid("sgrNac");
-        nac->requestEdit(0, 0);
+        productfx::startEdit(nac, 0, 0);
         auto *combo = f.c<QComboBox>("cboEdit");
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->itemText(0), QStringLiteral("Буфет"));
@@ -99,8 +100,8 @@ private slots:
         auto *nac = f.grid("sgrNac");
         f.enter(nac, 1, 2, f.c<QLineEdit>("txtEdit"), typed);
         QCOMPARE(productfx::priceField(f.t, 3, "Nac").toDouble(), markup);
-        QCOMPARE(nac->text(1, 2), shown);
-        QCOMPARE(nac->text(1, 1), products::money(markup));
+        QCOMPARE(cell(nac, 1, 2), shown);
+        QCOMPARE(cell(nac, 1, 1), products::money(markup));
     }
 
     // A negative markup for a point of sale is a discount; -100 or less, or a sale price of 0 or less,
@@ -138,7 +139,7 @@ private slots:
         auto *nac = f.grid("sgrNac");
         f.enter(nac, 0, 1, f.c<QLineEdit>("txtEdit"), "12,5");
         QCOMPARE(productfx::priceField(f.t, 2, "Nac").toDouble(), 12.5);
-        QCOMPARE(nac->text(0, 2), QStringLiteral("112,50"));
+        QCOMPARE(cell(nac, 0, 2), QStringLiteral("112,50"));
         f.enter(nac, 0, 1, f.c<QLineEdit>("txtEdit"), "");
         QCOMPARE(productfx::priceField(f.t, 2, "Nac").toDouble(), 0.0);
     }
@@ -167,7 +168,7 @@ private slots:
         f.w->markupPopup()->trigger(2);
         QCOMPARE(f.t.dialogs.texts(), QStringList{"Удалить правило реализации для 'Кафе' ?"});
         QCOMPARE(f.t.dialogs.last().icon, platform::Icon::Question);
-        QCOMPARE(nac->rowCount(), 2);
+        QCOMPARE(rows(nac), 2);
         f.t.dialogs.answers.enqueue(platform::Button::Yes);
         f.w->markupPopup()->trigger(2);
         QCOMPARE(column(nac, 0), QStringList{"Столовая"});
@@ -192,7 +193,7 @@ private slots:
         Window f;
         f.go(4);
         auto *nac = f.grid("sgrNac");
-        emit nac->rightButtonReleased(nac->mapToGlobal(QPoint(5, 5)));
+        QTest::mouseRelease(nac->viewport(), Qt::RightButton, {}, QPoint(5, 5));
         QVERIFY(f.w->markupPopup()->menu()->isVisible());
         QVERIFY(!f.w->markupPopup()->isEnabled(2));
         f.w->markupPopup()->menu()->hide();

@@ -6,6 +6,7 @@
 #include "fixtures.h"
 #include "product_fixture.h"
 #include "products/price_list.h"
+#include "products/product_grid.h"
 #include "startup/app_context.h"
 #include "test_runner.h"
 #include "two_processes.h"
@@ -18,10 +19,11 @@ namespace {
 const QString kChanged = QStringLiteral("Запись изменена на другом рабочем месте. Обновите данные.");
 constexpr int kTrials = 15;
 
-// The value a process writes in a trial: it tells which process's write the base kept.
+// The value a process writes in a trial: it tells which process's write the base kept. Neither is the
+// price the row holds before (the fixture's 100, or what an earlier trial kept), so each write changes it.
 QString valueOf(const QString &role, int trial)
 {
-    return QString::number((role == QLatin1String("first") ? 100 : 200) + trial);
+    return QString::number((role == QLatin1String("first") ? 1000 : 2000) + trial);
 }
 
 // "-worker edit-price BASES ORDER MEETING ROLE": BASES is a data folder's base folder or a server's
@@ -39,7 +41,7 @@ int editPrice(const QStringList &args)
     const QString &role = args[3];
     const QString other = role == QLatin1String("first") ? QStringLiteral("second") : QStringLiteral("first");
 
-    // The list's texts are the Russian user's, as in the test that reads them.
+    // The prices as the list shows them are the Russian user's, as in the test that reads them.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     platform::RecordingDialogs dialogs;
     platform::MemorySettingsBackend settings;
@@ -49,17 +51,18 @@ int editPrice(const QStringList &args)
 
     for (int trial = 0; trial < kTrials; ++trial) {
         const QString n = QString::number(trial);
-        QStringList row = products::Show_Price(ctx, 2).value(0);
-        if (row.size() != products::pricecol::Count || !testing::meet(meeting, QStringLiteral("read") + n, role, other))
+        const QList<products::PriceRow> rows = products::readPriceRows(ctx, 2);
+        if (rows.size() != 1 || !testing::meet(meeting, QStringLiteral("read") + n, role, other))
             return 4;
         if (ordered && role == QLatin1String("second") &&
             !testing::meet(meeting, QStringLiteral("wrote") + n, role, other))
             return 4;
-        row[products::pricecol::Price] = valueOf(role, trial);
         QString outcome;
         try {
-            outcome =
-                products::Rec_Postav(ctx, row) ? QStringLiteral("stored") : dialogs.texts().join(QLatin1Char(' '));
+            outcome = products::writePriceField(ctx, rows.first().id, products::PriceField::Price,
+                                                valueOf(role, trial).toDouble())
+                          ? QStringLiteral("stored")
+                          : dialogs.texts().join(QLatin1Char(' '));
         } catch (const data::EngineError &e) {
             outcome = e.description();
         }
@@ -68,8 +71,9 @@ int editPrice(const QStringList &args)
             return 4;
         if (!testing::meet(meeting, QStringLiteral("done") + n, role, other))
             return 4;
-        const QStringList now = products::Show_Price(ctx, 2).value(0);
-        std::printf("%d %s | %s\n", trial, qPrintable(outcome), qPrintable(now.value(products::pricecol::Price)));
+        const QList<products::PriceRow> now = products::readPriceRows(ctx, 2);
+        std::printf("%d %s | %s\n", trial, qPrintable(outcome),
+                    qPrintable(now.isEmpty() ? QString() : products::shownNumber(now.first().price)));
         std::fflush(stdout);
         if (!testing::meet(meeting, QStringLiteral("next") + n, role, other))
             return 4;

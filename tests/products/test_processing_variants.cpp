@@ -10,8 +10,9 @@
 #include <QMenu>
 #include <QTest>
 
-using platform::EditableGrid;
+using productfx::cell;
 using productfx::column;
+using productfx::rows;
 using products::frmProdNew;
 using Window = productfx::ProductWindow;
 
@@ -77,12 +78,12 @@ private slots:
         f.go(4);
         for (int i = 0; i < 8; ++i)
             f.w->processingPopup()->trigger(1);
-        QCOMPARE(f.grid("sgrMeh")->rowCount(), 12);
+        QCOMPARE(rows(f.grid("sgrMeh")), 12);
         QVERIFY(f.t.dialogs.boxes.isEmpty());
         f.w->processingPopup()->trigger(1);
         QCOMPARE(f.t.dialogs.texts(),
                  QStringList{"Максимально может быть 12 вариантов.\nУдалите предыдующие варианты"});
-        QCOMPARE(f.grid("sgrMeh")->rowCount(), 12);
+        QCOMPARE(rows(f.grid("sgrMeh")), 12);
     }
 
     // A seasonal product keeps one retention per month; its month names cannot be edited.
@@ -90,20 +91,20 @@ private slots:
     {
         Window f;
         auto *meh = f.grid("sgrMeh");
-        QCOMPARE(meh->rowCount(), 12);
-        QCOMPARE(meh->text(4, 0), QStringLiteral("май"));
-        QCOMPARE(meh->text(4, 1), QStringLiteral("65,00"));
-        meh->requestEdit(4, 0);
-        QVERIFY(!meh->isEditing());
+        QCOMPARE(rows(meh), 12);
+        QCOMPARE(cell(meh, 4, 0), QStringLiteral("май"));
+        QCOMPARE(cell(meh, 4, 1), QStringLiteral("65,00"));
+        productfx::startEdit(meh, 4, 0);
+        QVERIFY(!productfx::editing(meh));
         f.enter(meh, 4, 1, f.c<QLineEdit>("txtEdit2"), "58,5");
         QCOMPARE(productfx::productField(f.t, 1, "Потери5").toDouble(), 58.5);
-        QCOMPARE(meh->text(4, 1), QStringLiteral("58,50"));
+        QCOMPARE(cell(meh, 4, 1), QStringLiteral("58,50"));
         // No popup and no delete for the months.
-        emit meh->rightButtonReleased(meh->mapToGlobal(QPoint(5, 5)));
+        QTest::mouseRelease(meh->viewport(), Qt::RightButton, {}, QPoint(5, 5));
         QVERIFY(!f.w->processingPopup()->menu()->isVisible());
         meh->setFocus();
         QTest::keyClick(meh, Qt::Key_Delete);
-        QCOMPARE(meh->rowCount(), 12);
+        QCOMPARE(rows(meh), 12);
     }
 
     void renameAVariant()
@@ -118,8 +119,8 @@ private slots:
         QCOMPARE(productfx::productField(f.t, 3, "Список2").toString(), QStringLiteral("с кожурой"));
         // The standard processing's name is fixed.
         f.go(2);
-        f.grid("sgrMeh")->requestEdit(0, 0);
-        QVERIFY(!f.grid("sgrMeh")->isEditing());
+        productfx::startEdit(f.grid("sgrMeh"), 0, 0);
+        QVERIFY(!productfx::editing(f.grid("sgrMeh")));
     }
 
     void outputMode_data()
@@ -142,23 +143,23 @@ private slots:
         t.exec(2, "UPDATE dt010 SET Out = 80 WHERE Код = 2");
         t.ctx.settings.save("Calc", "boolProcUseInBase", "False");
         frmProdNew w(t.ctx);
-        auto *meh = w.findChild<EditableGrid *>("sgrMeh");
-        QCOMPARE(meh->horizontalHeaderItem(1)->text(), QStringLiteral("Выход, г"));
+        auto *meh = w.findChild<products::ProductGridView *>("sgrMeh");
+        QCOMPARE(productfx::heading(meh, 1), QStringLiteral("Выход, г"));
         for (int i = 0; i < 10 && w.currentCode() != code; ++i)
             w.cmdForw_Click();
-        QCOMPARE(meh->text(row, 1), QStringLiteral("125,00"));
-        meh->requestEdit(row, 1);
+        QCOMPARE(cell(meh, row, 1), QStringLiteral("125,00"));
+        productfx::startEdit(meh, row, 1);
         auto *editor = w.findChild<QLineEdit *>("txtEdit2");
         editor->selectAll();
         productfx::type(editor, "100");
         QTest::keyClick(editor, Qt::Key_Return);
         QCOMPARE(productfx::productField(t, code, column).toDouble(), 100.0);
-        meh->requestEdit(row, 1);
+        productfx::startEdit(meh, row, 1);
         editor->selectAll();
         productfx::type(editor, "125");
         QTest::keyClick(editor, Qt::Key_Return);
         QCOMPARE(productfx::productField(t, code, column).toDouble(), 80.0);
-        QCOMPARE(meh->text(row, 1), QStringLiteral("125,00"));
+        QCOMPARE(cell(meh, row, 1), QStringLiteral("125,00"));
     }
 
     void badRetentionLosesNothing_data()

@@ -1,5 +1,4 @@
 #include "frm_prod_fixture.h"
-#include "platform/editable_grid.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
 #include "product_fixture.h"
@@ -17,8 +16,11 @@
 #include <QPushButton>
 #include <QTest>
 
+using productfx::cell;
 using productfx::column;
+using productfx::rows;
 using products::frmProdNew;
+using products::ProductGridView;
 using testing::control;
 using Window = productfx::ProductWindow;
 
@@ -35,18 +37,18 @@ private slots:
         auto *lblFN = f.c<QLabel>("lblFN");
         QCOMPARE(lblFN->text(), QStringLiteral("Продукт (&полное наименование)"));
         QCOMPARE(lblFN->buddy(), f.c<QLineEdit>("txtFN"));
-        QCOMPARE(f.c<QLabel>("lblNac")->buddy(), f.c<platform::EditableGrid>("sgrNac"));
+        QCOMPARE(f.c<QLabel>("lblNac")->buddy(), f.c<ProductGridView>("sgrNac"));
         QCOMPARE(f.c<QCheckBox>("chkSez")->text(), QStringLiteral("Се&зонный продукт"));
-        auto *price = f.c<platform::EditableGrid>("sgrPrice");
-        QCOMPARE(price->columnCount(), 8);
-        QCOMPARE(price->columnKey(7), QStringLiteral("edi01"));
+        auto *price = f.c<ProductGridView>("sgrPrice");
+        QCOMPARE(price->model()->columnCount(), 8);
+        QCOMPARE(productfx::columnKey(price, 7), QStringLiteral("edi01"));
         QVERIFY(price->isColumnHidden(5));
         QVERIFY(price->isColumnHidden(6));
         // The design's 200 twips are narrower than the heading and the suppliers' names.
         QVERIFY(price->columnWidth(0) >= price->horizontalHeader()->fontMetrics().horizontalAdvance("Поставщик"));
-        for (int r = 0; r < price->rowCount(); ++r)
-            QVERIFY(price->columnWidth(0) > price->fontMetrics().horizontalAdvance(price->text(r, 0)));
-        QCOMPARE(f.c<platform::EditableGrid>("sgrMeh")->horizontalHeaderItem(1)->text(), QStringLiteral("Сохранность"));
+        for (int r = 0; r < rows(price); ++r)
+            QVERIFY(price->columnWidth(0) > price->fontMetrics().horizontalAdvance(cell(price, r, 0)));
+        QCOMPARE(productfx::heading(f.c<ProductGridView>("sgrMeh"), 1), QStringLiteral("Сохранность"));
         for (const char *editor : {"txtEditPrice", "txtEdit", "txtEdit2"})
             QVERIFY(!f.c<QLineEdit>(editor)->isVisible());
         QVERIFY(!f.c<QLabel>("lblCodeActProd")->isVisible());
@@ -98,7 +100,7 @@ private slots:
         QCOMPARE(f.t.dialogs.last().title, QStringLiteral("Калькуляция"));
         QCOMPARE(f.fullName(), QString());
         QCOMPARE(f.w->currentCode(), 0);
-        QCOMPARE(f.c<platform::EditableGrid>("sgrMeh")->rowCount(), 0);
+        QCOMPARE(rows(f.c<ProductGridView>("sgrMeh")), 0);
     }
 
     // "+", names typed, "#": the next free code, Out 100, the standard processing, no prices; it is current.
@@ -108,7 +110,7 @@ private slots:
         f.click("cmdAdd");
         QVERIFY(!f.b("cmdDel")->isEnabled());
         QVERIFY(f.b("cmdUpdate")->isEnabled());
-        QVERIFY(!f.c<platform::EditableGrid>("sgrPrice")->isEnabled());
+        QVERIFY(!f.c<ProductGridView>("sgrPrice")->isEnabled());
         QVERIFY(!f.c<QCheckBox>("chkSez")->isEnabled());
         QVERIFY(f.c<QLineEdit>("txtFN")->hasFocus());
         QCOMPARE(f.fullName(), QString());
@@ -119,10 +121,10 @@ private slots:
         QCOMPARE(productfx::productField(f.t, 5, "Имя2").toString(), QStringLiteral("Соль поваренная"));
         QCOMPARE(productfx::productField(f.t, 5, "Имя").toString(), QStringLiteral("Соль"));
         QCOMPARE(productfx::productField(f.t, 5, "Out").toDouble(), 100.0);
-        auto *meh = f.c<platform::EditableGrid>("sgrMeh");
+        auto *meh = f.c<ProductGridView>("sgrMeh");
         QCOMPARE(column(meh, 0), QStringList{"(стандартн.)"});
         QCOMPARE(column(meh, 1), QStringList{"100,00"});
-        QCOMPARE(f.c<platform::EditableGrid>("sgrPrice")->rowCount(), 0);
+        QCOMPARE(rows(f.c<ProductGridView>("sgrPrice")), 0);
         QVERIFY(f.b("cmdDel")->isEnabled());
         QVERIFY(!f.b("cmdUpdate")->isEnabled());
         QVERIFY(!f.b("cmdForw")->isEnabled()); // the new product is the last
@@ -168,7 +170,7 @@ private slots:
         QVERIFY(f.w->formPopup()->isEnabled(10));
         QCOMPARE(productfx::productField(f.t, 2, "Имя2").toString(), QStringLiteral("Лук репчатый"));
         // Clicking in a grid first does not change which product gets the names.
-        QTest::mouseClick(f.c<platform::EditableGrid>("sgrPrice")->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(f.c<ProductGridView>("sgrPrice")->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
         f.click("cmdUpdate");
         QCOMPARE(productfx::productField(f.t, 2, "Имя2").toString(), QStringLiteral("Лук репчатый сушеный"));
         QVERIFY(!f.b("cmdUpdate")->isEnabled());
@@ -200,17 +202,17 @@ private slots:
         QVERIFY(!chk->isChecked());
         QTest::mouseClick(chk, Qt::LeftButton);
         QCOMPARE(productfx::productField(f.t, 2, "l72").toInt(), 1);
-        auto *meh = f.c<platform::EditableGrid>("sgrMeh");
-        QCOMPARE(meh->rowCount(), 12);
-        QCOMPARE(meh->text(0, 0), QStringLiteral("январь"));
-        QCOMPARE(meh->text(11, 0), QStringLiteral("декабрь"));
-        QCOMPARE(meh->text(0, 1), QString()); // no monthly values stored yet
+        auto *meh = f.c<ProductGridView>("sgrMeh");
+        QCOMPARE(rows(meh), 12);
+        QCOMPARE(cell(meh, 0, 0), QStringLiteral("январь"));
+        QCOMPARE(cell(meh, 11, 0), QStringLiteral("декабрь"));
+        QCOMPARE(cell(meh, 0, 1), QString()); // no monthly values stored yet
         QTest::mouseClick(chk, Qt::LeftButton);
         QCOMPARE(productfx::productField(f.t, 2, "l72").toInt(), 0);
         QCOMPARE(column(meh, 0), QStringList{"(стандартн.)"});
         f.click("cmdFirst");
         QVERIFY(chk->isChecked());
-        QCOMPARE(meh->text(2, 1), QStringLiteral("63,00"));
+        QCOMPARE(cell(meh, 2, 1), QStringLiteral("63,00"));
     }
 
     void deleteAsksAndShowsTheNeighbour_data()
@@ -272,7 +274,7 @@ private slots:
         f.click("cmdForw");
         QVERIFY(!f.w->newProductMode());
         QCOMPARE(f.fullName(), QStringLiteral("Лук репчатый"));
-        QVERIFY(f.c<platform::EditableGrid>("sgrPrice")->isEnabled());
+        QVERIFY(f.c<ProductGridView>("sgrPrice")->isEnabled());
         QCOMPARE(productfx::value(f.t, 2, "SELECT COUNT(*) FROM dt010").toInt(), 4);
     }
 
@@ -304,21 +306,21 @@ private slots:
         QCoreApplication::processEvents();
         auto &w = *static_cast<frmProdNew *>(sub->widget());
         QCOMPARE(sub->width(), platform::twipsToPixelsX(18000, sub));
-        QCOMPARE(control<platform::EditableGrid>(w, "sgrNac")->columnWidth(0), platform::twipsToPixelsX(3000, &w));
+        QCOMPARE(control<ProductGridView>(w, "sgrNac")->columnWidth(0), platform::twipsToPixelsX(3000, &w));
         QCOMPARE(t.ctx.settings.get("Продукты", "Width", ""), QStringLiteral("18000")); // nothing stored while placing
         sub->resize(platform::twipsToPixelsX(16500, sub), platform::twipsToPixelsY(10500, sub));
         QCOMPARE(t.ctx.settings.get("Продукты", "Width", ""), QStringLiteral("16500"));
         QCOMPARE(t.ctx.settings.get("Продукты", "Height", ""), QStringLiteral("10500"));
-        auto *price = control<platform::EditableGrid>(w, "sgrPrice");
+        auto *price = control<ProductGridView>(w, "sgrPrice");
         price->horizontalHeader()->resizeSection(2, 90);
         QCOMPARE(t.ctx.settings.get("Продукты", "col3", ""), QString::number(platform::pixelsToTwipsX(90, price)));
-        auto *meh = control<platform::EditableGrid>(w, "sgrMeh");
+        auto *meh = control<ProductGridView>(w, "sgrMeh");
         meh->horizontalHeader()->resizeSection(0, 120);
         QCOMPARE(t.ctx.settings.get("Продукты", "pcl1", ""), QString::number(platform::pixelsToTwipsX(120, meh)));
         // The processing grid takes a third of the width beside the price list.
         QVERIFY(meh->x() > price->geometry().right());
         QVERIFY(qAbs(meh->width() * 2 - price->width()) <= price->width() / 5);
-        auto *nac = control<platform::EditableGrid>(w, "sgrNac");
+        auto *nac = control<ProductGridView>(w, "sgrNac");
         nac->horizontalHeader()->moveSection(2, 0);
         QCOMPARE(t.ctx.settings.get("Продукты", "sgrNacCol1Order", ""), QStringLiteral("2"));
         QCOMPARE(t.ctx.settings.get("Продукты", "sgrNacCol3Order", ""), QStringLiteral("1"));

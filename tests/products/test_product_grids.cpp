@@ -10,28 +10,30 @@
 #include <QLineEdit>
 #include <QTest>
 
-using platform::EditableGrid;
+using productfx::cell;
 using productfx::column;
+using productfx::rows;
 using products::frmProdNew;
 using Window = productfx::ProductWindow;
 
 class PriceListTest : public QObject {
     Q_OBJECT
 private slots:
-    // The row whose supplier was deleted is not listed; prices and markups with two decimals.
+    // The row whose supplier was deleted is not listed; prices and markups with two decimals at least
+    // and the digits they have.
     void listsDeliveries()
     {
         Window f;
         f.go(3);
         auto *price = f.grid("sgrPrice");
-        QCOMPARE(price->rowCount(), 1);
-        QCOMPARE(price->text(0, 0), QStringLiteral("Мясник"));
-        QCOMPARE(price->text(0, 1), QStringLiteral("7,5"));
-        QCOMPARE(price->text(0, 2), QStringLiteral("12,35"));
-        QCOMPARE(price->text(0, 3), QStringLiteral("5,00"));
-        QCOMPARE(price->text(0, 4), QStringLiteral("2026-12-03"));
-        QCOMPARE(price->text(0, 6), QStringLiteral("5"));
-        QCOMPARE(price->text(0, 7), QStringLiteral("г"));
+        QCOMPARE(rows(price), 1);
+        QCOMPARE(cell(price, 0, 0), QStringLiteral("Мясник"));
+        QCOMPARE(cell(price, 0, 1), QStringLiteral("7,5"));
+        QCOMPARE(cell(price, 0, 2), QStringLiteral("12,345"));
+        QCOMPARE(cell(price, 0, 3), QStringLiteral("5,00"));
+        QCOMPARE(cell(price, 0, 4), QStringLiteral("2026-12-03"));
+        QCOMPARE(cell(price, 0, 6), QStringLiteral("5"));
+        QCOMPARE(cell(price, 0, 7), QStringLiteral("г"));
         QCOMPARE(price->selectedRow(), 0);
     }
 
@@ -39,8 +41,8 @@ private slots:
     {
         Window f;
         f.go(4);
-        QCOMPARE(f.grid("sgrPrice")->rowCount(), 0);
-        QCOMPARE(f.grid("sgrNac")->rowCount(), 0);
+        QCOMPARE(rows(f.grid("sgrPrice")), 0);
+        QCOMPARE(rows(f.grid("sgrNac")), 0);
     }
 
     // A price typed with a comma is stored; the markup cell, empty, is stored as 0.
@@ -55,9 +57,9 @@ private slots:
         QCOMPARE(productfx::priceField(f.t, 1, "Nac").toDouble(), 0.0);
         QCOMPARE(productfx::priceField(f.t, 1, "Kol").toDouble(), 15.0);
         QCOMPARE(productfx::priceField(f.t, 1, "EdI").toInt(), 1);
-        QCOMPARE(f.grid("sgrPrice")->text(0, 2), QStringLiteral("45,5"));
+        QCOMPARE(cell(f.grid("sgrPrice"), 0, 2), QStringLiteral("45,5"));
         // The markup grid follows the new base.
-        QCOMPARE(f.grid("sgrNac")->text(0, 2), QStringLiteral("50,05"));
+        QCOMPARE(cell(f.grid("sgrNac"), 0, 2), QStringLiteral("50,05"));
         QVERIFY(f.t.dialogs.boxes.isEmpty());
     }
 
@@ -66,7 +68,7 @@ private slots:
         Window f;
         f.go(2);
         auto *g = f.grid("sgrPrice");
-        g->requestEdit(0, 3);
+        productfx::startEdit(g, 0, 3);
         auto *editor = f.c<QLineEdit>("txtEditPrice");
         QTest::keyClick(editor, Qt::Key_Delete);
         // Letters and the minus are swallowed; a decimal point is a separator like the comma.
@@ -90,7 +92,7 @@ private slots:
         QCOMPARE(productfx::priceField(f.t, 1, "Price").toDouble(), 100.0);
         QTest::keyClick(editor, Qt::Key_Escape);
         QVERIFY(!editor->isVisible());
-        QCOMPARE(f.grid("sgrPrice")->text(0, 2), QStringLiteral("100,00"));
+        QCOMPARE(cell(f.grid("sgrPrice"), 0, 2), QStringLiteral("100,00"));
     }
 
     // Typed key by key: a value that cannot be a price or markup is refused with the reason, the row
@@ -146,7 +148,7 @@ private slots:
             f.enter(f.grid("sgrPrice"), 0, 2, editor, typed);
             QVERIFY(f.t.dialogs.boxes.isEmpty());
             QCOMPARE(productfx::priceField(f.t, 1, "Price").toDouble(), 45.5);
-            QCOMPARE(f.grid("sgrNac")->text(0, 2), shown);
+            QCOMPARE(cell(f.grid("sgrNac"), 0, 2), shown);
         }
     }
 
@@ -181,7 +183,7 @@ private slots:
         f.go(2);
         f.enter(f.grid("sgrPrice"), 0, column, f.c<QLineEdit>("txtEditPrice"), typed);
         QVERIFY2(f.t.dialogs.boxes.isEmpty(), qPrintable(f.t.dialogs.texts().join(u'|')));
-        QCOMPARE(f.grid("sgrPrice")->text(0, column), shown);
+        QCOMPARE(cell(f.grid("sgrPrice"), 0, column), shown);
         QCOMPARE(productfx::priceField(f.t, 1, column == 2 ? "Price" : "Nac").toDouble(),
                  QLocale::c().toDouble(QString(typed).replace(u',', u'.')));
     }
@@ -191,13 +193,13 @@ private slots:
         Window f;
         f.go(2);
         auto *g = f.grid("sgrPrice");
-        g->requestEdit(0, 2);
+        productfx::startEdit(g, 0, 2);
         auto *editor = f.c<QLineEdit>("txtEditPrice");
         QTest::keyClicks(editor, "7");
         QTest::keyClick(editor, Qt::Key_Escape);
         QCOMPARE(productfx::priceField(f.t, 1, "Price").toDouble(), 100.0);
-        g->requestEdit(0, 0); // the supplier cannot be edited
-        QVERIFY(!g->isEditing());
+        productfx::startEdit(g, 0, 0); // the supplier cannot be edited
+        QVERIFY(!productfx::editing(g));
     }
 
     // The unit is picked by its designation and stored by its key.
@@ -206,7 +208,7 @@ private slots:
         Window f;
         f.go(2);
         auto *g = f.grid("sgrPrice");
-        g->requestEdit(0, 7);
+        productfx::startEdit(g, 0, 7);
         auto *combo = f.c<QComboBox>("cboEDI");
         QVERIFY(combo->isVisible());
         QCOMPARE(combo->count(), 3);
@@ -215,7 +217,7 @@ private slots:
         combo->setCurrentIndex(2);
         QTest::keyClick(combo, Qt::Key_Return);
         QCOMPARE(productfx::priceField(f.t, 1, "EdI").toInt(), 3);
-        QCOMPARE(g->text(0, 7), QStringLiteral("шт"));
+        QCOMPARE(cell(g, 0, 7), QStringLiteral("шт"));
     }
 
     // Two copies of the program editing one price at once: the one that writes second is told that the
@@ -236,10 +238,10 @@ private slots:
         other.registry.BD_Open(other.paths.files.calc, other.paths.tables.tbNakl);
         other.registry.BD_Open(other.paths.files.prod, other.paths.tables.tbProd);
         QCOMPARE(other.registry.connectionCount(), 2);
-        QStringList otherRow = products::Show_Price(other, 2).value(0);
-        QCOMPARE(otherRow.size(), products::pricecol::Count);
-        otherRow[products::pricecol::Price] = QStringLiteral("47");
-        QVERIFY(products::Rec_Postav(other, otherRow));
+        const QList<products::PriceRow> otherRows = products::readPriceRows(other, 2);
+        QCOMPARE(otherRows.size(), 1);
+        const QVariant row = otherRows.first().id;
+        QVERIFY(products::writePriceField(other, row, products::PriceField::Price, 47.0));
         QCOMPARE(productfx::priceField(f.t, 1, "Price").toDouble(), 47.0);
 
         f.t.dialogs.clear();
@@ -248,7 +250,7 @@ private slots:
         QCOMPARE(f.t.dialogs.texts(), QStringList{"Запись изменена на другом рабочем месте. Обновите данные."});
         QCOMPARE(f.t.dialogs.last().icon, platform::Icon::Warning);
         QCOMPARE(productfx::priceField(f.t, 1, "Price").toDouble(), 47.0);
-        QCOMPARE(f.grid("sgrPrice")->text(0, 2), QStringLiteral("47,00"));
+        QCOMPARE(cell(f.grid("sgrPrice"), 0, 2), QStringLiteral("47,00"));
 
         // Now that it shows the row as it is, the same copy's write goes through, and so does its next one.
         f.t.dialogs.clear();
@@ -260,22 +262,32 @@ private slots:
         QCOMPARE(productfx::priceField(f.t, 1, "Nac").toDouble(), 10.0);
 
         // And the other copy, which still shows 47, is told in its turn.
-        otherRow[products::pricecol::Price] = QStringLiteral("50");
-        QVERIFY_THROWS_EXCEPTION(data::EngineError, products::Rec_Postav(other, otherRow));
+        QVERIFY_THROWS_EXCEPTION(data::EngineError,
+                                 products::writePriceField(other, row, products::PriceField::Price, 50.0));
         QCOMPARE(productfx::priceField(f.t, 1, "Price").toDouble(), 45.5);
     }
 
+    // The unit picked was deleted from the units table (by another copy) while the list was open: said,
+    // and nothing of the row is written.
     void missingUnitIsReported()
     {
         Window f;
+        f.go(2);
+        auto *g = f.grid("sgrPrice");
+        productfx::startEdit(g, 0, 7);
+        auto *combo = f.c<QComboBox>("cboEDI");
+        QCOMPARE(combo->itemText(2), QStringLiteral("шт"));
+        f.t.exec(1, "DELETE FROM dt105 WHERE ID = 3");
         f.t.dialogs.clear();
-        const QStringList row = {"Овощебаза", "15", "90,00", "", "2026-12-02", "1", "1", "ящик"};
-        QVERIFY(!products::Rec_Postav(f.t.ctx, row));
+        combo->setCurrentIndex(2);
+        QTest::keyClick(combo, Qt::Key_Return);
         QCOMPARE(f.t.dialogs.texts(),
                  QStringList{"Ошибка поиска ключа системы коэффициентов\rfrmProdNew\rRec_Postav\rКод: 0"});
         QCOMPARE(f.t.dialogs.last().title, QStringLiteral("Норвена"));
         QCOMPARE(f.t.dialogs.last().icon, platform::Icon::Critical);
         QCOMPARE(productfx::priceField(f.t, 1, "Price").toDouble(), 100.0);
+        QCOMPARE(productfx::priceField(f.t, 1, "EdI").toInt(), 1);
+        QCOMPARE(cell(g, 0, 7), QStringLiteral("кг"));
     }
 };
 

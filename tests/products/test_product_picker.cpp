@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QTest>
 
-using platform::EditableGrid;
 using productfx::column;
 using products::frmProdNew;
 using Window = productfx::ProductWindow;

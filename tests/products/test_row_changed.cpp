@@ -3,7 +3,7 @@
 // not overwritten. The window says so, the other copy's row stays as it left it and the window shows it;
 // the window's next write, over the row as it is now, goes through.
 #include "fixtures.h"
-#include "platform/editable_grid.h"
+#include "frm_prod_fixture.h"
 #include "platform/popup_menu.h"
 #include "product_fixture.h"
 #include "products/frm_prod_new.h"
@@ -23,25 +23,19 @@
 #include <QTest>
 #include <functional>
 
-using platform::EditableGrid;
+using productfx::cell;
+using productfx::column;
+using productfx::rows;
 using products::frmProdNew;
+using products::ProductGridView;
 
 namespace {
 
 const QString kChanged = QStringLiteral("Запись изменена на другом рабочем месте. Обновите данные.");
 const QString kDeleted = QStringLiteral("Запись удалена на другом рабочем месте. Обновите данные.");
 
-QStringList column(EditableGrid *grid, int c);
 struct Copies;
 QStringList told(const Copies &k);
-
-QStringList column(EditableGrid *grid, int c)
-{
-    QStringList texts;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        texts << grid->text(r, c);
-    return texts;
-}
 
 // The window's copy (a product window over the fixture's bases, on product 2 "Лук") and another copy of
 // the program over the same bases, as a second workstation has them.
@@ -80,12 +74,12 @@ struct Copies {
         return w->currentCode() == 2;
     }
     template <typename T> T *c(const char *name) { return w->findChild<T *>(QString::fromLatin1(name)); }
-    EditableGrid *grid(const char *name) { return c<EditableGrid>(name); }
+    ProductGridView *grid(const char *name) { return c<ProductGridView>(name); }
     // Edits a cell of the window as the user does: the editor opens, the text is typed, Enter stores it.
     void enter(const char *gridName, int row, int col, const char *editorName, const QString &text)
     {
-        EditableGrid *g = grid(gridName);
-        g->requestEdit(row, col);
+        ProductGridView *g = grid(gridName);
+        productfx::startEdit(g, row, col);
         auto *editor = c<QLineEdit>(editorName);
         QVERIFY(editor->isVisible());
         editor->selectAll();
@@ -139,14 +133,14 @@ const QList<RowCase> &rowCases()
     static const QList<RowCase> cases = {
         {"price",
          [](Copies &k) {
-             QStringList row = products::Show_Price(k.other, 2).value(0);
-             row[products::pricecol::Price] = QStringLiteral("47");
-             QVERIFY(products::Rec_Postav(k.other, row));
+             const QList<products::PriceRow> rows = products::readPriceRows(k.other, 2);
+             QCOMPARE(rows.size(), 1);
+             QVERIFY(products::writePriceField(k.other, rows.first().id, products::PriceField::Price, 47.0));
          },
          [](Copies &k) { k.enter("sgrPrice", 0, products::pricecol::Price, "txtEditPrice", "45,5"); }, kChanged,
          [](Copies &k) {
              QCOMPARE(k.rule(1, "Price").toDouble(), 47.0);
-             QCOMPARE(k.grid("sgrPrice")->text(0, products::pricecol::Price), QStringLiteral("47,00"));
+             QCOMPARE(cell(k.grid("sgrPrice"), 0, products::pricecol::Price), QStringLiteral("47,00"));
          },
          [](Copies &k) {
              k.enter("sgrPrice", 0, products::pricecol::Price, "txtEditPrice", "45,5");
@@ -154,7 +148,7 @@ const QList<RowCase> &rowCases()
          }},
         {"price deleted",
          [](Copies &k) {
-             QVERIFY(products::Show_Price(k.other, 2).size() == 1);
+             QVERIFY(products::readPriceRows(k.other, 2).size() == 1);
              k.other.registry.execute(
                  1,
                  QStringLiteral("DELETE FROM %1 WHERE ID = 1").arg(data::quoteName(k.t.ctx.paths.tables.tbProdCalc)));
@@ -162,12 +156,12 @@ const QList<RowCase> &rowCases()
          [](Copies &k) { k.enter("sgrPrice", 0, products::pricecol::Price, "txtEditPrice", "45,5"); }, kDeleted,
          [](Copies &k) {
              QCOMPARE(k.rule(1, "Price").toString(), QStringLiteral("<no row>"));
-             QCOMPARE(k.grid("sgrPrice")->rowCount(), 0);
+             QCOMPARE(rows(k.grid("sgrPrice")), 0);
          },
          nullptr},
         {"markup",
          [](Copies &k) {
-             products::Show_Nac(k.other, 2, 100);
+             products::readMarkupRules(k.other, 2);
              products::Nac_Name_Rec(k.other, 2, 1, 25, 0);
          },
          [](Copies &k) { k.enter("sgrNac", 0, products::nacCol::Nac, "txtEdit", "30"); }, kChanged,
@@ -181,7 +175,7 @@ const QList<RowCase> &rowCases()
          }},
         {"markup of a rule moved to another point of sale",
          [](Copies &k) {
-             products::Show_Nac(k.other, 2, 100);
+             products::readMarkupRules(k.other, 2);
              products::Nac_Name_Rec(k.other, 2, 1, std::nullopt, 3);
          },
          [](Copies &k) { k.enter("sgrNac", 0, products::nacCol::Nac, "txtEdit", "30"); }, kDeleted,
@@ -196,7 +190,7 @@ const QList<RowCase> &rowCases()
          }},
         {"deleting a changed rule",
          [](Copies &k) {
-             products::Show_Nac(k.other, 2, 100);
+             products::readMarkupRules(k.other, 2);
              products::Nac_Name_Rec(k.other, 2, 1, 25, 0);
          },
          [](Copies &k) {
@@ -218,8 +212,8 @@ const QList<RowCase> &rowCases()
          }},
         {"deleting a rule already deleted",
          [](Copies &k) {
-             products::Show_Nac(k.other, 2, 100);
-             QVERIFY(products::Nac_Del(k.other, 2, QStringLiteral("Столовая")));
+             products::readMarkupRules(k.other, 2);
+             products::Nac_Del(k.other, 2, 1); // Столовая's rule
          },
          [](Copies &k) {
              k.grid("sgrNac")->selectCell(0, 0);
@@ -238,7 +232,7 @@ const QList<RowCase> &rowCases()
              // the window offers Буфет, the one point without a rule; the other copy gives it one before
              // the window's user picks it
              k.w->markupPopup()->trigger(1);
-             k.grid("sgrNac")->requestEdit(2, products::nacCol::Name);
+             productfx::startEdit(k.grid("sgrNac"), 2, products::nacCol::Name);
              auto *combo = k.c<QComboBox>("cboEdit");
              QCOMPARE(combo->itemText(0), QStringLiteral("Буфет"));
              products::Nac_Name_Rec(k.other, 2, 0, std::nullopt, 3);
@@ -293,7 +287,7 @@ const QList<RowCase> &rowCases()
          [](Copies &k) { k.enter("sgrMeh", 0, 1, "txtEdit2", "70"); }, kChanged,
          [](Copies &k) {
              QCOMPARE(k.stored("Out").toDouble(), 90.0);
-             QCOMPARE(k.grid("sgrMeh")->text(0, 1), QStringLiteral("90,00"));
+             QCOMPARE(cell(k.grid("sgrMeh"), 0, 1), QStringLiteral("90,00"));
          },
          [](Copies &k) {
              k.enter("sgrMeh", 0, 1, "txtEdit2", "70");
@@ -418,7 +412,7 @@ private slots:
             k.enter("sgrPrice", 0, products::pricecol::Price, "txtEditPrice", "45,5");
             QCOMPARE(k.t.dialogs.texts(), QStringList{"База занята другой копией программы, повторите позже"});
             QCOMPARE(k.rule(1, "Price").toDouble(), 100.0);
-            QCOMPARE(k.grid("sgrPrice")->text(0, products::pricecol::Price), QStringLiteral("100,00"));
+            QCOMPARE(cell(k.grid("sgrPrice"), 0, products::pricecol::Price), QStringLiteral("100,00"));
         }
         k.t.dialogs.clear();
         k.enter("sgrPrice", 0, products::pricecol::Price, "txtEditPrice", "45,5");

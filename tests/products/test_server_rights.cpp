@@ -109,11 +109,11 @@ class TestServerRights : public QObject {
         t.ctx.registry.BD_OpenServer(QStringLiteral("bl"), t.ctx.paths.tables.tableBlBases);
     }
 
-    static QStringList priceRow(testing::TestContext &t, const QString &price)
+    // Writes the price of product 7's delivery as the price list does.
+    static bool writePrice(testing::TestContext &t, double price)
     {
-        QStringList row = products::Show_Price(t.ctx, 7).value(0);
-        row[products::pricecol::Price] = price;
-        return row;
+        const QList<products::PriceRow> rows = products::readPriceRows(t.ctx, 7);
+        return !rows.isEmpty() && products::writePriceField(t.ctx, rows.first().id, products::PriceField::Price, price);
     }
 
 private slots:
@@ -124,7 +124,7 @@ private slots:
             QSKIP(qPrintable(testing::PgCluster::skipReason()));
         testing::TestContext economist;
         openAs(economist, k.connection, QStringLiteral("economist"), QStringLiteral("e"));
-        QVERIFY(products::Rec_Postav(economist.ctx, priceRow(economist, QStringLiteral("55,5"))));
+        QVERIFY(writePrice(economist, 55.5));
         QCOMPARE(k.price(), 55.5);
     }
 
@@ -164,7 +164,7 @@ private slots:
         const QString refused =
             QStringLiteral("Недостаточно прав для изменения таблицы «dt102»: пользователю сервера это не разрешено.");
         try {
-            products::Rec_Postav(cook.ctx, priceRow(cook, QStringLiteral("99")));
+            writePrice(cook, 99);
             QFAIL("the cook changed a price");
         } catch (const data::EngineError &e) {
             QCOMPARE(e.number(), data::kNoPermission);

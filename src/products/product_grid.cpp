@@ -1,0 +1,74 @@
+#include "products/product_grid.h"
+
+#include "data/engine_error.h"
+#include "platform/dialogs.h"
+#include "startup/app_context.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+namespace products {
+
+bool writeShownRow(startup::AppContext &ctx, const std::function<void()> &write, const std::function<void()> &reload)
+{
+    try {
+        write();
+        return true;
+    } catch (const data::EngineError &e) {
+        if (e.number() != data::kRowChanged && e.number() != data::kDatabaseBusy)
+            throw;
+        ctx.dialogs.message(e.description(), kProductsCaption, platform::Icon::Warning, platform::Buttons::Ok);
+    }
+    reload();
+    return false;
+}
+
+QString shownNumber(std::optional<double> value)
+{
+    if (!value)
+        return {};
+    const double v = *value;
+    if (!std::isfinite(v) || v == 0)
+        return platform::writeUserNumber(v, std::isfinite(v) ? 2 : -1);
+    // Six significant digits: the position of the first one decides how many decimals they take.
+    const int first = int(std::floor(std::log10(std::abs(v)))); // 0 for 1 .. 9.99, -3 for 0.001 ..
+    const int decimals = 5 - first;
+    if (decimals > 20)
+        return platform::writeUserNumber(v); // far below any price: all its digits
+    QString text = platform::writeUserNumber(v, std::max(decimals, 2));
+    const QChar point = QLocale().decimalPoint().front();
+    const qsizetype at = text.lastIndexOf(point);
+    if (at < 0)
+        return text;
+    qsizetype end = text.size();
+    while (end > at + 3 && text.at(end - 1) == u'0')
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+QString editedNumber(std::optional<double> value)
+{
+    if (!value)
+        return {};
+    const QString shown = shownNumber(value);
+    if (platform::readUserNumber(shown) == *value)
+        return shown;
+    return platform::writeUserNumber(*value);
+}
+
+platform::UserNumber enteredNumber(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return platform::parseUserNumber(value.toString());
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return {0, platform::UserNumberError::NotANumber};
+    if (std::abs(v) >= platform::kUserNumberLimit)
+        return {v, platform::UserNumberError::TooLarge};
+    return {v, platform::UserNumberError::None};
+}
+
+} // namespace products

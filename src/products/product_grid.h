@@ -1,0 +1,61 @@
+#pragma once
+// What the three grids of the product window (price list, markup rules, processing variants) share
+// below the widgets: the card they belong to, the write of a row they show, their columns and how their
+// numbers read and are typed.
+#include "platform/numbers.h"
+
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+#include <functional>
+#include <optional>
+
+namespace startup {
+class AppContext;
+}
+
+namespace products {
+
+inline const QString kProductsCaption = QStringLiteral("Продукты");
+inline const QString kEnterNumber = QStringLiteral("Введите число, например 120 или 45,50");
+
+// The product card a grid shows the rows of.
+class ProductGridHost {
+public:
+    // The code of the product shown; 0 when none.
+    virtual qint32 currentCode() const = 0;
+    // The product shown is the cursor's current record again; false (reported) when it is gone.
+    virtual bool holdProduct() = 0;
+    // Another copy changed or deleted the product shown: the card and the grids show it as it is now.
+    virtual void showProductAgain() = 0;
+
+protected:
+    ~ProductGridHost() = default;
+};
+
+// A column of a grid: its key (given by the model as ColumnKeyRole of the heading), heading, default
+// width in twips and whether it shows.
+struct GridColumn {
+    const char *key;
+    QString header;
+    int width;
+    bool visible;
+};
+inline constexpr int ColumnKeyRole = Qt::UserRole + 1;
+
+// Runs a write of a row the window shows. When another copy changed or deleted the row since it was read
+// (EngineError kRowChanged), or held it longer than the busy timeout (kDatabaseBusy), that is said and
+// `reload` shows the rows as they are stored; false then. Other errors go on to the caller.
+bool writeShownRow(startup::AppContext &ctx, const std::function<void()> &write, const std::function<void()> &reload);
+
+// A number as a grid shows it, in the user's format: at least two decimals and as many more as its first
+// six significant digits need, so that a stored 0.0045 reads "0,0045", 12.345 "12,345" and 34.5 "34,50";
+// empty for none.
+QString shownNumber(std::optional<double> value);
+// A stored number as an editor offers it: as shown when that reads back as exactly the value, else the
+// shortest text that does; empty for none.
+QString editedNumber(std::optional<double> value);
+// What a model's setData got for a number: a number, or a text as the user typed it (parseUserNumber).
+platform::UserNumber enteredNumber(const QVariant &value);
+
+} // namespace products

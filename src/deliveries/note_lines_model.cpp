@@ -193,9 +193,9 @@ bool NoteLinesModel::setProduct(int row, qint32 code)
         bool found = false;
         startup::guarded(m_ctx.dialogs, [&] {
             // The unit its price rows are in, when they agree on one the units table has.
-            const QList<products::PriceRow> rows = products::priceRowsOf(m_ctx, code);
+            const QList<products::PriceRecord> rows = products::priceRowsOf(m_ctx, code);
             bool same = !rows.isEmpty() && rows[0].unit;
-            for (const products::PriceRow &r : rows)
+            for (const products::PriceRecord &r : rows)
                 same = same && r.unit == rows[0].unit;
             if (same)
                 for (const Unit &u : m_units)

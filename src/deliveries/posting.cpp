@@ -49,10 +49,10 @@ QVariant nullText()
 }
 
 // The price rows a line replaced, kept with it as text.
-QString keptRows(const QList<products::PriceRow> &rows)
+QString keptRows(const QList<products::PriceRecord> &rows)
 {
     QJsonArray list;
-    for (const products::PriceRow &r : rows) {
+    for (const products::PriceRecord &r : rows) {
         QJsonObject o;
         o[QStringLiteral("id")] = double(r.id);
         o[QStringLiteral("supplier")] = r.supplier;
@@ -70,12 +70,12 @@ QString keptRows(const QList<products::PriceRow> &rows)
     return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
-QList<products::PriceRow> rowsKept(const QString &text, qint32 product)
+QList<products::PriceRecord> rowsKept(const QString &text, qint32 product)
 {
-    QList<products::PriceRow> rows;
+    QList<products::PriceRecord> rows;
     for (const QJsonValue &v : QJsonDocument::fromJson(text.toUtf8()).array()) {
         const QJsonObject o = v.toObject();
-        products::PriceRow r;
+        products::PriceRecord r;
         r.id = qint64(o.value(QStringLiteral("id")).toDouble());
         r.product = product;
         r.supplier = o.value(QStringLiteral("supplier")).toInt();
@@ -110,7 +110,7 @@ QString lineName(const Plan &p, int i)
                           : QStringLiteral("Строка %1 («%2»): ").arg(i + 1).arg(name);
 }
 
-QString rowDescription(const products::PriceRow &r, const QHash<qint32, QString> &suppliers,
+QString rowDescription(const products::PriceRecord &r, const QHash<qint32, QString> &suppliers,
                        const QHash<qint32, Unit> &units)
 {
     QString s = suppliers.value(r.supplier);
@@ -184,11 +184,11 @@ Plan makePlan(startup::AppContext &ctx, qint64 id)
         if (asked.contains(l.product))
             continue;
         asked.insert(l.product);
-        const QList<products::PriceRow> rows = products::priceRowsOf(ctx, l.product);
+        const QList<products::PriceRecord> rows = products::priceRowsOf(ctx, l.product);
         if (rows.size() < 2)
             continue;
         QStringList described;
-        for (const products::PriceRow &r : rows)
+        for (const products::PriceRecord &r : rows)
             described << rowDescription(r, suppliers, p.units);
         p.check.questions << QStringLiteral("У продукта «%1» несколько строк цен: %2. Заменить их одной строкой "
                                             "цены из этой накладной?")
@@ -201,11 +201,11 @@ Plan makePlan(startup::AppContext &ctx, qint64 id)
 // the price stays as it is.
 qint64 takePrice(startup::AppContext &ctx, const NoteLine &l, qint32 supplier, const QDate &date, QString *replaced)
 {
-    const QList<products::PriceRow> rows = products::priceRowsOf(ctx, l.product);
+    const QList<products::PriceRecord> rows = products::priceRowsOf(ctx, l.product);
     if (rows.size() == 1 && rows[0].date.isValid() && rows[0].date > date)
         return 0; // a later delivery's price
     *replaced = keptRows(rows);
-    products::PriceRow row;
+    products::PriceRecord row;
     row.product = l.product;
     row.supplier = supplier;
     row.quantity = l.quantity;
@@ -221,11 +221,11 @@ qint64 takePrice(startup::AppContext &ctx, const NoteLine &l, qint32 supplier, c
     }
     // Several rows: they become one; their markup is kept when they all had the same.
     bool same = !rows.isEmpty();
-    for (const products::PriceRow &r : rows)
+    for (const products::PriceRecord &r : rows)
         same = same && r.markup == rows[0].markup;
     if (same)
         row.markup = rows[0].markup.value_or(0);
-    for (const products::PriceRow &r : rows)
+    for (const products::PriceRecord &r : rows)
         products::deletePriceRow(ctx, r.id);
     return products::insertPriceRow(ctx, row);
 }
@@ -336,16 +336,16 @@ QStringList cancelPosting(startup::AppContext &ctx, qint64 noteId)
                                    .arg(q(linesTable(ctx)), q(line::Replaced), q(line::ID)),
                                {replaced, later});
             } else {
-                const QList<products::PriceRow> before = rowsKept(replaced, l.product);
+                const QList<products::PriceRecord> before = rowsKept(replaced, l.product);
                 if (before.size() == 1 && before[0].id == priceRow.toLongLong()) {
                     products::updatePriceRow(ctx, before[0]);
                 } else {
                     products::deletePriceRow(ctx, priceRow.toLongLong());
-                    for (const products::PriceRow &r : before)
+                    for (const products::PriceRecord &r : before)
                         products::insertPriceRow(ctx, r);
                 }
                 // A delivery posted meanwhile that was later than the price given back takes it now.
-                const QList<products::PriceRow> now = products::priceRowsOf(ctx, l.product);
+                const QList<products::PriceRecord> now = products::priceRowsOf(ctx, l.product);
                 reg.requireQuery(
                     QStringLiteral("SELECT l.*, n.%1 AS %2, n.%3 AS %4 FROM %5 l INNER JOIN %6 n ON n.%7 = l.%8 "
                                    "WHERE l.%9 = ? AND l.%10 IS NOT NULL AND l.%11 IS NULL AND l.%8 <> ? "

@@ -21,19 +21,20 @@ QVariant orNull(const std::optional<double> &v)
     return v ? QVariant(*v) : QVariant();
 }
 
-QVariant dateValue(const PriceRow &row)
+QVariant dateValue(const PriceRecord &row)
 {
     if (row.date.isValid())
         return row.date;
     return row.dateText.isEmpty() ? QVariant() : QVariant(row.dateText);
 }
 
-void setFields(data::ConnectionRegistry &reg, const PriceRow &row)
+void setFields(data::ConnectionRegistry &reg, const PriceRecord &row, bool withMarkup)
 {
     reg.BD_SetField(price::ID_Sel, row.supplier);
     reg.BD_SetField(price::Kol, orNull(row.quantity));
     reg.BD_SetField(price::Price, orNull(row.price));
-    reg.BD_SetField(price::Nac, orNull(row.markup));
+    if (withMarkup)
+        reg.BD_SetField(price::Nac, orNull(row.markup));
     reg.BD_SetField(price::Date, dateValue(row));
     reg.BD_SetField(price::EdI, row.unit ? QVariant(*row.unit) : QVariant());
 }
@@ -58,7 +59,7 @@ QDate storedDate(const QVariant &value)
     return d;
 }
 
-QList<PriceRow> priceRowsOf(startup::AppContext &ctx, qint32 product)
+QList<PriceRecord> priceRowsOf(startup::AppContext &ctx, qint32 product)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
@@ -66,9 +67,9 @@ QList<PriceRow> priceRowsOf(startup::AppContext &ctx, qint32 product)
                          QStringLiteral(" WHERE %1 = ? AND %2 > 0")
                              .arg(data::quoteName(price::KodProd), data::quoteName(price::ID_Sel)),
                      {product});
-    QList<PriceRow> rows;
+    QList<PriceRecord> rows;
     reg.forEachRecord([&] {
-        PriceRow r;
+        PriceRecord r;
         r.id = reg.BD_Field(price::ID).toLongLong();
         r.product = product;
         r.supplier = reg.BD_Field(price::ID_Sel).toInt();
@@ -84,19 +85,19 @@ QList<PriceRow> priceRowsOf(startup::AppContext &ctx, qint32 product)
     return rows;
 }
 
-qint64 insertPriceRow(startup::AppContext &ctx, const PriceRow &row)
+qint64 insertPriceRow(startup::AppContext &ctx, const PriceRecord &row)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     openTableForAdding(ctx, kCalcConnection, pricesTable(ctx));
     reg.BD_AddNew();
     reg.BD_SetField(price::KodProd, row.product);
-    setFields(reg, row);
+    setFields(reg, row, true);
     reg.BD_Update();
     reg.BD_MoveLast();
     return reg.BD_Field(price::ID).toLongLong();
 }
 
-bool updatePriceRow(startup::AppContext &ctx, const PriceRow &row)
+bool updatePriceRow(startup::AppContext &ctx, const PriceRecord &row)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
@@ -104,7 +105,7 @@ bool updatePriceRow(startup::AppContext &ctx, const PriceRow &row)
     if (reg.BD_Count() < 1)
         return false;
     reg.BD_Edit();
-    setFields(reg, row);
+    setFields(reg, row, false);
     reg.BD_Update();
     return true;
 }

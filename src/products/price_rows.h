@@ -14,7 +14,7 @@ class AppContext;
 
 namespace products {
 
-struct PriceRow {
+struct PriceRecord {
     qint64 id = 0;                  // ID; 0 for a row not stored yet
     qint32 product = 0;             // KodProd
     qint32 supplier = 0;            // ID_Sel, above 0
@@ -27,11 +27,12 @@ struct PriceRow {
 };
 
 // The product's price rows (ID_Sel > 0), in stored order, whatever their supplier or unit.
-QList<PriceRow> priceRowsOf(startup::AppContext &ctx, qint32 product);
+QList<PriceRecord> priceRowsOf(startup::AppContext &ctx, qint32 product);
 // Adds a price row and returns its ID.
-qint64 insertPriceRow(startup::AppContext &ctx, const PriceRow &row);
-// Rewrites every column of the row with that ID but the product; false when there is none.
-bool updatePriceRow(startup::AppContext &ctx, const PriceRow &row);
+qint64 insertPriceRow(startup::AppContext &ctx, const PriceRecord &row);
+// Rewrites the supplier, quantity, price, date and unit of the row with that ID; its markup (the
+// economist's) stays as it is. False when there is no such row.
+bool updatePriceRow(startup::AppContext &ctx, const PriceRecord &row);
 // Deletes the row with that ID (nothing when there is none).
 void deletePriceRow(startup::AppContext &ctx, qint64 id);
 

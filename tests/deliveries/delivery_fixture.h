@@ -93,10 +93,10 @@ inline qint64 draft(testing::TestContext &t, qint32 supplier, const QString &num
 inline QStringList priceList(testing::TestContext &t, qint32 product)
 {
     QStringList out;
-    for (const QStringList &r : products::Show_Price(t.ctx, product))
-        out << QStringList{r[products::pricecol::Supplier],      r[products::pricecol::Kol],
-                           r[products::pricecol::Price],         r[products::pricecol::Nac],
-                           r[products::pricecol::Date].left(10), r[products::pricecol::Unit]}
+    for (const products::PriceRow &r : products::readPriceRows(t.ctx, product))
+        out << QStringList{r.supplierName,           products::plainNumber(r.quantity),
+                           products::money(r.price), products::money(r.markup),
+                           r.date.left(10),          r.unitName}
                    .join(QStringLiteral(" | "));
     return out;
 }

@@ -63,8 +63,10 @@ int postDelivery(const QStringList &args)
         }
         if (!testing::meet(meeting, QStringLiteral("posted") + n, role, other))
             return 4;
-        const QStringList rows = products::Show_Price(ctx, kOnion).value(0);
-        std::printf("%d %s | %s\n", trial, qPrintable(outcome), qPrintable(rows.value(products::pricecol::Price)));
+        const QList<products::PriceRow> rows = products::readPriceRows(ctx, kOnion);
+        const QString price =
+            rows.size() == 1 ? products::money(rows[0].price) : QStringLiteral("<%1 rows>").arg(rows.size());
+        std::printf("%d %s | %s\n", trial, qPrintable(outcome), qPrintable(price));
         std::fflush(stdout);
         if (!testing::meet(meeting, QStringLiteral("next") + n, role, other))
             return 4;

@@ -149,8 +149,9 @@ private slots:
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
         QCOMPARE(QDir(folder + QStringLiteral("/Бланки")).entryList(QDir::Files, QDir::Name),
-                 (QStringList{QStringLiteral("calc.xltx"), QStringLiteral("menucalc.xltx"),
-                              QStringLiteral("pereocenka.xltx"), QStringLiteral("treb.xltx")}));
+                 (QStringList{QStringLiteral("calc.xltx"), QStringLiteral("menucalc.xltx"), QStringLiteral("nakl.xltx"),
+                              QStringLiteral("ostatki.xltx"), QStringLiteral("pereocenka.xltx"),
+                              QStringLiteral("reestr.xltx"), QStringLiteral("treb.xltx")}));
         for (const QString &name :
              {QStringLiteral("calc.xltx"), QStringLiteral("treb.xltx"), QStringLiteral("pereocenka.xltx")})
             QVERIFY2(contentOf(folder + QStringLiteral("/Бланки/") + name) ==

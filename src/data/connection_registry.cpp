@@ -2,6 +2,7 @@
 #include "data/connection_registry_entry.h"
 
 #include "data/engine.h"
+#include "data/sql_shape.h"
 #include "platform/dialogs.h"
 
 namespace data {
@@ -98,15 +99,24 @@ bool ConnectionRegistry::runQuery(const QString &recordSource, const QVariantLis
         return false;
     }
     try {
-        std::unique_ptr<Result> r = openRecordSource(e->cache, recordSource, params);
+        refuseNul(recordSource, params);
+        // Only reads: on a server whose session broke meanwhile it runs again on a new one.
+        std::unique_ptr<Result> r = onConnection(
+            *e, Access::Read, Retry::Yes, [&] { return statementTable(recordSource); },
+            [&] {
+                std::unique_ptr<Result> opened = openRecordSource(e->cache, recordSource, params);
+                if (opened->count() > 0) {
+                    opened->moveLast();
+                    opened->moveFirst();
+                }
+                return opened;
+            });
         e->result = std::move(r);
         Result *res = e->result.get();
         if (res->count() == 0) {
             m_lastPosition = -1;
             return true;
         }
-        res->moveLast();
-        res->moveFirst();
         m_lastPosition = res->absolutePosition();
         return true;
     } catch (const EngineError &err) {
@@ -119,42 +129,58 @@ bool ConnectionRegistry::runQuery(const QString &recordSource, const QVariantLis
     }
 }
 
+template <class Op> decltype(auto) ConnectionRegistry::onResult(Result &r, bool writes, Op &&op)
+{
+    try {
+        return op();
+    } catch (const EngineError &error) {
+        fail(*currentEntry(), error, writes ? Access::Write : Access::Read, r.baseTable());
+    }
+}
+
 QVariant ConnectionRegistry::BD_Field(const QString &name)
 {
     Result *r = currentResult();
     if (!r)
         return {};
-    return r->field(name);
+    return onResult(*r, false, [&] { return r->field(name); });
 }
 
 void ConnectionRegistry::BD_SetField(const QString &name, const QVariant &value)
 {
-    if (Result *r = currentResult())
+    if (Result *r = currentResult()) {
+        refuseNul(value, name);
         r->setField(name, value);
+    }
 }
 
 void ConnectionRegistry::BD_AddNew()
 {
     if (Result *r = currentResult())
-        r->addNew();
+        onResult(*r, true, [&] { r->addNew(); });
 }
 
 void ConnectionRegistry::BD_Edit()
 {
     if (Result *r = currentResult())
-        r->edit();
+        onResult(*r, true, [&] { r->edit(); });
 }
 
 void ConnectionRegistry::BD_Update()
 {
-    if (Result *r = currentResult())
-        r->update();
+    if (Result *r = currentResult()) {
+        // A server session found broken before the write is opened again: nothing has been sent yet.
+        ensureConnected(*currentEntry());
+        onResult(*r, true, [&] { r->update(); });
+    }
 }
 
 void ConnectionRegistry::BD_Delete()
 {
-    if (Result *r = currentResult())
-        r->remove();
+    if (Result *r = currentResult()) {
+        ensureConnected(*currentEntry());
+        onResult(*r, true, [&] { r->remove(); });
+    }
 }
 
 void ConnectionRegistry::forEachRecord(const std::function<void()> &visit)
@@ -174,8 +200,10 @@ void ConnectionRegistry::BD_MoveFirst()
         return;
     try {
         r->moveFirst();
-    } catch (const EngineError &) {
-        // an empty result simply has no current record
+    } catch (const EngineError &error) {
+        // an empty result simply has no current record; a broken server session is said
+        if (connectionBroke(*currentEntry(), error))
+            fail(*currentEntry(), error, Access::Read, r->baseTable());
     }
     m_lastPosition = r->absolutePosition();
 }
@@ -183,7 +211,7 @@ void ConnectionRegistry::BD_MoveFirst()
 void ConnectionRegistry::BD_MoveNext()
 {
     if (Result *r = currentResult()) {
-        r->moveNext();
+        onResult(*r, false, [&] { r->moveNext(); });
         m_lastPosition = r->absolutePosition();
     }
 }
@@ -191,7 +219,7 @@ void ConnectionRegistry::BD_MoveNext()
 void ConnectionRegistry::BD_MovePrevious()
 {
     if (Result *r = currentResult()) {
-        r->movePrevious();
+        onResult(*r, false, [&] { r->movePrevious(); });
         m_lastPosition = r->absolutePosition();
     }
 }
@@ -199,7 +227,7 @@ void ConnectionRegistry::BD_MovePrevious()
 void ConnectionRegistry::BD_MoveLast()
 {
     if (Result *r = currentResult()) {
-        r->moveLast();
+        onResult(*r, false, [&] { r->moveLast(); });
         m_lastPosition = r->absolutePosition();
     }
 }
@@ -209,16 +237,20 @@ void ConnectionRegistry::BD_GoTo(int position, int mode)
     Result *r = currentResult();
     if (!r)
         return;
-    if (mode == 1)
-        r->setAbsolutePosition(position - 1);
-    else
-        r->move(position - 1);
+    onResult(*r, false, [&] {
+        if (mode == 1)
+            r->setAbsolutePosition(position - 1);
+        else
+            r->move(position - 1);
+    });
 }
 
 void ConnectionRegistry::BD_FindFirst(const QString &criterion, const QVariantList &params)
 {
-    if (Result *r = currentResult())
-        r->findFirst(criterion, params);
+    if (Result *r = currentResult()) {
+        refuseNul(criterion, params);
+        onResult(*r, false, [&] { r->findFirst(criterion, params); });
+    }
 }
 
 int ConnectionRegistry::BD_Count()
@@ -236,7 +268,7 @@ int ConnectionRegistry::BD_Count()
             m_dialogs.message(kNoRecords, platform::kAppTitle, platform::Icon::None, platform::Buttons::Ok);
             return -1;
         }
-        BD_Error(err.description());
+        BD_Error(failure(*currentEntry(), err, Access::Read, r->baseTable()).description());
         return 0;
     }
 }
@@ -251,7 +283,7 @@ int ConnectionRegistry::BD_Position()
         return m_lastPosition + 1;
     } catch (const EngineError &err) {
         if (err.number() != kNoCurrentRecord)
-            BD_Error(err.description());
+            BD_Error(failure(*currentEntry(), err, Access::Read, r->baseTable()).description());
         return -1;
     }
 }
@@ -355,7 +387,9 @@ bool ConnectionRegistry::tableExists(const QString &tableName)
         BD_Error(kNoConnection);
         return false;
     }
-    return e->cache->engine().tableExists(tableName);
+    return onConnection(
+        *e, Access::Read, Retry::Yes, [&] { return tableName; },
+        [&] { return e->cache->engine().tableExists(tableName); });
 }
 
 QStringList ConnectionRegistry::columnNames(const QString &tableName)
@@ -365,8 +399,12 @@ QStringList ConnectionRegistry::columnNames(const QString &tableName)
         BD_Error(kNoConnection);
         return {};
     }
-    const std::optional<TableInfo> t = e->cache->engine().baseTable(tableName);
-    return t ? t->columns : QStringList();
+    return onConnection(
+        *e, Access::Read, Retry::Yes, [&] { return tableName; },
+        [&] {
+            const std::optional<TableInfo> t = e->cache->engine().baseTable(tableName);
+            return t ? t->columns : QStringList();
+        });
 }
 
 bool ConnectionRegistry::isServer(int index) const

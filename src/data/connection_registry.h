@@ -20,10 +20,12 @@ namespace data {
 
 class Result; // a dynaset or snapshot; defined in the implementation
 class ConnectionCache;
+class Transaction;
 
-// The PostgreSQL database that holds the three bases, one schema each: a libpq connection string
-// without the password ("host=server dbname=kitchen user=ivanova"), and the password the user typed
-// at start-up when ~/.pgpass or PGPASSFILE does not give one. The password lives in memory only.
+// The PostgreSQL database that holds the three bases, one schema each: a libpq connection text, as key=value
+// pairs ("host=server dbname=kitchen user=ivanova") or a URI ("postgresql://ivanova@server/kitchen"), and
+// the password the user typed at start-up when neither the text nor ~/.pgpass or PGPASSFILE gives one.
+// The password lives in memory only and is never shown.
 struct ServerLogin {
     QString connection;
     QString password;
@@ -32,7 +34,7 @@ struct ServerLogin {
 // A server connection that could not be made, in the program's words with the server named.
 class ServerError : public EngineError {
 public:
-    enum class Kind { NeedsPassword, BadLogin, Unreachable, NoDatabase, NoSchema, Other };
+    enum class Kind { NeedsPassword, BadLogin, Unreachable, NoDatabase, NoSchema, NoRights, Other };
     ServerError(Kind kind, const QString &message) : EngineError(0, message), m_kind(kind) {}
     Kind kind() const { return m_kind; }
 
@@ -40,10 +42,9 @@ private:
     Kind m_kind;
 };
 
-// The connection string as it may be shown: any password=... pair left out.
+// The connection text as it may be shown: the password left out wherever it stands (a password=... pair, the
+// user information or a parameter of a URI), and all that follows a place where libpq stops reading.
 QString serverDisplayName(const QString &connection);
-// The program's message for a server connection that failed with the engine's text.
-ServerError serverErrorFor(const QString &connection, const QString &engineText);
 
 class ConnectionRegistry {
 public:
@@ -173,7 +174,44 @@ public:
                                                               const QVariantList &params = {});
 
 private:
+    friend class Transaction;
     struct Entry;
+    enum class Access { Read, Write };
+    enum class Retry { No, Yes };
+    // Runs one operation on the connection of `e` (template in connection_registry_entry.h); `table()` gives
+    // the table messages name, asked only when the operation fails. On a server a
+    // connection found broken before it starts is opened again first (outside a transaction: nothing has
+    // been sent on it); one that breaks while it runs is opened again and the operation run once more when
+    // that is Retry::Yes (it only read), else the action ends saying what was not done. Other engine errors
+    // end it told with the base and the table.
+    template <class Table, class Op>
+    decltype(auto) onConnection(Entry &e, Access access, Retry retry, Table &&table, Op &&op);
+    // An operation of the current result: its engine errors told as onConnection tells them (writes: the
+    // result's writes), nothing looked at before it starts.
+    template <class Op> decltype(auto) onResult(Result &r, bool writes, Op &&op);
+    // What a failed operation ends with, as onConnection tells it (the connection opened again when it broke).
+    [[noreturn]] void fail(Entry &e, const EngineError &error, Access access, const QString &table);
+    EngineError failure(Entry &e, const EngineError &error, Access access, const QString &table);
+    // Whether the error came from a server connection that no longer stands.
+    bool connectionBroke(const Entry &e, const EngineError &error) const;
+    // The connection broke: inside a transaction its changes are lost (said); else it is opened again, and the
+    // operation may run again when `retry`, else the action is told what was not done.
+    void afterLoss(Entry &e, Access access, Retry retry);
+    // A session that broke inside a transaction: its changes are gone.
+    EngineError lostChanges(const Entry &e) const;
+    void ensureConnected(Entry &e);
+    // A new session of the entry's schema in place of the broken one; throws EngineError kConnectionLost with
+    // the server's refusal when none can be made (everything stays as it was: the next action tries again).
+    void reopen(Entry &e);
+    EngineError described(const Entry &e, const EngineError &error, Access access, const QString &table) const;
+    // The base as messages name it: the file's path, or the server.
+    QString placeOf(const Entry &e) const;
+    // Transaction's part: begins one on the connection (returns the Qt SQL connection it runs on), commits
+    // it, or rolls it back (nothing when its connection has broken or been replaced since).
+    QString beginTransaction(int index, bool writeLock);
+    void commitTransaction(int index, const QString &connection);
+    void rollbackTransaction(int index, const QString &connection) noexcept;
+
     Entry *currentEntry();
     // The open connection of slot `index` (1-based); nullptr when there is none.
     Entry *entryAt(int index) const;
@@ -181,6 +219,7 @@ private:
     Result *currentResult();
     bool runQuery(const QString &recordSource, const QVariantList &params);
     void executeOn(Entry &entry, const QString &sql, const QVariantList &params);
+    void runStatement(Entry &entry, const QString &sql, const QVariantList &params);
 
     // The slot and Qt SQL connection name a new connection to `path` takes; nothing (reported) when the
     // registry is connected to it already.
@@ -192,6 +231,8 @@ private:
     std::optional<NewSlot> newSlot(const QString &path);
     // Every row lockRow would read for the key (each locked on a server), in the table's order.
     QList<QVariantList> lockRows(const QString &table, const QString &keyColumn, const QVariant &key,
+                                 const QStringList &columns);
+    QList<QVariantList> readRows(Entry &entry, const QString &table, const QString &keyColumn, const QVariant &key,
                                  const QStringList &columns);
     // Takes a new slot for `path`, runs connect(Qt SQL connection name) to open it and opens the record
     // source; a failure closes the connection again and leaves the registry as it was.
@@ -211,6 +252,7 @@ private:
     Entry *m_currentEntry = nullptr; // entry m_current names, while m_currentValid
     bool m_currentValid = false;
     int m_serial = 0;                   // distinguishes this registry's Qt SQL connection names from another's
+    int m_sessions = 0;                 // server sessions opened again after theirs broke
     QHash<QString, QString> m_rowsRead; // path, table and row identity -> the values as read
 };
 

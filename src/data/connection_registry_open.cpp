@@ -4,10 +4,11 @@
 #include "data/connection_registry_entry.h"
 
 #include "data/engine.h"
+#include "data/server_login.h"
+#include "data/sql_shape.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -90,36 +91,38 @@ void connectFile(const QString &name, const QString &path)
 }
 
 // Opens a connection to one schema of the server; throws ServerError when the server cannot be reached,
-// refuses the login or has no such schema.
-void connectSchema(const QString &name, const ServerLogin &server, const QString &schema)
+// refuses the login, has no such schema or does not let the user read it (`firstTable`: the table the
+// connection is opened for, which the message names).
+void connectSchema(const QString &name, const ServerLogin &server, const QString &schema, const QString &firstTable)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
     if (!db.isValid())
         throw ServerError(ServerError::Kind::Other,
                           QStringLiteral("Нет драйвера PostgreSQL (пакет libqt6sql6-psql): базы на сервере "
                                          "недоступны."));
-    // The whole string goes to libpq as it is; the password only when the user typed one (libpq reads
-    // ~/.pgpass or PGPASSFILE itself).
-    QString options = server.connection;
-    if (!options.contains(QLatin1String("connect_timeout")))
-        options += QStringLiteral(" connect_timeout=10");
-    db.setConnectOptions(options);
-    if (!server.password.isEmpty())
-        db.setPassword(server.password);
-    QString why;
-    if (!openServerConnection(db, &why))
-        throw serverErrorFor(server.connection, why);
+    if (const std::optional<ServerError> refused = openServerConnection(db, server))
+        throw *refused;
+    const QString shown = QStringLiteral("«") + serverDisplayName(server.connection) + QStringLiteral("»");
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?")))
+    if (!q.prepare(QStringLiteral("SELECT has_schema_privilege(n.oid, 'USAGE'), current_user FROM pg_namespace n "
+                                  "WHERE n.nspname = ?")))
         throw engineError(q.lastError());
     q.bindValue(0, schema);
     if (!q.exec())
         throw engineError(q.lastError());
-    if (!q.next() || q.value(0).toInt() == 0)
+    if (!q.next())
         throw ServerError(ServerError::Kind::NoSchema,
-                          QStringLiteral("В базе данных сервера «") + serverDisplayName(server.connection) +
-                              QStringLiteral("» нет схемы «") + schema +
+                          QStringLiteral("В базе данных сервера ") + shown + QStringLiteral(" нет схемы «") + schema +
                               QStringLiteral("». Перенесите в неё данные: norvena --to-server."));
+    // Without the right to the schema its tables are not even found (the search path passes it over).
+    if (!q.value(0).toBool())
+        throw ServerError(
+            ServerError::Kind::NoRights,
+            QStringLiteral("Пользователю «") + q.value(1).toString() + QStringLiteral("» сервера баз данных ") + shown +
+                QStringLiteral(" нет доступа к схеме «") + schema + QStringLiteral("»") +
+                (firstTable.isEmpty() ? QString() : QStringLiteral(" (таблица «") + firstTable + QStringLiteral("»)")) +
+                QStringLiteral(": попросите администратора сервера дать ему права на неё."));
+    q.finish();
     if (!q.exec(QStringLiteral("SET search_path TO ") + quoteName(schema)))
         throw engineError(q.lastError());
     // A row or key another workstation holds is waited for as long as a file's write lock, then the
@@ -171,7 +174,11 @@ void ConnectionRegistry::openEntry(const QString &path, const QString &recordSou
     std::unique_ptr<Result> result;
     connect(name);
     cache = std::make_shared<ConnectionCache>(name);
-    result = openRecordSource(cache, recordSource, {});
+    try {
+        result = openRecordSource(cache, recordSource, {});
+    } catch (const EngineError &e) {
+        throw refusedRead(e);
+    }
     closeOnFailure.dismiss();
     registerEntry(path, slot->index, name, std::move(cache), std::move(result), slot->firstFree);
 }
@@ -195,8 +202,28 @@ void ConnectionRegistry::BD_Open(const QString &fileName, const QString &recordS
 
 void ConnectionRegistry::BD_OpenServer(const QString &schema, const QString &recordSource)
 {
-    openEntry(QStringLiteral("server:") + schema, recordSource,
-              [this, &schema](const QString &name) { connectSchema(name, m_server, schema); });
+    openEntry(QStringLiteral("server:") + schema, recordSource, [this, &schema, &recordSource](const QString &name) {
+        connectSchema(name, m_server, schema, statementTable(recordSource));
+    });
+    if (Entry *e = currentEntry(); e && e->path == QStringLiteral("server:") + schema)
+        e->schema = schema;
+}
+
+void ConnectionRegistry::reopen(Entry &e)
+{
+    const QString name = QStringLiteral("norvena-%1-%2-s%3").arg(m_serial).arg(e.slot).arg(++m_sessions);
+    // The new session first: when the server does not answer, everything stays as it was.
+    try {
+        connectSchema(name, m_server, e.schema, QString());
+    } catch (const EngineError &refused) {
+        closeConnection(name);
+        throw EngineError(kConnectionLost, refused.description());
+    }
+    // The result lets go of what it reads on the old session, then the cache moves onto the new one.
+    if (e.result)
+        e.result->sessionReplaced();
+    e.cache->reconnect(name);
+    e.connection = name;
 }
 
 void ConnectionRegistry::registerEntry(const QString &path, int index, const QString &name,
@@ -225,39 +252,6 @@ void ConnectionRegistry::registerEntry(const QString &path, int index, const QSt
         r->moveFirst();
     }
     m_lastPosition = r->absolutePosition();
-}
-
-QString serverDisplayName(const QString &connection)
-{
-    static const QRegularExpression password(QStringLiteral("\\s*\\bpassword\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S*)"));
-    QString shown = connection;
-    shown.remove(password);
-    return shown.trimmed();
-}
-
-ServerError serverErrorFor(const QString &connection, const QString &engineText)
-{
-    using Kind = ServerError::Kind;
-    const QString server = QStringLiteral("«") + serverDisplayName(connection) + QStringLiteral("»");
-    const QString t = engineText;
-    auto has = [&](const char *what) { return t.contains(QLatin1String(what), Qt::CaseInsensitive); };
-    if (has("no password supplied") || has("password is required"))
-        return ServerError(Kind::NeedsPassword,
-                           QStringLiteral("Сервер баз данных ") + server + QStringLiteral(" требует пароль."));
-    if (has("password authentication failed") || has("authentication failed") || (has("role") && has("does not exist")))
-        return ServerError(Kind::BadLogin, QStringLiteral("Сервер баз данных ") + server +
-                                               QStringLiteral(" не принял имя пользователя или пароль."));
-    if (has("database") && has("does not exist"))
-        return ServerError(Kind::NoDatabase, QStringLiteral("На сервере баз данных ") + server +
-                                                 QStringLiteral(" нет такой базы данных."));
-    if (has("could not connect") || has("connection refused") || has("could not translate host name") ||
-        has("timeout expired") || has("no route to host") || has("is the server running") ||
-        has("network is unreachable") || has("connection to server"))
-        return ServerError(Kind::Unreachable,
-                           QStringLiteral("Нет связи с сервером баз данных ") + server +
-                               QStringLiteral(". Проверьте, что сервер запущен и доступен по сети."));
-    return ServerError(Kind::Other, QStringLiteral("Не удалось подключиться к серверу баз данных ") + server +
-                                        QStringLiteral(": ") + t.trimmed());
 }
 
 } // namespace data

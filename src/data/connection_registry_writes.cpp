@@ -4,6 +4,8 @@
 #include "data/connection_registry_entry.h"
 
 #include "data/engine.h"
+#include "data/server_login.h"
+#include "data/sql_shape.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -114,11 +116,15 @@ void ConnectionRegistry::BD_AlterField(const QString &fieldName, const QString &
         sql += QStringLiteral(" text");
     if (!allowZeroLength && type == QLatin1String("TEXT"))
         sql += QStringLiteral(" CHECK (") + quoteName(fieldName) + QStringLiteral(" <> '')");
-    QSqlQuery q(QSqlDatabase::database(e->connection, false));
-    const bool ok = q.exec(engine.translate(sql));
-    e->cache->schemaChanged();
-    if (!ok)
-        throw engineError(q.lastError());
+    onConnection(
+        *e, Access::Write, Retry::No, [&] { return tableName; },
+        [&] {
+            QSqlQuery q(QSqlDatabase::database(e->connection, false));
+            const bool ok = q.exec(engine.translate(sql));
+            e->cache->schemaChanged();
+            if (!ok)
+                throw engineError(q.lastError());
+        });
 }
 
 void ConnectionRegistry::BD_Execute(const QString &sql, const QVariantList &params)
@@ -140,6 +146,15 @@ void ConnectionRegistry::execute(int index, const QString &sql, const QVariantLi
 }
 
 void ConnectionRegistry::executeOn(Entry &entry, const QString &sql, const QVariantList &params)
+{
+    refuseNul(sql, params);
+    static const QRegularExpression reads(QStringLiteral("^\\s*SELECT\\b"), QRegularExpression::CaseInsensitiveOption);
+    onConnection(
+        entry, reads.match(sql).hasMatch() ? Access::Read : Access::Write, Retry::No,
+        [&] { return statementTable(sql); }, [&] { runStatement(entry, sql, params); });
+}
+
+void ConnectionRegistry::runStatement(Entry &entry, const QString &sql, const QVariantList &params)
 {
     Entry *e = &entry;
     if (e->result)
@@ -179,7 +194,8 @@ void ConnectionRegistry::lockKey(int index, const QString &key)
     Entry *e = entryAt(index);
     if (!e)
         throw EngineError(0, kNoConnection);
-    e->cache->engine().lockKey(key);
+    onConnection(
+        *e, Access::Write, Retry::No, [] { return QString(); }, [&] { e->cache->engine().lockKey(key); });
 }
 
 void ConnectionRegistry::noteRowRead(const QString &table, const QVariant &id, const QVariantList &values)
@@ -205,6 +221,16 @@ QList<QVariantList> ConnectionRegistry::lockRows(const QString &table, const QSt
     Entry *e = currentEntry();
     if (!e || e->slot.isEmpty() || !e->cache)
         throw EngineError(0, kNoConnection);
+    refuseNul(key, keyColumn);
+    return onConnection(
+        *e, Access::Write, Retry::No, [&] { return table; },
+        [&] { return readRows(*e, table, keyColumn, key, columns); });
+}
+
+QList<QVariantList> ConnectionRegistry::readRows(Entry &entry, const QString &table, const QString &keyColumn,
+                                                 const QVariant &key, const QStringList &columns)
+{
+    Entry *e = &entry;
     const QString where = QStringLiteral(" FROM ") + quoteName(table) + QStringLiteral(" WHERE ") +
                           quoteName(keyColumn) + QStringLiteral(" = ?");
     if (e->cache->engine().kind() == EngineKind::Postgres) {
@@ -273,46 +299,91 @@ QVariantList ConnectionRegistry::requireRowAsRead(const QString &table, const QS
 
 // ---------------------------------------------------------------------------------------------------------------
 
-Transaction::Transaction(ConnectionRegistry &registry, int connectionIndex, Kind kind)
-    : m_registry(registry), m_index(connectionIndex), m_connection(registry.sqlConnectionName(connectionIndex))
+QString ConnectionRegistry::beginTransaction(int index, bool writeLock)
 {
-    if (m_connection.isEmpty())
+    Entry *e = entryAt(index);
+    if (!e)
         throw EngineError(0, kNoConnection);
-    m_registry.finishReading(m_index);
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (kind == Kind::Write && db.driverName() == QLatin1String("QSQLITE")) {
-        // The driver's commit and rollback end it as they end their own. A server takes its row locks as
-        // it writes, and the callers' lockKey orders them.
-        QSqlQuery begin(db);
-        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw engineError(begin.lastError());
-    } else if (!db.transaction()) {
-        throw engineError(db.lastError());
+    // Nothing is written before BEGIN: a session that broke before it (or at it) is opened again.
+    onConnection(
+        *e, Access::Write, Retry::Yes, [] { return QString(); },
+        [&] {
+            finishReading(index);
+            QSqlDatabase db = QSqlDatabase::database(e->connection, false);
+            if (writeLock && db.driverName() == QLatin1String("QSQLITE")) {
+                // The driver's commit and rollback end it as they end their own. A server takes its row locks as
+                // it writes, and the callers' lockKey orders them.
+                QSqlQuery begin(db);
+                if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                    throw engineError(begin.lastError());
+            } else if (!db.transaction()) {
+                throw engineError(db.lastError());
+            }
+        });
+    ++e->transactions;
+    return e->connection;
+}
+
+void ConnectionRegistry::commitTransaction(int index, const QString &connection)
+{
+    Entry *e = entryAt(index);
+    if (!e || e->connection != connection)
+        throw EngineError(kNoTransaction, QStringLiteral("Транзакция не начата."));
+    finishReading(index);
+    // A session that broke before COMMIT took the transaction with it.
+    if (e->server() && !serverConnectionAlive(e->cache->db()))
+        throw lostChanges(*e);
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!db.commit()) {
+        // Broken at COMMIT: whether the server committed is not known (said so); the transaction stays
+        // open for the rollback when it is not over.
+        const EngineError error = engineError(db.lastError());
+        if (connectionBroke(*e, error))
+            throw EngineError(kConnectionLost, QStringLiteral("Связь с сервером баз данных «") + placeOf(*e) +
+                                                   QStringLiteral("» прервалась при записи: неизвестно, записаны ли "
+                                                                  "изменения. Проверьте данные и повторите действие."));
+        throw described(*e, error, Access::Write, {});
     }
+    --e->transactions;
+}
+
+void ConnectionRegistry::rollbackTransaction(int index, const QString &connection) noexcept
+{
+    Entry *e = entryAt(index);
+    if (!e || e->connection != connection)
+        return; // its session broke and was replaced: the server has rolled it back
+    try {
+        finishReading(index);
+    } catch (...) {
+        // the rollback below matters more than a result's open read
+    }
+    --e->transactions;
+    if (e->server() && !serverConnectionAlive(e->cache->db()))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    db.rollback();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+Transaction::Transaction(ConnectionRegistry &registry, int connectionIndex, Kind kind)
+    : m_registry(registry), m_index(connectionIndex)
+{
+    m_connection = m_registry.beginTransaction(m_index, kind == Kind::Write);
     m_active = true;
 }
 
 Transaction::~Transaction()
 {
-    if (!m_active)
-        return;
-    try {
-        m_registry.finishReading(m_index);
-    } catch (...) {
-        // the rollback below matters more than a result's open read
-    }
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    db.rollback();
+    if (m_active)
+        m_registry.rollbackTransaction(m_index, m_connection);
 }
 
 void Transaction::commit()
 {
     if (!m_active)
         throw EngineError(kNoTransaction, QStringLiteral("Транзакция не начата."));
-    m_registry.finishReading(m_index);
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.commit())
-        throw engineError(db.lastError());
+    m_registry.commitTransaction(m_index, m_connection);
     m_active = false;
 }
 

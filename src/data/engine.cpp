@@ -186,22 +186,6 @@ private:
 
 } // namespace
 
-bool openServerConnection(QSqlDatabase &db, QString *engineText)
-{
-    // libpq translates its own messages by LANGUAGE; the server's come in its own language.
-    const QByteArray saved = qgetenv("LANGUAGE");
-    const bool had = qEnvironmentVariableIsSet("LANGUAGE");
-    qputenv("LANGUAGE", "en");
-    const bool ok = db.open();
-    if (had)
-        qputenv("LANGUAGE", saved);
-    else
-        qunsetenv("LANGUAGE");
-    if (!ok && engineText)
-        *engineText = db.lastError().databaseText() + QLatin1Char(' ') + db.lastError().driverText();
-    return ok;
-}
-
 std::unique_ptr<Engine> makeEngine(const QSqlDatabase &db)
 {
     if (db.driverName() == QLatin1String("QPSQL"))

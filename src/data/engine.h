@@ -6,12 +6,14 @@
 // identified, which columns a table has and of what type.
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace data {
 
@@ -60,14 +62,22 @@ public:
     // After an INSERT that gave the key column its value: new rows go on past it (SQLite's own rule; a
     // server's counter would otherwise hand out a key that is taken).
     virtual void insertedWithKeys(const QString &insertSql) { Q_UNUSED(insertSql); }
+    // The connection's session broke and `db` is the one opened in its place: what the engine prepared on
+    // the old one goes into `stale` (freed once the old driver is gone), and the schema is read again.
+    virtual void reconnected(const QSqlDatabase &db, std::vector<QSqlQuery> &stale)
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(stale);
+    }
 };
-
-// Opens a QPSQL connection; false with the client library's text (in English, whatever the user's locale,
-// so that the registry can tell the cases apart) when it fails.
-bool openServerConnection(QSqlDatabase &db, QString *engineText);
 
 // The engine of an open Qt SQL connection (QSQLITE or QPSQL).
 std::unique_ptr<Engine> makeEngine(const QSqlDatabase &db);
+
+// A condition over the columns of one table, in SQLite's words (as a partial index's WHERE is written), as
+// the server reads it: rewritten as the server's engine rewrites the callers' statements (names spelt as the
+// columns are, LIKE without regard to case), so that a query's condition and an index's stay the same.
+QString serverCondition(const QString &condition, const QStringList &columns);
 
 // Maps a declared type of an SQLite table onto the column type of a PostgreSQL table; the key column
 // becomes an identity. Unknown types become text.

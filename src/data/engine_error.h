@@ -22,6 +22,14 @@ constexpr int kNoPermission = 3033; // the server refused a write to this user
 constexpr int kDatabaseBusy = 3260;
 // The row was changed or deleted by another copy since this one read it.
 constexpr int kRowChanged = 3197;
+// The connection to the server broke (the server ended the session, restarted or cannot be reached).
+constexpr int kConnectionLost = 3151;
+// No room left for the base (a full disk, or a file that reached its size limit).
+constexpr int kDiskFull = 3183;
+// The base could not be read or written at all (a file the system refuses, a disk error).
+constexpr int kBaseUnavailable = 3051;
+// A text holding a NUL character: neither engine keeps it as the same text.
+constexpr int kTextWithNul = 3799;
 
 // The texts of those, the same whatever engine holds the data.
 inline QString databaseBusyText()
@@ -38,19 +46,30 @@ inline QString rowDeletedText()
     return QStringLiteral("Запись удалена на другом рабочем месте. Обновите данные.");
 }
 
+// An engine error that came without any text of its own (a driver that lost its connection says nothing).
+inline QString noDescriptionText()
+{
+    return QStringLiteral("База данных сообщила об ошибке без описания.");
+}
+
 // An error of the database engine that reaches the caller, carrying the engine's number and description.
 class EngineError : public std::runtime_error {
 public:
-    EngineError(int number, const QString &description)
-        : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
+    EngineError(int number, const QString &description, const QString &engineCode = {})
+        : std::runtime_error(description.toStdString()), m_number(number), m_description(description),
+          m_engineCode(engineCode)
     {
     }
     int number() const { return m_number; }
     const QString &description() const { return m_description; }
+    // The engine's own code of the error as its driver gives it: SQLite's (extended) result code in
+    // decimal, the server's SQLSTATE; empty for errors the registry raises itself.
+    const QString &engineCode() const { return m_engineCode; }
 
 private:
     int m_number;
     QString m_description;
+    QString m_engineCode;
 };
 
 // A query that failed after the registry had already shown the engine's message. The action guard ends

@@ -207,6 +207,17 @@ public:
                         QString(t->identityColumn).replace(QLatin1Char('\''), QStringLiteral("''")), key, qualified));
     }
 
+    void reconnected(const QSqlDatabase &db, std::vector<QSqlQuery> &stale) override
+    {
+        stale.push_back(std::move(m_stampQuery));
+        m_stampQuery = QSqlQuery();
+        m_stampPrepared = false;
+        m_catalogueStamp.clear();
+        m_catalogueSeenThisTurn = false;
+        m_db = db;
+        schemaChanged();
+    }
+
 private:
     // SQLite's rowid in a statement: the identity the base tables it names share ("ID" of a menu table
     // joined with itself); empty when they have none in common.

@@ -32,9 +32,34 @@ EngineError noCurrentRecord()
     return EngineError(kNoCurrentRecord, QStringLiteral("Нет текущей записи."));
 }
 
+namespace {
+
+// The server's message as the user may read it: the driver adds the statement it ran (its own prepared
+// statement's name and text, on a "LINE n:" line of the server's language with a caret under it) and the
+// SQLSTATE in brackets; only the server's sentences stay.
+QString serverMessage(const QString &text)
+{
+    static const QRegularExpression echo(QStringLiteral("^\\S+ \\d+: "));
+    static const QRegularExpression code(QStringLiteral("\\s*\\([0-9A-Z]{0,5}\\)\\s*$"));
+    QStringList kept;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (echo.match(line).hasMatch() || line.contains(QLatin1String("qpsqlpstmt_")))
+            break;
+        kept << line;
+    }
+    QString out = kept.join(QLatin1Char('\n'));
+    out.remove(code);
+    return out.trimmed();
+}
+
+} // namespace
+
 EngineError engineError(const QSqlError &error)
 {
-    if (error.nativeErrorCode() == QLatin1String("42501")) {
+    const bool server = error.driverText().startsWith(QLatin1String("QPSQL"));
+    // Errors the driver raises without a code of the engine's still came from the engine's side.
+    const QString state = error.nativeErrorCode().isEmpty() ? QStringLiteral("-") : error.nativeErrorCode();
+    if (state == QLatin1String("42501")) {
         // A server role without the right to write: say what was refused, in the program's words.
         static const QRegularExpression object(
             QStringLiteral("(?:table|relation|sequence|schema|таблице|отношению|последовательности|схеме) "
@@ -44,21 +69,25 @@ EngineError engineError(const QSqlError &error)
                            QStringLiteral("Недостаточно прав для изменения ") +
                                (m.hasMatch() ? QStringLiteral("таблицы «") + m.captured(1) + QStringLiteral("»")
                                              : QStringLiteral("базы")) +
-                               QStringLiteral(": пользователю сервера это не разрешено."));
+                               QStringLiteral(": пользователю сервера это не разрешено."),
+                           state);
     }
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
+    if (server)
+        text = serverMessage(text);
     // SQLITE_BUSY and SQLITE_LOCKED with their extended codes: the busy timeout ran out. A server's
     // lock_not_available (its lock timeout ran out), deadlock_detected and serialization_failure are the
     // same for the user: another copy holds what this write needs.
-    const QString state = error.nativeErrorCode();
     if (state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001"))
-        return EngineError(kDatabaseBusy, databaseBusyText());
+        return EngineError(kDatabaseBusy, databaseBusyText(), state);
     const int code = state.toInt();
     if (code == 5 || code == 6 || code == 261 || code == 262 || code == 517 || code == 773)
-        return EngineError(kDatabaseBusy, databaseBusyText());
-    return EngineError(code, text);
+        return EngineError(kDatabaseBusy, databaseBusyText(), state);
+    if (text.isEmpty())
+        text = noDescriptionText();
+    return EngineError(code, text, state);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

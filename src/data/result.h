@@ -84,6 +84,9 @@ public:
     // Ends any read the result keeps open on its connection (a walk streams its rows through one
     // open statement); reading later goes on from pages. Called before transactions and schema changes.
     virtual void finishReading() {}
+    // The connection's session broke and another takes its place: what the result reads on the old one is
+    // let go without a word to the server; it reads on the new one from then on.
+    virtual void sessionReplaced() {}
     virtual void addNew();
     virtual void edit();
     virtual void setField(const QString &name, const QVariant &value);

@@ -45,6 +45,7 @@ public:
         ensureIds(); // membership is fixed before anything else writes
         dropPages(); // and rows are read again after it has written
     }
+    void sessionReplaced() override { stopStream(); }
     void addNew() override;
     void edit() override;
     void setField(const QString &name, const QVariant &value) override;

@@ -31,7 +31,7 @@ class Snapshot final : public Result {
 public:
     static std::unique_ptr<Snapshot> open(ConnectionCache &cache, const QString &sql, const QVariantList &params)
     {
-        std::unique_ptr<Snapshot> s(new Snapshot(cache.db(), cache.engine()));
+        std::unique_ptr<Snapshot> s(new Snapshot(cache.shared_from_this()));
         Statement st = cache.acquire(sql);
         QSqlQuery &q = st.query();
         bindAll(q, params);
@@ -56,7 +56,7 @@ public:
     void findFirst(const QString &criterion, const QVariantList &params) override
     {
         cancelEdit();
-        if (m_engine.kind() == EngineKind::Postgres) {
+        if (m_cache->engine().kind() == EngineKind::Postgres) {
             findFirstAsLiterals(criterion, params);
             return;
         }
@@ -64,7 +64,7 @@ public:
         QStringList columns;
         for (const QString &f : std::as_const(m_fields))
             columns << QStringLiteral("? AS ") + quoteName(f);
-        QSqlQuery q(m_db);
+        QSqlQuery q(m_cache->db());
         q.setForwardOnly(true);
         prepareOrThrow(q, QStringLiteral("SELECT 1 FROM (SELECT ") + columns.join(QStringLiteral(", ")) +
                               QStringLiteral(") WHERE (") + criterion + QLatin1Char(')'));
@@ -93,14 +93,15 @@ protected:
     }
 
 private:
-    Snapshot(const QSqlDatabase &db, Engine &engine) : m_db(db), m_engine(engine) {}
+    // The cache, not its connection or engine: a server session opened again replaces the connection.
+    explicit Snapshot(std::shared_ptr<ConnectionCache> cache) : m_cache(std::move(cache)) {}
 
     // A server types a bound value by where it stands, so a held row is written as literals of their own
     // types (numbers as numbers, texts as texts) for the criterion to compare.
     void findFirstAsLiterals(const QString &criterion, const QVariantList &params)
     {
         const int nc = int(m_fields.size());
-        QSqlDriver *driver = m_db.driver();
+        QSqlDriver *driver = m_cache->db().driver();
         for (int i = 0; i < m_rows; ++i) {
             QStringList columns;
             for (int c = 0; c < nc; ++c) {
@@ -109,9 +110,9 @@ private:
                 f.setValue(v);
                 columns << driver->formatValue(f) + QStringLiteral(" AS ") + quoteName(m_fields[c]);
             }
-            QSqlQuery q(m_db);
+            QSqlQuery q(m_cache->db());
             q.setForwardOnly(false);
-            prepareOrThrow(q, m_engine.translate(
+            prepareOrThrow(q, m_cache->engine().translate(
                                   QStringLiteral("SELECT 1 FROM (SELECT ") + columns.join(QStringLiteral(", ")) +
                                   QStringLiteral(") AS norvena_row_values WHERE (") + criterion + QLatin1Char(')')));
             bindAll(q, params);
@@ -124,8 +125,7 @@ private:
         m_pos = kEof;
     }
 
-    QSqlDatabase m_db;
-    Engine &m_engine;
+    std::shared_ptr<ConnectionCache> m_cache;
     std::vector<QVariant> m_values;
     int m_rows = 0;
 };

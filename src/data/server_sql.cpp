@@ -249,3 +249,39 @@ QString translate(const QString &sql, Names &names)
 }
 
 } // namespace data::server
+
+namespace data {
+
+namespace {
+
+// The names of one table's columns, for a condition over them.
+class ColumnNames final : public server::Names {
+public:
+    explicit ColumnNames(const QStringList &columns) : m_columns(columns) {}
+    std::optional<QString> spelling(const QString &name) override
+    {
+        std::optional<QString> any;
+        for (const QString &c : m_columns) {
+            if (c == name)
+                return c;
+            if (!any && c.compare(name, Qt::CaseInsensitive) == 0)
+                any = c;
+        }
+        return any;
+    }
+    QString rowidOf(const QString &) override { return {}; }
+    QString dateDomain() override { return QStringLiteral("norvena_date"); }
+
+private:
+    QStringList m_columns;
+};
+
+} // namespace
+
+QString serverCondition(const QString &condition, const QStringList &columns)
+{
+    ColumnNames names(columns);
+    return server::translate(condition, names);
+}
+
+} // namespace data

@@ -19,9 +19,14 @@ bool isUnknownName(const QSqlError &e)
 
 } // namespace
 
+bool Statement::isValid() const
+{
+    return m_cache && m_session == m_cache->session();
+}
+
 Statement::Statement(Statement &&other) noexcept
     : m_cache(std::move(other.m_cache)), m_sql(std::move(other.m_sql)), m_query(std::move(other.m_query)),
-      m_generation(other.m_generation)
+      m_generation(other.m_generation), m_session(other.m_session)
 {
     other.m_cache.reset();
 }
@@ -34,6 +39,7 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_sql = std::move(other.m_sql);
         m_query = std::move(other.m_query);
         m_generation = other.m_generation;
+        m_session = other.m_session;
         other.m_cache.reset();
     }
     return *this;
@@ -51,8 +57,67 @@ void Statement::release()
 }
 
 ConnectionCache::ConnectionCache(const QString &connectionName)
-    : m_db(QSqlDatabase::database(connectionName, false)), m_engine(makeEngine(m_db))
+    : m_name(connectionName), m_db(QSqlDatabase::database(connectionName, false)), m_engine(makeEngine(m_db))
 {
+}
+
+void ConnectionCache::reconnect(const QString &connectionName)
+{
+    yieldOpenRead();
+    // Everything prepared on the old session goes only after its driver: a statement freed while the driver
+    // lives would ask the dead session to forget it.
+    std::list<Idle> stale = std::move(m_idle);
+    m_idle.clear();
+    m_bySql.clear();
+    m_plans.clear();
+    std::vector<QSqlQuery> engineStale;
+    const QString old = m_name;
+    m_name = connectionName;
+    m_db = QSqlDatabase::database(connectionName, false);
+    m_engine->reconnected(m_db, engineStale);
+    ++m_generation;
+    ++m_session;
+    m_schemaVersion = -1;
+    removeConnection(old);
+}
+
+void ConnectionCache::close()
+{
+    if (!m_engine)
+        return;
+    yieldOpenRead();
+    if (m_engine->kind() == EngineKind::Postgres) {
+        // A server forgets a session's statements with the session: they go after the driver, without a word
+        // to a server that may no longer be there.
+        std::list<Idle> stale = std::move(m_idle);
+        m_idle.clear();
+        m_bySql.clear();
+        m_plans.clear();
+        std::vector<QSqlQuery> engineStale;
+        m_db = QSqlDatabase();
+        m_engine->reconnected(m_db, engineStale);
+        ++m_generation;
+        ++m_session;
+        removeConnection(m_name);
+        m_engine.reset();
+        return;
+    }
+    // A file's connection closes only once its statements are finalized.
+    clear();
+    m_engine.reset();
+    m_db = QSqlDatabase();
+    removeConnection(m_name);
+}
+
+void ConnectionCache::removeConnection(const QString &name)
+{
+    if (name.isEmpty() || !QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase gone = QSqlDatabase::database(name, false);
+        gone.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 ConnectionCache::~ConnectionCache()
@@ -158,6 +223,7 @@ Statement ConnectionCache::acquire(const QString &sql)
     s.m_cache = shared_from_this();
     s.m_sql = sql;
     s.m_generation = m_generation;
+    s.m_session = m_session;
     return s;
 }
 

@@ -26,7 +26,8 @@ public:
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
-    bool isValid() const { return bool(m_cache); }
+    // False once the connection it was prepared on has been replaced (a server session opened again).
+    bool isValid() const;
     QSqlQuery &query() { return m_query; }
     void release();
 
@@ -36,6 +37,7 @@ private:
     QString m_sql;
     QSqlQuery m_query;
     quint64 m_generation = 0;
+    quint64 m_session = 0;
 };
 
 class ConnectionCache : public std::enable_shared_from_this<ConnectionCache> {
@@ -44,6 +46,14 @@ public:
     static constexpr int kMaxPlans = 256;
 
     explicit ConnectionCache(const QString &connectionName);
+    // Moves onto the Qt SQL connection of that name in place of the one it had, whose session broke: the
+    // statements prepared there are dropped, the engine reads the schema again on the new session, and the
+    // old connection is closed and removed. Its statements still held (by results) are never run again:
+    // they are no longer valid, and they are freed without a word to any server.
+    void reconnect(const QString &connectionName);
+    quint64 session() const { return m_session; }
+    // Closes and removes the connection, its statements freed as its engine needs; nothing is usable after.
+    void close();
     ~ConnectionCache();
     ConnectionCache(const ConnectionCache &) = delete;
     ConnectionCache &operator=(const ConnectionCache &) = delete;
@@ -83,13 +93,16 @@ public:
 private:
     friend class Statement;
     void giveBack(const QString &sql, QSqlQuery &&query, quint64 generation);
+    static void removeConnection(const QString &name);
 
     struct Idle {
         QString sql;
         QSqlQuery query;
     };
+    QString m_name;
     QSqlDatabase m_db;
     std::unique_ptr<Engine> m_engine;
+    quint64 m_session = 1;
     qint64 m_schemaVersion = -1;
     quint64 m_generation = 1;
     std::list<Idle> m_idle; // front: most recently given back

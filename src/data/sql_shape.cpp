@@ -228,4 +228,121 @@ SelectShape analyseSelect(const QString &sql)
     return shape;
 }
 
+namespace {
+
+bool isName(const Token &t)
+{
+    return t.kind == Token::QuotedName || t.kind == Token::Word;
+}
+
+// The name at `i` and any "schema." before it: the last part.
+QString nameAt(const QList<Token> &t, qsizetype i)
+{
+    while (i + 2 < t.size() && t[i + 1].kind == Token::Punct && t[i + 1].text == QLatin1String(".") && isName(t[i + 2]))
+        i += 2;
+    return i < t.size() && isName(t[i]) ? t[i].text : QString();
+}
+
+} // namespace
+
+QString statementTable(const QString &sql)
+{
+    if (isBareTableName(sql)) {
+        QString name = sql.trimmed();
+        if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+            name = name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        return name;
+    }
+    const QList<Token> t = tokenize(sql);
+    if (t.isEmpty())
+        return {};
+    auto after = [&](qsizetype from, std::initializer_list<const char *> words) -> QString {
+        for (qsizetype i = from; i + 1 < t.size(); ++i)
+            if (t[i].depth == 0 && isAnyWord(t[i], words))
+                return nameAt(t, i + 1);
+        return {};
+    };
+    auto skipping = [&](qsizetype i, std::initializer_list<const char *> words) {
+        while (i < t.size() && isAnyWord(t[i], words))
+            ++i;
+        return i;
+    };
+    if (isWord(t[0], "SELECT") || isWord(t[0], "WITH")) {
+        const SelectShape shape = analyseSelect(sql);
+        return shape.table.isEmpty() ? after(1, {"FROM"}) : shape.table;
+    }
+    if (isWord(t[0], "INSERT") || isWord(t[0], "REPLACE"))
+        return after(1, {"INTO"});
+    if (isWord(t[0], "UPDATE"))
+        return nameAt(t, isWord(t.value(1), "OR") ? 3 : 1);
+    if (isWord(t[0], "DELETE"))
+        return after(1, {"FROM"});
+    if (isWord(t[0], "ALTER") || isWord(t[0], "DROP"))
+        return nameAt(t, skipping(1, {"TABLE", "VIEW", "INDEX", "IF", "EXISTS"}));
+    if (isWord(t[0], "CREATE")) {
+        const qsizetype kind = skipping(1, {"UNIQUE", "TEMP", "TEMPORARY"});
+        if (kind < t.size() && isWord(t[kind], "INDEX"))
+            return after(kind + 1, {"ON"});
+        return nameAt(t, skipping(kind, {"TABLE", "VIEW", "IF", "NOT", "EXISTS"}));
+    }
+    return {};
+}
+
+QStringList parameterColumns(const QString &sql)
+{
+    const QList<Token> t = tokenize(sql);
+    QStringList columns;
+    // An INSERT's column list and its VALUES: the k-th value is the k-th column's.
+    QStringList listed;
+    qsizetype values = -1;
+    if (!t.isEmpty() && (isWord(t[0], "INSERT") || isWord(t[0], "REPLACE"))) {
+        qsizetype i = 0;
+        while (i < t.size() && !(t[i].kind == Token::Punct && t[i].text == QLatin1String("(")))
+            ++i;
+        for (++i; i < t.size() && !(t[i].kind == Token::Punct && t[i].text == QLatin1String(")")); ++i)
+            if (isName(t[i]))
+                listed << t[i].text;
+        for (; i < t.size(); ++i)
+            if (isWord(t[i], "VALUES")) {
+                values = i;
+                break;
+            }
+    }
+    int item = -1; // place in the VALUES list
+    int valuesDepth = -1;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (values >= 0 && i > values) {
+            if (valuesDepth < 0 && t[i].kind == Token::Punct && t[i].text == QLatin1String("(")) {
+                valuesDepth = t[i].depth + 1;
+                item = 0;
+                continue;
+            }
+            if (valuesDepth >= 0 && t[i].depth == valuesDepth && t[i].kind == Token::Punct &&
+                t[i].text == QLatin1String(","))
+                ++item;
+            if (t[i].kind == Token::Punct && t[i].text == QLatin1String(")") && t[i].depth == valuesDepth - 1) {
+                valuesDepth = -1; // a second row of values starts again at the first column
+                item = -1;
+            }
+        }
+        if (t[i].kind != Token::Param)
+            continue;
+        if (valuesDepth >= 0 && item >= 0 && item < listed.size()) {
+            columns << listed[item];
+            continue;
+        }
+        // "name = ?", "name <> ?", "name LIKE ?", "name IN (?": the name before the operator
+        qsizetype k = i - 1;
+        if (k >= 1 && t[k].kind == Token::Punct && t[k].text == QLatin1String("(") && isWord(t[k - 1], "IN"))
+            --k;
+        while (k >= 0 && ((t[k].kind == Token::Punct && QStringLiteral("=<>!").contains(t[k].text)) ||
+                          isAnyWord(t[k], {"LIKE", "NOT", "IS", "IN", "GLOB"})))
+            --k;
+        columns << (k >= 0 && k < i - 1 && isName(t[k]) && !isAnyWord(t[k], {"WHERE", "AND", "OR", "SET", "VALUES"})
+                        ? t[k].text
+                        : QString());
+    }
+    return columns;
+}
+
 } // namespace data

@@ -2,6 +2,7 @@
 // Reads just enough of a SELECT text to tell whether its rows can be held as the row identities of
 // one base table (an updatable result) or must be copied (joins, DISTINCT, grouping, aggregates).
 #include <QString>
+#include <QStringList>
 
 namespace data {
 
@@ -19,5 +20,14 @@ SelectShape analyseSelect(const QString &sql);
 
 // Whether a record source names a table rather than being an SQL text.
 bool isBareTableName(const QString &source);
+
+// The table a record source or statement works on: the table named alone, the table of a SELECT (the first
+// after FROM), INSERT, UPDATE or DELETE, of an index or a table made, changed or dropped; unquoted. Empty
+// when it names none.
+QString statementTable(const QString &sql);
+
+// For each "?" of the statement in order, the column whose value it is: the column of its place in an
+// INSERT's list, or the name compared with or set to it ("Имя = ?"); empty where there is none.
+QStringList parameterColumns(const QString &sql);
 
 } // namespace data

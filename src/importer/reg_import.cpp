@@ -261,6 +261,13 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
                                       QStringLiteral("…): не перенесено, задайте его в программе заново");
             continue;
         }
+        // A NUL inside a text (regedit's hex form can hold one) would cut every name and query made of it.
+        if (value->contains(QChar(0))) {
+            report.notImported << where +
+                                      QStringLiteral(" содержит нулевой символ (код 0): не перенесено, задайте его в "
+                                                     "программе заново");
+            continue;
+        }
         if (!how.isEmpty())
             report.settings << where + how;
         const int failuresBefore = settings.writeFailures();

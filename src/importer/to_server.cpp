@@ -2,9 +2,12 @@
 
 #include "data/connection_registry.h"
 #include "data/engine.h"
+#include "data/server_login.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -78,6 +81,78 @@ struct Column {
     bool key = false;
 };
 
+// The server keeps names of at most this many bytes (longer ones it cuts short without a word).
+constexpr int kServerNameBytes = 63;
+
+// A name the server keeps whole: longer ones refuse the move, naming what to shorten.
+void requireServerName(const QString &what, const QString &name)
+{
+    const qsizetype bytes = name.toUtf8().size();
+    if (bytes > kServerNameBytes)
+        throw Stop(
+            what + QLatin1Char(' ') + q(name) + QStringLiteral(" длиннее ") + QString::number(kServerNameBytes) +
+            QStringLiteral(" байт (") + QString::number(bytes) +
+            QStringLiteral("): сервер баз данных укоротил бы его; дайте более короткое имя и повторите перенос"));
+}
+
+// An index name the server keeps whole and no other table or index of the schema has: a longer one keeps
+// as much of its start as fits, followed by a short hash of the whole name.
+QString serverIndexName(const QString &name, QSet<QString> &used)
+{
+    QString fitted = name;
+    if (fitted.toUtf8().size() > kServerNameBytes || used.contains(fitted)) {
+        const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex();
+        QString head;
+        for (const QChar c : name) {
+            if ((head + c).toUtf8().size() > kServerNameBytes - 9)
+                break;
+            head += c;
+        }
+        if (!head.isEmpty() && head.back().isHighSurrogate())
+            head.chop(1);
+        for (int salt = 0; salt < 32; ++salt) {
+            fitted = head + QLatin1Char('_') + QString::fromLatin1(hash.mid(salt, 8));
+            if (!used.contains(fitted))
+                break;
+        }
+    }
+    used.insert(fitted);
+    return fitted;
+}
+
+// The condition of a partial index from its CREATE INDEX text: what follows WHERE after the column list.
+QString indexCondition(const QString &sql)
+{
+    int depth = 0;
+    bool seenList = false;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            quote = c;
+        } else if (c == QLatin1Char('[')) {
+            quote = QLatin1Char(']');
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (--depth == 0 && !seenList) {
+                seenList = true;
+                const QString rest = sql.mid(i + 1).trimmed();
+                if (rest.startsWith(QLatin1String("WHERE"), Qt::CaseInsensitive) &&
+                    (rest.size() == 5 || rest[5].isSpace() || rest[5] == QLatin1Char('(')))
+                    return rest.mid(5).trimmed();
+                return {};
+            }
+        }
+    }
+    return {};
+}
+
 // A value as the server column takes it; nullopt when it cannot hold it.
 std::optional<QVariant> convert(const QVariant &v, const QString &pgType)
 {
@@ -127,6 +202,10 @@ void copyFile(QSqlDatabase &src, QSqlDatabase &pg, const QString &schema, FileRe
             file.notes << QStringLiteral("представление ") + q(v.value(0).toString()) +
                               QStringLiteral(" не перенесено: создайте его на сервере заново");
     }
+    // Tables and indexes share their names in a schema.
+    QSet<QString> taken(tables.cbegin(), tables.cend());
+    for (const QString &table : std::as_const(tables))
+        requireServerName(QStringLiteral("имя таблицы"), table);
     QHash<QString, qint64> sequences;
     {
         QSqlQuery has = run(src, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_sequence'"));
@@ -155,6 +234,7 @@ void copyFile(QSqlDatabase &src, QSqlDatabase &pg, const QString &schema, FileRe
                     col.pgType = in + QStringLiteral("norvena_date");
                 col.key = c.value(2).toInt() > 0;
                 keys += col.key ? 1 : 0;
+                requireServerName(QStringLiteral("таблица ") + q(table) + QStringLiteral(": имя поля"), col.name);
                 columns.push_back(col);
             }
         }
@@ -208,6 +288,12 @@ void copyFile(QSqlDatabase &src, QSqlDatabase &pg, const QString &schema, FileRe
                                q(columns[size_t(i)].name) + QStringLiteral(": значение ") +
                                q(rows.value(i).toString()) + QStringLiteral(" не помещается в поле типа ") +
                                columns[size_t(i)].declared);
+                if (v->typeId() == QMetaType::QString && v->toString().contains(QChar(0)))
+                    throw Stop(QStringLiteral("таблица ") + q(table) + QStringLiteral(", строка ") +
+                               QString::number(report.rowsRead) + QStringLiteral(", поле ") +
+                               q(columns[size_t(i)].name) +
+                               QStringLiteral(": текст содержит нулевой символ (код 0), сервер такой текст не "
+                                              "принимает; уберите этот символ из текста и повторите перенос"));
                 insert.bindValue(i, *v);
             }
             if (!insert.exec())
@@ -229,15 +315,20 @@ void copyFile(QSqlDatabase &src, QSqlDatabase &pg, const QString &schema, FileRe
         }
 
         QSqlQuery indexes =
-            run(src, QStringLiteral("SELECT name, \"unique\", origin FROM pragma_index_list(?)"), {table});
+            run(src, QStringLiteral("SELECT name, \"unique\", origin, partial FROM pragma_index_list(?)"), {table});
         struct Index {
             QString name;
             bool unique;
+            bool partial;
         };
         std::vector<Index> list;
         while (indexes.next())
             if (indexes.value(2).toString() != QLatin1String("pk"))
-                list.push_back({indexes.value(0).toString(), indexes.value(1).toInt() != 0});
+                list.push_back(
+                    {indexes.value(0).toString(), indexes.value(1).toInt() != 0, indexes.value(3).toInt() != 0});
+        QStringList columnNames;
+        for (const Column &c : columns)
+            columnNames << c.name;
         for (const Index &index : list) {
             QStringList cols;
             bool expression = false;
@@ -249,7 +340,17 @@ void copyFile(QSqlDatabase &src, QSqlDatabase &pg, const QString &schema, FileRe
                 else
                     cols << name(info.value(0).toString());
             }
-            if (expression || cols.isEmpty()) {
+            // A partial index keeps its condition, in the words the server's queries are turned into, so
+            // that the queries it serves still find it.
+            QString condition;
+            if (index.partial) {
+                QSqlQuery text =
+                    run(src, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                        {index.name});
+                if (text.next())
+                    condition = indexCondition(text.value(0).toString());
+            }
+            if (expression || cols.isEmpty() || (index.partial && condition.isEmpty())) {
                 report.notes << QStringLiteral("индекс ") + q(index.name) +
                                     QStringLiteral(" по выражению не перенесен: создайте его на сервере заново");
                 continue;
@@ -257,10 +358,17 @@ void copyFile(QSqlDatabase &src, QSqlDatabase &pg, const QString &schema, FileRe
             QString indexName = index.name;
             if (indexName.startsWith(QLatin1String("sqlite_autoindex_")))
                 indexName = table + QStringLiteral("_") + QString::number(&index - list.data() + 1);
-            run(pg, QStringLiteral("CREATE ") + (index.unique ? QStringLiteral("UNIQUE ") : QString()) +
-                        QStringLiteral("INDEX ") + name(indexName) + QStringLiteral(" ON ") + in + name(table) +
-                        QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
-            report.notes << QStringLiteral("индекс ") + q(indexName) + QStringLiteral(" создан");
+            const QString shownName = indexName;
+            indexName = serverIndexName(indexName, taken);
+            run(pg,
+                QStringLiteral("CREATE ") + (index.unique ? QStringLiteral("UNIQUE ") : QString()) +
+                    QStringLiteral("INDEX ") + name(indexName) + QStringLiteral(" ON ") + in + name(table) +
+                    QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')') +
+                    (condition.isEmpty() ? QString()
+                                         : QStringLiteral(" WHERE ") + data::serverCondition(condition, columnNames)));
+            report.notes << QStringLiteral("индекс ") + q(shownName) + QStringLiteral(" создан") +
+                                (indexName == shownName ? QString() : QStringLiteral(" под именем ") + q(indexName)) +
+                                (condition.isEmpty() ? QString() : QStringLiteral(", для строк, где ") + condition);
         }
         file.tables << report;
     }
@@ -343,17 +451,9 @@ bool copyToServer(const QString &folder, const QString &connection, const QStrin
     Connection pg(QStringLiteral("QPSQL"), QStringLiteral("to-server-"));
     if (!pg.db().isValid())
         return fail(QStringLiteral("нет драйвера PostgreSQL (пакет libqt6sql6-psql)"));
-    QString optionsText = connection;
-    if (!optionsText.contains(QLatin1String("connect_timeout")))
-        optionsText += QStringLiteral(" connect_timeout=10");
-    pg.db().setConnectOptions(optionsText);
-    if (!password.isEmpty())
-        pg.db().setPassword(password);
-    QString text;
-    if (!data::openServerConnection(pg.db(), &text)) {
-        const data::ServerError why = data::serverErrorFor(connection, text);
-        report.loginFailure = why.kind();
-        return fail(why.description());
+    if (const std::optional<data::ServerError> refused = data::openServerConnection(pg.db(), {connection, password})) {
+        report.loginFailure = refused->kind();
+        return fail(refused->description());
     }
     try {
         // Only an empty database: the three schemas must not be there, nor any table of the user's.

@@ -20,9 +20,13 @@ namespace testing {
 
 namespace {
 
-std::unique_ptr<PgCluster> g_cluster;
-QString g_why;
-bool g_tried = false;
+struct Started {
+    std::unique_ptr<PgCluster> cluster;
+    QString why;
+    bool tried = false;
+};
+Started g_shared;
+Started g_russian;
 
 QString findBinaries()
 {
@@ -71,23 +75,33 @@ QString quoteShell(const QString &s)
 
 PgCluster *PgCluster::shared()
 {
-    if (!g_tried) {
-        g_tried = true;
-        std::unique_ptr<PgCluster> c(new PgCluster);
-        QString why;
-        if (c->start(why)) {
-            g_cluster = std::move(c);
-            qAddPostRoutine([] { g_cluster.reset(); });
-        } else {
-            g_why = why;
+    if (!g_shared.tried) {
+        g_shared.tried = true;
+        std::unique_ptr<PgCluster> c(new PgCluster(QStringLiteral("C")));
+        if (c->start(g_shared.why)) {
+            g_shared.cluster = std::move(c);
+            qAddPostRoutine([] { g_shared.cluster.reset(); });
         }
     }
-    return g_cluster.get();
+    return g_shared.cluster.get();
+}
+
+PgCluster *PgCluster::russian()
+{
+    if (!g_russian.tried) {
+        g_russian.tried = true;
+        std::unique_ptr<PgCluster> c(new PgCluster(QStringLiteral("ru_RU.UTF-8")));
+        if (c->start(g_russian.why)) {
+            g_russian.cluster = std::move(c);
+            qAddPostRoutine([] { g_russian.cluster.reset(); });
+        }
+    }
+    return g_russian.cluster.get();
 }
 
 QString PgCluster::skipReason()
 {
-    return g_why;
+    return g_shared.why.isEmpty() ? g_russian.why : g_shared.why;
 }
 
 QStringList PgCluster::asOwner(const QString &program, const QStringList &args) const
@@ -160,7 +174,7 @@ bool PgCluster::start(QString &why)
     QString out;
     if (!run(asOwner(m_bin + QStringLiteral("/initdb"),
                      {QStringLiteral("-D"), dataDir, QStringLiteral("-U"), m_superuser, QStringLiteral("-E"),
-                      QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--auth=trust")}),
+                      QStringLiteral("UTF8"), QStringLiteral("--locale=") + m_locale, QStringLiteral("--auth=trust")}),
              out)) {
         why = QStringLiteral("initdb failed: ") + out.trimmed();
         QDir(m_folder).removeRecursively();
@@ -184,17 +198,7 @@ bool PgCluster::start(QString &why)
     }
     for (int attempt = 0; attempt < 5 && !m_running; ++attempt) {
         m_port = freePort();
-        const QString options =
-            QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
-                           "-c synchronous_commit=off -c full_page_writes=off -c max_connections=60")
-                .arg(m_port)
-                .arg(quoteShell(m_folder));
-        if (run(asOwner(m_bin + QStringLiteral("/pg_ctl"),
-                        {QStringLiteral("-D"), dataDir, QStringLiteral("-l"), m_folder + QStringLiteral("/log"),
-                         QStringLiteral("-o"), options, QStringLiteral("-w"), QStringLiteral("-t"),
-                         QStringLiteral("60"), QStringLiteral("start")}),
-                out))
-            m_running = true;
+        m_running = startServer(out);
     }
     if (!m_running) {
         why = QStringLiteral("pg_ctl start failed: ") + out.trimmed();
@@ -224,6 +228,41 @@ bool PgCluster::start(QString &why)
 PgCluster::~PgCluster()
 {
     stop();
+}
+
+bool PgCluster::pgCtl(const QStringList &args, QString &out)
+{
+    return run(asOwner(m_bin + QStringLiteral("/pg_ctl"),
+                       QStringList{QStringLiteral("-D"), m_folder + QStringLiteral("/data")} + args),
+               out);
+}
+
+bool PgCluster::startAgain()
+{
+    QString out;
+    return startServer(out);
+}
+
+bool PgCluster::startServer(QString &out)
+{
+    const QString options = QStringLiteral("-p %1 -k %2 -c listen_addresses=127.0.0.1 -c fsync=off "
+                                           "-c synchronous_commit=off -c full_page_writes=off -c max_connections=60")
+                                .arg(m_port)
+                                .arg(quoteShell(m_folder));
+    return pgCtl({QStringLiteral("-l"), m_folder + QStringLiteral("/log"), QStringLiteral("-o"), options,
+                  QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("start")},
+                 out);
+}
+
+bool PgCluster::stopForNow()
+{
+    QString out;
+    return pgCtl({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")}, out);
+}
+
+bool PgCluster::restart()
+{
+    return stopForNow() && startAgain();
 }
 
 void PgCluster::stop()

@@ -15,6 +15,9 @@ public:
     // The program's cluster, started on first use; nullptr when PostgreSQL cannot be run here
     // (skipReason() says why).
     static PgCluster *shared();
+    // A second cluster made with the Russian locale: its server speaks Russian (lc_messages), as a Russian
+    // kitchen's does. Started on first use; nullptr likewise.
+    static PgCluster *russian();
     static QString skipReason();
 
     ~PgCluster();
@@ -36,13 +39,22 @@ public:
     void createRole(const QString &role, const QString &password) const;
     // A folder the cluster's owner may read and write (for files the server itself reads or writes).
     QString folder() const { return m_folder; }
+    // The server stopped (every session ended as a fast shutdown ends them) and started again on the same
+    // port; false when it does not come back.
+    bool restart();
+    // The server stopped until startAgain(); sessions end as at a fast shutdown.
+    bool stopForNow();
+    bool startAgain();
 
 private:
-    PgCluster() = default;
+    explicit PgCluster(const QString &locale) : m_locale(locale) {}
     bool start(QString &why);
+    bool pgCtl(const QStringList &args, QString &out);
+    bool startServer(QString &out);
     void stop();
     QStringList asOwner(const QString &program, const QStringList &args) const;
 
+    QString m_locale;
     QString m_bin;
     QString m_folder;
     QString m_superuser;

@@ -164,6 +164,27 @@ private slots:
         QCOMPARE(settings.value("User", "Name_Org"), std::optional<QString>("Ёж"));
     }
 
+    // A text with a NUL inside (only the hex form can hold one) is not imported, and said so by name.
+    void aTextWithANulInsideIsNotImported()
+    {
+        const QString path =
+            writeReg(encoded("Windows Registry Editor Version 5.00\n\n"
+                             "[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Норвена\\Prod]\n"
+                             "\"tbProd\"=hex(1):64,00,74,00,00,00,30,00,00,00\n"
+                             "\"tbEDI\"=\"dt105\"\n",
+                             "utf8"));
+        platform::MemorySettingsBackend settings;
+        importer::ImportReport report;
+        QVERIFY2(importer::importSettings(path, settings, report), qPrintable(report.text()));
+        QCOMPARE(settings.value("Prod", "tbProd"), std::nullopt);
+        QCOMPARE(settings.value("Prod", "tbEDI"), std::optional<QString>("dt105"));
+        QVERIFY2(report.text().split('\n').contains(
+                     "  значение «tbProd» раздела «HKEY_CURRENT_USER\\Software\\VB and VBA Program "
+                     "Settings\\Норвена\\Prod» содержит нулевой символ (код 0): не перенесено, задайте его в программе "
+                     "заново"),
+                 qPrintable(report.text()));
+    }
+
     // A value whose quote never closes takes the rest of the file and is refused by name; the values
     // before it are written. (How long it takes is bench/bench_reg's business.)
     void unclosedQuote()

@@ -5,11 +5,13 @@
 #include "data/connection_registry.h"
 #include "data/engine.h"
 #include "data/schema.h"
+#include "data/scratch_connection.h"
 #include "importer/importer.h"
 #include "importer/to_server.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -268,6 +270,166 @@ private slots:
         importer::ServerCopyReport again;
         QVERIFY(!importer::copyToServer(QStringLiteral(NORVENA_BINARY_DIR "/NV_Bases"), second, {}, again));
         QVERIFY(again.error.contains(QStringLiteral("«bl», «calc», «prod»")));
+    }
+
+    // Indexes arrive as they are in the files: a partial one keeps its condition (in the words the server's
+    // queries use, so that they still find it), and the names of a dish base whose table name is long are
+    // cut to what the server keeps and stay apart.
+    void indexesArriveAsTheyAre()
+    {
+        NORVENA_REQUIRE_PG(pg);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/NV_Bases");
+        data::createDataFolder(folder, QStringLiteral("DB"), QStringLiteral("Шаблоны"), {}, {});
+        // 28 Cyrillic letters after "bl_": 59 bytes, so that "ix_" + name + "_l1" and "_dishes" pass 63
+        const QString longBase = QStringLiteral("bl_") + QString(28, QChar(0x0411)); // "Б" × 28
+        const QString shortBase = QStringLiteral("bl_soup");
+        QCOMPARE(longBase.toUtf8().size(), 59);
+        const QString bl = folder + QStringLiteral("/DB/bl_base.mdb");
+        {
+            data::ScratchConnection file(bl, QStringLiteral("test-"));
+            for (const QString &t : {longBase, shortBase}) {
+                data::runSqlScript(file.name(), data::dishBaseSql(t));
+                data::runSqlScript(file.name(), QStringLiteral("INSERT INTO Base_ID (BD_Name, BD_Table) VALUES ('") +
+                                                    t + QStringLiteral("', '") + t + QStringLiteral("')"));
+            }
+        }
+        // the indexes of every file, as SQLite keeps them
+        struct Index {
+            QString schema, table, sql;
+        };
+        QList<Index> inFiles;
+        const data::FileNames files;
+        for (const auto &[file, kind] :
+             {std::pair{files.calc, data::DataFile::Calc}, std::pair{files.prod, data::DataFile::Prod},
+              std::pair{files.bl, data::DataFile::Bl}}) {
+            Db src(QStringLiteral("QSQLITE"));
+            src.db.setDatabaseName(folder + QStringLiteral("/DB/") + file);
+            QVERIFY(src.db.open());
+            QSqlQuery q(src.db);
+            QVERIFY(q.exec(QStringLiteral("SELECT tbl_name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT "
+                                          "NULL ORDER BY tbl_name, name")));
+            while (q.next())
+                inFiles.append({data::serverSchema(kind), q.value(0).toString(), q.value(1).toString()});
+        }
+        QCOMPARE(
+            std::count_if(inFiles.cbegin(), inFiles.cend(), [](const Index &i) { return i.sql.contains("WHERE"); }), 2);
+
+        const QString connection = pg->connectionString(pg->createDatabase());
+        importer::ServerCopyReport report;
+        QVERIFY2(importer::copyToServer(folder, connection, {}, report), qPrintable(report.text()));
+        Db check(QStringLiteral("QPSQL"));
+        check.db.setConnectOptions(connection);
+        QVERIFY(check.db.open());
+        // each file's index on the server: the same table, columns and condition; a name the server keeps
+        for (const Index &i : std::as_const(inFiles)) {
+            const bool partial = i.sql.contains(QStringLiteral("WHERE"));
+            const QString columns = i.sql.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+            QStringList names;
+            // as the server writes a name: quoted unless it is all lower-case Latin letters, digits and "_"
+            static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+            for (QString c : columns.split(QLatin1Char(','))) {
+                c = c.trimmed().remove(QLatin1Char('"'));
+                names << (plain.match(c).hasMatch() ? c : QLatin1Char('"') + c + QLatin1Char('"'));
+            }
+            QString expected = QStringLiteral(" USING btree (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+            if (partial)
+                expected += QStringLiteral(" WHERE (l15 ~~* '%bld%'::text)");
+            QSqlQuery q(check.db);
+            q.prepare(
+                QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = ? AND tablename = ? "
+                               "AND indexdef LIKE '%' || ?"));
+            q.addBindValue(i.schema);
+            q.addBindValue(i.table);
+            q.addBindValue(expected);
+            QVERIFY(q.exec());
+            QVERIFY2(q.next(), qPrintable(i.table + QStringLiteral(": ") + i.sql));
+            QVERIFY(q.value(0).toString().toUtf8().size() <= 63);
+            QVERIFY2(!q.next(), qPrintable(i.sql));
+        }
+        QSqlQuery all(check.db);
+        QVERIFY(
+            all.exec(QStringLiteral("SELECT count(*), count(DISTINCT indexname) FROM pg_indexes WHERE schemaname IN "
+                                    "('calc', 'prod', 'bl') AND indexname NOT LIKE '%pkey' AND indexdef NOT LIKE "
+                                    "'%UNIQUE%'")));
+        QVERIFY(all.next());
+        QCOMPARE(all.value(0).toInt(), int(inFiles.size()));
+        QCOMPARE(all.value(1).toInt(), int(inFiles.size()));
+        // the report says what was made, under which name, and for which rows
+        const QString text = report.text();
+        QVERIFY2(text.contains(QStringLiteral("индекс «ix_bl_soup_dishes» создан, для строк, где l15 LIKE '%bld%'")),
+                 qPrintable(text));
+        QVERIFY2(
+            text.contains(QStringLiteral("индекс «ix_") + longBase + QStringLiteral("_dishes» создан под именем «ix_")),
+            qPrintable(text));
+        // a dish of the long-named base is found through its index's condition on the server too
+        QSqlQuery plan(check.db);
+        QVERIFY(plan.exec(QStringLiteral("SET enable_seqscan = off")));
+        QVERIFY(plan.exec(QStringLiteral("EXPLAIN SELECT l1 FROM bl.\"") + longBase +
+                          QStringLiteral("\" WHERE \"l15\" ILIKE '%bld%'")));
+        QString planText;
+        while (plan.next())
+            planText += plan.value(0).toString() + QLatin1Char('\n');
+        QSqlQuery dishes(check.db);
+        dishes.prepare(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = 'bl' AND tablename = ? AND "
+                                      "indexdef LIKE '%WHERE%'"));
+        dishes.addBindValue(longBase);
+        QVERIFY(dishes.exec() && dishes.next());
+        QVERIFY2(planText.contains(dishes.value(0).toString()), qPrintable(planText));
+    }
+
+    void aNameTheServerWouldCutRefusesTheMove()
+    {
+        NORVENA_REQUIRE_PG(pg);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/NV_Bases");
+        data::createDataFolder(folder, QStringLiteral("DB"), QStringLiteral("Шаблоны"), {}, {});
+        const QString tooLong = QStringLiteral("bl_") + QString(31, QChar(0x0411)); // 65 bytes
+        {
+            data::ScratchConnection file(folder + QStringLiteral("/DB/bl_base.mdb"), QStringLiteral("test-"));
+            data::runSqlScript(file.name(), data::dishBaseSql(tooLong));
+        }
+        const QString connection = pg->connectionString(pg->createDatabase());
+        importer::ServerCopyReport report;
+        QVERIFY(!importer::copyToServer(folder, connection, {}, report));
+        QCOMPARE(report.error,
+                 QStringLiteral("имя таблицы «") + tooLong +
+                     QStringLiteral("» длиннее 63 байт (65): сервер баз данных укоротил бы его; дайте более "
+                                    "короткое имя и повторите перенос"));
+    }
+
+    // A text holding a NUL character (SQLite keeps it) is refused by table, row and field, and nothing stays.
+    void aTextWithANulIsRefusedByItsPlace()
+    {
+        NORVENA_REQUIRE_PG(pg);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/NV_Bases");
+        data::createDataFolder(folder, QStringLiteral("DB"), QStringLiteral("Шаблоны"), {}, {});
+        {
+            Db src(QStringLiteral("QSQLITE"));
+            src.db.setDatabaseName(folder + QStringLiteral("/DB/db101.mdb"));
+            QVERIFY(src.db.open());
+            QSqlQuery q(src.db);
+            QVERIFY(q.prepare(QStringLiteral("INSERT INTO dt101 (l1) VALUES (?)")));
+            q.addBindValue(QStringLiteral("Поставщик"));
+            QVERIFY(q.exec());
+            q.addBindValue(QStringLiteral("Ов") + QChar(0) + QStringLiteral("ощи"));
+            QVERIFY(q.exec());
+        }
+        const QString dbName = pg->createDatabase();
+        importer::ServerCopyReport report;
+        QVERIFY(!importer::copyToServer(folder, pg->connectionString(dbName), {}, report));
+        QCOMPARE(report.error,
+                 QStringLiteral("таблица «dt101», строка 2, поле «l1»: текст содержит нулевой символ (код "
+                                "0), сервер такой текст не принимает; уберите этот символ из текста и "
+                                "повторите перенос"));
+        Db check(QStringLiteral("QPSQL"));
+        check.db.setConnectOptions(pg->connectionString(dbName));
+        QVERIFY(check.db.open());
+        QSqlQuery q(check.db);
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname IN ('calc', 'prod', 'bl')")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
     }
 
     void anUnreachableServerIsNamed()

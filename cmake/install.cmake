@@ -70,6 +70,8 @@ add_custom_command(OUTPUT ${out}/norvena.1.gz
   DEPENDS ${NORVENA_PACKAGING_DIR}/norvena.1
   COMMENT "Compressing the manual page"
   VERBATIM)
+# Both carry every release of packaging/releases.txt, each with its real date.
+include(${PROJECT_SOURCE_DIR}/cmake/releases.cmake)
 configure_file(${NORVENA_PACKAGING_DIR}/changelog.Debian.in ${out}/changelog.Debian @ONLY)
 add_custom_command(OUTPUT ${out}/changelog.Debian.gz
   COMMAND ${GZIP} -9nkf ${out}/changelog.Debian
@@ -103,5 +105,5 @@ install(FILES ${NORVENA_PACKAGING_DIR}/copyright ${out}/changelog.Debian.gz
 # The installed tree: the program runs, the desktop entry and the metainfo validate, the templates and
 # the demo bases are there, and a first start makes and opens the user's own data folder.
 add_test(NAME install COMMAND ${NORVENA_PACKAGING_DIR}/test-install.sh ${PROJECT_BINARY_DIR}
-  ${PROJECT_VERSION} ${NORVENA_BUILD} ${NORVENA_APP_ID} ${NORVENA_PACKAGING_DIR}/norvena.1)
+  ${PROJECT_VERSION} ${NORVENA_BUILD} ${NORVENA_APP_ID} ${NORVENA_PACKAGING_DIR}/norvena.1 ${PROJECT_SOURCE_DIR})
 set_tests_properties(install PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;NORVENA_NO_OPEN=1" TIMEOUT 300)

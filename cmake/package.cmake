@@ -26,11 +26,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The SQLite driver is a Qt plugin: the bases cannot be opened without it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
-# The Russian locale (number format, sorting), LibreOffice for the costing cards and menus and for
-# converting old .xlt templates and for PDF, Qt's Russian texts for the standard buttons, xdg-open to
-# show the written workbooks, the Qt PostgreSQL driver for bases on a server (--server, --to-server).
+# The Russian locale (number format, sorting), LibreOffice Calc to open the costing cards and menus (the
+# -nogui one only converts: old .xlt templates, PDF; it registers no program for workbooks), Qt's Russian
+# texts for the standard buttons, xdg-open to show the written workbooks, the Qt PostgreSQL driver for
+# bases on a server (--server, --to-server).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "locales | locales-all, libreoffice-calc-nogui | libreoffice-calc, qt6-translations-l10n, xdg-utils, libqt6sql6-psql")
+    "locales | locales-all, libreoffice-calc | libreoffice-calc-nogui, qt6-translations-l10n, xdg-utils, libqt6sql6-psql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)

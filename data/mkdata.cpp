@@ -24,9 +24,11 @@ int main(int argc, char **argv)
         data::createDataFolder(folder, QStringLiteral("DB"), QStringLiteral("Шаблоны"), files, tables);
         if (args.size() > 2) {
             const QString demo = args.at(2);
+            // menu.sql, the stored menu of the demo folder, goes into the calculation file after calc.sql.
             const std::pair<QString, QString> parts[] = {{files.calc, QStringLiteral("calc.sql")},
                                                          {files.prod, QStringLiteral("prod.sql")},
-                                                         {files.bl, QStringLiteral("bl.sql")}};
+                                                         {files.bl, QStringLiteral("bl.sql")},
+                                                         {files.calc, QStringLiteral("menu.sql")}};
             for (const auto &[file, script] : parts) {
                 QFile f(demo + QLatin1Char('/') + script);
                 if (!f.open(QIODevice::ReadOnly)) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the installed tree as a user would meet it.
-#   test-install.sh BUILD_DIR VERSION BUILD APP_ID MAN_SOURCE
+#   test-install.sh BUILD_DIR VERSION BUILD APP_ID MAN_SOURCE SOURCE_DIR
 set -uo pipefail
-build=$1 version=$2 buildno=$3 id=$4 man_source=$5
+build=$1 version=$2 buildno=$3 id=$4 man_source=$5 source=$6
 
 work=$(mktemp -d)
 [[ -n ${KEEP_WORK:-} ]] || trap 'rm -rf "$work"' EXIT
@@ -47,6 +47,29 @@ done
 check_file share/man/ru/man1/norvena.1.gz
 check_file share/doc/norvena/copyright
 check_file share/doc/norvena/changelog.Debian.gz
+
+# The changelog and the metainfo carry every release of packaging/releases.txt, the one being built first,
+# dated by its sources: the day of the last commit (SOURCE_DATE_EPOCH when that is set).
+releases=$(grep -cE '^[0-9.]+ [0-9]+ ' "$source/packaging/releases.txt")
+changelog=$(gzip -dc "$prefix/share/doc/norvena/changelog.Debian.gz" 2>/dev/null)
+[[ $(grep -c '^norvena (' <<<"$changelog") == "$releases" ]] || fail "the changelog does not hold the $releases releases"
+[[ $(grep -c '<release version=' "$prefix/share/metainfo/$id.metainfo.xml") == "$releases" ]] ||
+  fail "the metainfo does not hold the $releases releases"
+[[ $(head -n1 <<<"$changelog") == "norvena ($version-$buildno) unstable; urgency=medium" ]] ||
+  fail "the changelog does not begin with $version-$buildno"
+if [[ -n ${SOURCE_DATE_EPOCH:-} ]]; then
+  epoch=$SOURCE_DATE_EPOCH
+else
+  epoch=$(git -C "$source" log -1 --format=%ct 2>/dev/null)
+fi
+if [[ -n $epoch ]]; then
+  day=$(date -u -d "@$epoch" +%F)
+  grep -q "<release version=\"$version\" date=\"$day\">" "$prefix/share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo's release $version is not dated $day, the day of its sources"
+  stamp=$(LC_ALL=C date -u -d "@$epoch" '+%a, %d %b %Y %H:%M:%S +0000')
+  grep -qF -- " -- " <<<"$changelog" && [[ $(grep -m1 '^ -- ' <<<"$changelog") == *"  $stamp" ]] ||
+    fail "the changelog's entry $version-$buildno is not dated $stamp"
+fi
 
 # The demo data folder with every template the build makes.
 templates=()

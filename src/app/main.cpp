@@ -4,6 +4,7 @@
 #include "data/schema.h"
 #include "importer/importer.h"
 #include "importer/to_server.h"
+#include "platform/display.h"
 #include "platform/qt_dialogs.h"
 #include "platform/settings_backend.h"
 #include "platform/single_copy_lock.h"
@@ -11,6 +12,7 @@
 #include "startup/build_number.h"
 #include "startup/first_start.h"
 #include "startup/main_window.h"
+#include "startup/program_icon.h"
 #include "startup/startup_sequence.h"
 #include "windows.h"
 
@@ -20,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,7 +36,10 @@ QString helpText()
                           "norvena [ключи]\n"
                           "  --dir=ПАПКА или /DIR:ПАПКА\n"
                           "                 открыть данные из ПАПКИ (без ключа: настройка Data\\Dir_book,\n"
-                          "                 иначе папка NV_Bases рядом с программой)\n"
+                          "                 иначе папка NV_Bases рядом с программой; у установленной\n"
+                          "                 программы, рядом с которой её нет, — Норвена/NV_Bases в папке\n"
+                          "                 документов пользователя, куда первый запуск копирует данные\n"
+                          "                 примера)\n"
                           "  --create-data ПАПКА\n"
                           "                 создать пустую папку данных для новой кухни: три базы со всеми\n"
                           "                 таблицами и папка «Шаблоны» с шаблонами установленной программы\n"
@@ -102,6 +109,52 @@ int createData(const QString &folder, QTextStream &out, QTextStream &err)
     return 0;
 }
 
+// Qt's messages while the application object connects to the display are held back. When Qt gives up
+// there (a fatal message: the display named does not answer, or no platform plugin loads) the process
+// ends with the program's own text and status 1 instead of Qt's abort; once the application stands, the
+// messages held are passed on as Qt would have printed them.
+class DisplayConnection {
+public:
+    explicit DisplayConnection(const QString &failureText) : m_failureText(failureText.toUtf8() + '\n')
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&DisplayConnection::hold);
+    }
+    ~DisplayConnection()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+        for (const Held &m : std::as_const(m_held)) {
+            const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
+            m_previous(m.type, context, m.text);
+        }
+    }
+    DisplayConnection(const DisplayConnection &) = delete;
+    DisplayConnection &operator=(const DisplayConnection &) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+    static void hold(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        DisplayConnection *self = s_current;
+        if (type == QtFatalMsg) {
+            std::fputs(self->m_failureText.constData(), stderr);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        self->m_held.append({type, QByteArray(context.category ? context.category : "default"), text});
+    }
+
+    static inline DisplayConnection *s_current = nullptr;
+    QByteArray m_failureText;
+    QtMessageHandler m_previous = nullptr;
+    QList<Held> m_held;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -143,13 +196,21 @@ int main(int argc, char **argv)
         return createData(args.at(at + 1), out, err);
     }
 
+    // Without a display Qt's platform plugin would end the process with an English message of its own.
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (const QString missing = platform::missingDisplayMessage(environment); !missing.isEmpty()) {
+        QTextStream(stderr) << missing << Qt::endl;
+        return 1;
+    }
     startup::installPopupAccessibility();
+    std::optional<DisplayConnection> connecting(std::in_place, platform::unusableDisplayMessage(environment));
     QApplication app(argc, argv);
+    connecting.reset();
     QApplication::setApplicationName(QStringLiteral("Норвена"));
     // No display name: Qt would append it to every window's title ("Корректировка цены — Калькуляция").
     // Ties the windows to the installed menu entry (its icon in the task bar, the Wayland app id).
     QApplication::setDesktopFileName(QStringLiteral("ru.norvena.calc"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ru.norvena.calc")));
+    QApplication::setWindowIcon(startup::programIcon());
 
     platform::installRussianQtTexts();
 

@@ -11,6 +11,10 @@ namespace {
 const QStringList kCommandSwitches = {QStringLiteral("--cards"),       QStringLiteral("--menu"),
                                       QStringLiteral("--requirement"), QStringLiteral("--recost"),
                                       QStringLiteral("--pdf"),         QStringLiteral("--stock")};
+// Switches that only a batch command reads: a command line with them but no command is a batch request
+// that forgot to say what to make, not a start of the window.
+const QStringList kRequestSwitches = {QStringLiteral("--date"), QStringLiteral("--point"), QStringLiteral("--variant"),
+                                      QStringLiteral("--out")};
 
 // "--key=value" -> "--key" with the value "value"; "--key" -> "--key" without a value.
 struct Word {
@@ -30,9 +34,11 @@ Word split(const QString &word)
 
 bool isBatchCommand(const QStringList &arguments)
 {
-    for (const QString &word : arguments)
-        if (kCommandSwitches.contains(split(word).key))
+    for (const QString &word : arguments) {
+        const QString key = split(word).key;
+        if (kCommandSwitches.contains(key) || kRequestSwitches.contains(key))
             return true;
+    }
     return false;
 }
 

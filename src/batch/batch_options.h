@@ -28,7 +28,8 @@ struct ParsedOptions {
     QString error; // one line, when options is empty
 };
 
-// Whether the command line asks for a batch command (and so no window).
+// Whether the command line is meant for the batch commands (and so no window): it names a command, or a
+// switch only they take (--date, --point, --variant, --out).
 bool isBatchCommand(const QStringList &arguments);
 
 // Reads the batch command line. Every option may be written "--key VALUE" or "--key=VALUE"; an option given

@@ -1,14 +1,11 @@
 #include "costing/export_pdf.h"
 
 #include "platform/busy_cursor.h"
+#include "platform/desktop_open.h"
 #include "platform/dialogs.h"
 #include "platform/office_pdf.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "startup/app_context.h"
-
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QUrl>
 
 namespace costing {
 
@@ -50,9 +47,9 @@ QStringList exportAsPdf(startup::AppContext &ctx, const std::function<void()> &c
         ctx.dialogs.message(pdf.error, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
     if (!platform::xlsx::Spreadsheet::openingDisabled()) {
         for (const QString &path : std::as_const(pdf.pdfs))
-            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())))
-                ctx.dialogs.message(QStringLiteral("Файл %1 сохранён, но открыть его не удалось").arg(path),
-                                    platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+            if (const QString failed = platform::notOpenedMessage(path, platform::openOnDesktop(path));
+                !failed.isEmpty())
+                ctx.dialogs.message(failed, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
     }
     return pdf.pdfs;
 }

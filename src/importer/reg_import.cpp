@@ -176,6 +176,8 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
     int total = 0;
     int notWritten = 0; // values the settings store refused
 
+    // The whole import is one write of the store.
+    platform::KeptSettingsWrites writes(settings);
     for (; at < lines.size(); ++at) {
         QString line = lines[at].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
@@ -282,6 +284,11 @@ bool importSettingsData(const QByteArray &bytes, const QString &regFile, platfor
         ++total;
     }
 
+    if (writes.commit() > 0) {
+        notWritten += total;
+        total = 0;
+        written.clear();
+    }
     for (const QString &s : order)
         if (written.contains(s))
             report.settings << QStringLiteral("раздел ") + inQuotes(s) + QStringLiteral(": перенесено значений ") +

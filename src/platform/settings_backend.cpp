@@ -364,9 +364,42 @@ bool QSettingsBackend::writable() const
     return !info.exists() || (info.isFile() && info.permissions().testFlag(QFileDevice::WriteOwner));
 }
 
+QSettingsBackend::~QSettingsBackend()
+{
+    if (m_kept)
+        commitWrites();
+}
+
+void QSettingsBackend::beginWrites()
+{
+    if (!m_kept) {
+        m_kept = std::make_unique<QSettings>(m_file, plainIniFormat());
+        m_keptWrites = 0;
+    }
+}
+
+int QSettingsBackend::commitWrites()
+{
+    if (!m_kept)
+        return 0;
+    m_kept->sync();
+    const bool failed = m_kept->status() != QSettings::NoError;
+    const int kept = m_keptWrites;
+    m_kept.reset();
+    m_keptWrites = 0;
+    if (!failed)
+        return 0;
+    for (int i = 0; i < kept; ++i)
+        writeFailed();
+    return kept;
+}
+
 std::optional<QString> QSettingsBackend::value(const QString &section, const QString &key) const
 {
-    QSettings s(m_file, plainIniFormat());
+    std::optional<QSettings> own;
+    if (!m_kept)
+        own.emplace(m_file, plainIniFormat());
+    const QSettings &s = m_kept ? *m_kept : *own;
     const QVariant v = s.value(path(section, key));
     if (!v.isValid())
         return std::nullopt;
@@ -382,6 +415,11 @@ void QSettingsBackend::setValue(const QString &section, const QString &key, cons
         writeFailed();
         return;
     }
+    if (m_kept) {
+        m_kept->setValue(path(section, key), value);
+        ++m_keptWrites;
+        return;
+    }
     QSettings s(m_file, plainIniFormat());
     s.setValue(path(section, key), value);
     s.sync();
@@ -391,7 +429,10 @@ void QSettingsBackend::setValue(const QString &section, const QString &key, cons
 
 bool QSettingsBackend::remove(const QString &section, const QString &key)
 {
-    QSettings s(m_file, plainIniFormat());
+    std::optional<QSettings> own;
+    if (!m_kept)
+        own.emplace(m_file, plainIniFormat());
+    QSettings &s = m_kept ? *m_kept : *own;
     const QString p = path(section, key);
     if (!s.contains(p))
         return false;
@@ -400,6 +441,10 @@ bool QSettingsBackend::remove(const QString &section, const QString &key)
         return true;
     }
     s.remove(p);
+    if (m_kept) {
+        ++m_keptWrites;
+        return true;
+    }
     s.sync();
     if (s.status() != QSettings::NoError)
         writeFailed();

@@ -4,7 +4,10 @@
 #include <QMap>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QSettings;
 
 namespace platform {
 
@@ -19,6 +22,13 @@ public:
     virtual bool remove(const QString &section, const QString &key) = 0;
     // Where the values are kept, for messages (the file's path).
     virtual QString location() const { return {}; }
+
+    // Writes and removals from beginWrites() to commitWrites() may be kept and stored together, so that
+    // an import of many values is one write of the store; reads in between see them. A write that cannot
+    // happen at all (a read-only file) still fails at once. commitWrites() stores what was kept and
+    // returns how many of those values the store refused (each also counted as a failed write).
+    virtual void beginWrites() {}
+    virtual int commitWrites() { return 0; }
 
     // Writes and removals that failed since the store was made (never decreases).
     int writeFailures() const { return m_writeFailures; }
@@ -48,11 +58,40 @@ public:
     bool remove(const QString &section, const QString &key) override;
     QString location() const override { return m_file; }
     QString fileName() const;
+    void beginWrites() override;
+    int commitWrites() override;
+    ~QSettingsBackend() override;
 
 private:
     bool writable() const;
     void rewriteEscapedNames();
     QString m_file;
+    // The file's settings while writes are kept (between beginWrites and commitWrites), and how many.
+    std::unique_ptr<QSettings> m_kept;
+    int m_keptWrites = 0;
+};
+
+// Keeps the writes of a scope together (SettingsBackend::beginWrites); commit() stores them and returns
+// the number refused. A scope left without commit() stores them on the way out.
+class KeptSettingsWrites {
+public:
+    explicit KeptSettingsWrites(SettingsBackend &settings) : m_settings(settings) { m_settings.beginWrites(); }
+    ~KeptSettingsWrites()
+    {
+        if (!m_committed)
+            m_settings.commitWrites();
+    }
+    KeptSettingsWrites(const KeptSettingsWrites &) = delete;
+    KeptSettingsWrites &operator=(const KeptSettingsWrites &) = delete;
+    int commit()
+    {
+        m_committed = true;
+        return m_settings.commitWrites();
+    }
+
+private:
+    SettingsBackend &m_settings;
+    bool m_committed = false;
 };
 
 // Values kept in memory only; for tests.

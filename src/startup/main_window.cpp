@@ -1,18 +1,23 @@
 #include "startup/main_window.h"
 
+#include "data/connection_registry.h"
+#include "platform/desktop_open.h"
+#include "platform/dialogs.h"
+#include "platform/editable_grid.h"
 #include "platform/twips.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/child_window.h"
 #include "startup/image_list.h"
+#include "startup/program_icon.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -26,11 +31,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QShortcutEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace startup {
 
@@ -107,6 +114,34 @@ QString captionOf(const QString &window)
     return captions.value(window, window);
 }
 
+// Whether an item view takes the key itself: F2 edits the current item where the model lets it be edited
+// (Qt's views start the edit on it, and so do the program's grids, which open their own editors whatever
+// their edit triggers), and in the program's editable grid; an edit already open keeps the key too.
+bool itemViewTakes(const QAbstractItemView *view, const QKeyEvent *key)
+{
+    if (key->key() != Qt::Key_F2 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (qobject_cast<const platform::EditableGrid *>(view))
+        return true;
+    // An editor of the view has the focus: its edit is open.
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus != view && view->isAncestorOf(focus))
+        return true;
+    const QModelIndex current = view->currentIndex();
+    return current.isValid() && current.flags().testFlag(Qt::ItemIsEditable);
+}
+
+// An action or shortcut of the widget itself (not of the main window) that the key sequence starts.
+QObject *ownShortcutOf(QWidget *widget, const QKeySequence &sequence)
+{
+    for (QAction *a : widget->actions())
+        if (a->isEnabled() && a->shortcuts().contains(sequence))
+            return a;
+    for (QShortcut *s : widget->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
+        if (s->isEnabled() && s->keys().contains(sequence))
+            return s;
+    return nullptr;
+}
+
 } // namespace
 
 void installPopupAccessibility()
@@ -123,6 +158,7 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     installPopupAccessibility();
     setObjectName(QStringLiteral("mdiMain"));
     setWindowTitle(QStringLiteral("Калькуляция"));
+    setWindowIcon(programIcon());
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
     m_mdi->setBackground(palette().brush(QPalette::Dark)); // the application-workspace colour
     // Windows that do not fit (Мозаикой of every window on a small screen) are reached by scrolling; without
@@ -195,7 +231,6 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     });
 
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    statusBar()->setMinimumHeight(platform::twipsToPixelsY(255, this));
     statusBar()->setSizeGripEnabled(false);
     m_statusText = new QLabel(statusBar());
     m_statusText->setObjectName(QStringLiteral("lblStatus"));
@@ -212,22 +247,81 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
     m_folderLabel = new QLabel(statusBar());
     m_folderLabel->setObjectName(QStringLiteral("lblDataFolder"));
     m_folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Where the bases are: the server when they are on one (its name never with a password), else the folder.
     const QString folder = QDir::toNativeSeparators(m_ctx.paths.dataFolder);
-    if (!folder.isEmpty()) {
+    if (!m_ctx.paths.server.isEmpty()) {
+        m_folderLabel->setText(QStringLiteral("Сервер: ") + data::serverDisplayName(m_ctx.paths.server));
+        m_folderLabel->setToolTip(QStringLiteral("Базы на сервере PostgreSQL; шаблоны книг в папке ") + folder);
+    } else if (!folder.isEmpty()) {
         m_folderLabel->setText(QStringLiteral("Данные: ") + folder);
         m_folderLabel->setToolTip(QStringLiteral("Открытая папка данных"));
     }
     statusBar()->addWidget(m_statusText, 1);
     statusBar()->addWidget(m_openFolder);
     statusBar()->addPermanentWidget(m_folderLabel);
+    // The strip is 255 twips high, or as high as its texts and the button need where that is more: a
+    // fixed height cut the folder's text at its bottom edge.
+    statusBar()->setMinimumHeight(
+        std::max(platform::twipsToPixelsY(255, this), statusBar()->minimumSizeHint().height()));
     m_ctx.showStatus = [this](const QString &text, const QString &path) { showStatus(text, path); };
     // Some X keyboard maps give the function keys a Ctrl+Alt level, and Qt then matches no shortcut for
     // Ctrl+F4; the key press itself still arrives and is taken here.
     qApp->installEventFilter(this);
 }
 
+bool MainWindow::isMainShortcut(const QKeySequence &sequence) const
+{
+    for (QAction *a : m_actions)
+        if (a->shortcuts().contains(sequence))
+            return true;
+    return false;
+}
+
+QWidget *MainWindow::workingWindowOf(QWidget *widget) const
+{
+    for (QWidget *w = widget; w && w != this; w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()); sub && sub->mdiArea() == m_mdi)
+            return w;
+    return nullptr;
+}
+
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // The main menu's keys act only where the working window with the focus does not use the key itself:
+    // an item view keeps F2 (the key that edits its item), as Qt's views expect.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *view = qobject_cast<QAbstractItemView *>(watched);
+        if (view && workingWindowOf(view) && itemViewTakes(view, key) &&
+            isMainShortcut(QKeySequence(key->keyCombination()))) {
+            key->accept();
+            return true;
+        }
+    }
+    // A working window's own action or shortcut on a key of the main menu makes the key ambiguous; the
+    // working window's one is the one meant.
+    if (event->type() == QEvent::Shortcut && static_cast<QShortcutEvent *>(event)->isAmbiguous()) {
+        const QKeySequence sequence = static_cast<QShortcutEvent *>(event)->key();
+        QWidget *focus = QApplication::focusWidget();
+        if (QWidget *working = workingWindowOf(focus); working && isMainShortcut(sequence)) {
+            // The nearest owner first: the focused widget and its parents, then the rest of the window.
+            QList<QWidget *> owners;
+            for (QWidget *w = focus; w; w = w == working ? nullptr : w->parentWidget())
+                owners << w;
+            owners << working->findChildren<QWidget *>();
+            for (QWidget *w : std::as_const(owners)) {
+                QObject *own = ownShortcutOf(w, sequence);
+                if (auto *action = qobject_cast<QAction *>(own)) {
+                    action->trigger();
+                    return true;
+                }
+                if (auto *shortcut = qobject_cast<QShortcut *>(own)) {
+                    emit shortcut->activated();
+                    return true;
+                }
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);
@@ -358,7 +452,11 @@ void MainWindow::openStatusFolder()
     m_lastOpenedFolder = folder;
     if (qEnvironmentVariableIntValue("NORVENA_NO_OPEN") == 1)
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    const platform::DesktopOpening opening = platform::openOnDesktop(folder);
+    if (opening.result != platform::DesktopOpening::Result::Opened)
+        m_ctx.dialogs.message(QStringLiteral("Папку %1 открыть не удалось.\n").arg(QDir::toNativeSeparators(folder)) +
+                                  opening.reason,
+                              platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
 }
 
 void MainWindow::showFirstTime()
@@ -427,6 +525,8 @@ QMdiSubWindow *MainWindow::showWindow(const QString &name)
     QMdiSubWindow *sub = m_mdi->addSubWindow(widget);
     sub->setObjectName(name + QStringLiteral("Window"));
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A child window without an icon of its own would show Qt's logo in its title bar.
+    sub->setWindowIcon(widget->testAttribute(Qt::WA_SetWindowIcon) ? widget->windowIcon() : windowIcon());
     m_windows.insert(name, sub);
     // The normal placement is set before the child is shown: a child that opens maximised because the
     // active one is (or because it was closed so) has a real size to return to when it is restored.

@@ -72,6 +72,10 @@ private:
     void fillWindowList();
     void updateTitle();
     void openStatusFolder();
+    // Whether the sequence is the shortcut of one of the main window's actions.
+    bool isMainShortcut(const QKeySequence &sequence) const;
+    // The working window (the widget of a child window of the area) that holds the widget, or nullptr.
+    QWidget *workingWindowOf(QWidget *widget) const;
 
     AppContext &m_ctx;
     QMdiArea *m_mdi;

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -41,8 +42,11 @@ QByteArray contentOf(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Changes to the environment the program is started in (its display, above all).
+using Environment = std::function<void(QProcessEnvironment &)>;
+
 Run runProgram(const QTemporaryDir &home, const QStringList &args, const QString &workingFolder,
-               std::optional<QString> dataDirs = std::nullopt)
+               std::optional<QString> dataDirs = std::nullopt, const Environment &change = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -56,13 +60,16 @@ Run runProgram(const QTemporaryDir &home, const QStringList &args, const QString
     }
     env.insert(QStringLiteral("XDG_DATA_DIRS"), *dataDirs);
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("local-share")));
+    if (change)
+        change(env);
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(workingFolder);
     p.start(QStringLiteral(NORVENA_PROGRAM), args);
     Run r;
     if (!p.waitForFinished(120000))
         return r;
-    r.status = p.exitCode();
+    // A crash (Qt's abort) is no exit status at all.
+    r.status = p.exitStatus() == QProcess::CrashExit ? -2 : p.exitCode();
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
@@ -84,6 +91,18 @@ QStringList tablesOf(const QString &file)
     QSqlDatabase::removeDatabase(QStringLiteral("look"));
     return tables;
 }
+
+// No display of any kind: no X, no Wayland, no platform chosen.
+void withoutDisplay(QProcessEnvironment &env, const QTemporaryDir &home)
+{
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+}
+
+const QString kBatchHint = QStringLiteral("Документы сохранённого меню делаются и без дисплея: norvena --cards "
+                                          "--date дд.мм.гггг --point ТОЧКА (все ключи: norvena --help).\n");
 
 } // namespace
 
@@ -115,6 +134,23 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/DB")));
         QVERIFY2(tablesOf(folder + QStringLiteral("/Базы/kitchen.db")).contains(QStringLiteral("Меню столовой")),
                  qPrintable(tablesOf(folder + QStringLiteral("/Базы/kitchen.db")).join(QLatin1Char(','))));
+    }
+
+    // --help says where the data are looked for without --dir, for a program run from its build folder
+    // and for an installed one.
+    void helpSaysWhereTheDataAre()
+    {
+        QTemporaryDir home;
+        const Run r = runProgram(home, {QStringLiteral("--help")}, home.path());
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.contains(
+                     QStringLiteral("  --dir=ПАПКА или /DIR:ПАПКА\n"
+                                    "                 открыть данные из ПАПКИ (без ключа: настройка Data\\Dir_book,\n"
+                                    "                 иначе папка NV_Bases рядом с программой; у установленной\n"
+                                    "                 программы, рядом с которой её нет, — Норвена/NV_Bases в папке\n"
+                                    "                 документов пользователя, куда первый запуск копирует данные\n"
+                                    "                 примера)\n")),
+                 qPrintable(r.out));
     }
 
     // A relative folder is made in the folder the program was started from.
@@ -180,5 +216,74 @@ private slots:
     }
 };
 
+// The window program where it has no display to open on, and a batch request that forgot its command.
+class CommandLineDisplayTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Switches of the batch commands without a command say what is missing, with or without a display,
+    // and never open the window.
+    void batchSwitchesWithoutCommand_data()
+    {
+        QTest::addColumn<bool>("display");
+        QTest::newRow("no display") << false;
+        QTest::newRow("display") << true;
+    }
+    void batchSwitchesWithoutCommand()
+    {
+        QFETCH(bool, display);
+        QTemporaryDir home;
+        const Run r =
+            runProgram(home,
+                       {QStringLiteral("--dir=") + home.filePath(QStringLiteral("NV_Bases")), QStringLiteral("--date"),
+                        QStringLiteral("22.12.2026"), QStringLiteral("--point"), QStringLiteral("Столовая")},
+                       home.path(), std::nullopt, [&](QProcessEnvironment &env) {
+                           withoutDisplay(env, home);
+                           if (display)
+                               env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+                       });
+        QCOMPARE(r.err, QStringLiteral("Не сказано, что сделать: укажите --cards, --menu, --requirement или "
+                                       "--recost\n"));
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.status, 2);
+    }
+
+    // Without a display the window program says so in Russian and ends with status 1, not with Qt's abort.
+    void windowWithoutDisplay_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("message");
+        const QString none = QStringLiteral("Окну программы негде открыться: нет дисплея (не задана переменная "
+                                            "DISPLAY или WAYLAND_DISPLAY).\n") +
+                             kBatchHint;
+        QTest::newRow("nothing set") << QString() << QString() << none;
+        QTest::newRow("X asked, no DISPLAY") << QStringLiteral("xcb") << QString() << none;
+        QTest::newRow("Wayland asked, none there") << QStringLiteral("wayland") << QString() << none;
+        // A display number no X server of this machine serves.
+        QTest::newRow("display that does not answer")
+            << QString() << QStringLiteral(":4711")
+            << QStringLiteral("Окну программы негде открыться: не удалось подключиться к дисплею «:4711».\n") +
+                   kBatchHint;
+    }
+    void windowWithoutDisplay()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, display);
+        QFETCH(QString, message);
+        QTemporaryDir home;
+        const Run r = runProgram(home, {QStringLiteral("--dir=") + home.filePath(QStringLiteral("NV_Bases"))},
+                                 home.path(), std::nullopt, [&](QProcessEnvironment &env) {
+                                     withoutDisplay(env, home);
+                                     if (!platform.isEmpty())
+                                         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+                                     if (!display.isEmpty())
+                                         env.insert(QStringLiteral("DISPLAY"), display);
+                                 });
+        QCOMPARE(r.err, message);
+        QCOMPARE(r.status, 1);
+    }
+};
+
 NORVENA_TEST(CommandLineTest)
+NORVENA_TEST(CommandLineDisplayTest)
 #include "test_command_line.moc"

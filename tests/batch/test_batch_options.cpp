@@ -57,6 +57,12 @@ private slots:
         QTest::newRow("requirement=") << QStringList{QStringLiteral("--requirement=150")} << true;
         QTest::newRow("recost") << QStringList{QStringLiteral("--recost")} << true;
         QTest::newRow("pdf") << QStringList{QStringLiteral("--pdf")} << true;
+        // A request without its command still belongs to the batch commands, which say what is missing.
+        QTest::newRow("date, no command")
+            << QStringList{QStringLiteral("--dir=x"), QStringLiteral("--date"), QStringLiteral("22.12.2026")} << true;
+        QTest::newRow("point=") << QStringList{QStringLiteral("--point=Столовая")} << true;
+        QTest::newRow("variant") << QStringList{QStringLiteral("--variant"), QStringLiteral("Основное меню")} << true;
+        QTest::newRow("out") << QStringList{QStringLiteral("--out=/tmp/x")} << true;
     }
     void isBatchCommand()
     {

@@ -329,6 +329,27 @@ private slots:
         QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
     }
 
+    // A settings file whose folder cannot be made: the one write of the import fails, and so every value
+    // is reported as not written.
+    void commandLineWithSettingsFolderThatCannotBeMade()
+    {
+        const QString path =
+            writeReg(encoded("Windows Registry Editor Version 5.00\n\n" + QString::fromUtf8(kExport), "utf16"));
+        QFile taken(m_dir.filePath("taken"));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        const QString ini = m_dir.filePath("taken/Норвена.ini");
+        QString o, e;
+        QTextStream out(&o), err(&e);
+        platform::QSettingsBackend settings(ini);
+        QCOMPARE(importer::commandLine({"norvena", "--import-settings", path}, out, err, settings),
+                 std::optional<int>(1));
+        QCOMPARE(e, "Настройки не перенесены: не записано значений 14 из 14: Не удалось записать настройки в " + ini +
+                        "\n");
+        QVERIFY(!o.contains("перенесено значений"));
+        QVERIFY(!settings.value("Calc", "Menu1"));
+    }
+
     void commandLineReportsFailure()
     {
         QString o, e;

@@ -204,6 +204,51 @@ private slots:
             QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
         }
     }
+
+    // Writes kept together (an import) reach the file in one write when committed: until then the file
+    // is as it was, while the writer reads them back.
+    void keptWritesAreOneWrite()
+    {
+        const QString file = freshFile();
+        QSettingsBackend(file).setValue(QStringLiteral("Calc"), QStringLiteral("Menu1"), QStringLiteral("Основное"));
+        const QByteArray before = readAll(file);
+        QSettingsBackend b(file);
+        b.beginWrites();
+        for (int i = 2; i <= 4; ++i)
+            b.setValue(QStringLiteral("Calc"), QStringLiteral("Menu%1").arg(i), QStringLiteral("Вариант %1").arg(i));
+        QVERIFY(b.remove(QStringLiteral("Calc"), QStringLiteral("Menu1")));
+        QCOMPARE(b.value(QStringLiteral("Calc"), QStringLiteral("Menu3")), QStringLiteral("Вариант 3"));
+        QVERIFY(!b.value(QStringLiteral("Calc"), QStringLiteral("Menu1")));
+        QCOMPARE(readAll(file), before);
+        QCOMPARE(b.commitWrites(), 0);
+        QCOMPARE(b.writeFailures(), 0);
+        QSettingsBackend reader(file);
+        QCOMPARE(reader.value(QStringLiteral("Calc"), QStringLiteral("Menu4")), QStringLiteral("Вариант 4"));
+        QVERIFY(!reader.value(QStringLiteral("Calc"), QStringLiteral("Menu1")));
+        // After the commit every write goes to the file at once again.
+        b.setValue(QStringLiteral("Calc"), QStringLiteral("Menu5"), QStringLiteral("Вариант 5"));
+        QCOMPARE(QSettingsBackend(file).value(QStringLiteral("Calc"), QStringLiteral("Menu5")),
+                 QStringLiteral("Вариант 5"));
+    }
+
+    // Kept writes that the file refuses when they are stored are each a failed write, reported with the file.
+    void keptWritesThatCannotBeStored()
+    {
+        writeAll(dir_.filePath(QStringLiteral("taken2")), "x");
+        const QString file = dir_.filePath(QStringLiteral("taken2/Норвена.ini"));
+        QSettingsBackend b(file);
+        QStringList reported;
+        b.onWriteFailure = [&](const QString &where) { reported << where; };
+        {
+            platform::KeptSettingsWrites writes(b);
+            b.setValue(QStringLiteral("Calc"), QStringLiteral("Menu1"), QStringLiteral("Основное"));
+            b.setValue(QStringLiteral("Calc"), QStringLiteral("Menu2"), QStringLiteral("Диета"));
+            QCOMPARE(writes.commit(), 2);
+        }
+        QCOMPARE(b.writeFailures(), 2);
+        QCOMPARE(reported, (QStringList{file, file}));
+        QVERIFY(!b.value(QStringLiteral("Calc"), QStringLiteral("Menu1")));
+    }
 };
 
 NORVENA_TEST(SettingsFileTest)

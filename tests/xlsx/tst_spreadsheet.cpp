@@ -269,5 +269,87 @@ private slots:
     }
 };
 
+// Opening a written workbook on a desktop that may have no program for it: the desktop's default for
+// the file's type is asked first (a stand-in xdg-mime on PATH), and xdg-open is started only when there
+// is one.
+class DesktopOpeningTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString tools() const { return dir_->filePath(QStringLiteral("bin")); }
+    QString log(const char *tool) const { return dir_->filePath(QString::fromLatin1(tool) + QStringLiteral(".log")); }
+    QString logged(const char *tool) const
+    {
+        QFile f(log(tool));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    void tool(const char *name, const QString &body) const
+    {
+        QFile f(QDir(tools()).filePath(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\n" + body + QLatin1Char('\n')).toUtf8());
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir().mkpath(tools()));
+    }
+
+    void openingTheWrittenWorkbook_data()
+    {
+        QTest::addColumn<bool>("xdgUtils");
+        QTest::addColumn<QString>("defaultProgram"); // what xdg-mime says
+        QTest::addColumn<QString>("message");        // %1: the file; empty: opened
+        QTest::newRow("no program for workbooks")
+            << true << QString()
+            << QStringLiteral("Файл записан, но открыть его нечем: %1\nНет программы, которая открывает файлы .xlsx "
+                              "(книги открывает LibreOffice Calc, пакет libreoffice-calc); откройте файл из его папки "
+                              "сами.");
+        QTest::newRow("a program for workbooks") << true << QStringLiteral("libreoffice-calc.desktop") << QString();
+        QTest::newRow("no xdg-utils")
+            << false << QString()
+            << QStringLiteral("Файл записан, но открыть его нечем: %1\nНе найдена программа xdg-open, через которую "
+                              "открываются файлы (пакет xdg-utils).");
+    }
+    void openingTheWrittenWorkbook()
+    {
+        QFETCH(bool, xdgUtils);
+        QFETCH(QString, defaultProgram);
+        QFETCH(QString, message);
+        if (xdgUtils) {
+            tool(
+                "xdg-mime",
+                QStringLiteral("printf '%s\\n' \"$*\" >> '%1'\nprintf '%s' '%2'").arg(log("xdg-mime"), defaultProgram));
+            tool("xdg-open", QStringLiteral("printf '%s\\n' \"$1\" >> '%1'").arg(log("xdg-open")));
+        }
+        EnvGuard noOpen("NORVENA_NO_OPEN", nullptr);
+        EnvGuard path("PATH", tools().toLocal8Bit().constData());
+        Spreadsheet excel(dir_->filePath(QStringLiteral("Норвена")));
+        const QList<WriteFailure> failures =
+            excel.add(card(QStringLiteral("Борщ")), QStringLiteral("Калькуляция Борщ")) + excel.setVisible(true);
+        QCOMPARE(excel.writtenFiles().size(), 1);
+        const QString written = excel.writtenFiles().at(0);
+        QVERIFY(QFileInfo::exists(written));
+        if (xdgUtils)
+            QCOMPARE(
+                logged("xdg-mime"),
+                QStringLiteral("query default application/vnd.openxmlformats-officedocument.spreadsheetml.sheet\n"));
+        if (message.isEmpty()) {
+            QVERIFY(failures.isEmpty());
+            QTRY_COMPARE(logged("xdg-open"), QFileInfo(written).absoluteFilePath() + QLatin1Char('\n'));
+        } else {
+            QCOMPARE(failures.size(), 1);
+            QCOMPARE(failures.at(0).path, written);
+            QCOMPARE(failures.at(0).message, message.arg(QDir::toNativeSeparators(written)));
+            QVERIFY(!QFileInfo::exists(log("xdg-open")));
+        }
+    }
+};
+
 NORVENA_TEST(TestSpreadsheet)
+NORVENA_TEST(DesktopOpeningTest)
 #include "tst_spreadsheet.moc"

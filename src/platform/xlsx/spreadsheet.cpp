@@ -1,11 +1,11 @@
 #include "platform/xlsx/spreadsheet.h"
 
-#include <QDesktopServices>
+#include "platform/desktop_open.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-#include <QUrl>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -171,11 +171,14 @@ QList<WriteFailure> Spreadsheet::flush()
     }
     if (!openingDisabled()) {
         for (const QString &path : std::as_const(fresh)) {
-            const bool opened =
-                opener_ ? opener_(path)
-                        : QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-            if (!opened)
-                failed.append({path, QStringLiteral("Файл %1 сохранён, но открыть его не удалось").arg(native(path))});
+            if (opener_) {
+                if (!opener_(path))
+                    failed.append(
+                        {path, QStringLiteral("Файл %1 сохранён, но открыть его не удалось").arg(native(path))});
+            } else if (const DesktopOpening opening = openOnDesktop(path);
+                       opening.result != DesktopOpening::Result::Opened) {
+                failed.append({path, notOpenedMessage(path, opening)});
+            }
         }
     }
     failures_.append(failed);

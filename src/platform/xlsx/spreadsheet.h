@@ -48,7 +48,8 @@ public:
     const QStringList &writtenFiles() const { return written_; }
     const QList<WriteFailure> &failures() const { return failures_; }
 
-    // How files are opened; the default asks the desktop (QDesktopServices).
+    // How files are opened; the default asks the desktop (platform::openOnDesktop), which says when it has
+    // no program for the file.
     void setOpener(Opener opener) { opener_ = std::move(opener); }
     // Told the path of every file as soon as it is written (progress of a long run).
     void setWrittenHook(std::function<void(const QString &path)> hook) { writtenHook_ = std::move(hook); }

@@ -10,6 +10,7 @@
 #include "costing/requirement_dialog.h"
 #include "deliveries/delivery_note_window.h"
 #include "deliveries/delivery_notes_window.h"
+#include "deliveries/inventory_window.h"
 #include "deliveries/stock_window.h"
 #include "lists/menu_variants_window.h"
 #include "lists/points_of_sale_window.h"
@@ -113,7 +114,14 @@ void addDeliveryWindows(startup::MainWindow &mainWindow)
         for (QObject *owner : menuWindow->associatedObjects())
             if (auto *m = qobject_cast<QMenu *>(owner))
                 actions = m;
+    mainWindow.registerWindow(QStringLiteral("frmInvent"), [](startup::AppContext &ctx, startup::MainWindow &) {
+        return new deliveries::InventoryWindow(ctx);
+    });
     if (actions) {
+        QAction *count = actions->addAction(QStringLiteral("&Инвентаризация"));
+        count->setObjectName(QStringLiteral("mnuInvent"));
+        QObject::connect(count, &QAction::triggered, &mainWindow,
+                         [&mainWindow] { mainWindow.showWindow(QStringLiteral("frmInvent")); });
         QAction *stock = actions->addAction(QStringLiteral("&Остатки на дату"));
         stock->setObjectName(QStringLiteral("mnuOstatki"));
         QObject::connect(stock, &QAction::triggered, &mainWindow,

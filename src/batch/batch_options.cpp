@@ -83,6 +83,8 @@ ParsedOptions parseBatchOptions(const QStringList &arguments)
             o.pdf = true;
         } else if (key == QLatin1String("--stock") && !inlineValue) {
             o.stock = true;
+        } else if (key == QLatin1String("--issue") && !inlineValue) {
+            o.issue = true;
         } else if (key == QLatin1String("--requirement")) {
             o.requirement = true;
             o.portions = costing::kDefaultPortions;
@@ -120,6 +122,8 @@ ParsedOptions parseBatchOptions(const QStringList &arguments)
     if (!menuCommand && !o.stock)
         return fail(
             QStringLiteral("Не сказано, что сделать: укажите --cards, --menu, --requirement, --recost или --stock"));
+    if (o.issue && !o.requirement)
+        return fail(QStringLiteral("Ключ --issue даётся с --requirement: списывается требование на продукты"));
     if (o.dateText.isEmpty())
         return fail(o.stock ? QStringLiteral("Не указана дата остатков: --date дд.мм.гггг")
                             : QStringLiteral("Не указана дата меню: --date дд.мм.гггг"));
@@ -144,6 +148,8 @@ QString batchHelpText()
         "                 ещё и требование на продукты, ПОРЦИИ на каждое блюдо (без числа 100)\n"
         "  --recost       сначала пересчитать блюда по сегодняшним ценам; печатает старую и новую цену\n"
         "  --pdf          каждую книгу ещё и в PDF рядом (нужен LibreOffice)\n"
+        "  --issue        с --requirement: ещё и списать требование со склада (уже списанное меню\n"
+        "                 не заменяется)\n"
         "  --stock --date дд.мм.гггг [--out ПАПКА]\n"
         "                 остатки продуктов на дату (как «Остатки на дату» → Excel)\n"
         "  --out ПАПКА    куда писать (без ключа: настройка Documents\\Dir_Output)\n"

@@ -8,6 +8,7 @@
 #include "costing/workbook_helpers.h"
 #include "deliveries/delivery_workbooks.h"
 #include "deliveries/stock.h"
+#include "deliveries/stock_documents.h"
 #include "lists/points_of_sale.h"
 #include "menu/add_dish.h"
 #include "menu/menu_storage.h"
@@ -313,6 +314,7 @@ int Run::exec()
         startup::guarded(dialogs, [&] { written = costing::Preview_Menu(ctx, date); });
         complete = written == menus;
     }
+    QList<deliveries::IssueLine> issue;
     if (complete && o.requirement) {
         QString written;
         startup::guarded(dialogs, [&] {
@@ -323,6 +325,7 @@ int Run::exec()
             const costing::RequirementHeader header{date, pointName,
                                                     variant ? ctx.menu.MenuNames.at(variant - 1) : costing::kWholeMenu};
             written = costing::Preview_Requirement(ctx, header, requirement);
+            issue = deliveries::issueOf(requirement);
         });
         complete = !written.isEmpty();
     }
@@ -332,6 +335,22 @@ int Run::exec()
     if (!complete) {
         rollBack();
         return fail(WriteFailed, QStringLiteral("Не все документы записаны; записанные удалены, ничего не оставлено"));
+    }
+
+    // The requirement leaves the stock as «Списать» takes it; a menu issued before is left as it is (the
+    // answer that changes nothing).
+    if (o.issue) {
+        const QString variantName = variant ? ctx.menu.MenuNames.at(variant - 1) : costing::kWholeMenu;
+        bool issued = false;
+        if (!startup::guarded(dialogs, [&] { issued = deliveries::hasIssue(ctx, date, pointOfSale, variant); }))
+            return WriteFailed;
+        if (issued) {
+            *env.err << QStringLiteral("Меню на %1 для \"%2\" (%3) уже списано со склада; списание не заменено")
+                            .arg(o.dateText, pointName, variantName)
+                     << Qt::endl;
+        } else if (!startup::guarded(dialogs, [&] { deliveries::postIssue(ctx, date, pointOfSale, variant, issue); })) {
+            return WriteFailed;
+        }
     }
 
     if (o.pdf && !progress.files().isEmpty()) {

@@ -217,10 +217,10 @@ DeliveryNoteWindow::DeliveryNoteWindow(startup::AppContext &ctx, QWidget *parent
     header->addWidget(cboSupplier, 2);
     header->addWidget(addSupplierButton);
     header->addSpacing(12);
-    header->addWidget(buddyLabel(QStringLiteral("&Номер:"), txtNumber, this));
+    header->addWidget(buddyLabel(QStringLiteral("Но&мер:"), txtNumber, this));
     header->addWidget(txtNumber, 1);
     header->addSpacing(12);
-    header->addWidget(buddyLabel(QStringLiteral("&Дата:"), dtpDate, this));
+    header->addWidget(buddyLabel(QStringLiteral("Да&та:"), dtpDate, this));
     header->addWidget(dtpDate);
 
     auto *commands = new QHBoxLayout;

@@ -80,10 +80,11 @@ DeliveryNotesWindow::DeliveryNotesWindow(startup::AppContext &ctx, std::function
         l->setBuddy(buddy);
         return l;
     };
+    // No access key of the window's takes a letter of the main menu (Б, Д, Н, О, П): the window's would win.
     auto *filter = new QHBoxLayout;
     filter->addWidget(label(QStringLiteral("&С:"), dtpFrom));
     filter->addWidget(dtpFrom);
-    filter->addWidget(label(QStringLiteral("&по:"), dtpTo));
+    filter->addWidget(label(QStringLiteral("по:"), dtpTo));
     filter->addWidget(dtpTo);
     filter->addSpacing(12);
     filter->addWidget(label(QStringLiteral("Пост&авщик:"), cboSupplier));

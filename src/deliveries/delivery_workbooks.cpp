@@ -124,6 +124,32 @@ void writeStockWorkbook(xlsx::Workbook &wb, const StockReport &stock, const QDat
     finish(wb, int(stock.rows.size()), 6, 2, 6, stock.total);
 }
 
+void writeCountWorkbook(xlsx::Workbook &wb, const CountSheet &sheet, const QDate &made)
+{
+    int counted = 0;
+    for (const CountLine &l : sheet.lines)
+        counted += l.counted ? 1 : 0;
+    header(wb, {dateText(sheet.date), QStringLiteral("%1 из %2").arg(counted).arg(sheet.lines.size()), dateText(made)});
+    int row = kHeadingRow;
+    for (const CountLine &l : sheet.lines) {
+        ++row;
+        wb.setNumber(row, 1, l.book.code);
+        wb.setText(row, 2, l.book.name);
+        wb.setText(row, 3, l.book.unit);
+        wb.setNumber(row, 4, l.book.quantity);
+        if (l.counted) {
+            wb.setNumber(row, 5, *l.counted);
+            wb.setNumber(row, 6, std::round(l.difference() * 1e6) / 1e6);
+            wb.setNumberFormat(row, 6, QStringLiteral("0.000;[Red]-0.000"));
+        }
+    }
+    if (!sheet.lines.isEmpty()) {
+        const xlsx::Range table{kHeadingRow + 1, 1, kHeadingRow + int(sheet.lines.size()), 6};
+        costing::Border_Outline(wb, table);
+        costing::Border_Inside(wb, table);
+    }
+}
+
 QString previewNote(startup::AppContext &ctx, qint64 id)
 {
     const PrintedNote p = printedNote(ctx, id);
@@ -148,6 +174,14 @@ QString previewStock(startup::AppContext &ctx, const StockReport &stock)
                                          QStringLiteral("Preview_Ostatki"),
                                          QStringLiteral("Остатки ") + dateText(stock.date),
                                          [&](xlsx::Workbook &wb) { writeStockWorkbook(wb, stock, ctx.today()); });
+}
+
+QString previewCountSheet(startup::AppContext &ctx, const CountSheet &sheet)
+{
+    return costing::writeCommandWorkbook(
+        ctx, QStringLiteral("inventar"), QStringLiteral("Нет шаблона инвентаризации: "),
+        QStringLiteral("Preview_Invent"), QStringLiteral("Инвентаризация ") + dateText(sheet.date),
+        [&](xlsx::Workbook &wb) { writeCountWorkbook(wb, sheet, ctx.today()); });
 }
 
 } // namespace deliveries

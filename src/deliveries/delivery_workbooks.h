@@ -1,8 +1,10 @@
 #pragma once
 // The workbooks of the deliveries: a note (nakl.xltx), the register of notes of a period (reestr.xltx) and
-// the stock on hand at a date (ostatki.xltx), each a title, three header lines and a table from row 7.
+// the stock on hand at a date (ostatki.xltx) and the count sheet (inventar.xltx), each a title, three header lines and
+// a table from row 7.
 #include "deliveries/delivery_notes.h"
 #include "deliveries/stock.h"
+#include "deliveries/stock_documents.h"
 
 #include <QString>
 
@@ -31,10 +33,12 @@ void writeNoteWorkbook(platform::xlsx::Workbook &wb, const PrintedNote &note);
 void writeRegisterWorkbook(platform::xlsx::Workbook &wb, const NoteFilter &filter, const QString &supplier,
                            const QList<NoteSummary> &notes, const QDate &made);
 void writeStockWorkbook(platform::xlsx::Workbook &wb, const StockReport &stock, const QDate &made);
+void writeCountWorkbook(platform::xlsx::Workbook &wb, const CountSheet &sheet, const QDate &made);
 
 // Each written through the spreadsheet stand-in; the file written, or an empty text (the reason shown).
 QString previewNote(startup::AppContext &ctx, qint64 id);
 QString previewRegister(startup::AppContext &ctx, const NoteFilter &filter, const QString &supplier);
 QString previewStock(startup::AppContext &ctx, const StockReport &stock);
+QString previewCountSheet(startup::AppContext &ctx, const CountSheet &sheet);
 
 } // namespace deliveries

@@ -45,7 +45,7 @@ StockWindow::StockWindow(startup::AppContext &ctx, QWidget *parent)
     auto *printButton = new QToolButton(this);
     printButton->setObjectName(QStringLiteral("cmdPrint"));
     printButton->setDefaultAction(print);
-    auto *label = new QLabel(QStringLiteral("На &дату:"), this);
+    auto *label = new QLabel(QStringLiteral("На дат&у:"), this);
     label->setBuddy(dtpDate);
     auto *top = new QHBoxLayout;
     top->addWidget(label);

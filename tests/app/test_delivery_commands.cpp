@@ -35,6 +35,11 @@ private slots:
                                   << "&Действия"
                                   << "frmPostavka"
                                   << "Поставка";
+        QTest::newRow("count") << "mnuInvent"
+                               << "&Инвентаризация"
+                               << "&Действия"
+                               << "frmInvent"
+                               << "Инвентаризация";
         QTest::newRow("stock") << "mnuOstatki"
                                << "&Остатки на дату"
                                << "&Действия"

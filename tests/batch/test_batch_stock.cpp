@@ -2,6 +2,7 @@
 #include "batch_fixture.h"
 #include "deliveries/delivery_notes.h"
 #include "deliveries/posting.h"
+#include "deliveries/stock.h"
 #include "test_runner.h"
 
 #include <QTest>
@@ -46,6 +47,48 @@ private slots:
         QCOMPARE(Workbook::open(before.out.value(0)).cell(QStringLiteral("B7")).text, QStringLiteral("Итого"));
     }
 
+    // --requirement --issue: the requirement's quantities leave the stock on the menu's date, once.
+    void theRequirementIsIssued()
+    {
+        Fixture f;
+        f.storeDemoMenu();
+        const QStringList request{QStringLiteral("--requirement"),
+                                  QStringLiteral("10"),
+                                  QStringLiteral("--issue"),
+                                  QStringLiteral("--date"),
+                                  batchtest::kDateText,
+                                  QStringLiteral("--point"),
+                                  batchtest::kPoint,
+                                  QStringLiteral("--out"),
+                                  f.batchFolder()};
+        const batchtest::RunResult r = f.run(request);
+        QCOMPARE(r.err, QStringList());
+        QCOMPARE(r.status, 0);
+        const Workbook wb = Workbook::open(r.out.value(0));
+        // Every product of the requirement is issued: its stock is minus its quantity.
+        const deliveries::StockReport stock = deliveries::stockOnDate(f.ctx, batchtest::kDate);
+        QVERIFY(!stock.rows.isEmpty());
+        int checked = 0;
+        for (int row = 7; row < 60; ++row) {
+            const QString code = wb.cell(row, 1).text;
+            if (code.isEmpty())
+                continue;
+            for (const deliveries::StockRow &s : stock.rows)
+                if (QString::number(s.code) == code) {
+                    QVERIFY2(qAbs(s.quantity + wb.cell(row, 4).number) < 1e-6, qPrintable(s.name));
+                    ++checked;
+                }
+        }
+        QCOMPARE(checked, int(stock.rows.size()));
+        QVERIFY(deliveries::stockOnDate(f.ctx, batchtest::kDate.addDays(-1)).rows.isEmpty());
+        // Again: said, and not issued twice.
+        const batchtest::RunResult again = f.run(request);
+        QCOMPARE(again.status, 0);
+        QCOMPARE(again.err, QStringList{QStringLiteral("Меню на 22.12.2026 для \"Столовая\" (Всё меню) уже списано со "
+                                                       "склада; списание не заменено")});
+        QCOMPARE(deliveries::stockOnDate(f.ctx, batchtest::kDate).rows.value(0).quantity, stock.rows.value(0).quantity);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -56,6 +99,10 @@ private slots:
             << QStringList{QStringLiteral("--stock"), QStringLiteral("--cards"), QStringLiteral("--date"),
                            QStringLiteral("22.12.2026")}
             << QStringLiteral("Ключ --stock даётся без --cards, --menu, --requirement и --recost");
+        QTest::newRow("issue without a requirement")
+            << QStringList{QStringLiteral("--cards"),    QStringLiteral("--issue"), QStringLiteral("--date"),
+                           QStringLiteral("22.12.2026"), QStringLiteral("--point"), QStringLiteral("Столовая")}
+            << QStringLiteral("Ключ --issue даётся с --requirement: списывается требование на продукты");
         QTest::newRow("bad date") << QStringList{QStringLiteral("--stock"), QStringLiteral("--date"),
                                                  QStringLiteral("32.12.2026")}
                                   << QStringLiteral("Дата \"32.12.2026\" не в виде дд.мм.гггг (например 22.12.2026)");

@@ -1,8 +1,8 @@
 #include "windows.h"
 
 #include "costing/costing_card.h"
+#include "costing/costing_settings_window.h"
 #include "costing/export_pdf.h"
-#include "costing/frm_feat.h"
 #include "costing/menu_export.h"
 #include "costing/menu_window_commands.h"
 #include "costing/price_correction.h"
@@ -150,7 +150,7 @@ void registerWindows(startup::MainWindow &mainWindow)
         return new products::frmPostavshiki(ctx);
     });
     mainWindow.registerWindow(QStringLiteral("frmFeat"), [](startup::AppContext &ctx, startup::MainWindow &) {
-        return new costing::frmFeat(ctx);
+        return new costing::CostingSettingsWindow(ctx);
     });
     mainWindow.registerWindow(QStringLiteral("frmRenameMenu"), [](startup::AppContext &ctx, startup::MainWindow &) {
         return new lists::MenuVariantsWindow(ctx);

@@ -1,5 +1,5 @@
 #pragma once
-// What the settings window frmFeat reads and writes in section "Calc": the card's closing and signature
+// What the costing settings window reads and writes in section "Calc": the card's closing and signature
 // texts, the global markup, the unit recalculation and the choice between retention and gross masses in the
 // product base. Every value is written the moment it changes, in the form the costing code reads.
 #include <QList>

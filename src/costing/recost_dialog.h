@@ -8,14 +8,17 @@
 #include <QDate>
 #include <QDialog>
 
+class QAction;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace startup {
 class AppContext;
 }
 
 namespace costing {
+
+class RecostTableModel;
 
 class RecostDialog : public QDialog {
     Q_OBJECT
@@ -24,44 +27,43 @@ public:
     RecostDialog(startup::AppContext &ctx, qint32 pointOfSaleId, const QDate &menuDate, const QString &pointOfSale,
                  QWidget *parent = nullptr);
 
-    enum Column {
-        colVariant = 0,
-        colDish,
-        colOutput,
-        colOldPrice,
-        colNewPrice,
-        colDifference,
-        colPercent,
-        colMark,
-        columnCount
-    };
-
-    QTableWidget *grid() const { return grdRecost; }
-    QPushButton *applyButton() const { return cmdApply; }
-    QPushButton *excelButton() const { return cmdExcel; }
-    QPushButton *closeButton() const { return cmdClose; }
-    const MenuRecost &recost() const { return m_recost; }
+    // The table grdRecost and its model (RecostTableModel::Column).
+    QTableView *grid() const { return m_grid; }
+    RecostTableModel *table() const { return m_table; }
+    QPushButton *applyButton() const { return m_applyButton; }
+    QPushButton *excelButton() const { return m_excelButton; }
+    QPushButton *closeButton() const { return m_closeButton; }
+    // The commands behind the buttons.
+    QAction *applyAction() const { return m_apply; }
+    QAction *excelAction() const { return m_excel; }
+    const MenuRecost &recost() const;
     // Whether «Применить» took the new costs over.
     bool applied() const { return m_applied; }
     // The workbooks «Excel» wrote.
     const QStringList &writtenFiles() const { return m_written; }
 
-    void Apply();
-    void Excel();
+    // «Применить»: the new costs into the menu, once.
+    void applyPrices();
+    // «Excel»: the table written into a workbook.
+    void writeWorkbook();
 
     static QString title() { return QStringLiteral("Переоценка по текущим ценам"); }
 
 private:
-    void fillGrid();
+    QAction *makeAction(const QString &name, void (RecostDialog::*body)());
+    // The one place that enables the commands (and so their buttons).
+    void updateActions();
 
     startup::AppContext &m_ctx;
     QDate m_date;
     QString m_pointOfSale;
-    MenuRecost m_recost;
-    QTableWidget *grdRecost = nullptr;
-    QPushButton *cmdApply = nullptr;
-    QPushButton *cmdExcel = nullptr;
-    QPushButton *cmdClose = nullptr;
+    RecostTableModel *m_table = nullptr;
+    QTableView *m_grid = nullptr;
+    QAction *m_apply = nullptr;
+    QAction *m_excel = nullptr;
+    QPushButton *m_applyButton = nullptr;
+    QPushButton *m_excelButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
     bool m_applied = false;
     QStringList m_written;
 };

@@ -1,8 +1,10 @@
 #include "costing/requirement_dialog.h"
 
+#include "costing/requirement_dishes_model.h"
 #include "model/menu_model.h"
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 
@@ -11,11 +13,44 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace costing {
+
+namespace {
+
+// What the portions editor takes while the user types: a number so far, as the user-number reader reads
+// it. Every such entry can be ended with Enter; whether it is a whole number of portions is checked, with a
+// message naming it, when the requirement is written.
+class PortionsValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        return platform::isUserNumberPrefix(input) ? Acceptable : Invalid;
+    }
+};
+
+class PortionsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            line->setValidator(new PortionsValidator(line));
+            line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        return editor;
+    }
+};
+
+} // namespace
 
 RequirementDialog::RequirementDialog(startup::AppContext &ctx, int variant, const QDate &menuDate,
                                      const QString &pointOfSale, QWidget *parent)
@@ -25,24 +60,26 @@ RequirementDialog::RequirementDialog(startup::AppContext &ctx, int variant, cons
     setWindowTitle(title());
 
     auto *lblVariant = new QLabel(QStringLiteral("&Меню"), this);
-    cboVariant = new QComboBox(this);
-    cboVariant->setObjectName(QStringLiteral("cboVariant"));
-    cboVariant->setToolTip(QStringLiteral("Вариант меню, блюда которого выдаются со склада"));
-    lblVariant->setBuddy(cboVariant);
-    cboVariant->addItem(kWholeMenu, 0);
+    m_variants = new QComboBox(this);
+    m_variants->setObjectName(QStringLiteral("m_variants"));
+    m_variants->setToolTip(QStringLiteral("Вариант меню, блюда которого выдаются со склада"));
+    lblVariant->setBuddy(m_variants);
+    m_variants->addItem(kWholeMenu, 0);
     for (int v = 1; v <= ctx.menu.MenuNames.size(); ++v)
-        cboVariant->addItem(ctx.menu.MenuNames.at(v - 1), v);
-    cboVariant->setCurrentIndex(std::max(0, cboVariant->findData(variant)));
+        m_variants->addItem(ctx.menu.MenuNames.at(v - 1), v);
+    m_variants->setCurrentIndex(std::max(0, m_variants->findData(variant)));
 
     auto *lblDishes = new QLabel(QStringLiteral("&Блюда и число порций"), this);
-    grdDishes = new QTableWidget(0, 3, this);
-    grdDishes->setObjectName(QStringLiteral("grdDishes"));
-    grdDishes->setToolTip(QStringLiteral("Порций: целое число не меньше 0"));
-    grdDishes->setHorizontalHeaderLabels({QStringLiteral("Блюдо"), QStringLiteral("Выход"), QStringLiteral("Порций")});
-    grdDishes->horizontalHeader()->setSectionResizeMode(colDish, QHeaderView::Stretch);
-    grdDishes->verticalHeader()->setVisible(false);
-    grdDishes->setSelectionMode(QAbstractItemView::SingleSelection);
-    lblDishes->setBuddy(grdDishes);
+    m_dishes = new RequirementDishesModel(this);
+    m_dishGrid = new QTableView(this);
+    m_dishGrid->setObjectName(QStringLiteral("grdDishes"));
+    m_dishGrid->setToolTip(QStringLiteral("Порций: целое число не меньше 0"));
+    m_dishGrid->setModel(m_dishes);
+    m_dishGrid->setItemDelegateForColumn(RequirementDishesModel::PortionsColumn, new PortionsDelegate(m_dishGrid));
+    m_dishGrid->horizontalHeader()->setSectionResizeMode(RequirementDishesModel::DishColumn, QHeaderView::Stretch);
+    m_dishGrid->verticalHeader()->setVisible(false);
+    m_dishGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    lblDishes->setBuddy(m_dishGrid);
 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
@@ -59,61 +96,47 @@ RequirementDialog::RequirementDialog(startup::AppContext &ctx, int variant, cons
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblVariant);
-    layout->addWidget(cboVariant);
+    layout->addWidget(m_variants);
     layout->addWidget(lblDishes);
-    layout->addWidget(grdDishes);
+    layout->addWidget(m_dishGrid);
     layout->addWidget(m_buttons);
     resize(520, 420);
 
-    connect(cboVariant, &QComboBox::currentIndexChanged, this, [this] { fillDishes(); });
+    connect(m_variants, &QComboBox::currentIndexChanged, this, [this] { fillDishes(); });
     fillDishes();
 }
 
 int RequirementDialog::variant() const
 {
-    return cboVariant->currentData().toInt();
+    return m_variants->currentData().toInt();
 }
 
 void RequirementDialog::fillDishes()
 {
-    m_dishes = menuDishes(m_ctx.menu, variant());
-    grdDishes->setRowCount(0);
-    grdDishes->setRowCount(int(m_dishes.size()));
-    for (int row = 0; row < int(m_dishes.size()); ++row) {
-        const MenuDish &d = m_dishes[size_t(row)];
-        for (const auto &[column, text] : {std::pair{int(colDish), d.name}, std::pair{int(colOutput), d.output},
-                                           std::pair{int(colPortions), QString::number(kDefaultPortions)}}) {
-            auto *item = new QTableWidgetItem(text);
-            if (column != colPortions)
-                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            else
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grdDishes->setItem(row, column, item);
-        }
-    }
-    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!m_dishes.empty());
+    m_dishes->setDishes(menuDishes(m_ctx.menu, variant()));
+    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(m_dishes->rowCount() > 0);
 }
 
 bool RequirementDialog::writeRequirement()
 {
     std::vector<DishPortions> asked;
-    for (int row = 0; row < int(m_dishes.size()); ++row) {
-        const QTableWidgetItem *item = grdDishes->item(row, colPortions);
-        const QString text = item ? item->text() : QString();
+    const std::vector<RequirementRow> &rows = m_dishes->rows();
+    for (int row = 0; row < int(rows.size()); ++row) {
+        const QString &text = rows[size_t(row)].portions;
         const std::optional<int> portions = parsePortions(text);
         if (!portions) {
             m_ctx.dialogs.message(portionsMessage(text), title(), platform::Icon::Warning, platform::Buttons::Ok);
-            grdDishes->setCurrentCell(row, colPortions);
-            grdDishes->setFocus(Qt::OtherFocusReason);
+            m_dishGrid->setCurrentIndex(m_dishes->index(row, RequirementDishesModel::PortionsColumn));
+            m_dishGrid->setFocus(Qt::OtherFocusReason);
             return false;
         }
-        asked.push_back({m_dishes[size_t(row)].dishId, *portions});
+        asked.push_back({rows[size_t(row)].dish.dishId, *portions});
     }
     if (asked.empty())
         return false;
     platform::BusyCursor wait;
     const ProductRequirement requirement = productRequirement(m_ctx, m_ctx.menu, asked);
-    const RequirementHeader header{m_date, m_pointOfSale, variant() == 0 ? kWholeMenu : cboVariant->currentText()};
+    const RequirementHeader header{m_date, m_pointOfSale, variant() == 0 ? kWholeMenu : m_variants->currentText()};
     m_written = Preview_Requirement(m_ctx, header, requirement);
     // Where the workbook went, as every export of the menu window says it.
     if (!m_written.isEmpty())

@@ -9,13 +9,15 @@
 
 class QComboBox;
 class QDialogButtonBox;
-class QTableWidget;
+class QTableView;
 
 namespace startup {
 class AppContext;
 }
 
 namespace costing {
+
+class RequirementDishesModel;
 
 class RequirementDialog : public QDialog {
     Q_OBJECT
@@ -24,14 +26,12 @@ public:
     RequirementDialog(startup::AppContext &ctx, int variant, const QDate &menuDate, const QString &pointOfSale,
                       QWidget *parent = nullptr);
 
-    // Column numbers of the dish grid grdDishes.
-    enum Column { colDish = 0, colOutput = 1, colPortions = 2 };
-
-    QComboBox *variantList() const { return cboVariant; }
-    QTableWidget *dishGrid() const { return grdDishes; }
-    // The variant shown (0: the whole menu) and the dishes listed for it.
+    QComboBox *variantList() const { return m_variants; }
+    // The dish table grdDishes and its model (RequirementDishesModel::Column).
+    QTableView *dishGrid() const { return m_dishGrid; }
+    RequirementDishesModel *dishes() const { return m_dishes; }
+    // The variant shown (0: the whole menu).
     int variant() const;
-    const std::vector<MenuDish> &dishes() const { return m_dishes; }
     // The path of the workbook written by OK; empty until one is.
     const QString &writtenFile() const { return m_written; }
 
@@ -47,10 +47,10 @@ private:
     startup::AppContext &m_ctx;
     QDate m_date;
     QString m_pointOfSale;
-    QComboBox *cboVariant = nullptr;
-    QTableWidget *grdDishes = nullptr;
+    QComboBox *m_variants = nullptr;
+    QTableView *m_dishGrid = nullptr;
+    RequirementDishesModel *m_dishes = nullptr;
     QDialogButtonBox *m_buttons = nullptr;
-    std::vector<MenuDish> m_dishes;
     QString m_written;
 };
 

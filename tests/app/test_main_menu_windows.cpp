@@ -36,7 +36,7 @@ private slots:
                             << "Меню" << int(Qt::Key_F5);
         QTest::newRow("F6") << "mnuFeat"
                             << "frmFeat"
-                            << "costing::frmFeat"
+                            << "costing::CostingSettingsWindow"
                             << "Настройки" << int(Qt::Key_F6);
         QTest::newRow("menu variants") << "mnuRenameMenu"
                                        << "frmRenameMenu"

@@ -1,7 +1,9 @@
 // The requirement and re-costing dialogs driven as a user would: portions typed in the grid, OK, the
 // buttons «Применить», «Excel» and «Закрыть».
 #include "costing/recost_dialog.h"
+#include "costing/recost_table_model.h"
 #include "costing/requirement_dialog.h"
+#include "costing/requirement_dishes_model.h"
 #include "costing/workbook_helpers.h"
 #include "menu/frm_menu.h"
 #include "model/menu_model.h"
@@ -14,7 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -35,13 +37,35 @@ QPushButton *okButton(RequirementDialog &d)
 
 void setPortions(RequirementDialog &d, int row, const QString &text)
 {
-    d.dishGrid()->item(row, RequirementDialog::colPortions)->setText(text);
+    QAbstractItemModel *m = d.dishGrid()->model();
+    QVERIFY(m->setData(m->index(row, RequirementDishesModel::PortionsColumn), text));
 }
 
-QString text(QTableWidget *grid, int row, int column)
+// What a cell of a table shows.
+QString text(QTableView *grid, int row, int column)
 {
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text() : QStringLiteral("<none>");
+    const QModelIndex index = grid->model()->index(row, column);
+    return index.isValid() ? index.data().toString() : QStringLiteral("<none>");
+}
+
+int rows(QTableView *grid)
+{
+    return grid->model()->rowCount();
+}
+
+QVariant background(QTableView *grid, int row, int column)
+{
+    return grid->model()->index(row, column).data(Qt::BackgroundRole);
+}
+
+bool bold(QTableView *grid, int row, int column)
+{
+    return grid->model()->index(row, column).data(Qt::FontRole).value<QFont>().bold();
+}
+
+bool editable(QTableView *grid, int row, int column)
+{
+    return grid->model()->flags(grid->model()->index(row, column)) & Qt::ItemIsEditable;
 }
 
 } // namespace
@@ -58,17 +82,17 @@ private slots:
         RequirementDialog d(f.ctx, 1, kDate, QStringLiteral("Столовая"));
         QCOMPARE(d.windowTitle(), QStringLiteral("Требование на продукты"));
         QCOMPARE(d.variantList()->currentText(), QStringLiteral("Основное"));
-        QCOMPARE(d.dishGrid()->rowCount(), 2);
+        QCOMPARE(rows(d.dishGrid()), 2);
         QCOMPARE(text(d.dishGrid(), 0, 0), QStringLiteral("Суп"));
         QCOMPARE(text(d.dishGrid(), 0, 1), QStringLiteral("250"));
         QCOMPARE(text(d.dishGrid(), 0, 2), QStringLiteral("100"));
         QCOMPARE(text(d.dishGrid(), 1, 0), QStringLiteral("Рагу"));
-        QVERIFY(!(d.dishGrid()->item(0, 0)->flags() & Qt::ItemIsEditable));
-        QVERIFY(d.dishGrid()->item(0, 2)->flags() & Qt::ItemIsEditable);
+        QVERIFY(!editable(d.dishGrid(), 0, 0));
+        QVERIFY(editable(d.dishGrid(), 0, 2));
 
         d.variantList()->setCurrentIndex(0);
         QCOMPARE(d.variantList()->currentText(), kWholeMenu);
-        QCOMPARE(d.dishGrid()->rowCount(), 3);
+        QCOMPARE(rows(d.dishGrid()), 3);
         QCOMPARE(text(d.dishGrid(), 2, 0), QStringLiteral("Суп"));
         QCOMPARE(text(d.dishGrid(), 2, 1), QStringLiteral("300"));
     }
@@ -96,8 +120,8 @@ private slots:
                  QStringLiteral("Количество порций должно быть целым числом от 0 до 1000000: \"%1\"").arg(entry));
         QCOMPARE(f.messages()[0].title, QStringLiteral("Требование на продукты"));
         QCOMPARE(f.messages()[0].icon, platform::Icon::Warning);
-        QCOMPARE(d.dishGrid()->currentRow(), 1);
-        QCOMPARE(d.dishGrid()->currentColumn(), int(RequirementDialog::colPortions));
+        QCOMPARE(d.dishGrid()->currentIndex().row(), 1);
+        QCOMPARE(d.dishGrid()->currentIndex().column(), int(RequirementDishesModel::PortionsColumn));
         QVERIFY(d.isVisible());
         QVERIFY(d.writtenFile().isEmpty());
         QVERIFY(f.written().isEmpty());
@@ -223,7 +247,7 @@ private slots:
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         d.grid()->setFocus();
-        d.grid()->setCurrentCell(1, 1);
+        d.grid()->setCurrentIndex(d.grid()->model()->index(1, 1));
         QTest::keyClick(d.grid(), Qt::Key_Return);
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Rejected));
@@ -241,13 +265,13 @@ private slots:
                       .arg(data::quoteName(f.ctx.paths.tables.tbProdCalc)));
         RecostDialog d(f.ctx, 1, kDate, QStringLiteral("Столовая"));
         d.show();
-        QTableWidget *g = d.grid();
-        QCOMPARE(text(g, 0, RecostDialog::colMark),
+        QTableView *g = d.grid();
+        QCOMPARE(text(g, 0, RecostTableModel::MarkColumn),
                  QStringLiteral("Нет цены: Картофель продовольственный, Соль поваренная"));
-        QCOMPARE(text(g, 1, RecostDialog::colMark), QStringLiteral("Нет цены: Картофель продовольственный"));
+        QCOMPARE(text(g, 1, RecostTableModel::MarkColumn), QStringLiteral("Нет цены: Картофель продовольственный"));
         QCOMPARE(text(g, 1, 4), QStringLiteral("1,19")); // onion alone: 0.0396 * 30
-        QCOMPARE(g->item(1, 1)->background(), g->item(0, 1)->background());
-        QVERIFY(g->item(1, 1)->background() != g->item(2, 1)->background()); // the total row is not marked
+        QCOMPARE(background(g, 1, 1), background(g, 0, 1));
+        QVERIFY(background(g, 1, 1) != background(g, 2, 1)); // the total row is not marked
     }
 
     void recostTableApplyExcelClose()
@@ -258,8 +282,8 @@ private slots:
         RecostDialog d(f.ctx, 1, kDate, QStringLiteral("Столовая"));
         d.show();
         QCOMPARE(d.windowTitle(), QStringLiteral("Переоценка по текущим ценам"));
-        QTableWidget *g = d.grid();
-        QCOMPARE(g->rowCount(), 3);
+        QTableView *g = d.grid();
+        QCOMPARE(rows(g), 3);
         const QStringList soup = {QStringLiteral("Основное"), QStringLiteral("Суп"),
                                   QStringLiteral("250"),      QStringLiteral("4,54"),
                                   QStringLiteral("5,68"),     QStringLiteral("+1,14"),
@@ -267,16 +291,16 @@ private slots:
         const QStringList stew = {
             QStringLiteral("Основное"), QStringLiteral("Рагу"),  QStringLiteral("200"),      QStringLiteral("6,81"),
             QStringLiteral("8,52"),     QStringLiteral("+1,70"), QStringLiteral("+25,00 %"), QString()};
-        for (int c = 0; c < RecostDialog::columnCount; ++c) {
+        for (int c = 0; c < RecostTableModel::ColumnCount; ++c) {
             QCOMPARE(text(g, 0, c), soup[c]);
             QCOMPARE(text(g, 1, c), stew[c]);
         }
         // The dish with a product without a price is marked.
-        QVERIFY(g->item(0, 1)->background() != g->item(1, 1)->background());
+        QVERIFY(background(g, 0, 1) != background(g, 1, 1));
         QCOMPARE(text(g, 2, 1), QStringLiteral("Итого по меню"));
         QCOMPARE(text(g, 2, 3), formatFixed2(4.542 + 6.813));
         QCOMPARE(text(g, 2, 4), formatFixed2(d.recost().newTotal));
-        QVERIFY(g->item(2, 1)->font().bold());
+        QVERIFY(bold(g, 2, 1));
 
         // Nothing changes until «Применить».
         QCOMPARE(f.ctx.menu.Dish_Cost(1), 4.542);

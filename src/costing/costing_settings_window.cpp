@@ -1,7 +1,9 @@
-#include "costing/frm_feat.h"
+#include "costing/costing_settings_window.h"
+
+#include "costing/unit_list_model.h"
 
 #include "platform/dialogs.h"
-#include "platform/editable_grid.h"
+#include "platform/editable_grid.h" // textAfterTyping
 #include "platform/numbers.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
@@ -71,29 +73,31 @@ UpDownControl::UpDownControl(QWidget *parent)
     }
 }
 
-frmFeat::frmFeat(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx), m_settings(ctx)
+CostingSettingsWindow::CostingSettingsWindow(startup::AppContext &ctx, QWidget *parent)
+    : QWidget(parent), m_ctx(ctx), m_settings(ctx), m_units(new UnitListModel(this))
 {
+    setObjectName(QStringLiteral("frmFeat"));
     setWindowTitle(QStringLiteral("Настройки"));
 
-    chkBrutto = new QCheckBox(QStringLiteral("Использовать вместо сохранности массу &брутто в базе продуктов"), this);
-    chkBrutto->setObjectName(QStringLiteral("chkBrutto"));
+    m_brutto = new QCheckBox(QStringLiteral("Использовать вместо сохранности массу &брутто в базе продуктов"), this);
+    m_brutto->setObjectName(QStringLiteral("chkBrutto"));
 
-    fraCalc = new QGroupBox(QStringLiteral("Шаблон калькуляции"), this);
-    fraCalc->setObjectName(QStringLiteral("fraCalc"));
-    summ100bl = makeTextBox(QStringLiteral("summ100bl"), fraCalc);
-    sale1bl = makeTextBox(QStringLiteral("sale1bl"), fraCalc);
-    out = makeTextBox(QStringLiteral("out"), fraCalc);
-    ZavTit = makeTextBox(QStringLiteral("ZavTit"), fraCalc);
-    EconTit = makeTextBox(QStringLiteral("EconTit"), fraCalc);
-    DirTit = makeTextBox(QStringLiteral("DirTit"), fraCalc);
+    m_cardTexts = new QGroupBox(QStringLiteral("Шаблон калькуляции"), this);
+    m_cardTexts->setObjectName(QStringLiteral("fraCalc"));
+    m_summ100bl = makeTextBox(QStringLiteral("summ100bl"), m_cardTexts);
+    m_sale1bl = makeTextBox(QStringLiteral("sale1bl"), m_cardTexts);
+    m_out = makeTextBox(QStringLiteral("out"), m_cardTexts);
+    m_zavTit = makeTextBox(QStringLiteral("ZavTit"), m_cardTexts);
+    m_econTit = makeTextBox(QStringLiteral("EconTit"), m_cardTexts);
+    m_dirTit = makeTextBox(QStringLiteral("DirTit"), m_cardTexts);
     const QStringList captions{
         QStringLiteral("Строка - '&Общая стоимость 100 блюд':"), QStringLiteral("Строка '&Продажная цена 1 блюда':"),
         QStringLiteral("Строка - 'В&ыход в готовом виде':"),     QStringLiteral("Строка - '&Зав. производством':"),
         QStringLiteral("Строка - '&Экономист по ценам':"),       QStringLiteral("Строка - '&Директор':")};
-    auto *grid = new QGridLayout(fraCalc);
+    auto *grid = new QGridLayout(m_cardTexts);
     const QList<QPlainTextEdit *> boxes = textBoxes();
     for (int i = 0; i < boxes.size(); ++i) {
-        auto *label = new QLabel(captions[i], fraCalc);
+        auto *label = new QLabel(captions[i], m_cardTexts);
         label->setObjectName(QStringLiteral("lbl") + boxes[i]->objectName());
         label->setBuddy(boxes[i]);
         boxes[i]->setAccessibleName(label->text().remove(QLatin1Char('&')));
@@ -104,114 +108,116 @@ frmFeat::frmFeat(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m
 
     auto *markupLabel = new QLabel(QStringLiteral("Общая на&ценка"), this);
     markupLabel->setObjectName(QStringLiteral("lblGlobalNac"));
-    GlobalNac = new QLineEdit(this);
-    GlobalNac->setObjectName(QStringLiteral("GlobalNac"));
-    GlobalNac->setAlignment(Qt::AlignRight);
-    GlobalNac->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000,000")));
-    GlobalNac->setAccessibleName(QStringLiteral("Общая наценка"));
-    markupLabel->setBuddy(GlobalNac);
-    UpDown1 = new UpDownControl(this);
-    UpDown1->setFixedHeight(GlobalNac->sizeHint().height());
+    m_markup = new QLineEdit(this);
+    m_markup->setObjectName(QStringLiteral("GlobalNac"));
+    m_markup->setAlignment(Qt::AlignRight);
+    m_markup->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000,000")));
+    m_markup->setAccessibleName(QStringLiteral("Общая наценка"));
+    markupLabel->setBuddy(m_markup);
+    m_markupStepper = new UpDownControl(this);
+    m_markupStepper->setFixedHeight(m_markup->sizeHint().height());
     auto *lblPercent = new QLabel(QStringLiteral("%"), this);
     lblPercent->setObjectName(QStringLiteral("lblPercent"));
     auto *markupRow = new QHBoxLayout;
     markupRow->addWidget(markupLabel);
-    markupRow->addWidget(GlobalNac);
-    markupRow->addWidget(UpDown1);
+    markupRow->addWidget(m_markup);
+    markupRow->addWidget(m_markupStepper);
     markupRow->addWidget(lblPercent);
     markupRow->addStretch(1);
 
-    chkReCalc = new QCheckBox(QStringLiteral("Пересчитывать стоимость"), this);
-    chkReCalc->setObjectName(QStringLiteral("chkReCalc"));
-    chkReCalc->setToolTip(QStringLiteral("Пересчитывать стоимость за 1 ед. в калькуляции из базовых единиц"));
-    cEDI = new QComboBox(this);
-    cEDI->setObjectName(QStringLiteral("cEDI"));
-    cEDI->setEditable(false);
-    cEDI->setMinimumContentsLength(8);
-    cEDI->setAccessibleName(QStringLiteral("Пересчитывать стоимость"));
+    m_recalc = new QCheckBox(QStringLiteral("Пересчитывать стоимость"), this);
+    m_recalc->setObjectName(QStringLiteral("chkReCalc"));
+    m_recalc->setToolTip(QStringLiteral("Пересчитывать стоимость за 1 ед. в калькуляции из базовых единиц"));
+    m_unitList = new QComboBox(this);
+    m_unitList->setObjectName(QStringLiteral("cEDI"));
+    m_unitList->setEditable(false);
+    m_unitList->setModel(m_units);
+    m_unitList->setMinimumContentsLength(8);
+    m_unitList->setAccessibleName(QStringLiteral("Пересчитывать стоимость"));
     auto *recalcRow = new QHBoxLayout;
-    recalcRow->addWidget(chkReCalc);
-    recalcRow->addWidget(cEDI);
+    recalcRow->addWidget(m_recalc);
+    recalcRow->addWidget(m_unitList);
     recalcRow->addStretch(1);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(chkBrutto);
-    layout->addWidget(fraCalc, 1);
+    layout->addWidget(m_brutto);
+    layout->addWidget(m_cardTexts, 1);
     layout->addLayout(markupRow);
     layout->addLayout(recalcRow);
 
-    GlobalNac->installEventFilter(this);
+    m_markup->installEventFilter(this);
 
-    connect(chkBrutto, &QCheckBox::clicked, this, [this] { guard([this] { chkBrutto_Click(); }); });
-    connect(chkReCalc, &QCheckBox::toggled, this, [this] { guard([this] { chkReCalc_Click(); }); });
-    connect(cEDI, &QComboBox::activated, this, [this](int index) { guard([this, index] { cEDI_Click(index); }); });
+    connect(m_brutto, &QCheckBox::clicked, this, [this] { guard([this] { bruttoClicked(); }); });
+    connect(m_recalc, &QCheckBox::toggled, this, [this] { guard([this] { recalcToggled(); }); });
+    connect(m_unitList, &QComboBox::activated, this,
+            [this](int index) { guard([this, index] { unitChosen(index); }); });
     for (QPlainTextEdit *box : boxes)
         connect(box, &QPlainTextEdit::textChanged, this,
-                [this, box] { guard([this, box] { SaveParam(box, box->toPlainText()); }); });
-    connect(GlobalNac, &QLineEdit::textChanged, this, [this](const QString &text) {
+                [this, box] { guard([this, box] { storeText(box, box->toPlainText()); }); });
+    connect(m_markup, &QLineEdit::textChanged, this, [this](const QString &text) {
         // Only a markup that reads back is stored: "-" or "1e" half typed never reaches the settings.
         if (!markupEntryError(text))
-            guard([this, text] { SaveParam(GlobalNac, text); });
+            guard([this, text] { storeText(m_markup, text); });
     });
-    connect(GlobalNac, &QLineEdit::editingFinished, this, [this] { guard([this] { GlobalNac_Validate(); }); });
-    connect(UpDown1, &UpDownControl::stepped, this,
-            [this](int direction) { guard([this, direction] { UpDown1_Change(direction); }); });
+    connect(m_markup, &QLineEdit::editingFinished, this, [this] { guard([this] { finishMarkupEntry(); }); });
+    connect(m_markupStepper, &UpDownControl::stepped, this,
+            [this](int direction) { guard([this, direction] { stepMarkupBox(direction); }); });
 
-    guard([this] { Form_Load(); });
+    guard([this] { load(); });
 }
 
-frmFeat::~frmFeat()
+CostingSettingsWindow::~CostingSettingsWindow()
 {
     // The boxes still signal while QWidget's destructor deletes them (the markup box loses the focus and
     // validates); this window's members are gone by then.
-    GlobalNac->removeEventFilter(this);
+    m_markup->removeEventFilter(this);
     for (QObject *child : findChildren<QObject *>())
         disconnect(child, nullptr, this, nullptr);
 }
 
-QSize frmFeat::sizeHint() const
+QSize CostingSettingsWindow::sizeHint() const
 {
     // Every row at its least height, and room for the longest label beside a box of some 40 characters.
     const QSize least = layout() ? layout()->minimumSize() : QSize();
     return least.expandedTo(QSize(least.width() + fontMetrics().averageCharWidth() * 20, least.height()));
 }
 
-QList<QPlainTextEdit *> frmFeat::textBoxes() const
+QList<QPlainTextEdit *> CostingSettingsWindow::textBoxes() const
 {
-    return {summ100bl, sale1bl, out, ZavTit, EconTit, DirTit};
+    return {m_summ100bl, m_sale1bl, m_out, m_zavTit, m_econTit, m_dirTit};
 }
 
-void frmFeat::guard(const std::function<void()> &action)
+void CostingSettingsWindow::guard(const std::function<void()> &action)
 {
     startup::guarded(m_ctx.dialogs, action);
 }
 
-void frmFeat::Form_Load()
+void CostingSettingsWindow::load()
 {
     m_loading = true;
     auto lower = qScopeGuard([this] { m_loading = false; });
-    chkBrutto->setChecked(m_settings.bruttoChecked());
+    m_brutto->setChecked(m_settings.bruttoChecked());
     const QList<QPlainTextEdit *> boxes = textBoxes();
     for (QPlainTextEdit *box : boxes)
         box->setPlainText(m_settings.cardText(box->objectName()));
     try {
-        GlobalNac->setText(m_settings.markupBoxText());
+        m_markup->setText(m_settings.markupBoxText());
     } catch (const startup::SettingTypeError &e) {
         // Shown as stored, so that nothing is lost; leaving the box asks for a number.
-        GlobalNac->setText(m_settings.storedMarkupText());
+        m_markup->setText(m_settings.storedMarkupText());
         m_ctx.dialogs.message(e.message(), platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
     }
 }
 
-void frmFeat::Form_Activate()
+void CostingSettingsWindow::readRecalcSwitch()
 {
     // Setting the box runs its click handling only when its state changes.
-    chkReCalc->setChecked(m_settings.recalcOn());
+    m_recalc->setChecked(m_settings.recalcOn());
 }
 
-void frmFeat::chkBrutto_Click()
+void CostingSettingsWindow::bruttoClicked()
 {
-    switch (chkBrutto->checkState()) {
+    switch (m_brutto->checkState()) {
     case Qt::Unchecked:
         m_settings.storeBrutto(false);
         break;
@@ -223,60 +229,50 @@ void frmFeat::chkBrutto_Click()
     }
 }
 
-void frmFeat::chkReCalc_Click()
+void CostingSettingsWindow::recalcToggled()
 {
-    const bool on = chkReCalc->isChecked();
+    const bool on = m_recalc->isChecked();
     m_settings.storeRecalc(on);
     if (on) {
-        cEDI->setEnabled(true);
-        m_unitTag = m_settings.recalcUnit();
-        Show_EDI(cEDI, true);
+        m_unitList->setEnabled(true);
+        m_storedUnit = m_settings.recalcUnit();
+        fillUnitList(true);
     } else {
-        cEDI->setEnabled(false); // its content stays
+        m_unitList->setEnabled(false); // its content stays
     }
 }
 
-void frmFeat::Show_EDI(QComboBox *target, bool selectTagged)
+void CostingSettingsWindow::fillUnitList(bool selectStored)
 {
     // Nothing the program selects here is a choice of the user.
     const bool wasLoading = m_loading;
     m_loading = true;
     auto restore = qScopeGuard([this, wasLoading] { m_loading = wasLoading; });
-    const QList<UnitItem> units = m_settings.units();
-    target->clear();
-    int selected = -1;
-    for (int i = 0; i < units.size(); ++i) {
-        target->addItem(units[i].pref, units[i].id);
-        if (selectTagged && selected < 0 && units[i].id == m_unitTag)
-            selected = i;
-    }
+    m_units->setUnits(m_settings.units());
     // An item is shown only when it is the stored unit: the list never suggests a choice nobody made.
-    target->setCurrentIndex(selected);
+    m_unitList->setCurrentIndex(selectStored ? m_units->rowOf(m_storedUnit) : -1);
 }
 
-void frmFeat::cEDI_Click(int index)
+void CostingSettingsWindow::unitChosen(int row)
 {
     if (m_loading)
         return;
-    QStringList texts;
-    for (int i = 0; i < cEDI->count(); ++i)
-        texts.append(cEDI->itemText(i));
-    const UnitChoice choice = m_settings.chooseUnit(index, texts);
+    const UnitChoice choice = m_settings.chooseUnit(row, m_units->designations());
     switch (choice.kind) {
     case UnitChoice::Kind::NoUnits:
         break;
     case UnitChoice::Kind::Stored:
-        m_unitTag = choice.id;
+        m_storedUnit = choice.id;
         break;
     case UnitChoice::Kind::Modified:
         platform::Err_Report(m_ctx.dialogs, unitsModifiedMessage(choice.tableCount, choice.listCount), QString(),
                              QString(), 0);
-        Show_EDI(cEDI, true);
+        fillUnitList(true);
         break;
     }
 }
 
-void frmFeat::SaveParam(QWidget *control, const QString &text)
+void CostingSettingsWindow::storeText(QWidget *control, const QString &text)
 {
     if (m_loading)
         return;
@@ -286,43 +282,43 @@ void frmFeat::SaveParam(QWidget *control, const QString &text)
     m_settings.storeText(control->objectName(), text);
 }
 
-void frmFeat::GlobalNac_Validate()
+void CostingSettingsWindow::finishMarkupEntry()
 {
-    const std::optional<QString> formatted = formatMarkupText(GlobalNac->text());
+    const std::optional<QString> formatted = formatMarkupText(m_markup->text());
     if (formatted) {
-        if (*formatted != GlobalNac->text())
-            GlobalNac->setText(*formatted);
+        if (*formatted != m_markup->text())
+            m_markup->setText(*formatted);
         return;
     }
     m_ctx.dialogs.message(
-        markupEntryError(GlobalNac->text()).value_or(QStringLiteral("Общая наценка может быть указана только числом!")),
+        markupEntryError(m_markup->text()).value_or(QStringLiteral("Общая наценка может быть указана только числом!")),
         platform::kAppTitle, platform::Icon::Warning, platform::Buttons::Ok);
-    GlobalNac->setText(formatMarkupText(m_markupOnEntry).value_or(markupText(0)));
-    SaveParam(GlobalNac, GlobalNac->text());
+    m_markup->setText(formatMarkupText(m_markupOnEntry).value_or(markupText(0)));
+    storeText(m_markup, m_markup->text());
 }
 
-void frmFeat::UpDown1_Change(int direction)
+void CostingSettingsWindow::stepMarkupBox(int direction)
 {
-    const QString text = GlobalNac->text();
+    const QString text = m_markup->text();
     const double current = text.trimmed().isEmpty() ? 0 : startup::SettingsStore::toDouble(text).value_or(0);
-    GlobalNac->setFocus(Qt::OtherFocusReason);
-    GlobalNac->setText(markupText(stepMarkup(current, direction)));
-    GlobalNac->selectAll();
-    SaveParam(GlobalNac, GlobalNac->text());
+    m_markup->setFocus(Qt::OtherFocusReason);
+    m_markup->setText(markupText(stepMarkup(current, direction)));
+    m_markup->selectAll();
+    storeText(m_markup, m_markup->text());
 }
 
-bool frmFeat::eventFilter(QObject *watched, QEvent *e)
+bool CostingSettingsWindow::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == GlobalNac) {
+    if (watched == m_markup) {
         if (e->type() == QEvent::FocusIn) {
-            m_markupOnEntry = GlobalNac->text();
+            m_markupOnEntry = m_markup->text();
             // After the click that gave the focus has placed the cursor.
             QTimer::singleShot(0, this, [] { startup::Select_All_Text(); });
         } else if (e->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(e);
             if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
                 const int direction = key->key() == Qt::Key_Up ? 1 : -1;
-                guard([this, direction] { UpDown1_Change(direction); });
+                guard([this, direction] { stepMarkupBox(direction); });
                 return true;
             }
             const QString text = key->text();
@@ -330,14 +326,14 @@ bool frmFeat::eventFilter(QObject *watched, QEvent *e)
             // A character is taken when the entry stays a number being typed: digits, one comma or point
             // (either, in every locale), a leading minus.
             if (!text.isEmpty() && text.at(0).isPrint() &&
-                !platform::isUserNumberPrefix(platform::textAfterTyping(GlobalNac, text)))
+                !platform::isUserNumberPrefix(platform::textAfterTyping(m_markup, text)))
                 return true;
         }
     }
     return QWidget::eventFilter(watched, e);
 }
 
-bool frmFeat::event(QEvent *e)
+bool CostingSettingsWindow::event(QEvent *e)
 {
     switch (e->type()) {
     case QEvent::ParentChange:
@@ -346,7 +342,7 @@ bool frmFeat::event(QEvent *e)
     case QEvent::WindowActivate:
         // Inside the frame the child window's own activation counts, not the frame's.
         if (isWindow())
-            guard([this] { Form_Activate(); });
+            guard([this] { readRecalcSwitch(); });
         break;
     default:
         break;
@@ -354,7 +350,7 @@ bool frmFeat::event(QEvent *e)
     return QWidget::event(e);
 }
 
-void frmFeat::watchSubWindow()
+void CostingSettingsWindow::watchSubWindow()
 {
     QMdiSubWindow *sub = nullptr;
     for (QWidget *w = parentWidget(); w && !sub; w = w->parentWidget())
@@ -367,7 +363,7 @@ void frmFeat::watchSubWindow()
     if (sub)
         connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
             if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
-                guard([this] { Form_Activate(); });
+                guard([this] { readRecalcSwitch(); });
         });
 }
 

@@ -1,5 +1,6 @@
-#include "costing/frm_feat.h"
+#include "costing/costing_settings_window.h"
 #include "fixtures.h"
+#include "frm_controls.h"
 #include "locale_scope.h"
 #include "startup/helpers.h"
 #include "startup/main_window.h"
@@ -32,7 +33,18 @@ void type(QWidget *widget, const QString &text)
 // A test's program with its databases open and units whose IDs are not their positions.
 struct Feat {
     testing::TestContext t;
-    std::unique_ptr<costing::frmFeat> w;
+    std::unique_ptr<costing::CostingSettingsWindow> w;
+    // The window's controls, found by their object names once it is open.
+    QCheckBox *chkBrutto = nullptr;
+    QGroupBox *fraCalc = nullptr;
+    QPlainTextEdit *summ100bl = nullptr;
+    QPlainTextEdit *DirTit = nullptr;
+    QLineEdit *GlobalNac = nullptr;
+    QWidget *UpDown1 = nullptr;
+    QToolButton *upButton = nullptr;
+    QToolButton *downButton = nullptr;
+    QCheckBox *chkReCalc = nullptr;
+    QComboBox *cEDI = nullptr;
 
     explicit Feat(bool withUnits = true)
     {
@@ -53,60 +65,77 @@ struct Feat {
     // Opens the window and makes it the active window, as opening it from the main menu does.
     void open()
     {
-        w = std::make_unique<costing::frmFeat>(t.ctx);
+        w = std::make_unique<costing::CostingSettingsWindow>(t.ctx);
+        findControls(*w);
         w->show();
         QApplication::setActiveWindow(w.get());
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
     }
+    void findControls(QWidget &window)
+    {
+        using testing::control;
+        chkBrutto = control<QCheckBox>(window, "chkBrutto");
+        fraCalc = control<QGroupBox>(window, "fraCalc");
+        summ100bl = control<QPlainTextEdit>(window, "summ100bl");
+        DirTit = control<QPlainTextEdit>(window, "DirTit");
+        GlobalNac = control<QLineEdit>(window, "GlobalNac");
+        UpDown1 = control<QWidget>(window, "UpDown1");
+        upButton = control<QToolButton>(window, "UpDown1Up");
+        downButton = control<QToolButton>(window, "UpDown1Down");
+        chkReCalc = control<QCheckBox>(window, "chkReCalc");
+        cEDI = control<QComboBox>(window, "cEDI");
+    }
     QStringList units() const
     {
         QStringList out;
-        for (int i = 0; i < w->cEDI->count(); ++i)
-            out << w->cEDI->itemText(i);
+        for (int i = 0; i < cEDI->count(); ++i)
+            out << cEDI->itemText(i);
         return out;
     }
     // The user picks item `index` of the unit list from the keyboard.
     void chooseUnit(int index)
     {
-        w->cEDI->setFocus();
-        w->cEDI->setCurrentIndex(index - 1);
-        QTest::keyClick(w->cEDI, Qt::Key_Down);
+        cEDI->setFocus();
+        cEDI->setCurrentIndex(index - 1);
+        QTest::keyClick(cEDI, Qt::Key_Down);
     }
     void focusMarkup()
     {
-        w->GlobalNac->setFocus();
-        QTRY_VERIFY(w->GlobalNac->hasFocus());
-        QTRY_COMPARE(w->GlobalNac->selectedText(), w->GlobalNac->text());
+        GlobalNac->setFocus();
+        QTRY_VERIFY(GlobalNac->hasFocus());
+        QTRY_COMPARE(GlobalNac->selectedText(), GlobalNac->text());
     }
     // Moves the focus away from the markup box, as leaving it with the mouse or Tab does.
     void leaveMarkup()
     {
-        w->summ100bl->setFocus();
-        QTRY_VERIFY(w->summ100bl->hasFocus());
+        summ100bl->setFocus();
+        QTRY_VERIFY(summ100bl->hasFocus());
     }
 };
 
 } // namespace
 
-class FrmFeatTest : public QObject {
+class CostingSettingsWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void firstOpeningWithNothingStored()
     {
         Feat f;
         f.open();
-        QVERIFY(!f.w->chkBrutto->isChecked());
-        QCOMPARE(f.w->summ100bl->toPlainText(), QStringLiteral("Общая стоимость сырьевого набора на 100 блюд"));
-        QCOMPARE(f.w->sale1bl->toPlainText(), QStringLiteral("Продажная цена одного блюда"));
-        QCOMPARE(f.w->out->toPlainText(), QStringLiteral("Выход в готовом виде"));
-        QCOMPARE(f.w->ZavTit->toPlainText(), QStringLiteral("Зав. производством"));
-        QCOMPARE(f.w->EconTit->toPlainText(), QStringLiteral("Экономист по ценам"));
-        QCOMPARE(f.w->DirTit->toPlainText(), QStringLiteral("УТВЕРЖДАЮ: Директор"));
-        QCOMPARE(f.w->GlobalNac->text(), QStringLiteral("0,00"));
-        QVERIFY(!f.w->chkReCalc->isChecked());
+        QVERIFY(!f.chkBrutto->isChecked());
+        QCOMPARE(f.summ100bl->toPlainText(), QStringLiteral("Общая стоимость сырьевого набора на 100 блюд"));
+        QCOMPARE(testing::control<QPlainTextEdit>(*f.w, "sale1bl")->toPlainText(),
+                 QStringLiteral("Продажная цена одного блюда"));
+        QCOMPARE(testing::control<QPlainTextEdit>(*f.w, "out")->toPlainText(), QStringLiteral("Выход в готовом виде"));
+        QCOMPARE(testing::control<QPlainTextEdit>(*f.w, "ZavTit")->toPlainText(), QStringLiteral("Зав. производством"));
+        QCOMPARE(testing::control<QPlainTextEdit>(*f.w, "EconTit")->toPlainText(),
+                 QStringLiteral("Экономист по ценам"));
+        QCOMPARE(f.DirTit->toPlainText(), QStringLiteral("УТВЕРЖДАЮ: Директор"));
+        QCOMPARE(f.GlobalNac->text(), QStringLiteral("0,00"));
+        QVERIFY(!f.chkReCalc->isChecked());
         // With recalculation off the unit list stays as it was: enabled and empty.
-        QVERIFY(f.w->cEDI->isEnabled());
-        QCOMPARE(f.w->cEDI->count(), 0);
+        QVERIFY(f.cEDI->isEnabled());
+        QCOMPARE(f.cEDI->count(), 0);
         // Opening stores nothing.
         QVERIFY(f.t.settings.values.isEmpty());
         QVERIFY(f.t.dialogs.boxes.isEmpty());
@@ -120,10 +149,10 @@ private slots:
         f.calc("out", "");
         f.calc("GlobalNac", "12,5");
         f.open();
-        QVERIFY(f.w->chkBrutto->isChecked());
-        QCOMPARE(f.w->ZavTit->toPlainText(), QStringLiteral("Шеф-повар"));
-        QCOMPARE(f.w->out->toPlainText(), QString());
-        QCOMPARE(f.w->GlobalNac->text(), QStringLiteral("12,50"));
+        QVERIFY(f.chkBrutto->isChecked());
+        QCOMPARE(testing::control<QPlainTextEdit>(*f.w, "ZavTit")->toPlainText(), QStringLiteral("Шеф-повар"));
+        QCOMPARE(testing::control<QPlainTextEdit>(*f.w, "out")->toPlainText(), QString());
+        QCOMPARE(f.GlobalNac->text(), QStringLiteral("12,50"));
         // Showing the values writes none of them back.
         QCOMPARE(f.stored("GlobalNac"), QStringLiteral("12,5"));
         QCOMPARE(f.stored("boolProcUseInBase"), QStringLiteral("False"));
@@ -137,13 +166,12 @@ private slots:
         for (const char *name : {"chkBrutto", "fraCalc", "summ100bl", "sale1bl", "out", "ZavTit", "EconTit", "DirTit",
                                  "GlobalNac", "UpDown1", "chkReCalc", "cEDI"})
             QVERIFY2(f.w->findChild<QWidget *>(QString::fromLatin1(name)), name);
-        QCOMPARE(f.w->chkBrutto->text(),
-                 QStringLiteral("Использовать вместо сохранности массу &брутто в базе продуктов"));
-        QCOMPARE(f.w->fraCalc->title(), QStringLiteral("Шаблон калькуляции"));
-        QCOMPARE(f.w->chkReCalc->text(), QStringLiteral("Пересчитывать стоимость"));
-        QCOMPARE(f.w->chkReCalc->toolTip(),
+        QCOMPARE(f.chkBrutto->text(), QStringLiteral("Использовать вместо сохранности массу &брутто в базе продуктов"));
+        QCOMPARE(f.fraCalc->title(), QStringLiteral("Шаблон калькуляции"));
+        QCOMPARE(f.chkReCalc->text(), QStringLiteral("Пересчитывать стоимость"));
+        QCOMPARE(f.chkReCalc->toolTip(),
                  QStringLiteral("Пересчитывать стоимость за 1 ед. в калькуляции из базовых единиц"));
-        QCOMPARE(f.w->GlobalNac->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QCOMPARE(f.GlobalNac->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
         // Each box has its label as buddy, so the access key reaches it.
         const QHash<QString, QString> labels{{"summ100bl", "Строка - '&Общая стоимость 100 блюд':"},
                                              {"sale1bl", "Строка '&Продажная цена 1 блюда':"},
@@ -164,38 +192,38 @@ private slots:
         // The six boxes lie in the frame in their order, one above the other.
         const QList<QPlainTextEdit *> boxes = f.w->textBoxes();
         for (int i = 0; i < boxes.size(); ++i) {
-            QCOMPARE(boxes[i]->parentWidget(), f.w->fraCalc);
+            QCOMPARE(boxes[i]->parentWidget(), f.fraCalc);
             QCOMPARE(boxes[i]->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
             if (i > 0)
                 QVERIFY(boxes[i]->y() > boxes[i - 1]->y());
         }
-        QVERIFY(f.w->fraCalc->y() > f.w->chkBrutto->y());
-        QVERIFY(f.w->GlobalNac->y() > f.w->fraCalc->y());
-        QVERIFY(f.w->chkReCalc->y() > f.w->GlobalNac->y());
-        QVERIFY(f.w->UpDown1->x() > f.w->GlobalNac->x());
+        QVERIFY(f.fraCalc->y() > f.chkBrutto->y());
+        QVERIFY(f.GlobalNac->y() > f.fraCalc->y());
+        QVERIFY(f.chkReCalc->y() > f.GlobalNac->y());
+        QVERIFY(f.UpDown1->x() > f.GlobalNac->x());
     }
 
     void accessKeyReachesItsBox()
     {
         Feat f;
         f.open();
-        f.w->DirTit->setFocus();
-        QTRY_VERIFY(f.w->DirTit->hasFocus());
+        f.DirTit->setFocus();
+        QTRY_VERIFY(f.DirTit->hasFocus());
         // "Общая на&ценка": Alt with the Cyrillic letter moves to the markup box.
         QTest::sendKeyEvent(QTest::Click, f.w.get(), Qt::Key(0x0426), QStringLiteral("ц"), Qt::AltModifier);
-        QTRY_VERIFY(f.w->GlobalNac->hasFocus());
+        QTRY_VERIFY(f.GlobalNac->hasFocus());
     }
 
     void bruttoCheckBoxStoresTheOppositeFlag()
     {
         Feat f;
         f.open();
-        QTest::mouseClick(f.w->chkBrutto, Qt::LeftButton, {}, QPoint(8, f.w->chkBrutto->height() / 2));
-        QVERIFY(f.w->chkBrutto->isChecked());
+        QTest::mouseClick(f.chkBrutto, Qt::LeftButton, {}, QPoint(8, f.chkBrutto->height() / 2));
+        QVERIFY(f.chkBrutto->isChecked());
         QCOMPARE(f.stored("boolProcUseInBase"), QStringLiteral("False"));
-        f.w->chkBrutto->setFocus();
-        QTest::keyClick(f.w->chkBrutto, Qt::Key_Space);
-        QVERIFY(!f.w->chkBrutto->isChecked());
+        f.chkBrutto->setFocus();
+        QTest::keyClick(f.chkBrutto, Qt::Key_Space);
+        QVERIFY(!f.chkBrutto->isChecked());
         QCOMPARE(f.stored("boolProcUseInBase"), QStringLiteral("True"));
     }
 
@@ -229,15 +257,15 @@ private slots:
         Feat f;
         f.open();
         f.focusMarkup();
-        QTRY_COMPARE(f.w->GlobalNac->selectedText(), QStringLiteral("0,00")); // the whole text is selected
+        QTRY_COMPARE(f.GlobalNac->selectedText(), QStringLiteral("0,00")); // the whole text is selected
         QStringList seen;
         for (QChar c : QStringLiteral("12,5")) {
-            QTest::keyClick(f.w->GlobalNac, c.toLatin1());
+            QTest::keyClick(f.GlobalNac, c.toLatin1());
             seen << f.stored("GlobalNac");
         }
         QCOMPARE(seen, (QStringList{"1", "12", "12,", "12,5"}));
         f.leaveMarkup();
-        QCOMPARE(f.w->GlobalNac->text(), QStringLiteral("12,50"));
+        QCOMPARE(f.GlobalNac->text(), QStringLiteral("12,50"));
         QCOMPARE(f.stored("GlobalNac"), QStringLiteral("12,50"));
         QVERIFY(f.t.dialogs.boxes.isEmpty());
     }
@@ -247,9 +275,9 @@ private slots:
         Feat f;
         f.open();
         f.focusMarkup();
-        QTest::keyClicks(f.w->GlobalNac, QStringLiteral("7"));
-        QTest::keyClick(f.w->GlobalNac, Qt::Key_Return);
-        QCOMPARE(f.w->GlobalNac->text(), QStringLiteral("7,00"));
+        QTest::keyClicks(f.GlobalNac, QStringLiteral("7"));
+        QTest::keyClick(f.GlobalNac, Qt::Key_Return);
+        QCOMPARE(f.GlobalNac->text(), QStringLiteral("7,00"));
         QCOMPARE(f.stored("GlobalNac"), QStringLiteral("7,00"));
     }
 
@@ -269,13 +297,13 @@ private slots:
         f.calc("GlobalNac", "5");
         f.open();
         f.focusMarkup();
-        f.w->GlobalNac->end(false);
-        type(f.w->GlobalNac, typed);
-        QCOMPARE(f.w->GlobalNac->text(), QStringLiteral("5,00"));
+        f.GlobalNac->end(false);
+        type(f.GlobalNac, typed);
+        QCOMPARE(f.GlobalNac->text(), QStringLiteral("5,00"));
         QCOMPARE(f.stored("GlobalNac"), QStringLiteral("5"));
         // Editing keys still work.
-        QTest::keyClick(f.w->GlobalNac, Qt::Key_Backspace);
-        QCOMPARE(f.w->GlobalNac->text(), QStringLiteral("5,0"));
+        QTest::keyClick(f.GlobalNac, Qt::Key_Backspace);
+        QCOMPARE(f.GlobalNac->text(), QStringLiteral("5,0"));
         QCOMPARE(f.stored("GlobalNac"), QStringLiteral("5,0"));
     }
 
@@ -321,10 +349,10 @@ private slots:
         f.calc("GlobalNac", "5");
         f.open();
         f.focusMarkup();
-        QTest::keyClick(f.w->GlobalNac, Qt::Key_Delete); // the whole text was selected
+        QTest::keyClick(f.GlobalNac, Qt::Key_Delete); // the whole text was selected
         QStringList seen;
         for (QChar c : typed) {
-            type(f.w->GlobalNac, QString(c));
+            type(f.GlobalNac, QString(c));
             seen << f.stored("GlobalNac");
         }
         QCOMPARE(seen, whileTyping);
@@ -332,7 +360,7 @@ private slots:
         QLocale plain; // the locale's own form, without group separators
         plain.setNumberOptions(QLocale::OmitGroupSeparator);
         const QString shown = plain.toString(value, 'f', 2);
-        QCOMPARE(f.w->GlobalNac->text(), shown);
+        QCOMPARE(f.GlobalNac->text(), shown);
         QCOMPARE(f.stored("GlobalNac"), shown);
         QCOMPARE(f.t.dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(startup::Global_Markup(f.t.ctx.settings), value);
@@ -353,12 +381,12 @@ private slots:
         f.calc("GlobalNac", "5");
         f.open();
         f.focusMarkup();
-        f.w->GlobalNac->insert(pasted);
+        f.GlobalNac->insert(pasted);
         QCOMPARE(f.stored("GlobalNac"), QStringLiteral("5")); // never stored while in the box
         f.leaveMarkup();
         QCOMPARE(f.t.dialogs.texts(),
                  QStringList{QStringLiteral("Общая наценка должна быть больше -100% и не больше 1000000%!")});
-        QCOMPARE(f.w->GlobalNac->text(), QStringLiteral("5,00"));
+        QCOMPARE(f.GlobalNac->text(), QStringLiteral("5,00"));
         QCOMPARE(f.stored("GlobalNac"), QStringLiteral("5,00"));
     }
 
@@ -368,13 +396,13 @@ private slots:
         f.calc("GlobalNac", "5");
         f.open();
         f.focusMarkup();
-        f.w->GlobalNac->insert(QStringLiteral("1,2,3")); // as a paste would
+        f.GlobalNac->insert(QStringLiteral("1,2,3")); // as a paste would
         f.leaveMarkup();
         QCOMPARE(f.t.dialogs.texts(), QStringList{QStringLiteral("Общая наценка может быть указана только числом!")});
         QCOMPARE(f.t.dialogs.last().title, QStringLiteral("Калькуляция"));
         QCOMPARE(f.t.dialogs.last().icon, platform::Icon::Warning);
         // The markup in force when the box was entered comes back.
-        QCOMPARE(f.w->GlobalNac->text(), QStringLiteral("5,00"));
+        QCOMPARE(f.GlobalNac->text(), QStringLiteral("5,00"));
         QCOMPARE(f.stored("GlobalNac"), QStringLiteral("5,00"));
     }
 
@@ -387,12 +415,12 @@ private slots:
         QCOMPARE(f.t.dialogs.last().text, QStringLiteral("Неверное значение настройки Calc\\GlobalNac: \"много\""));
         QCOMPARE(f.t.dialogs.last().icon, platform::Icon::Critical);
         // Shown as stored; the rest of the window is filled all the same.
-        QCOMPARE(f.w->GlobalNac->text(), QStringLiteral("много"));
-        QCOMPARE(f.w->DirTit->toPlainText(), QStringLiteral("УТВЕРЖДАЮ: Директор"));
+        QCOMPARE(f.GlobalNac->text(), QStringLiteral("много"));
+        QCOMPARE(f.DirTit->toPlainText(), QStringLiteral("УТВЕРЖДАЮ: Директор"));
         QCOMPARE(f.stored("GlobalNac"), QStringLiteral("много"));
         f.focusMarkup();
         f.leaveMarkup();
-        QCOMPARE(f.w->GlobalNac->text(), QStringLiteral("0,00"));
+        QCOMPARE(f.GlobalNac->text(), QStringLiteral("0,00"));
         QCOMPARE(f.stored("GlobalNac"), QStringLiteral("0,00"));
     }
 
@@ -417,15 +445,15 @@ private slots:
         if (start != kAbsent)
             f.calc("GlobalNac", start);
         f.open();
-        f.w->DirTit->setFocus();
-        QTRY_VERIFY(f.w->DirTit->hasFocus());
-        QToolButton *button = up ? f.w->UpDown1->upButton() : f.w->UpDown1->downButton();
+        f.DirTit->setFocus();
+        QTRY_VERIFY(f.DirTit->hasFocus());
+        QToolButton *button = up ? f.upButton : f.downButton;
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(f.w->GlobalNac->text(), shown);
+        QCOMPARE(f.GlobalNac->text(), shown);
         QCOMPARE(f.stored("GlobalNac"), shown);
         // The focus moves to the markup box, its text selected.
-        QTRY_VERIFY(f.w->GlobalNac->hasFocus());
-        QTRY_COMPARE(f.w->GlobalNac->selectedText(), shown);
+        QTRY_VERIFY(f.GlobalNac->hasFocus());
+        QTRY_COMPARE(f.GlobalNac->selectedText(), shown);
         // Nothing but the markup was stored.
         QCOMPARE(f.t.settings.values.size(), 1);
     }
@@ -436,11 +464,11 @@ private slots:
         f.calc("GlobalNac", "3");
         f.open();
         f.focusMarkup();
-        QTest::keyClick(f.w->GlobalNac, Qt::Key_Up);
-        QTest::keyClick(f.w->GlobalNac, Qt::Key_Up);
-        QCOMPARE(f.w->GlobalNac->text(), QStringLiteral("5,00"));
-        QTest::keyClick(f.w->GlobalNac, Qt::Key_Down);
-        QCOMPARE(f.w->GlobalNac->text(), QStringLiteral("4,00"));
+        QTest::keyClick(f.GlobalNac, Qt::Key_Up);
+        QTest::keyClick(f.GlobalNac, Qt::Key_Up);
+        QCOMPARE(f.GlobalNac->text(), QStringLiteral("5,00"));
+        QTest::keyClick(f.GlobalNac, Qt::Key_Down);
+        QCOMPARE(f.GlobalNac->text(), QStringLiteral("4,00"));
         QCOMPARE(f.stored("GlobalNac"), QStringLiteral("4,00"));
     }
 
@@ -449,12 +477,12 @@ private slots:
         Feat f;
         f.calc("lCodeReCalc", "3");
         f.open();
-        QTest::mouseClick(f.w->chkReCalc, Qt::LeftButton, {}, QPoint(8, f.w->chkReCalc->height() / 2));
-        QVERIFY(f.w->chkReCalc->isChecked());
+        QTest::mouseClick(f.chkReCalc, Qt::LeftButton, {}, QPoint(8, f.chkReCalc->height() / 2));
+        QVERIFY(f.chkReCalc->isChecked());
         QCOMPARE(f.stored("bReCalcPrice"), QStringLiteral("1"));
-        QVERIFY(f.w->cEDI->isEnabled());
+        QVERIFY(f.cEDI->isEnabled());
         QCOMPARE(f.units(), (QStringList{"кг", "г", "л", "шт", "уп"}));
-        QCOMPARE(f.w->cEDI->currentText(), QStringLiteral("л"));
+        QCOMPARE(f.cEDI->currentText(), QStringLiteral("л"));
         QCOMPARE(f.stored("lCodeReCalc"), QStringLiteral("3"));
         QCOMPARE(f.t.settings.values.size(), 2);
     }
@@ -463,9 +491,9 @@ private slots:
     {
         Feat f;
         f.open();
-        f.w->chkReCalc->click();
-        QCOMPARE(f.w->cEDI->count(), 5);
-        QCOMPARE(f.w->cEDI->currentIndex(), -1);
+        f.chkReCalc->click();
+        QCOMPARE(f.cEDI->count(), 5);
+        QCOMPARE(f.cEDI->currentIndex(), -1);
         QCOMPARE(f.stored("lCodeReCalc"), kAbsent);
     }
 
@@ -475,13 +503,13 @@ private slots:
         f.calc("bReCalcPrice", "1");
         f.calc("lCodeReCalc", "7");
         f.open();
-        QVERIFY(f.w->chkReCalc->isChecked()); // set on activation
-        QCOMPARE(f.w->cEDI->currentText(), QStringLiteral("шт"));
-        f.w->chkReCalc->click();
+        QVERIFY(f.chkReCalc->isChecked()); // set on activation
+        QCOMPARE(f.cEDI->currentText(), QStringLiteral("шт"));
+        f.chkReCalc->click();
         QCOMPARE(f.stored("bReCalcPrice"), QStringLiteral("0"));
-        QVERIFY(!f.w->cEDI->isEnabled());
+        QVERIFY(!f.cEDI->isEnabled());
         QCOMPARE(f.units().size(), 5);
-        QCOMPARE(f.w->cEDI->currentText(), QStringLiteral("шт"));
+        QCOMPARE(f.cEDI->currentText(), QStringLiteral("шт"));
         QCOMPARE(f.stored("lCodeReCalc"), QStringLiteral("7"));
     }
 
@@ -490,9 +518,9 @@ private slots:
         Feat f;
         f.calc("lCodeReCalc", "1");
         f.open();
-        f.w->chkReCalc->click();
+        f.chkReCalc->click();
         f.chooseUnit(3); // "шт", ID 7
-        QCOMPARE(f.w->cEDI->currentText(), QStringLiteral("шт"));
+        QCOMPARE(f.cEDI->currentText(), QStringLiteral("шт"));
         QCOMPARE(f.stored("lCodeReCalc"), QStringLiteral("7"));
         f.chooseUnit(4); // "уп", ID 9
         QCOMPARE(f.stored("lCodeReCalc"), QStringLiteral("9"));
@@ -504,8 +532,8 @@ private slots:
         Feat f;
         f.calc("lCodeReCalc", "2");
         f.open();
-        f.w->chkReCalc->click();
-        QCOMPARE(f.w->cEDI->count(), 5);
+        f.chkReCalc->click();
+        QCOMPARE(f.cEDI->count(), 5);
         f.addUnit(12, QStringLiteral("бут"));
         f.chooseUnit(0);
         QCOMPARE(f.t.dialogs.boxes.size(), 1);
@@ -514,8 +542,8 @@ private slots:
         QCOMPARE(f.t.dialogs.last().title, QStringLiteral("Норвена"));
         QCOMPARE(f.t.dialogs.last().icon, platform::Icon::Critical);
         // The list is filled again, showing the unit still stored.
-        QCOMPARE(f.w->cEDI->count(), 6);
-        QCOMPARE(f.w->cEDI->currentText(), QStringLiteral("г"));
+        QCOMPARE(f.cEDI->count(), 6);
+        QCOMPARE(f.cEDI->currentText(), QStringLiteral("г"));
         QCOMPARE(f.stored("lCodeReCalc"), QStringLiteral("2"));
         // Now the choice can be made.
         f.chooseUnit(5);
@@ -526,9 +554,9 @@ private slots:
     {
         Feat f(false);
         f.open();
-        f.w->chkReCalc->click();
-        QCOMPARE(f.w->cEDI->count(), 0);
-        QTest::keyClick(f.w->cEDI, Qt::Key_Down);
+        f.chkReCalc->click();
+        QCOMPARE(f.cEDI->count(), 0);
+        QTest::keyClick(f.cEDI, Qt::Key_Down);
         QCOMPARE(f.stored("lCodeReCalc"), kAbsent);
         QVERIFY(f.t.dialogs.boxes.isEmpty());
     }
@@ -538,12 +566,12 @@ private slots:
         Feat f(false);
         f.t.exec(1, QStringLiteral("DROP TABLE %1").arg(data::quoteName(f.t.ctx.paths.tables.tbEDI)));
         f.open();
-        f.w->chkReCalc->click();
+        f.chkReCalc->click();
         QCOMPARE(f.t.dialogs.boxes.size(), 1);
         QCOMPARE(f.t.dialogs.last().text, QStringLiteral("В базе нет таблицы \"dt105\""));
-        QCOMPARE(f.w->cEDI->count(), 0);
+        QCOMPARE(f.cEDI->count(), 0);
         // The window goes on working.
-        f.w->chkBrutto->click();
+        f.chkBrutto->click();
         QCOMPARE(f.stored("boolProcUseInBase"), QStringLiteral("False"));
     }
 
@@ -551,15 +579,17 @@ private slots:
     {
         Feat f;
         startup::MainWindow main(f.t.ctx);
-        main.registerWindow(QStringLiteral("frmFeat"),
-                            [](startup::AppContext &ctx, startup::MainWindow &) { return new costing::frmFeat(ctx); });
+        main.registerWindow(QStringLiteral("frmFeat"), [](startup::AppContext &ctx, startup::MainWindow &) {
+            return new costing::CostingSettingsWindow(ctx);
+        });
         main.resize(900, 700);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QMdiSubWindow *sub = main.showWindow(QStringLiteral("frmFeat"));
-        auto *w = qobject_cast<costing::frmFeat *>(sub->widget());
+        auto *w = qobject_cast<costing::CostingSettingsWindow *>(sub->widget());
         QVERIFY(w);
-        QVERIFY(!w->chkReCalc->isChecked());
+        f.findControls(*w);
+        QVERIFY(!f.chkReCalc->isChecked());
         QMdiSubWindow *other = main.showWindow(QStringLiteral("frmPostavshiki")); // any other child window
         QCOMPARE(main.mdiArea()->activeSubWindow(), other);
 
@@ -567,23 +597,23 @@ private slots:
         f.calc("lCodeReCalc", "9");
         main.showWindow(QStringLiteral("frmFeat"));
         QCOMPARE(main.mdiArea()->activeSubWindow(), sub);
-        QVERIFY(w->chkReCalc->isChecked());
-        QCOMPARE(w->cEDI->currentText(), QStringLiteral("уп"));
+        QVERIFY(f.chkReCalc->isChecked());
+        QCOMPARE(f.cEDI->currentText(), QStringLiteral("уп"));
 
         // Unchanged on the next activation: the list is not filled again.
-        w->cEDI->clear();
+        f.cEDI->clear();
         main.showWindow(QStringLiteral("frmPostavshiki"));
         main.showWindow(QStringLiteral("frmFeat"));
-        QCOMPARE(w->cEDI->count(), 0);
+        QCOMPARE(f.cEDI->count(), 0);
 
         f.calc("bReCalcPrice", "0");
         main.showWindow(QStringLiteral("frmPostavshiki"));
         main.showWindow(QStringLiteral("frmFeat"));
-        QVERIFY(!w->chkReCalc->isChecked());
-        QVERIFY(!w->cEDI->isEnabled());
+        QVERIFY(!f.chkReCalc->isChecked());
+        QVERIFY(!f.cEDI->isEnabled());
         QCOMPARE(f.stored("bReCalcPrice"), QStringLiteral("0"));
     }
 };
 
-NORVENA_TEST(FrmFeatTest)
-#include "test_frm_feat.moc"
+NORVENA_TEST(CostingSettingsWindowTest)
+#include "test_costing_settings_window.moc"

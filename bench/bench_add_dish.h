@@ -126,7 +126,7 @@ inline double addDishNs(startup::AppContext &ctx, const platform::RecordingDialo
     t.start();
     const int k = menu::Add_Bludo_To_Menu(ctx, dish, baseTable, 0, 1, point);
     const double ns = double(t.nsecsElapsed());
-    check(k == 1 && ctx.menu.Composition(1).Count() == lineCount && ctx.menu.Dish_Cost(1) > 0, "dish not added");
+    check(k == 1 && ctx.menu.lines(1).size() == lineCount && ctx.menu.dishCost(1) > 0, "dish not added");
     check(dialogs.boxes.isEmpty(), "messages while adding");
     return ns;
 }

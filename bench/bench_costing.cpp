@@ -75,9 +75,8 @@ void BM_CardMemoryGrowth(benchmark::State &state)
         costing::Start_Excel(ctx); // what Calc_Prev_All starts with
         costing::CostingRun run(ctx);
         for (int id = 1; id <= kDishes; ++id) {
-            const model::clsProds &dish =
-                ctx.menu.Rations((id - 1) % kVariants + 1).colBludo().Item((id - 1) / kVariants + 1).clsProds();
-            if (!costing::Preview_Calc(run, id, kDate, dish.SV(), QString()))
+            const model::DishEntry &dish = ctx.menu.variant((id - 1) % kVariants + 1).dishes[(id - 1) / kVariants];
+            if (!costing::Preview_Calc(run, id, kDate, dish.extraMarkup, QString()))
                 state.SkipWithError("a card was not written");
             if (id == 10)
                 after10 = double(benchsupport::heapInUse());

@@ -271,7 +271,7 @@ double addDishNs(Program &p)
     int k = 0;
     const double ns = benchsupport::elapsedNs(
         [&] { k = menu::Add_Bludo_To_Menu(p.ctx, kDish, QStringLiteral("bl_1"), 0, 1, kPoint); });
-    check(k == 1 && p.ctx.menu.Composition(1).Count() == kitchen::kLinesPerDish && p.ctx.menu.Dish_Cost(1) > 0,
+    check(k == 1 && p.ctx.menu.lines(1).size() == kitchen::kLinesPerDish && p.ctx.menu.dishCost(1) > 0,
           "dish not added");
     check(p.dialogs.boxes.isEmpty(), "messages while adding");
     return ns;
@@ -306,7 +306,7 @@ void holdMenu(Program &p)
 {
     QStringList names;
     check(menu::loadStoredMenu(p.ctx, kitchen::menuDate(0), kitchen::menuPoint(0), names).has_value(), "load");
-    check(p.ctx.menu.Rations(1).colBludo().Count() == kitchen::kDishesPerMenu, "stored dishes");
+    check(p.ctx.menu.variant(1).dishes.size() == kitchen::kDishesPerMenu, "stored dishes");
 }
 
 double storeNs(Program &p)
@@ -329,7 +329,7 @@ double bareStoreNs(Program &p)
         QSqlQuery exists(db);
         exists.setForwardOnly(true);
         exists.prepare(QStringLiteral("SELECT ID FROM Menu WHERE ID_Real = ? AND Date = ? AND NameMenu = ?"));
-        const QVariantList key{1, kStoreDate, m.MenuNames.value(0)};
+        const QVariantList key{1, kStoreDate, m.variantName(1)};
         for (const QVariant &v : key)
             exists.addBindValue(v);
         check(exists.exec(), "bare check");
@@ -347,24 +347,22 @@ double bareStoreNs(Program &p)
             QStringLiteral("INSERT INTO Menu (ID_Real, Date, NameMenu, BaseName, NameBl, Code_Dish, Out, Kol, "
                            "KodProd, Price, Brutto, Netto, SN, FN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                            "?)"));
-        for (model::clsBludo &entry : m.Rations(1).colBludo()) {
-            const model::clsProds &dish = entry.clsProds();
-            for (const model::clsBludo &lineEntry : m.Composition(dish.ID().toInt())) {
-                const model::clsProds &line = lineEntry.clsProds();
+        for (const model::DishEntry &dish : m.variant(1).dishes) {
+            for (const model::DishLine &line : m.lines(dish.id)) {
                 q.bindValue(0, key[0]);
                 q.bindValue(1, key[1]);
                 q.bindValue(2, key[2]);
-                q.bindValue(3, line.ID());
-                q.bindValue(4, dish.FullName());
-                q.bindValue(5, dish.ID_Price());
-                q.bindValue(6, dish.out().toDouble());
-                q.bindValue(7, dish.SV());
-                q.bindValue(8, line.Kod().toInt());
-                q.bindValue(9, line.En());
-                q.bindValue(10, line.Brutto());
-                q.bindValue(11, line.Netto());
-                q.bindValue(12, line.ShortName());
-                q.bindValue(13, line.FullName());
+                q.bindValue(3, line.baseName);
+                q.bindValue(4, dish.name);
+                q.bindValue(5, dish.code);
+                q.bindValue(6, dish.output.toDouble());
+                q.bindValue(7, dish.extraMarkup);
+                q.bindValue(8, line.productCode);
+                q.bindValue(9, line.cost);
+                q.bindValue(10, line.gross);
+                q.bindValue(11, line.net);
+                q.bindValue(12, line.shortName);
+                q.bindValue(13, line.fullName);
                 check(q.exec(), "bare insert");
             }
         }
@@ -408,18 +406,18 @@ double bareReloadNs(Program &p)
         rows.addBindValue(kitchen::menuPoint(0));
         rows.addBindValue(name);
         check(rows.exec(), "bare rows");
-        QHash<QString, std::vector<model::clsProds>> dishes;
+        QHash<QString, std::vector<model::DishLine>> dishes;
         while (rows.next()) {
             const QString key = rows.value(0).toString() + QChar(0x1f) + rows.value(1).toString() + QChar(0x1f) +
                                 rows.value(2).toString() + QChar(0x1f) + rows.value(3).toString() + QChar(0x1f) +
                                 rows.value(4).toString();
-            model::clsProds line;
-            line.setKod(rows.value(5));
-            line.setEn(rows.value(6).toDouble());
-            line.setBrutto(rows.value(7).toDouble());
-            line.setNetto(rows.value(8).toDouble());
-            line.setShortName(rows.value(9).toString());
-            line.setFullName(rows.value(10).toString());
+            model::DishLine line;
+            line.productCode = rows.value(5).toInt();
+            line.cost = rows.value(6).toDouble();
+            line.gross = rows.value(7).toDouble();
+            line.net = rows.value(8).toDouble();
+            line.shortName = rows.value(9).toString();
+            line.fullName = rows.value(10).toString();
             dishes[key].push_back(line);
         }
         check(dishes.size() == kitchen::kDishesPerMenu, "bare dishes");

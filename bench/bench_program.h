@@ -112,24 +112,24 @@ struct CardProgram {
 inline void composeCardMenu(model::MenuModel &m, int dishes, int lines, int variants, double correctedPrice = 0)
 {
     for (int d = 1; d <= dishes; ++d) {
-        const int id = m.compositionIsSingleEmpty() ? 1 : m.appendComposition();
         const QString name = QStringLiteral("Блюдо %1").arg(d);
-        model::clsProds &dish = m.Rations((d - 1) % variants + 1).colBludo().Add().clsProds();
-        dish.setFullName(name);
-        dish.setout(QStringLiteral("150/50"));
-        dish.setID(QString::number(id));
-        dish.setSV(d % 4 == 0 ? correctedPrice : 0);
-        model::colBludo &composition = m.Composition(id);
+        model::DishEntry dish;
+        dish.name = name;
+        dish.output = QStringLiteral("150/50");
+        dish.extraMarkup = d % 4 == 0 ? correctedPrice : 0;
+        QList<model::DishLine> composition;
         for (int i = 1; i <= lines; ++i) {
-            model::clsProds &p = composition.Add().clsProds();
-            p.setFullName(QStringLiteral("Продукт %1 «%2»").arg(i).arg(d));
-            p.setBrutto(0.0125 * i);
-            p.setNetto(0.01 * i);
-            p.setNameND(name);
-            p.setout(QStringLiteral("150/50"));
-            p.setID(QStringLiteral("Сборник рецептур"));
-            p.setEn(0.0125 * i * (40.5 + i));
+            model::DishLine p;
+            p.fullName = QStringLiteral("Продукт %1 «%2»").arg(i).arg(d);
+            p.gross = 0.0125 * i;
+            p.net = 0.01 * i;
+            p.dishName = name;
+            p.output = QStringLiteral("150/50");
+            p.baseName = QStringLiteral("Сборник рецептур");
+            p.cost = 0.0125 * i * (40.5 + i);
+            composition.append(p);
         }
+        m.addDish((d - 1) % variants + 1, dish, composition);
     }
 }
 

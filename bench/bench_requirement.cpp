@@ -64,28 +64,27 @@ struct Env : benchsupport::ScratchProgram {
         model::MenuModel &m = ctx.menu;
         m.reset(ctx.menuVariants);
         for (int d = 1; d <= kDishes; ++d) {
-            const int id = m.compositionIsSingleEmpty() ? 1 : m.appendComposition();
             const QString name = QStringLiteral("Блюдо %1").arg(d);
-            model::clsProds &entry = m.Rations(1 + d % 2).colBludo().Add().clsProds();
-            entry.setFullName(name);
-            entry.setShortName(name);
-            entry.setout(QStringLiteral("250"));
-            entry.setID(QString::number(id));
-            entry.setSV(d % 3 == 0 ? 10 : 0);
-            model::colBludo &lines = m.Composition(id);
+            model::DishEntry entry;
+            entry.name = name;
+            entry.output = QStringLiteral("250");
+            entry.extraMarkup = d % 3 == 0 ? 10 : 0;
+            QList<model::DishLine> lines;
             for (int i = 1; i <= kLines; ++i) {
                 const int kod = ((d * kLines + i) * 2477) % kProducts + 1;
-                model::clsProds &p = lines.Add().clsProds();
-                p.setKod(QString::number(kod));
-                p.setFullName(QStringLiteral("Продукт %1").arg(kod));
-                p.setShortName(QStringLiteral("П%1").arg(kod));
-                p.setBrutto(10.0 + i);
-                p.setNetto(8.0 + i);
-                p.setNameND(name);
-                p.setout(QStringLiteral("250"));
-                p.setID(QStringLiteral("Сборник рецептур"));
-                p.setEn((10.0 + i) * 0.021);
+                model::DishLine p;
+                p.productCode = kod;
+                p.fullName = QStringLiteral("Продукт %1").arg(kod);
+                p.shortName = QStringLiteral("П%1").arg(kod);
+                p.gross = 10.0 + i;
+                p.net = 8.0 + i;
+                p.dishName = name;
+                p.output = QStringLiteral("250");
+                p.baseName = QStringLiteral("Сборник рецептур");
+                p.cost = (10.0 + i) * 0.021;
+                lines.append(p);
             }
+            const int id = m.addDish(1 + d % 2, entry, lines);
             dishes.push_back({id, 100 + d % 7});
         }
     }
@@ -314,9 +313,9 @@ void BM_RecostOfTwoHundredDishes(benchmark::State &state)
     Env &e = env();
     QList<int> codes;
     QSet<int> seen;
-    for (int id = 1; id <= e.ctx.menu.compositionCount(); ++id)
-        for (const model::clsBludo &line : e.ctx.menu.Composition(id)) {
-            const int kod = line.clsProds().Kod().toInt();
+    for (int id = 1; id <= e.ctx.menu.dishCount(); ++id)
+        for (const model::DishLine &line : e.ctx.menu.lines(id)) {
+            const int kod = line.productCode;
             if (!seen.contains(kod)) {
                 seen.insert(kod);
                 codes.append(kod);

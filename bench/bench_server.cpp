@@ -234,27 +234,26 @@ void composeMenu(model::MenuModel &m)
 {
     m.reset({QStringLiteral("Основное")});
     for (int d = 1; d <= kMenuDishes; ++d) {
-        const int id = m.compositionIsSingleEmpty() ? 1 : m.appendComposition();
         const QString name = QStringLiteral("Блюдо %1").arg(d);
-        model::colBludo &composition = m.Composition(id);
+        QList<model::DishLine> lines;
         for (int l = 1; l <= kMenuLines; ++l) {
-            model::clsProds &p = composition.Add().clsProds();
-            p.setKod(QString::number(l));
-            p.setFullName(QStringLiteral("Продукт %1").arg(l));
-            p.setShortName(QStringLiteral("Пр%1").arg(l));
-            p.setBrutto(10 * l);
-            p.setNetto(8 * l);
-            p.setNameND(name);
-            p.setout(QStringLiteral("250"));
-            p.setID(QStringLiteral("Сборник"));
-            p.setEn(0.5 * l);
+            model::DishLine p;
+            p.productCode = l;
+            p.fullName = QStringLiteral("Продукт %1").arg(l);
+            p.shortName = QStringLiteral("Пр%1").arg(l);
+            p.gross = 10 * l;
+            p.net = 8 * l;
+            p.dishName = name;
+            p.output = QStringLiteral("250");
+            p.baseName = QStringLiteral("Сборник");
+            p.cost = 0.5 * l;
+            lines.append(p);
         }
-        model::clsProds &dish = m.Rations(1).colBludo().Add().clsProds();
-        dish.setFullName(name);
-        dish.setShortName(name);
-        dish.setout(QStringLiteral("250"));
-        dish.setID(QString::number(id));
-        dish.setSV(5);
+        model::DishEntry dish;
+        dish.name = name;
+        dish.output = QStringLiteral("250");
+        dish.extraMarkup = 5;
+        m.addDish(1, dish, lines);
     }
 }
 

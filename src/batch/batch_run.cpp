@@ -12,14 +12,12 @@
 #include "lists/points_of_sale.h"
 #include "menu/add_dish.h"
 #include "menu/menu_storage.h"
-#include "menu/menu_tree.h"
 #include "model/menu_model.h"
 #include "platform/console_messages.h"
 #include "platform/office_pdf.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
-#include "startup/keys.h"
 #include "startup/startup_sequence.h"
 
 #include <QDir>
@@ -242,14 +240,14 @@ int Run::exec()
     const QString pointName = points.at(position - 1);
     int variant = 0; // 0: every variant
     if (!o.variant.isEmpty()) {
-        variant = menu::GetIDMenuGromName(ctx.menu.MenuNames, o.variant);
-        if (variant < 1 || variant > ctx.menu.rationCount())
+        variant = ctx.menu.variantNumber(o.variant);
+        if (variant < 1)
             return fail(BadRequest, QStringLiteral("В меню на %1 для \"%2\" нет варианта \"%3\"; есть: %4")
-                                        .arg(o.dateText, pointName, o.variant, quotedList(ctx.menu.MenuNames)));
+                                        .arg(o.dateText, pointName, o.variant, quotedList(ctx.menu.variantNames())));
         // Only the chosen variant keeps its dishes; its number stays.
-        for (int v = 1; v <= ctx.menu.rationCount(); ++v)
+        for (int v = 1; v <= ctx.menu.variantCount(); ++v)
             if (v != variant)
-                ctx.menu.Rations(v).colBludo() = model::colBludo();
+                ctx.menu.variant(v).dishes.clear();
     }
 
     // Everything a document needs is checked before the first is written.
@@ -283,8 +281,8 @@ int Run::exec()
     // What the run is to write.
     int cards = 0;
     int menus = 0;
-    for (int v = 1; v <= ctx.menu.rationCount(); ++v) {
-        const int dishes = ctx.menu.Rations(v).colBludo().Count();
+    for (const model::MenuVariant &v : ctx.menu.variants()) {
+        const int dishes = int(v.dishes.size());
         cards += dishes;
         menus += dishes > 0 ? 1 : 0;
     }
@@ -303,9 +301,7 @@ int Run::exec()
     if (o.cards) {
         int written = 0;
         startup::guarded(dialogs, [&] {
-            written = variant
-                          ? costing::Calc_Prev(ctx, QStringLiteral("mmn") + startup::Key_Pad4(dialogs, variant), date)
-                          : costing::Calc_Prev_All(ctx, date);
+            written = variant ? costing::Calc_Prev(ctx, variant, 0, date) : costing::Calc_Prev_All(ctx, date);
         });
         complete = written == cards;
     }
@@ -323,7 +319,7 @@ int Run::exec()
                 dishes.push_back({d.dishId, o.portions});
             const costing::ProductRequirement requirement = costing::productRequirement(ctx, ctx.menu, dishes);
             const costing::RequirementHeader header{date, pointName,
-                                                    variant ? ctx.menu.MenuNames.at(variant - 1) : costing::kWholeMenu};
+                                                    variant ? ctx.menu.variantName(variant) : costing::kWholeMenu};
             written = costing::Preview_Requirement(ctx, header, requirement);
             issue = deliveries::issueOf(requirement);
         });

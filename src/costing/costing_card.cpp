@@ -2,7 +2,7 @@
 
 #include "costing/workbook_helpers.h"
 #include "data/engine_error.h"
-#include "model/collections.h"
+#include "model/menu_model.h"
 #include "platform/dialogs.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
@@ -10,7 +10,6 @@
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/helpers.h"
-#include "startup/keys.h"
 #include "startup/settings_store.h"
 
 #include <cmath>
@@ -231,11 +230,11 @@ bool Preview_Calc(CostingRun &run, int composition, const QDate &date, double ex
         return false;
     }
 
-    if (composition < 1 || composition > ctx.menu.compositionCount() || ctx.menu.Composition(composition).isEmpty()) {
+    const QList<model::DishLine> &lines = ctx.menu.lines(composition);
+    if (lines.isEmpty()) {
         notFoundInModel(ctx.dialogs);
         return false;
     }
-    const model::colBludo &lines = ctx.menu.Composition(composition);
 
     const CostingParamsReading params = readCostingParams(ctx.settings);
     for (const SettingProblem &p : params.problems)
@@ -285,109 +284,38 @@ bool Preview_Calc(startup::AppContext &ctx, int composition, const QDate &date, 
     return Preview_Calc(run, composition, date, extraMarkup, dishCode);
 }
 
-int Calc_Prev(startup::AppContext &ctx, const QString &selectedKey, const QDate &menuDate)
+int Calc_Prev(startup::AppContext &ctx, int variant, int dishId, const QDate &menuDate)
 {
-    const QString prefix = selectedKey.left(3);
-    if (prefix == QLatin1String("smn")) {
-        ctx.dialogs.info(QStringLiteral("Просмотр группы недоступен"));
-        return 0;
-    }
-    if (prefix != QLatin1String("blu") && prefix != QLatin1String("mmn"))
-        return 0;
-
-    int variant = 0;
-    int dish = 0;
-    try {
-        variant = startup::Key_First4(selectedKey);
-        if (prefix == QLatin1String("blu"))
-            dish = startup::Key_Last4(selectedKey);
-    } catch (const startup::ConversionError &) {
-        return 0; // not a key of the menu tree
-    }
-
     if (!startSpreadsheet(ctx))
         return 0;
     CostingRun run(ctx);
-    const bool knownVariant = variant >= 1 && variant <= ctx.menu.rationCount();
-
-    if (prefix == QLatin1String("blu")) {
-        if (knownVariant) {
-            for (const model::clsBludo &entry : ctx.menu.Rations(variant).colBludo()) {
-                const model::clsProds &p = entry.clsProds();
-                if (entryId(p) == dish) {
-                    Preview_Calc(run, dish, menuDate, p.SV(), p.ID_Price());
-                    return run.cardsWritten;
-                }
-            }
+    if (dishId != 0) {
+        if (const model::DishEntry *dish = ctx.menu.dish(variant, dishId)) {
+            Preview_Calc(run, dishId, menuDate, dish->extraMarkup, dish->code);
+            return run.cardsWritten;
         }
         notFoundInModel(ctx.dialogs);
         return 0;
     }
-
-    if (!knownVariant)
+    if (variant < 1 || variant > ctx.menu.variantCount())
         return 0;
-    // The entries are copied first: a card never changes the ration, but the walk must not depend on it.
-    struct Job {
-        int id;
-        double sv;
-        QString code;
-    };
-    std::vector<Job> jobs;
-    for (const model::clsBludo &entry : ctx.menu.Rations(variant).colBludo())
-        jobs.push_back({entryId(entry.clsProds()), entry.clsProds().SV(), entry.clsProds().ID_Price()});
-    for (const Job &job : jobs)
-        Preview_Calc(run, job.id, menuDate, job.sv, job.code);
-    return run.cardsWritten;
-}
-
-QStringList dishNodeKeys(startup::AppContext &ctx)
-{
-    QStringList keys;
-    for (int v = 1; v <= ctx.menu.rationCount(); ++v) {
-        const QString variantPart = startup::Key_Pad4(ctx.dialogs, v);
-        for (const model::clsBludo &entry : ctx.menu.Rations(v).colBludo())
-            keys.append(QStringLiteral("blu") + variantPart +
-                        startup::Key_Pad4(ctx.dialogs, entryId(entry.clsProds())));
-    }
-    return keys;
-}
-
-int Calc_Prev_All(startup::AppContext &ctx, const QStringList &nodeKeys, const QDate &menuDate)
-{
-    if (!startSpreadsheet(ctx))
-        return 0;
-    CostingRun run(ctx);
-    for (const QString &key : nodeKeys) {
-        if (!key.startsWith(QLatin1String("blu")))
-            continue;
-        int variant = 0;
-        try {
-            variant = startup::Key_First4(key);
-        } catch (const startup::ConversionError &) {
-            continue;
-        }
-        if (variant < 1 || variant > ctx.menu.rationCount())
-            continue;
-        const QString variantPart = startup::Key_Pad4(ctx.dialogs, variant);
-        struct Job {
-            int id;
-            double sv;
-        };
-        std::vector<Job> jobs;
-        for (const model::clsBludo &entry : ctx.menu.Rations(variant).colBludo()) {
-            const int id = entryId(entry.clsProds());
-            if (QStringLiteral("blu") + variantPart + startup::Key_Pad4(ctx.dialogs, id) == key)
-                jobs.push_back({id, entry.clsProds().SV()});
-        }
-        for (const Job &job : jobs)
-            Preview_Calc(run, job.id, menuDate, job.sv, QString());
-    }
+    // The entries are copied first: a card never changes the variant, but the walk must not depend on it.
+    const QList<model::DishEntry> dishes = ctx.menu.variant(variant).dishes;
+    for (const model::DishEntry &dish : dishes)
+        Preview_Calc(run, dish.id, menuDate, dish.extraMarkup, dish.code);
     return run.cardsWritten;
 }
 
 int Calc_Prev_All(startup::AppContext &ctx, const QDate &menuDate)
 {
-    return Calc_Prev_All(ctx, dishNodeKeys(ctx), menuDate);
+    if (!startSpreadsheet(ctx))
+        return 0;
+    CostingRun run(ctx);
+    const QList<model::MenuVariant> variants = ctx.menu.variants();
+    for (const model::MenuVariant &variant : variants)
+        for (const model::DishEntry &dish : variant.dishes)
+            Preview_Calc(run, dish.id, menuDate, dish.extraMarkup, QString());
+    return run.cardsWritten;
 }
 
 } // namespace costing

@@ -88,18 +88,14 @@ bool Preview_Calc(CostingRun &run, int composition, const QDate &date, double ex
 bool Preview_Calc(startup::AppContext &ctx, int composition, const QDate &date, double extraMarkup,
                   const QString &dishCode);
 
-// The command "&Excel" under "&Экспорт калькуляции": the cards of the selected dish node, or of every dish of
-// the selected variant node. A group node: "Просмотр группы недоступен". Any other node: nothing.
-// Returns the number of cards written.
-int Calc_Prev(startup::AppContext &ctx, const QString &selectedKey, const QDate &menuDate);
+// The command "&Excel" under "&Экспорт калькуляции": the card of dish `dishId` of variant `variant` with the
+// entry's dish code ("Рецептура не обнаружена в массиве!" when the variant holds no such dish), or with
+// dishId 0 the cards of every dish of the variant in its order. Returns the number of cards written.
+int Calc_Prev(startup::AppContext &ctx, int variant, int dishId, const QDate &menuDate);
 
-// The command "&Excel" under "Экспорт &всей калькуляции": one card for every dish node of the menu tree, in
-// node order, all without the dish code. nodeKeys are the tree's keys in node order.
-int Calc_Prev_All(startup::AppContext &ctx, const QStringList &nodeKeys, const QDate &menuDate);
-// The same over the keys of the menu tree built from the model: variants in order, dishes in ration order.
+// The command "&Excel" under "Экспорт &всей калькуляции": one card for every dish of the menu, the variants in
+// order and each variant's dishes in its order (the order the menu tree lists them in), all without the dish
+// code. Returns the number of cards written.
 int Calc_Prev_All(startup::AppContext &ctx, const QDate &menuDate);
-
-// The dish-node keys of the menu tree built from the model, in node order.
-QStringList dishNodeKeys(startup::AppContext &ctx);
 
 } // namespace costing

@@ -1,7 +1,7 @@
 #include "costing/costing_figures.h"
 
 #include "data/connection_registry.h"
-#include "model/collections.h"
+#include "model/menu_model.h"
 #include "products/product_tables.h"
 #include "startup/app_context.h"
 #include "startup/settings_store.h"
@@ -96,8 +96,9 @@ QString unusableUnitMessage(int unitId, const QString &unitsTable)
         .arg(unitsTable);
 }
 
-CostingFigures computeCostingFigures(const model::colBludo &lines, const CostingParams &params, const UnitRecalc &unit,
-                                     const QDate &date, double extraMarkup, const QString &dishCode)
+CostingFigures computeCostingFigures(const QList<model::DishLine> &lines, const CostingParams &params,
+                                     const UnitRecalc &unit, const QDate &date, double extraMarkup,
+                                     const QString &dishCode)
 {
     CostingFigures f;
     f.date = date;
@@ -106,25 +107,24 @@ CostingFigures computeCostingFigures(const model::colBludo &lines, const Costing
     const double kN = params.normCoefficient;
     double sum = params.startSum;
     if (!lines.isEmpty())
-        f.dishName = lines.Item(1).clsProds().NameND();
+        f.dishName = lines.first().dishName;
 
     int i = 0;
-    for (const model::clsBludo &entry : lines) {
-        const model::clsProds &p = entry.clsProds();
+    for (const model::DishLine &p : lines) {
         CostingLine line;
         line.number = ++i;
-        line.name = p.FullName();
-        line.norm = p.Brutto() * 100.0 / kN;
+        line.name = p.fullName;
+        line.norm = p.gross * 100.0 / kN;
         // Without a gross mass, or in a unit that has no coefficient, the line has no price per unit.
-        if (p.Brutto() != 0 && unit.kind != UnitRecalc::Kind::Unusable) {
-            double price = p.En() / p.Brutto() * kP;
+        if (p.gross != 0 && unit.kind != UnitRecalc::Kind::Unusable) {
+            double price = p.cost / p.gross * kP;
             if (unit.kind == UnitRecalc::Kind::Apply)
                 price = price / unit.coefficient * kP;
             if (std::isfinite(price))
                 line.unitPrice = price;
         }
-        line.sum100 = p.En() * 100.0;
-        sum += p.En();
+        line.sum100 = p.cost * 100.0;
+        sum += p.cost;
         f.lines.push_back(std::move(line));
     }
 
@@ -135,7 +135,7 @@ CostingFigures computeCostingFigures(const model::colBludo &lines, const Costing
         f.markupAmount = sum * 100.0 * extraMarkup / 100.0;
     f.salePrice = (extraMarkup + 100.0) * sum / 100.0;
     if (!lines.isEmpty())
-        f.output = lines.Item(1).clsProds().out();
+        f.output = lines.first().output;
     return f;
 }
 

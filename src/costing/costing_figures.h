@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace model {
-class colBludo;
+struct DishLine;
 }
 
 namespace startup {
@@ -87,7 +87,8 @@ struct CostingFigures {
 
 // The card figures of a dish from its product lines (at least one). Nothing is rounded; no figure comes from
 // a division by zero.
-CostingFigures computeCostingFigures(const model::colBludo &lines, const CostingParams &params, const UnitRecalc &unit,
-                                     const QDate &date, double extraMarkup, const QString &dishCode);
+CostingFigures computeCostingFigures(const QList<model::DishLine> &lines, const CostingParams &params,
+                                     const UnitRecalc &unit, const QDate &date, double extraMarkup,
+                                     const QString &dishCode);
 
 } // namespace costing

@@ -19,21 +19,19 @@ namespace xlsx = platform::xlsx;
 namespace {
 
 // The group of a dish: the dish base named in its first product line.
-QString groupOf(model::MenuModel &menu, int id)
+QString groupOf(const model::MenuModel &menu, int id)
 {
-    if (id < 1 || id > menu.compositionCount())
-        return QString();
-    const model::colBludo &lines = menu.Composition(id);
-    return lines.isEmpty() ? QString() : lines.Item(1).clsProds().ID();
+    const QList<model::DishLine> &lines = menu.lines(id);
+    return lines.isEmpty() ? QString() : lines.first().baseName;
 }
 
 } // namespace
 
-QList<MenuGroup> menuGroups(model::MenuModel &menu, int variant)
+QList<MenuGroup> menuGroups(const model::MenuModel &menu, int variant)
 {
     QList<MenuGroup> groups;
-    for (const model::clsBludo &entry : menu.Rations(variant).colBludo()) {
-        const QString name = groupOf(menu, entryId(entry.clsProds()));
+    for (const model::DishEntry &entry : menu.variant(variant).dishes) {
+        const QString name = groupOf(menu, entry.id);
         auto it = std::find_if(groups.begin(), groups.end(), [&](const MenuGroup &g) { return g.name == name; });
         if (it != groups.end())
             ++it->count;
@@ -43,26 +41,25 @@ QList<MenuGroup> menuGroups(model::MenuModel &menu, int variant)
     return groups;
 }
 
-void writeMenuWorkbook(xlsx::Workbook &wb, model::MenuModel &menu, int variant, const startup::MenuTemplate &layout)
+void writeMenuWorkbook(xlsx::Workbook &wb, const model::MenuModel &menu, int variant,
+                       const startup::MenuTemplate &layout)
 {
     const QList<MenuGroup> groups = menuGroups(menu, variant);
-    const model::colBludo &ration = menu.Rations(variant).colBludo();
+    const QList<model::DishEntry> &ration = menu.variant(variant).dishes;
     int r = layout.firstRow;
     for (const MenuGroup &group : groups) {
         wb.setText(r, layout.nameColumn, group.name);
         wb.setBold(r, layout.nameColumn, layout.highlightGroups);
         ++r;
         int k = 0;
-        for (const model::clsBludo &entry : ration) {
+        for (const model::DishEntry &dish : ration) {
             ++k;
-            const model::clsProds &dish = entry.clsProds();
-            const int id = entryId(dish);
-            if (groupOf(menu, id) != group.name)
+            if (groupOf(menu, dish.id) != group.name)
                 continue;
             wb.setFormula(r, layout.firstColumn, textFormula(QStringLiteral("%1/%2").arg(group.count).arg(k)));
-            wb.setText(r, layout.nameColumn, dish.FullName());
-            wb.setText(r, layout.outColumn, dish.out());
-            wb.setText(r, layout.priceColumn, formatFixed2(model::MenuModel::salePrice(dish.SV(), menu.Dish_Cost(id))));
+            wb.setText(r, layout.nameColumn, dish.name);
+            wb.setText(r, layout.outColumn, dish.output);
+            wb.setText(r, layout.priceColumn, formatFixed2(menu.salePrice(dish)));
             ++r;
         }
     }
@@ -87,8 +84,8 @@ int Preview_Menu(startup::AppContext &ctx, const QDate &menuDate)
     xlsx::TemplateCache templates; // one read of the menu template for every variant
     TemplateFile tpl;
     bool templateChecked = false;
-    for (int v = 1; v <= ctx.menu.rationCount(); ++v) {
-        if (ctx.menu.Rations(v).colBludo().isEmpty())
+    for (int v = 1; v <= ctx.menu.variantCount(); ++v) {
+        if (ctx.menu.variant(v).dishes.isEmpty())
             continue;
         if (!templateChecked) {
             templateChecked = true;
@@ -103,7 +100,7 @@ int Preview_Menu(startup::AppContext &ctx, const QDate &menuDate)
                 break;
             }
         }
-        const QString variantName = v <= ctx.menu.MenuNames.size() ? ctx.menu.MenuNames.at(v - 1) : QString();
+        const QString variantName = ctx.menu.variantName(v);
         QList<xlsx::WriteFailure> failures;
         const int before = int(ctx.excel->writtenFiles().size());
         try {

@@ -25,11 +25,11 @@ struct MenuGroup {
     QString name;
     int count = 0;
 };
-QList<MenuGroup> menuGroups(model::MenuModel &menu, int variant);
+QList<MenuGroup> menuGroups(const model::MenuModel &menu, int variant);
 
 // Writes variant v of the menu into a workbook opened from the menu template, from the layout's first row.
 // Throws XlsxError when the engine fails (a column outside the sheet, for one).
-void writeMenuWorkbook(platform::xlsx::Workbook &workbook, model::MenuModel &menu, int variant,
+void writeMenuWorkbook(platform::xlsx::Workbook &workbook, const model::MenuModel &menu, int variant,
                        const startup::MenuTemplate &layout);
 
 // "Меню Основное меню 22.12.2026".

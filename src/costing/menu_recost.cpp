@@ -62,7 +62,7 @@ bool MenuRecost::missingPrices() const
     return false;
 }
 
-MenuRecost recostMenu(startup::AppContext &ctx, model::MenuModel &menu, qint32 pointOfSale)
+MenuRecost recostMenu(startup::AppContext &ctx, const model::MenuModel &menu, qint32 pointOfSale)
 {
     MenuRecost r;
     r.pointOfSale = pointOfSale;
@@ -70,23 +70,18 @@ MenuRecost recostMenu(startup::AppContext &ctx, model::MenuModel &menu, qint32 p
     for (const MenuDish &dish : menuDishes(menu)) {
         RecostDish rd;
         rd.dish = dish;
-        rd.variantName = dish.variant <= menu.MenuNames.size() ? menu.MenuNames.at(dish.variant - 1) : QString();
-        for (const model::clsBludo &item : menu.Composition(dish.dishId)) {
-            const model::clsProds &line = item.clsProds();
+        rd.variantName = menu.variantName(dish.variant);
+        for (const model::DishLine &line : menu.lines(dish.dishId)) {
             RecostLine rl;
-            rl.code = productCodeText(line.Kod());
-            rl.product = line.FullName();
-            rl.oldCost = line.En();
+            rl.code = QString::number(line.productCode);
+            rl.product = line.fullName;
+            rl.oldCost = line.cost;
             auto quote = quotes.constFind(rl.code);
-            if (quote == quotes.constEnd()) {
-                bool ok = false;
-                const qint32 number = rl.code.toInt(&ok);
-                // A code that is no number has no price row; adding such a dish is refused anyway.
-                quote = quotes.insert(rl.code, ok ? todaysQuote(ctx, number, pointOfSale) : products::PriceQuote());
-            }
+            if (quote == quotes.constEnd())
+                quote = quotes.insert(rl.code, todaysQuote(ctx, line.productCode, pointOfSale));
             rl.priced = quote->priced;
             // Priced on the line's gross mass, as adding the dish prices it.
-            rl.newCost = quote->value * line.Brutto();
+            rl.newCost = quote->value * line.gross;
             if (!rl.priced && !rd.unpriced.contains(rl.product))
                 rd.unpriced.append(rl.product);
             rd.oldCost += rl.oldCost;
@@ -111,14 +106,13 @@ int applyRecost(model::MenuModel &menu, const MenuRecost &recost)
     int changed = 0;
     for (const RecostDish &d : recost.dishes) {
         const int id = d.dish.dishId;
-        if (id < 1 || id > menu.compositionCount())
+        if (id < 1 || id > menu.dishCount())
             continue;
-        model::colBludo &lines = menu.Composition(id);
-        if (lines.Count() != int(d.lines.size()))
+        QList<model::DishLine> &lines = menu.editableLines(id);
+        if (lines.size() != qsizetype(d.lines.size()))
             continue;
-        int i = 0;
-        for (model::clsBludo &item : lines)
-            item.clsProds().setEn(d.lines[size_t(i++)].newCost);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            lines[i].cost = d.lines[size_t(i)].newCost;
         ++changed;
     }
     return changed;

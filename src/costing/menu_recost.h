@@ -64,9 +64,9 @@ struct MenuRecost {
 // Prices every dish of the menu again for the point of sale pointOfSale (its ID; 0 or -1: no point-of-sale
 // markup, as the price lookup has it). Each product is looked up once. Throws what the price lookup throws
 // (data::ReportedError, data::EngineError, startup::SettingTypeError, products::BadValueError).
-MenuRecost recostMenu(startup::AppContext &ctx, model::MenuModel &menu, qint32 pointOfSale);
+MenuRecost recostMenu(startup::AppContext &ctx, const model::MenuModel &menu, qint32 pointOfSale);
 
-// Takes the new line costs over into the model: each re-costed dish's lines get their new En; the masses and
+// Takes the new line costs over into the model: each re-costed dish's lines get their new costs; the masses and
 // extra markups stay. A dish whose lines no longer match what was re-costed is left alone. Returns the number
 // of dishes changed.
 int applyRecost(model::MenuModel &menu, const MenuRecost &recost);

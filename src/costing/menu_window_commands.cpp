@@ -11,14 +11,12 @@ menu::MenuCommands menuWindowCommands()
 {
     menu::MenuCommands commands;
     commands.exportMenu = [](startup::AppContext &c, const QDate &date) { Preview_Menu(c, date); };
-    commands.costingOfSelection = [](startup::AppContext &c, const QString &key, const QDate &date) {
-        Calc_Prev(c, key, date);
+    commands.costingOfSelection = [](startup::AppContext &c, int variant, int dishId, const QDate &date) {
+        Calc_Prev(c, variant, dishId, date);
     };
-    commands.costingOfAll = [](startup::AppContext &c, const QStringList &keys, const QDate &date) {
-        Calc_Prev_All(c, keys, date);
-    };
-    commands.correctPrice = [](startup::AppContext &c, const QString &key) {
-        return CorPrice(c, key) == CorrectionResult::Changed;
+    commands.costingOfAll = [](startup::AppContext &c, const QDate &date) { Calc_Prev_All(c, date); };
+    commands.correctPrice = [](startup::AppContext &c, int variant, int dishId) {
+        return CorPrice(c, variant, dishId) == CorrectionResult::Changed;
     };
     commands.asPdf = [](startup::AppContext &c, const std::function<void()> &command) { exportAsPdf(c, command); };
     return commands;

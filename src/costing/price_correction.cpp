@@ -5,8 +5,6 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "startup/app_context.h"
-#include "startup/keys.h"
-#include "startup/settings_store.h"
 
 #include <cmath>
 
@@ -35,7 +33,7 @@ std::optional<double> markupForPrice(double price, double cost)
     return sv;
 }
 
-CorrectionResult applyTypedPrice(platform::Dialogs &dialogs, model::clsProds &dish, double cost, const QString &typed)
+CorrectionResult applyTypedPrice(platform::Dialogs &dialogs, model::DishEntry &dish, double cost, const QString &typed)
 {
     if (typed.trimmed().isEmpty())
         return CorrectionResult::Cancelled;
@@ -58,43 +56,33 @@ CorrectionResult applyTypedPrice(platform::Dialogs &dialogs, model::clsProds &di
         zeroCostMessage(dialogs);
         return CorrectionResult::ZeroCost;
     }
-    dish.setSV(*sv);
+    dish.extraMarkup = *sv;
     return CorrectionResult::Changed;
 }
 
-CorrectionResult CorPrice(startup::AppContext &ctx, const QString &selectedKey)
+CorrectionResult CorPrice(startup::AppContext &ctx, int variant, int dishId)
 {
-    if (!selectedKey.startsWith(QLatin1String("blu")))
-        return CorrectionResult::NotADish;
-    int variant = 0;
-    try {
-        variant = startup::Key_First4(selectedKey);
-    } catch (const startup::ConversionError &) {
-        return CorrectionResult::NotADish;
+    model::DishEntry *dish = ctx.menu.dish(variant, dishId);
+    if (!dish) {
+        platform::Err_Report(ctx.dialogs, QStringLiteral("Рецептура не обнаружена в массиве!"), QString(), QString(),
+                             0);
+        return CorrectionResult::NotFound;
     }
-
-    if (variant >= 1 && variant <= ctx.menu.rationCount()) {
-        const QString variantPart = startup::Key_Pad4(ctx.dialogs, variant);
-        for (model::clsBludo &entry : ctx.menu.Rations(variant).colBludo()) {
-            model::clsProds &dish = entry.clsProds();
-            const auto id = startup::SettingsStore::toInt(dish.ID());
-            if (!id || QStringLiteral("blu") + variantPart + startup::Key_Pad4(ctx.dialogs, *id) != selectedKey)
-                continue;
-            const double cost = ctx.menu.Dish_Cost(*id);
-            if (!usableCost(cost)) {
-                zeroCostMessage(ctx.dialogs);
-                return CorrectionResult::ZeroCost;
-            }
-            const double current = model::MenuModel::salePrice(dish.SV(), cost);
-            const std::optional<QString> answer = ctx.dialogs.input(
-                QStringLiteral("Введите стоимость готового изделия:"), kCorrectionTitle, formatFixed2(current));
-            if (!answer)
-                return CorrectionResult::Cancelled;
-            return applyTypedPrice(ctx.dialogs, dish, cost, *answer);
-        }
+    const double cost = ctx.menu.dishCost(dishId);
+    if (!usableCost(cost)) {
+        zeroCostMessage(ctx.dialogs);
+        return CorrectionResult::ZeroCost;
     }
-    platform::Err_Report(ctx.dialogs, QStringLiteral("Рецептура не обнаружена в массиве!"), QString(), QString(), 0);
-    return CorrectionResult::NotFound;
+    const double current = model::MenuModel::salePrice(dish->extraMarkup, cost);
+    const std::optional<QString> answer = ctx.dialogs.input(QStringLiteral("Введите стоимость готового изделия:"),
+                                                            kCorrectionTitle, formatFixed2(current));
+    if (!answer)
+        return CorrectionResult::Cancelled;
+    // The input box ran the event loop: the dish is looked up again rather than trusted to be where it was.
+    dish = ctx.menu.dish(variant, dishId);
+    if (!dish)
+        return CorrectionResult::NotFound;
+    return applyTypedPrice(ctx.dialogs, *dish, cost, *answer);
 }
 
 } // namespace costing

@@ -6,7 +6,7 @@
 #include <optional>
 
 namespace model {
-class clsProds;
+struct DishEntry;
 }
 
 namespace platform {
@@ -20,8 +20,7 @@ class AppContext;
 namespace costing {
 
 enum class CorrectionResult {
-    NotADish,   // the node is not a dish node: nothing happens
-    NotFound,   // no dish entry for the node: "Рецептура не обнаружена в массиве!"
+    NotFound,   // the variant holds no such dish: "Рецептура не обнаружена в массиве!"
     ZeroCost,   // the dish costs nothing, so no markup reaches a price: told so, nothing changes
     Cancelled,  // empty answer or Cancel
     NotANumber, // "Цена может быть указана только числом!"
@@ -35,10 +34,10 @@ inline const QString kCorrectionTitle = QStringLiteral("Корректировк
 std::optional<double> markupForPrice(double price, double cost);
 
 // Applies a typed sale price to the dish entry whose cost of one portion is cost.
-CorrectionResult applyTypedPrice(platform::Dialogs &dialogs, model::clsProds &dish, double cost, const QString &typed);
+CorrectionResult applyTypedPrice(platform::Dialogs &dialogs, model::DishEntry &dish, double cost, const QString &typed);
 
-// CorPrice: the correction of the dish whose menu-tree node is selectedKey; asks for the price through
-// ctx.dialogs, the current price with two decimals as the default answer.
-CorrectionResult CorPrice(startup::AppContext &ctx, const QString &selectedKey);
+// CorPrice: the correction of dish `dishId` of variant `variant`; asks for the price through ctx.dialogs, the
+// current price with two decimals as the default answer.
+CorrectionResult CorPrice(startup::AppContext &ctx, int variant, int dishId);
 
 } // namespace costing

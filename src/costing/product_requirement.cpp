@@ -22,9 +22,9 @@ namespace xlsx = platform::xlsx;
 
 namespace {
 
-bool hasLines(model::MenuModel &menu, int id)
+bool hasLines(const model::MenuModel &menu, int id)
 {
-    return id >= 1 && id <= menu.compositionCount() && !menu.Composition(id).isEmpty();
+    return !menu.lines(id).isEmpty();
 }
 
 std::optional<qint32> productNumber(const QString &code)
@@ -64,31 +64,18 @@ void finishTable(xlsx::Workbook &wb, int rows, int captionColumn, int sumColumn,
 
 } // namespace
 
-QString productCodeText(const QVariant &code)
-{
-    if (!code.isValid() || code.isNull())
-        return QString();
-    bool ok = false;
-    const double d = code.typeId() == QMetaType::QString ? code.toString().trimmed().toDouble(&ok) : code.toDouble(&ok);
-    if (ok && std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15)
-        return QString::number(qlonglong(d));
-    return code.toString().trimmed();
-}
-
-std::vector<MenuDish> menuDishes(model::MenuModel &menu, int variant)
+std::vector<MenuDish> menuDishes(const model::MenuModel &menu, int variant)
 {
     std::vector<MenuDish> dishes;
     const int first = variant == 0 ? 1 : variant;
-    const int last = variant == 0 ? menu.rationCount() : variant;
-    for (int v = first; v <= last && v <= menu.rationCount(); ++v) {
+    const int last = variant == 0 ? menu.variantCount() : variant;
+    for (int v = first; v <= last && v <= menu.variantCount(); ++v) {
         if (v < 1)
             continue;
-        for (const model::clsBludo &entry : menu.Rations(v).colBludo()) {
-            const model::clsProds &dish = entry.clsProds();
-            const int id = entryId(dish);
-            if (!hasLines(menu, id))
+        for (const model::DishEntry &dish : menu.variant(v).dishes) {
+            if (!hasLines(menu, dish.id))
                 continue;
-            dishes.push_back({v, id, dish.FullName(), dish.out(), dish.SV()});
+            dishes.push_back({v, dish.id, dish.name, dish.output, dish.extraMarkup});
         }
     }
     return dishes;
@@ -108,7 +95,7 @@ QString portionsMessage(const QString &text)
     return QStringLiteral("Количество порций должно быть целым числом от 0 до %1: \"%2\"").arg(kMaxPortions).arg(text);
 }
 
-ProductRequirement productRequirement(startup::AppContext &ctx, model::MenuModel &menu,
+ProductRequirement productRequirement(startup::AppContext &ctx, const model::MenuModel &menu,
                                       const std::vector<DishPortions> &dishes)
 {
     struct Accumulator {
@@ -126,9 +113,8 @@ ProductRequirement productRequirement(startup::AppContext &ctx, model::MenuModel
     for (const DishPortions &d : dishes) {
         if (!hasLines(menu, d.dishId))
             continue;
-        for (const model::clsBludo &item : menu.Composition(d.dishId))
-            if (const auto number = productNumber(productCodeText(item.clsProds().Kod())))
-                numbers.append(*number);
+        for (const model::DishLine &line : menu.lines(d.dishId))
+            numbers.append(line.productCode);
     }
     const QHash<qint32, products::PurchaseUnit> units = products::purchaseUnits(ctx, numbers);
     const products::PurchaseUnit grams;
@@ -144,33 +130,32 @@ ProductRequirement productRequirement(startup::AppContext &ctx, model::MenuModel
         if (!hasLines(menu, d.dishId))
             continue;
         const double portions = d.portions;
-        const model::colBludo &lines = menu.Composition(d.dishId);
-        const QString dishName = lines.Item(1).clsProds().NameND();
-        for (const model::clsBludo &item : lines) {
-            const model::clsProds &line = item.clsProds();
-            const QString code = productCodeText(line.Kod());
+        const QList<model::DishLine> &lines = menu.lines(d.dishId);
+        const QString dishName = lines.first().dishName;
+        for (const model::DishLine &line : lines) {
+            const QString code = QString::number(line.productCode);
             const products::PurchaseUnit &unit = unitOf(code);
             auto found = index.constFind(code);
             if (found == index.constEnd()) {
                 found = index.insert(code, r.products.size());
-                r.products.push_back({code, line.FullName(), unit.name, unit.coefficient, 0, std::nullopt, 0});
+                r.products.push_back({code, line.fullName, unit.name, unit.coefficient, 0, std::nullopt, 0});
                 acc.push_back({});
             }
             RequirementProduct &p = r.products[*found];
             Accumulator &a = acc[*found];
-            const double quantity = line.Brutto() * portions * unit.coefficient;
-            const double sum = line.En() * portions;
+            const double quantity = line.gross * portions * unit.coefficient;
+            const double sum = line.cost * portions;
             p.quantity += quantity;
             p.sum += sum;
             // A line is priced on its gross mass, so the unit price times the quantity gives the sum.
-            const double gross = line.Brutto();
+            const double gross = line.gross;
             if (gross != 0) {
                 a.pricedCost += sum;
                 a.pricedWeight += gross * portions * unit.coefficient;
-                a.cost1 += line.En();
+                a.cost1 += line.cost;
                 a.weight1 += gross * unit.coefficient;
             }
-            r.lines.push_back({dishName, d.portions, code, line.FullName(), unit.name, quantity, sum});
+            r.lines.push_back({dishName, d.portions, code, line.fullName, unit.name, quantity, sum});
         }
     }
 

@@ -26,7 +26,7 @@ namespace costing {
 // A dish of the menu as the requirement and the re-costing list it.
 struct MenuDish {
     int variant = 0; // variant number, 1-based
-    int dishId = 0;  // the dish identifier: its product lines in Composition
+    int dishId = 0;  // the dish identifier: its product lines in the menu
     QString name;
     QString output;
     double sv = 0; // extra markup in percent
@@ -34,10 +34,7 @@ struct MenuDish {
 
 // The dishes of variant v in ration order; v = 0: every variant in order. Entries whose identifier names no
 // product lines are left out.
-std::vector<MenuDish> menuDishes(model::MenuModel &menu, int variant = 0);
-
-// A product code as one text whatever form a line holds it in: "17" for the text "17", the number 17 or 17.0.
-QString productCodeText(const QVariant &code);
+std::vector<MenuDish> menuDishes(const model::MenuModel &menu, int variant = 0);
 
 // The portions of a costing card: the card states its figures for 100 portions.
 constexpr int kDefaultPortions = 100;
@@ -88,7 +85,7 @@ struct ProductRequirement {
 // The requirement for the dishes with their portions. A dish identifier without product lines is skipped.
 // Reads each product's purchase unit on connection 1 (left current). Throws data::ReportedError or
 // data::EngineError when the engine fails, products::BadValueError for a stored value that is not a number.
-ProductRequirement productRequirement(startup::AppContext &ctx, model::MenuModel &menu,
+ProductRequirement productRequirement(startup::AppContext &ctx, const model::MenuModel &menu,
                                       const std::vector<DishPortions> &dishes);
 
 // What the header of the workbook states.

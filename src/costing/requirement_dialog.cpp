@@ -65,8 +65,8 @@ RequirementDialog::RequirementDialog(startup::AppContext &ctx, int variant, cons
     m_variants->setToolTip(QStringLiteral("Вариант меню, блюда которого выдаются со склада"));
     lblVariant->setBuddy(m_variants);
     m_variants->addItem(kWholeMenu, 0);
-    for (int v = 1; v <= ctx.menu.MenuNames.size(); ++v)
-        m_variants->addItem(ctx.menu.MenuNames.at(v - 1), v);
+    for (int v = 1; v <= ctx.menu.variantCount(); ++v)
+        m_variants->addItem(ctx.menu.variantName(v), v);
     m_variants->setCurrentIndex(std::max(0, m_variants->findData(variant)));
 
     auto *lblDishes = new QLabel(QStringLiteral("&Блюда и число порций"), this);

@@ -1,6 +1,6 @@
 #include "costing/workbook_helpers.h"
 
-#include "model/cls_prods.h"
+#include "model/menu_model.h"
 #include "platform/dialogs.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
@@ -149,12 +149,6 @@ void setNumberOrEmpty(platform::xlsx::Workbook &workbook, int row, int column, d
         workbook.setNumber(row, column, value);
     else
         workbook.clearValue(row, column);
-}
-
-int entryId(const model::clsProds &entry)
-{
-    const auto v = startup::SettingsStore::toInt(entry.ID());
-    return v ? *v : 0;
 }
 
 QString writeCommandWorkbook(startup::AppContext &ctx, const QString &stem, const QString &missingText,

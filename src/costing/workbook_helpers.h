@@ -7,10 +7,6 @@
 #include <QString>
 #include <functional>
 
-namespace model {
-class clsProds;
-}
-
 namespace platform {
 class Dialogs;
 }
@@ -73,8 +69,6 @@ QString dateText(const QDate &date);
 void showError(platform::Dialogs &dialogs, const QString &text);
 // Numbers are written as numbers; a figure that is not finite leaves its cell empty.
 void setNumberOrEmpty(platform::xlsx::Workbook &workbook, int row, int column, double value);
-// The ID of a dish entry as a number; 0 when it is not one.
-int entryId(const model::clsProds &entry);
 
 // One workbook of a menu window command written through the spreadsheet stand-in (started when there is
 // none): the template <stem> is opened, fill() fills it and it is added under `name` and shown. A missing

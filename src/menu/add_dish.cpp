@@ -127,7 +127,7 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &dishName, const Q
                       int variant, qint32 pointOfSale, const QString &selectedNodeText)
 {
     model::MenuModel &menuModel = ctx.menu;
-    menuModel.Rations(variant); // a variant that does not exist fails before anything is read
+    menuModel.variant(variant); // a variant that does not exist fails before anything is read
     data::ConnectionRegistry &reg = ctx.registry;
     const QString table = data::quoteName(baseTable);
     openDishBase(ctx, baseTable);
@@ -253,31 +253,28 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &dishName, const Q
     }
 
     // Everything is known: record the dish.
-    model::colBludo lines;
+    QList<model::DishLine> lines;
+    lines.reserve(qsizetype(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
-        model::clsProds &line = lines.Add().clsProds();
-        line.setKod(rows[i].codeText);
-        line.setFullName(rows[i].fullName);
-        line.setShortName(rows[i].shortName);
-        line.setBrutto(grossShown[i]);
-        line.setNetto(rows[i].net);
-        line.setNameND(dishName);
-        line.setout(outText);
-        line.setID(baseName);
+        model::DishLine line;
+        line.productCode = rows[i].code;
+        line.fullName = rows[i].fullName;
+        line.shortName = rows[i].shortName;
+        line.gross = grossShown[i];
+        line.net = rows[i].net;
+        line.dishName = dishName;
+        line.output = outText;
+        line.baseName = baseName;
         // The cost is priced on the gross mass the line is issued in: for a seasonal product the month's.
-        line.setEn(prices[i] * grossShown[i]);
+        line.cost = prices[i] * grossShown[i];
+        lines.append(std::move(line));
     }
-    const int k = menuModel.compositionIsSingleEmpty() ? 1 : menuModel.appendComposition();
-    menuModel.Composition(k) = std::move(lines);
-    model::clsProds &entry = menuModel.Rations(variant).colBludo().Add().clsProds();
-    entry.setFullName(dishName);
-    entry.setShortName(dishName);
-    entry.setout(outText);
-    entry.setID(QString::number(k));
+    model::DishEntry entry;
+    entry.name = dishName;
+    entry.output = outText;
     if (!dishCode.isNull())
-        entry.setID_Price(dishCode.toString());
-    entry.setSV(0);
-    return k;
+        entry.code = dishCode.toString();
+    return menuModel.addDish(variant, std::move(entry), std::move(lines));
 }
 
 } // namespace menu

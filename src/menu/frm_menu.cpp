@@ -337,7 +337,7 @@ bool frmMenu::recipeKeyDown(QKeyEvent *event)
 void frmMenu::Prepare_Tree_Menu()
 {
     trvMenu->clearNodes();
-    for (const MenuTreeItem &item : variantItems(m_ctx.dialogs, m_ctx.menu.MenuNames))
+    for (const MenuTreeItem &item : variantItems(m_ctx.dialogs, m_ctx.menu.variantNames()))
         trvMenu->add(item.key, item.text, item.image);
     if (trvMenu->nodeCount() > 0)
         trvMenu->setSelectedNode(trvMenu->firstNode());
@@ -469,9 +469,9 @@ void frmMenu::cmdDel_Click()
             Button();
             return;
         }
-        const int variant = GetIDMenuGromName(m_ctx.menu.MenuNames, dish.parent().parent().text());
+        const int variant = m_ctx.menu.variantNumber(dish.parent().parent().text());
         const int id = startup::Key_Last4(dish.key());
-        if (variant < 1 || variant > m_ctx.menu.rationCount() || !removeDish(m_ctx.menu, variant, id)) {
+        if (!m_ctx.menu.removeDish(variant, id)) {
             m_ctx.dialogs.message(QStringLiteral("Не удалось идентифицировать рецептуру"), kMenuTitle,
                                   platform::Icon::Critical, platform::Buttons::Ok);
             Button();
@@ -495,8 +495,8 @@ void frmMenu::Save_Menu()
 {
     guard([this] {
         int withDishes = 0;
-        for (int v = 1; v <= m_ctx.menu.MenuNames.size() && v <= m_ctx.menu.rationCount(); ++v)
-            if (!m_ctx.menu.Rations(v).colBludo().isEmpty())
+        for (const model::MenuVariant &v : m_ctx.menu.variants())
+            if (!v.dishes.isEmpty())
                 ++withDishes;
         int dishes = 0;
         const int stored = menu::Save_Menu(

@@ -180,8 +180,18 @@ void frmMenu::costingOfSelection()
     const WrittenMark before = writtenCount();
     guard([this] {
         const platform::TreeNode s = trvMenu->selectedNode();
-        if (m_commands.costingOfSelection && !s.isNull())
-            m_commands.costingOfSelection(m_ctx, s.key(), menuDate());
+        if (s.isNull())
+            return;
+        if (isSMenu(s.key())) {
+            m_ctx.dialogs.info(QStringLiteral("Просмотр группы недоступен"));
+            return;
+        }
+        if (!m_commands.costingOfSelection)
+            return;
+        if (isMMenu(s.key()))
+            m_commands.costingOfSelection(m_ctx, startup::Key_Last4(s.key()), 0, menuDate());
+        else if (isBl(s.key()))
+            m_commands.costingOfSelection(m_ctx, startup::Key_First4(s.key()), startup::Key_Last4(s.key()), menuDate());
     });
     reportWritten(before);
 }
@@ -190,12 +200,8 @@ void frmMenu::costingOfAll()
 {
     const WrittenMark before = writtenCount();
     guard([this] {
-        if (!m_commands.costingOfAll)
-            return;
-        QStringList keys;
-        for (int i = 1; i <= trvMenu->nodeCount(); ++i)
-            keys << trvMenu->nodeAt(i).key();
-        m_commands.costingOfAll(m_ctx, keys, menuDate());
+        if (m_commands.costingOfAll)
+            m_commands.costingOfAll(m_ctx, menuDate());
     });
     reportWritten(before);
 }
@@ -279,7 +285,7 @@ void frmMenu::reportWritten(WrittenMark before)
 
 bool frmMenu::hasUnsavedMenu() const
 {
-    return m_modified && !m_ctx.menu.compositionIsSingleEmpty();
+    return m_modified && !m_ctx.menu.isEmpty();
 }
 
 void frmMenu::closeEvent(QCloseEvent *event)
@@ -313,10 +319,10 @@ void frmMenu::CorPrice()
     }
     guard([this] {
         const platform::TreeNode selected = trvMenu->selectedNode();
-        if (selected.isNull() || !m_commands.correctPrice)
+        if (selected.isNull() || !isBl(selected.key()) || !m_commands.correctPrice)
             return;
         const QString key = selected.key();
-        if (!m_commands.correctPrice(m_ctx, key))
+        if (!m_commands.correctPrice(m_ctx, startup::Key_First4(key), startup::Key_Last4(key)))
             return;
         m_modified = true;
         Generate_Tree_Menu();

@@ -19,14 +19,14 @@ namespace menu {
 struct MenuCommands {
     // "&Excel" under "&Экспорт меню": the menu exported for the window's date.
     std::function<void(startup::AppContext &, const QDate &menuDate)> exportMenu;
-    // "&Excel" under "&Экспорт калькуляции": the costing cards of the selected node.
-    std::function<void(startup::AppContext &, const QString &selectedKey, const QDate &menuDate)> costingOfSelection;
-    // "&Excel" under "Экспорт &всей калькуляции": the cards of every dish; nodeKeys are the tree's keys in node
-    // order.
-    std::function<void(startup::AppContext &, const QStringList &nodeKeys, const QDate &menuDate)> costingOfAll;
-    // "Корректировка цены", double click and Enter on the tree: true when the dish's markup changed, so that
-    // the tree is rebuilt and the node selected again.
-    std::function<bool(startup::AppContext &, const QString &selectedKey)> correctPrice;
+    // "&Excel" under "&Экспорт калькуляции": the costing card of the selected dish (dishId), or the cards of
+    // every dish of the selected variant (dishId 0).
+    std::function<void(startup::AppContext &, int variant, int dishId, const QDate &menuDate)> costingOfSelection;
+    // "&Excel" under "Экспорт &всей калькуляции": the cards of every dish of the menu.
+    std::function<void(startup::AppContext &, const QDate &menuDate)> costingOfAll;
+    // "Корректировка цены", double click and Enter on a dish of the tree: true when the dish's markup changed,
+    // so that the tree is rebuilt and the dish selected again.
+    std::function<bool(startup::AppContext &, int variant, int dishId)> correctPrice;
     // "Требование на продукты…": the product requirement of variant `variant` (0: the whole menu) for the
     // window's date and point of sale.
     std::function<void(startup::AppContext &, QWidget *parent, int variant, const QDate &menuDate,

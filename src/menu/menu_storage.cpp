@@ -2,7 +2,6 @@
 
 #include "data/connection_registry.h"
 #include "menu/menu_error.h"
-#include "menu/menu_tree.h"
 #include "model/menu_model.h"
 #include "platform/dialogs.h"
 #include "products/product_tables.h"
@@ -92,44 +91,36 @@ void requireFinite(const QString &dish, const QString &product, const QString &w
 }
 
 // The rows of variant v, in ration order and line order; throws MenuError for a value that is not a number.
-std::vector<StoredRow> rowsOfVariant(model::MenuModel &menuModel, int variant)
+std::vector<StoredRow> rowsOfVariant(const model::MenuModel &menuModel, int variant)
 {
     std::vector<StoredRow> rows;
-    for (model::clsBludo &entry : menuModel.Rations(variant).colBludo()) {
-        const model::clsProds &dish = entry.clsProds();
-        const auto id = startup::SettingsStore::toInt(dish.ID());
-        if (!id || *id < 1 || *id > menuModel.compositionCount())
-            throw MenuError(dishFault(dish.FullName(), QStringLiteral("номер"), dish.ID()));
-        model::colBludo &lines = menuModel.Composition(*id);
+    for (const model::DishEntry &dish : menuModel.variant(variant).dishes) {
+        const QList<model::DishLine> &lines = menuModel.lines(dish.id);
         if (lines.isEmpty())
             continue;
-        const auto out = startup::SettingsStore::toDouble(dish.out());
+        const auto out = startup::SettingsStore::toDouble(dish.output);
         if (!out || !std::isfinite(*out))
-            throw MenuError(dishFault(dish.FullName(), QStringLiteral("выход"), dish.out()));
-        for (const model::clsBludo &lineEntry : lines) {
-            const model::clsProds &line = lineEntry.clsProds();
-            const auto code = numberOf(line.Kod());
-            if (!code || *code != std::floor(*code) || std::abs(*code) > 2147483647.0)
-                throw MenuError(dishFault(dish.FullName(), QStringLiteral("код продукта"), line.Kod().toString()));
-            requireFinite(dish.FullName(), line.ShortName(), QStringLiteral("стоимость"), line.En());
-            requireFinite(dish.FullName(), line.ShortName(), QStringLiteral("масса брутто"), line.Brutto());
-            requireFinite(dish.FullName(), line.ShortName(), QStringLiteral("масса нетто"), line.Netto());
-            if (!std::isfinite(dish.SV()))
-                throw MenuError(dishFault(dish.FullName(), QStringLiteral("наценка"),
-                                          startup::SettingsStore::numberText(dish.SV())));
+            throw MenuError(dishFault(dish.name, QStringLiteral("выход"), dish.output));
+        for (const model::DishLine &line : lines) {
+            requireFinite(dish.name, line.shortName, QStringLiteral("стоимость"), line.cost);
+            requireFinite(dish.name, line.shortName, QStringLiteral("масса брутто"), line.gross);
+            requireFinite(dish.name, line.shortName, QStringLiteral("масса нетто"), line.net);
+            if (!std::isfinite(dish.extraMarkup))
+                throw MenuError(dishFault(dish.name, QStringLiteral("наценка"),
+                                          startup::SettingsStore::numberText(dish.extraMarkup)));
             StoredRow row;
-            row.baseName = line.ID();
-            row.dishName = dish.FullName();
+            row.baseName = line.baseName;
+            row.dishName = dish.name;
             // An empty code is written as an empty text, as the column's newer rows hold it.
-            row.dishCode = dish.ID_Price().isNull() ? QStringLiteral("") : dish.ID_Price();
+            row.dishCode = dish.code.isNull() ? QStringLiteral("") : dish.code;
             row.out = *out;
-            row.markup = dish.SV();
-            row.productCode = qint32(*code);
-            row.price = line.En();
-            row.gross = line.Brutto();
-            row.net = line.Netto();
-            row.shortName = line.ShortName();
-            row.fullName = line.FullName();
+            row.markup = dish.extraMarkup;
+            row.productCode = line.productCode;
+            row.price = line.cost;
+            row.gross = line.gross;
+            row.net = line.net;
+            row.shortName = line.shortName;
+            row.fullName = line.fullName;
             rows.push_back(row);
         }
     }
@@ -185,8 +176,8 @@ MenuWriteError notWritable(data::ConnectionRegistry &reg, int connection, const 
 
 StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale, int variant)
 {
-    model::MenuModel &menuModel = ctx.menu;
-    const QString name = menuModel.MenuNames.value(variant - 1);
+    const model::MenuModel &menuModel = ctx.menu;
+    const QString name = menuModel.variantName(variant);
     const std::vector<StoredRow> rows = rowsOfVariant(menuModel, variant);
     const QString table = menuTable(ctx);
     const QString where = QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?");
@@ -271,10 +262,10 @@ int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<q
     const QString dateText = menuDateText(date);
     std::optional<qint32> pointOfSale;
     int stored = 0;
-    model::MenuModel &menuModel = ctx.menu;
-    for (int v = 1; v <= menuModel.MenuNames.size() && v <= menuModel.rationCount(); ++v) {
-        if (menuModel.Rations(v).colBludo().isEmpty()) {
-            ctx.dialogs.message(QStringLiteral("В меню: ") + menuModel.MenuNames[v - 1] + QLatin1Char('\n') +
+    const model::MenuModel &menuModel = ctx.menu;
+    for (int v = 1; v <= menuModel.variantCount(); ++v) {
+        if (menuModel.variant(v).dishes.isEmpty()) {
+            ctx.dialogs.message(QStringLiteral("В меню: ") + menuModel.variantName(v) + QLatin1Char('\n') +
                                     QStringLiteral("нет рецептур"),
                                 kMenuTitle, platform::Icon::Information, platform::Buttons::Ok);
             continue;
@@ -285,7 +276,7 @@ int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<q
             if (SaveMenuToBase(ctx, dateText, *pointOfSale, v) == StoreResult::Stored) {
                 ++stored;
                 if (dishes)
-                    *dishes += menuModel.Rations(v).colBludo().Count();
+                    *dishes += int(menuModel.variant(v).dishes.size());
             }
         } catch (const MenuWriteError &e) {
             // Nothing of this menu can be written: the other variants are not tried.
@@ -297,7 +288,7 @@ int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<q
             // Another copy holds the file: nothing of this variant was written; the next one may still go.
             if (e.number() != data::kDatabaseBusy)
                 throw;
-            ctx.dialogs.message(menuNotStoredText(menuModel.MenuNames[v - 1], e.description()), kMenuTitle,
+            ctx.dialogs.message(menuNotStoredText(menuModel.variantName(v), e.description()), kMenuTitle,
                                 platform::Icon::Critical, platform::Buttons::Ok);
         }
     }
@@ -363,8 +354,8 @@ QStringList MenuReadNames(startup::AppContext &ctx, const QString &dateText, qin
 void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const QString &dateText, qint32 pointOfSale,
                       const QString &variantName, int variant, QStringList *damaged)
 {
-    const int v = variant > 0 ? variant : GetIDMenuGromName(target.MenuNames, variantName);
-    if (v < 1 || v > target.rationCount())
+    const int v = variant > 0 ? variant : target.variantNumber(variantName);
+    if (v < 1 || v > target.variantCount())
         return;
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(products::kCalcConnection);
@@ -378,7 +369,7 @@ void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const 
     struct Dish {
         QString base, name, code;
         double out = 0, markup = 0;
-        std::vector<model::clsProds> lines;
+        QList<model::DishLine> lines;
     };
     std::vector<Dish> dishes;
     QHash<QString, size_t> dishByKey;
@@ -422,41 +413,40 @@ void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const 
             found = dishByKey.insert(key, dishes.size());
             dishes.push_back({base, name, textOf(codeValue), out, markup, {}});
         }
-        model::clsProds line;
+        model::DishLine line;
         const QVariant code = reg.BD_Field(QStringLiteral("KodProd"));
-        line.setKod(code.isNull() ? QVariant(0) : code);
-        line.setFullName(textOf(reg.BD_Field(QStringLiteral("FN"))));
-        line.setShortName(textOf(reg.BD_Field(QStringLiteral("SN"))));
-        line.setBrutto(number(name, QStringLiteral("Brutto"), reg.BD_Field(QStringLiteral("Brutto"))));
-        line.setNetto(number(name, QStringLiteral("Netto"), reg.BD_Field(QStringLiteral("Netto"))));
-        line.setNameND(name);
-        line.setout(startup::SettingsStore::numberText(out));
-        line.setID(base);
-        line.setEn(number(name, QStringLiteral("Price"), reg.BD_Field(QStringLiteral("Price"))));
+        const double codeNumber = number(name, QStringLiteral("KodProd"), code);
+        if (codeNumber != std::floor(codeNumber) || std::abs(codeNumber) > 2147483647.0)
+            throw MenuError(QStringLiteral("Сохраненное меню \"%1\" на %2: в блюде \"%3\" значение KodProd \"%4\" не "
+                                           "является кодом продукта")
+                                .arg(variantName, dateText, name, code.toString()));
+        line.productCode = qint32(codeNumber);
+        line.fullName = textOf(reg.BD_Field(QStringLiteral("FN")));
+        line.shortName = textOf(reg.BD_Field(QStringLiteral("SN")));
+        line.gross = number(name, QStringLiteral("Brutto"), reg.BD_Field(QStringLiteral("Brutto")));
+        line.net = number(name, QStringLiteral("Netto"), reg.BD_Field(QStringLiteral("Netto")));
+        line.dishName = name;
+        line.output = startup::SettingsStore::numberText(out);
+        line.baseName = base;
+        line.cost = number(name, QStringLiteral("Price"), reg.BD_Field(QStringLiteral("Price")));
         if (lineDamaged) {
-            line.setShortName(kDamagedMark + line.ShortName());
-            line.setFullName(kDamagedMark + line.FullName());
+            line.shortName = kDamagedMark + line.shortName;
+            line.fullName = kDamagedMark + line.fullName;
         }
-        dishes[*found].lines.push_back(line);
+        dishes[*found].lines.append(std::move(line));
         reg.BD_MoveNext();
     }
 
-    model::colBludo &ration = target.Rations(v).colBludo();
     for (const QString &base : bases) {
         for (const Dish &d : dishes) {
             if (d.base != base)
                 continue;
-            const int id = target.compositionIsSingleEmpty() ? 1 : target.appendComposition();
-            model::colBludo &composition = target.Composition(id);
-            for (const model::clsProds &line : d.lines)
-                composition.Add().clsProds() = line;
-            model::clsProds &entry = ration.Add().clsProds();
-            entry.setFullName(d.name);
-            entry.setShortName(d.name);
-            entry.setout(startup::SettingsStore::numberText(d.out));
-            entry.setSV(d.markup);
-            entry.setID_Price(d.code);
-            entry.setID(QString::number(id));
+            model::DishEntry entry;
+            entry.name = d.name;
+            entry.output = startup::SettingsStore::numberText(d.out);
+            entry.extraMarkup = d.markup;
+            entry.code = d.code;
+            target.addDish(v, std::move(entry), d.lines);
         }
     }
 }
@@ -477,9 +467,7 @@ std::optional<QDate> loadStoredMenu(startup::AppContext &ctx, const QString &dat
 
     // Built aside, so that a failure part way leaves the menu being composed as it was.
     model::MenuModel loaded;
-    loaded.MenuNames = names;
-    loaded.setRationCount(int(names.size()));
-    loaded.resetComposition();
+    loaded.reset(names);
     // Each name into its own variant: names that differ only in letter case stay apart.
     QStringList damaged;
     for (int i = 0; i < names.size(); ++i) {

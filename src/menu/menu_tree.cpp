@@ -1,6 +1,5 @@
 #include "menu/menu_tree.h"
 
-#include "menu/menu_error.h"
 #include "menu/recipe_tree.h"
 #include "model/menu_model.h"
 #include "startup/keys.h"
@@ -8,21 +7,6 @@
 #include <QLocale>
 
 namespace menu {
-
-namespace {
-
-// A dish entry's identifier; entries are written by this program, so anything else is a damaged menu.
-int dishId(const model::clsProds &entry)
-{
-    bool ok = false;
-    const int k = entry.ID().trimmed().toInt(&ok);
-    if (!ok)
-        throw MenuError(
-            QStringLiteral("Неверный идентификатор блюда \"%1\" в меню: \"%2\"").arg(entry.FullName(), entry.ID()));
-    return k;
-}
-
-} // namespace
 
 QString variantKey(platform::Dialogs &dialogs, int variant)
 {
@@ -47,21 +31,17 @@ QString menuDishText(const QString &name, double salePrice, const QString &out)
            QLatin1Char(']');
 }
 
-MenuTreeItems menuTreeItems(platform::Dialogs &dialogs, model::MenuModel &menuModel)
+MenuTreeItems menuTreeItems(platform::Dialogs &dialogs, const model::MenuModel &menuModel)
 {
     MenuTreeItems result;
-    const int variants = menuModel.rationCount();
-    for (int v = 1; v <= variants; ++v) {
+    for (int v = 1; v <= menuModel.variantCount(); ++v) {
         const QString vKey = variantKey(dialogs, v);
-        const QString vName = v <= menuModel.MenuNames.size() ? menuModel.MenuNames[v - 1] : QString();
-        result.items.append({vKey, QString(), vName, kImageVariant});
+        result.items.append({vKey, QString(), menuModel.variantName(v), kImageVariant});
         QList<std::pair<QString, QString>> groups; // text, key, in order of first occurrence
-        for (const model::clsBludo &dish : menuModel.Rations(v).colBludo()) {
-            const model::clsProds &entry = dish.clsProds();
-            const int k = dishId(entry);
-            QString baseName;
-            if (k >= 1 && k <= menuModel.compositionCount() && !menuModel.Composition(k).isEmpty())
-                baseName = menuModel.Composition(k).Item(1).clsProds().ID();
+        for (const model::DishEntry &entry : menuModel.variant(v).dishes) {
+            const int k = entry.id;
+            const QList<model::DishLine> &lines = menuModel.lines(k);
+            const QString baseName = lines.isEmpty() ? QString() : lines.first().baseName;
             QString gKey;
             for (const auto &g : groups)
                 if (g.first == baseName) {
@@ -73,10 +53,10 @@ MenuTreeItems menuTreeItems(platform::Dialogs &dialogs, model::MenuModel &menuMo
                 groups.append({baseName, gKey});
                 result.items.append({gKey, vKey, baseName, kImageGroup});
             }
-            const double price = model::MenuModel::salePrice(entry.SV(), menuModel.Dish_Cost(k));
             const QString dKey = menuDishKey(dialogs, v, k);
-            result.items.append({dKey, gKey, menuDishText(entry.FullName(), price, entry.out()), kImageDish});
-            if (k == menuModel.compositionCount())
+            result.items.append(
+                {dKey, gKey, menuDishText(entry.name, menuModel.salePrice(entry), entry.output), kImageDish});
+            if (k == menuModel.dishCount())
                 result.newestDishKey = dKey;
         }
     }
@@ -116,14 +96,6 @@ bool ExpandState::ShowExpandByKey(const QString &key) const
     return false;
 }
 
-int GetIDMenuGromName(const QStringList &menuNames, const QString &variantName)
-{
-    for (int v = 0; v < menuNames.size(); ++v)
-        if (menuNames[v].compare(variantName, Qt::CaseInsensitive) == 0)
-            return v + 1;
-    return -1;
-}
-
 int targetVariant(const QString &key, const QString &parentKey, const QString &grandparentKey)
 {
     if (isMMenu(key))
@@ -133,36 +105,6 @@ int targetVariant(const QString &key, const QString &parentKey, const QString &g
     if (isBl(key))
         return startup::Key_Last4(grandparentKey);
     return 0;
-}
-
-bool removeDish(model::MenuModel &menuModel, int variant, int dish)
-{
-    model::colBludo &ration = menuModel.Rations(variant).colBludo();
-    int position = 0;
-    for (int i = 1; i <= ration.Count(); ++i)
-        if (dishId(ration.Item(i).clsProds()) == dish) {
-            position = i;
-            break;
-        }
-    if (position == 0)
-        return false;
-
-    ration.Remove(position);
-    const int last = menuModel.compositionCount();
-    if (dish == last && dish == 1) {
-        menuModel.resetComposition();
-    } else if (dish == last) {
-        menuModel.resizeComposition(last - 1);
-    } else {
-        menuModel.removeComposition(dish);
-        for (int v = 1; v <= menuModel.rationCount(); ++v)
-            for (model::clsBludo &entry : menuModel.Rations(v).colBludo()) {
-                const int k = dishId(entry.clsProds());
-                if (k > dish)
-                    entry.clsProds().setID(QString::number(k - 1));
-            }
-    }
-    return true;
 }
 
 } // namespace menu

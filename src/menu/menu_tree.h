@@ -39,7 +39,7 @@ struct MenuTreeItems {
 
 // The nodes of the menu tree for the model: variants, their dish-base groups in order of first
 // occurrence, and the dishes in ration order with their sale prices.
-MenuTreeItems menuTreeItems(platform::Dialogs &dialogs, model::MenuModel &menuModel);
+MenuTreeItems menuTreeItems(platform::Dialogs &dialogs, const model::MenuModel &menuModel);
 
 // The variant nodes as the tree is set up when the window opens: no image.
 QList<MenuTreeItem> variantItems(platform::Dialogs &dialogs, const QStringList &menuNames);
@@ -58,15 +58,8 @@ private:
     std::vector<std::pair<QString, QString>> m_pairs; // key, "True" / "False"
 };
 
-// The variant number whose name equals variantName without regard to letter case; -1 when none.
-int GetIDMenuGromName(const QStringList &menuNames, const QString &variantName);
-
 // The variant under which a menu-tree node stands, from the keys of the node, its parent and its
 // grandparent; 0 when the node is none of variant, group or dish.
 int targetVariant(const QString &key, const QString &parentKey, const QString &grandparentKey);
-
-// Removes the dish with identifier dish from ration variant and closes the identifiers up.
-// False when the ration holds no such dish (nothing changes).
-bool removeDish(model::MenuModel &menuModel, int variant, int dish);
 
 } // namespace menu

@@ -1,105 +1,117 @@
 #include "model/menu_model.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace model {
 
-MenuModel::MenuModel() { resetComposition(); }
-
-MenuModel::MenuModel(const MenuModel &other) : MenuNames(other.MenuNames)
+void MenuModel::reset(const QStringList &variantNames)
 {
-    for (const auto &r : other.m_rations)
-        m_rations.push_back(std::make_unique<colRation>(*r));
-    for (const auto &c : other.m_composition)
-        m_composition.push_back(c ? std::make_unique<colBludo>(*c) : nullptr);
+    m_variants.clear();
+    for (const QString &name : variantNames)
+        m_variants.append({name, {}});
+    m_lines.clear();
 }
 
-MenuModel &MenuModel::operator=(const MenuModel &other)
+MenuVariant &MenuModel::variant(int number)
 {
-    if (this != &other) {
-        MenuModel copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
+    if (number < 1 || number > variantCount())
+        throw ModelError(
+            QStringLiteral("Нет варианта меню с номером %1 (вариантов: %2)").arg(number).arg(variantCount()));
+    return m_variants[number - 1];
 }
 
-void MenuModel::reset(const QStringList &variants)
+const MenuVariant &MenuModel::variant(int number) const
 {
-    MenuNames = variants;
-    setRationCount(int(variants.size()));
-    resetComposition();
+    return const_cast<MenuModel *>(this)->variant(number);
 }
 
-colRation &MenuModel::Rations(int variant)
+QStringList MenuModel::variantNames() const
 {
-    if (variant < 1 || variant > rationCount())
-        throw CollectionError(
-            QStringLiteral("Нет варианта меню с номером %1 (вариантов: %2)").arg(variant).arg(rationCount()));
-    return *m_rations[size_t(variant - 1)];
+    QStringList names;
+    names.reserve(m_variants.size());
+    for (const MenuVariant &v : m_variants)
+        names.append(v.name);
+    return names;
 }
 
-const colRation &MenuModel::Rations(int variant) const { return const_cast<MenuModel *>(this)->Rations(variant); }
-
-void MenuModel::setRationCount(int count)
+QString MenuModel::variantName(int number) const
 {
-    m_rations.clear();
-    for (int i = 0; i < count; ++i)
-        m_rations.push_back(std::make_unique<colRation>());
+    return number >= 1 && number <= variantCount() ? m_variants[number - 1].name : QString();
 }
 
-void MenuModel::checkComposition(int n) const
+int MenuModel::variantNumber(const QString &name) const
 {
-    if (n < 1 || n > compositionCount())
-        throw CollectionError(QStringLiteral("Нет блюда с номером %1 (блюд: %2)").arg(n).arg(compositionCount()));
+    for (int v = 0; v < variantCount(); ++v)
+        if (m_variants[v].name.compare(name, Qt::CaseInsensitive) == 0)
+            return v + 1;
+    return -1;
 }
 
-colBludo &MenuModel::Composition(int n)
+const QList<DishLine> &MenuModel::lines(int id) const
 {
-    checkComposition(n);
-    auto &slot = m_composition[size_t(n - 1)];
-    if (!slot)
-        slot = std::make_unique<colBludo>();
-    return *slot;
+    static const QList<DishLine> none;
+    return id >= 1 && id <= dishCount() ? m_lines[id - 1] : none;
 }
 
-bool MenuModel::compositionCreated(int n) const
+QList<DishLine> &MenuModel::editableLines(int id)
 {
-    return n >= 1 && n <= compositionCount() && m_composition[size_t(n - 1)] != nullptr;
+    if (id < 1 || id > dishCount())
+        throw ModelError(QStringLiteral("Нет блюда с номером %1 (блюд: %2)").arg(id).arg(dishCount()));
+    return m_lines[id - 1];
 }
 
-int MenuModel::appendComposition()
+DishEntry *MenuModel::dish(int variant, int id)
 {
-    m_composition.push_back(std::make_unique<colBludo>());
-    return compositionCount();
+    if (variant < 1 || variant > variantCount())
+        return nullptr;
+    for (DishEntry &d : m_variants[variant - 1].dishes)
+        if (d.id == id)
+            return &d;
+    return nullptr;
 }
 
-void MenuModel::resizeComposition(int size) { m_composition.resize(size_t(std::max(size, 0))); }
-
-void MenuModel::removeComposition(int n)
+const DishEntry *MenuModel::dish(int variant, int id) const
 {
-    checkComposition(n);
-    m_composition.erase(m_composition.begin() + (n - 1));
+    return const_cast<MenuModel *>(this)->dish(variant, id);
 }
 
-void MenuModel::resetComposition()
+int MenuModel::addDish(int variant, DishEntry entry, QList<DishLine> lines)
 {
-    m_composition.clear();
-    m_composition.push_back(std::make_unique<colBludo>());
+    MenuVariant &v = this->variant(variant);
+    entry.id = dishCount() + 1;
+    m_lines.append(std::move(lines));
+    v.dishes.append(std::move(entry));
+    return dishCount();
 }
 
-bool MenuModel::compositionIsSingleEmpty() const
+bool MenuModel::removeDish(int variant, int id)
 {
-    return m_composition.size() == 1 && (!m_composition.front() || m_composition.front()->isEmpty());
+    if (variant < 1 || variant > variantCount())
+        return false;
+    QList<DishEntry> &dishes = m_variants[variant - 1].dishes;
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < dishes.size(); ++i)
+        if (dishes[i].id == id) {
+            at = i;
+            break;
+        }
+    if (at < 0)
+        return false;
+    dishes.removeAt(at);
+    if (id >= 1 && id <= dishCount())
+        m_lines.removeAt(id - 1);
+    for (MenuVariant &v : m_variants)
+        for (DishEntry &d : v.dishes)
+            if (d.id > id)
+                --d.id;
+    return true;
 }
 
-double MenuModel::Dish_Cost(int n)
+double MenuModel::dishCost(int id) const
 {
-    // Identifiers come from entry texts; one that names no slot has no lines and so costs nothing.
-    if (n < 1 || n > compositionCount())
-        return 0;
     double sum = 0;
-    for (const clsBludo &line : Composition(n))
-        sum += line.clsProds().En();
+    for (const DishLine &line : lines(id))
+        sum += line.cost;
     return sum;
 }
 

@@ -125,7 +125,7 @@ private slots:
     {
         f->exec(1, QStringLiteral("UPDATE dt102 SET Price = Price * 2 WHERE KodProd = 3"));
         loadInFixture();
-        const double storedBorsch = model::MenuModel::salePrice(0, f->ctx.menu.Dish_Cost(1));
+        const double storedBorsch = model::MenuModel::salePrice(0, f->ctx.menu.dishCost(1));
         const costing::MenuRecost expected = costing::recostMenu(f->ctx, f->ctx.menu, 1);
         QCOMPARE(int(expected.dishes.size()), 4);
 
@@ -154,7 +154,7 @@ private slots:
         QVERIFY(std::abs(borsch.cell(sale, 12).number - expected.dishes.at(0).newPrice) < 1e-9);
 
         loadInFixture(); // the stored rows keep their costs
-        QCOMPARE(model::MenuModel::salePrice(0, f->ctx.menu.Dish_Cost(1)), storedBorsch);
+        QCOMPARE(model::MenuModel::salePrice(0, f->ctx.menu.dishCost(1)), storedBorsch);
     }
 
     // No price changed since the menu was stored: the stored menu re-costs to what it cost when it was composed,
@@ -178,7 +178,7 @@ private slots:
         double total = 0;
         // A stored menu loads grouped by dish base: Борщ and Чай (soups) before the cutlets.
         for (int id : {1, 3, 2, 4}) {
-            const double price = f->ctx.menu.Dish_Cost(id);
+            const double price = f->ctx.menu.dishCost(id);
             total += price;
             const QString shown = costing::formatFixed2(price);
             expected << QStringLiteral("%1 (%2): было %3, стало %3, 0,00 %")

@@ -93,30 +93,28 @@ private slots:
         t.ctx.menu.reset(kVariants);
         int dishes = 0;
         for (int v = 1; v <= kVariants.size(); ++v) {
-            for (const model::clsBludo &entry : loaded.Rations(v).colBludo()) {
-                const model::clsProds &dish = entry.clsProds();
-                const model::colBludo &lines = loaded.Composition(dish.ID().toInt());
+            for (const model::DishEntry &dish : loaded.variant(v).dishes) {
+                const QList<model::DishLine> &lines = loaded.lines(dish.id);
                 QVERIFY(!lines.isEmpty());
-                const QString table = tables.value(lines.Item(1).clsProds().ID());
-                QVERIFY2(!table.isEmpty(), qPrintable(lines.Item(1).clsProds().ID()));
-                const int k = menu::Add_Bludo_To_Menu(t.ctx, dish.FullName(), table, 0, v, 1);
+                const QString table = tables.value(lines.first().baseName);
+                QVERIFY2(!table.isEmpty(), qPrintable(lines.first().baseName));
+                const int k = menu::Add_Bludo_To_Menu(t.ctx, dish.name, table, 0, v, 1);
                 QVERIFY2(k > 0, qPrintable(t.dialogs.texts().join(QLatin1Char('|'))));
-                const model::colBludo &fresh = t.ctx.menu.Composition(k);
-                QCOMPARE(fresh.Count(), lines.Count());
-                for (int i = 1; i <= lines.Count(); ++i) {
-                    const model::clsProds &a = lines.Item(i).clsProds();
-                    const model::clsProds &b = fresh.Item(i).clsProds();
-                    const QByteArray where = (dish.FullName() + QStringLiteral(", строка %1").arg(i)).toUtf8();
-                    QVERIFY2(a.Kod().toInt() == b.Kod().toInt(), where);
-                    QVERIFY2(a.Brutto() == b.Brutto() && a.Netto() == b.Netto(), where);
-                    QVERIFY2(a.En() == b.En(),
-                             where + QByteArray::number(a.En(), 'g', 17) + " / " + QByteArray::number(b.En(), 'g', 17));
-                    QVERIFY2(a.ShortName() == b.ShortName() && a.FullName() == b.FullName(), where);
+                const QList<model::DishLine> &fresh = t.ctx.menu.lines(k);
+                QCOMPARE(fresh.size(), lines.size());
+                for (qsizetype i = 0; i < lines.size(); ++i) {
+                    const model::DishLine &a = lines[i];
+                    const model::DishLine &b = fresh[i];
+                    const QByteArray where = (dish.name + QStringLiteral(", строка %1").arg(i + 1)).toUtf8();
+                    QVERIFY2(a.productCode == b.productCode, where);
+                    QVERIFY2(a.gross == b.gross && a.net == b.net, where);
+                    QVERIFY2(a.cost == b.cost,
+                             where + QByteArray::number(a.cost, 'g', 17) + " / " + QByteArray::number(b.cost, 'g', 17));
+                    QVERIFY2(a.shortName == b.shortName && a.fullName == b.fullName, where);
                 }
-                const model::clsProds &freshDish =
-                    t.ctx.menu.Rations(v).colBludo().Item(t.ctx.menu.Rations(v).colBludo().Count()).clsProds();
-                QCOMPARE(freshDish.out(), dish.out());
-                QCOMPARE(freshDish.ID_Price(), dish.ID_Price());
+                const model::DishEntry &freshDish = t.ctx.menu.variant(v).dishes.last();
+                QCOMPARE(freshDish.output, dish.output);
+                QCOMPARE(freshDish.code, dish.code);
                 ++dishes;
             }
         }

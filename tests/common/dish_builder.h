@@ -1,22 +1,21 @@
 #pragma once
-// Dishes put into the menu being composed by hand, the way adding them from a dish base does: a
-// composition slot holding the dish's product lines and an entry in a variant's list naming that slot.
+// Dishes put into the menu being composed by hand, the way adding them from a dish base does: the dish's
+// product lines and its entry in a variant, under the next dish identifier.
 #include "model/menu_model.h"
 
 #include <QList>
 #include <QString>
-#include <QVariant>
 
 namespace testing {
 
 // One product line of a dish.
-struct DishLine {
-    QVariant kod; // the product's code; null when the test needs none
+struct ProductLine {
+    qint32 code = 0; // the product's code; 0 when the test needs none
     QString fullName;
     QString shortName;
-    double brutto = 0; // gross weight for one portion
-    double netto = 0;  // net weight for one portion
-    double en = 0;     // the line's cost for one portion
+    double gross = 0; // gross mass for one portion
+    double net = 0;   // net mass for one portion
+    double cost = 0;  // the line's cost for one portion
 };
 
 // The dish's entry in the menu.
@@ -24,35 +23,33 @@ struct MenuDish {
     QString name;
     QString base; // the dish base's name, kept on every line
     QString out = QStringLiteral("250");
-    double sv = 0; // the sale price corrected by hand; 0: none
-    QString code;  // the price code (ID_Price)
+    double extraMarkup = 0; // the sale price corrected by hand; 0: none
+    QString code;           // the dish code
 };
 
-// Adds the dish to the variant (1-based) with its lines; returns its composition slot.
-inline int addDish(model::MenuModel &m, int variant, const MenuDish &dish, const QList<DishLine> &lines)
+// Adds the dish to the variant (1-based) with its lines; returns its identifier.
+inline int addDish(model::MenuModel &m, int variant, const MenuDish &dish, const QList<ProductLine> &lines)
 {
-    const int id = m.compositionIsSingleEmpty() ? 1 : m.appendComposition();
-    model::colBludo &composition = m.Composition(id);
-    for (const DishLine &l : lines) {
-        model::clsProds &p = composition.Add().clsProds();
-        p.setKod(l.kod);
-        p.setFullName(l.fullName);
-        p.setShortName(l.shortName);
-        p.setBrutto(l.brutto);
-        p.setNetto(l.netto);
-        p.setNameND(dish.name);
-        p.setout(dish.out);
-        p.setID(dish.base);
-        p.setEn(l.en);
+    QList<model::DishLine> dishLines;
+    for (const ProductLine &l : lines) {
+        model::DishLine line;
+        line.productCode = l.code;
+        line.fullName = l.fullName;
+        line.shortName = l.shortName;
+        line.gross = l.gross;
+        line.net = l.net;
+        line.dishName = dish.name;
+        line.output = dish.out;
+        line.baseName = dish.base;
+        line.cost = l.cost;
+        dishLines.append(line);
     }
-    model::clsProds &entry = m.Rations(variant).colBludo().Add().clsProds();
-    entry.setFullName(dish.name);
-    entry.setShortName(dish.name);
-    entry.setout(dish.out);
-    entry.setID(QString::number(id));
-    entry.setID_Price(dish.code);
-    entry.setSV(dish.sv);
-    return id;
+    model::DishEntry entry;
+    entry.name = dish.name;
+    entry.output = dish.out;
+    entry.code = dish.code;
+    entry.extraMarkup = dish.extraMarkup;
+    return m.addDish(variant, entry, dishLines);
 }
 
 } // namespace testing

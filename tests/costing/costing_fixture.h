@@ -66,9 +66,9 @@ public:
                 const QString &code = QString(), const QString &base = kSbornik,
                 const QString &out = QStringLiteral("250"))
     {
-        QList<testing::DishLine> products;
+        QList<testing::ProductLine> products;
         for (const Line &l : lines)
-            products.append({QVariant(), l.name, l.name, l.brutto, l.brutto, l.en});
+            products.append({0, l.name, l.name, l.brutto, l.brutto, l.en});
         return testing::addDish(ctx.menu, variant, {name, base, out, sv, code}, products);
     }
 

@@ -268,7 +268,7 @@ private slots:
         f.setCalc(QStringLiteral("lFSTr"), QStringLiteral("седьмая"));
         f.addBorsch(1);
         f.addBorsch(1);
-        QCOMPARE(Calc_Prev(f.ctx, QStringLiteral("mmn0001"), kDate), 2);
+        QCOMPARE(Calc_Prev(f.ctx, 1, 0, kDate), 2);
         QCOMPARE(f.dialogs.boxes.size(), 2);
         QCOMPARE(f.dialogs.boxes[0].text, QStringLiteral("Неверное значение настройки Calc\\dKoefNorm: \"два\"\n"
                                                          "Используется значение по умолчанию: 1"));
@@ -289,7 +289,7 @@ private slots:
         f.setCalc(QStringLiteral("lCodeReCalc"), QStringLiteral("4"));
         f.addBorsch(1);
         f.addBorsch(1);
-        QCOMPARE(Calc_Prev(f.ctx, QStringLiteral("mmn0001"), kDate), 2);
+        QCOMPARE(Calc_Prev(f.ctx, 1, 0, kDate), 2);
         QCOMPARE(f.dialogs.boxes.size(), 1);
         QVERIFY(f.dialogs.boxes[0].text.contains(QStringLiteral("с кодом 4")));
         const Workbook wb = f.writtenWorkbook(1);
@@ -386,7 +386,7 @@ private slots:
         f.setSetting(QStringLiteral("Documents"), QStringLiteral("Dir_Output"), blocker + QStringLiteral("/out"));
         f.addBorsch(1);
         f.addDish(1, QStringLiteral("Каша"), {{QStringLiteral("Крупа"), 0.06, 3}});
-        QCOMPARE(Calc_Prev(f.ctx, QStringLiteral("mmn0001"), kDate), 0);
+        QCOMPARE(Calc_Prev(f.ctx, 1, 0, kDate), 0);
         QCOMPARE(f.dialogs.boxes.size(), 2);
         QVERIFY(f.dialogs.boxes[0].text.contains(QStringLiteral("Калькуляция Борщ 22.12.2026.xlsx")));
         QVERIFY(f.dialogs.boxes[1].text.contains(QStringLiteral("Калькуляция Каша 22.12.2026.xlsx")));
@@ -400,7 +400,7 @@ private slots:
         f.addBorsch(1, 0, QStringLiteral("11"));
         f.addDish(2, QStringLiteral("Каша"), {{QStringLiteral("Крупа"), 0.06, 3}}, 0, QStringLiteral("22"));
         f.addDish(1, QStringLiteral("Чай"), {{QStringLiteral("Чай"), 0.002, 1}}, 0, QStringLiteral("33"));
-        QCOMPARE(Calc_Prev(f.ctx, QStringLiteral("blu00010003"), kDate), 1);
+        QCOMPARE(Calc_Prev(f.ctx, 1, 3, kDate), 1);
         const Workbook wb = f.writtenWorkbook(0);
         QCOMPARE(text(wb, "F4"), QStringLiteral("Чай"));
         QCOMPARE(text(wb, "M4"), QStringLiteral("33"));
@@ -413,7 +413,7 @@ private slots:
         f.addBorsch(1, 0, QStringLiteral("11"));
         f.addDish(2, QStringLiteral("Каша"), {{QStringLiteral("Крупа"), 0.06, 3}}, 0, QStringLiteral("22"));
         f.addDish(1, QStringLiteral("Чай"), {{QStringLiteral("Чай"), 0.002, 1}}, 5, QStringLiteral("33"));
-        QCOMPARE(Calc_Prev(f.ctx, QStringLiteral("mmn0001"), kDate), 2);
+        QCOMPARE(Calc_Prev(f.ctx, 1, 0, kDate), 2);
         QCOMPARE(text(f.writtenWorkbook(0), "F4"), QStringLiteral("Борщ"));
         QCOMPARE(text(f.writtenWorkbook(0), "M4"), QStringLiteral("11"));
         QCOMPARE(text(f.writtenWorkbook(1), "F4"), QStringLiteral("Чай"));
@@ -427,44 +427,38 @@ private slots:
         Fixture f;
         f.addBorsch(1);
         QVERIFY(!f.ctx.excel);
-        QCOMPARE(Calc_Prev(f.ctx, QStringLiteral("mmn0002"), kDate), 0);
+        QCOMPARE(Calc_Prev(f.ctx, 2, 0, kDate), 0);
         QVERIFY(f.ctx.excel);
         QVERIFY(f.dialogs.boxes.isEmpty());
         QVERIFY(f.written().isEmpty());
     }
 
-    void groupAndOtherNodes_data()
+    // A dish or variant the menu does not have: no card; only a dish that is not there is reported.
+    void unknownDishesAndVariants_data()
     {
-        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<int>("dish");
         QTest::addColumn<QString>("message");
-        QTest::newRow("group") << "smn00010001"
-                               << "Просмотр группы недоступен";
-        QTest::newRow("product") << "pro00010001"
-                                 << "";
-        QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("broken dish key") << "bluxx"
-                                         << "";
-        QTest::newRow("unknown dish") << "blu00010009"
-                                      << errReport(QStringLiteral("Рецептура не обнаружена в массиве!"));
+        QTest::newRow("no such variant") << 3 << 0 << "";
+        QTest::newRow("variant 0") << 0 << 0 << "";
+        QTest::newRow("unknown dish") << 1 << 9 << errReport(QStringLiteral("Рецептура не обнаружена в массиве!"));
+        QTest::newRow("dish of another variant")
+            << 2 << 1 << errReport(QStringLiteral("Рецептура не обнаружена в массиве!"));
     }
-    void groupAndOtherNodes()
+    void unknownDishesAndVariants()
     {
-        QFETCH(QString, key);
+        QFETCH(int, variant);
+        QFETCH(int, dish);
         QFETCH(QString, message);
         Fixture f;
         f.addBorsch(1);
-        QCOMPARE(Calc_Prev(f.ctx, key, kDate), 0);
+        QCOMPARE(Calc_Prev(f.ctx, variant, dish, kDate), 0);
         QVERIFY(f.written().isEmpty());
         if (message.isEmpty()) {
             QVERIFY(f.dialogs.boxes.isEmpty());
         } else {
             QCOMPARE(f.dialogs.boxes.size(), 1);
             QCOMPARE(f.dialogs.boxes[0].text, message);
-            if (key.startsWith(QLatin1String("smn"))) {
-                QCOMPARE(f.dialogs.boxes[0].icon, platform::Icon::None);
-                QCOMPARE(f.dialogs.boxes[0].title, QStringLiteral("Калькуляция"));
-            }
         }
     }
 
@@ -476,8 +470,6 @@ private slots:
         f.addDish(1, QStringLiteral("Каша"), {{QStringLiteral("Крупа"), 0.06, 3}}, 0, QStringLiteral("22"));
         f.addDish(1, QStringLiteral("Чай"), {{QStringLiteral("Чай"), 0.002, 1}}, 0, QStringLiteral("33"),
                   costingtest::kDiet);
-        QCOMPARE(dishNodeKeys(f.ctx), (QStringList{QStringLiteral("blu00010002"), QStringLiteral("blu00010003"),
-                                                   QStringLiteral("blu00020001")}));
         QCOMPARE(Calc_Prev_All(f.ctx, kDate), 3);
         const QStringList names{QStringLiteral("Каша"), QStringLiteral("Чай"), QStringLiteral("Борщ")};
         for (int i = 0; i < 3; ++i) {
@@ -485,13 +477,6 @@ private slots:
             QCOMPARE(text(wb, "F4"), names[i]);
             QCOMPARE(wb.cell("M4").type, CellType::Empty);
         }
-        // Keys handed over by the tree: only dish nodes make cards.
-        f.dialogs.clear();
-        QCOMPARE(Calc_Prev_All(
-                     f.ctx, {QStringLiteral("mmn0001"), QStringLiteral("smn00010001"), QStringLiteral("blu00010003")},
-                     kDate),
-                 1);
-        QCOMPARE(text(f.writtenWorkbook(0), "F4"), QStringLiteral("Чай"));
     }
 
     // A card converted by LibreOffice Calc: the file opens and shows the figures where they belong.

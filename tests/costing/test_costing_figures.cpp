@@ -2,7 +2,7 @@
 #include "costing/costing_figures.h"
 #include "costing_fixture.h"
 #include "data/connection_registry.h"
-#include "model/collections.h"
+#include "model/menu_model.h"
 #include "test_runner.h"
 
 #include <QTest>
@@ -19,7 +19,7 @@ class CostingFiguresTest : public QObject {
     {
         const CostingParamsReading params = readCostingParams(f.ctx.settings);
         const UnitRecalc unit = lookupUnitRecalc(f.ctx, params.params);
-        return computeCostingFigures(f.ctx.menu.Composition(id), params.params, unit, costingtest::kDate, sv, code);
+        return computeCostingFigures(f.ctx.menu.lines(id), params.params, unit, costingtest::kDate, sv, code);
     }
 
 private slots:
@@ -204,7 +204,7 @@ private slots:
         const UnitRecalc unit = lookupUnitRecalc(f.ctx, params.params);
         QCOMPARE(int(unit.kind), kind);
         const CostingFigures c =
-            computeCostingFigures(f.ctx.menu.Composition(id), params.params, unit, costingtest::kDate, 0, QString());
+            computeCostingFigures(f.ctx.menu.lines(id), params.params, unit, costingtest::kDate, 0, QString());
         for (const CostingLine &line : c.lines) {
             QVERIFY(std::isfinite(line.norm));
             QVERIFY(std::isfinite(line.sum100));

@@ -166,9 +166,9 @@ private slots:
         QVERIFY(d.applied());
         QVERIFY(!d.applyAction()->isEnabled());
         QVERIFY(!d.applyButton()->isEnabled());
-        QCOMPARE(f.ctx.menu.Dish_Cost(1), 0.05 * 93.75 + 0.0495 * 20);
+        QCOMPARE(f.ctx.menu.dishCost(1), 0.05 * 93.75 + 0.0495 * 20);
         d.applyAction()->trigger(); // a disabled action does nothing
-        QCOMPARE(f.ctx.menu.Dish_Cost(1), 0.05 * 93.75 + 0.0495 * 20);
+        QCOMPARE(f.ctx.menu.dishCost(1), 0.05 * 93.75 + 0.0495 * 20);
         d.excelAction()->trigger();
         QCOMPARE(d.writtenFiles().size(), 1);
         QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.texts().join(u'|')));

@@ -107,7 +107,7 @@ private slots:
         add(QStringLiteral("bbl00010002"), QStringLiteral("Котлеты рубленые из говядины"), QStringLiteral("mmn0001"));
         add(QStringLiteral("bbl00010001"), QStringLiteral("Щи из свежей капусты"), QStringLiteral("mmn0002"));
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
-        QCOMPARE(f->ctx.menu.compositionCount(), 3);
+        QCOMPARE(f->ctx.menu.dishCount(), 3);
     }
     void cleanup()
     {
@@ -248,19 +248,19 @@ private slots:
             const TreeNode base = trvBl()->node(baseKey);
             trvBl()->setSelectedNode(base);
             for (int i = 0; i < base.childCount(); ++i) {
-                const int before = f->ctx.menu.compositionCount(); // the menu already holds dishes
+                const int before = f->ctx.menu.dishCount(); // the menu already holds dishes
                 trvBl()->setSelectedNode(base.child(i));
                 trvMenu()->setSelectedNode(
                     trvMenu()->node(variant == 1 ? QStringLiteral("mmn0001") : QStringLiteral("mmn0002")));
                 w->cmdAdd_Click();
-                if (f->ctx.menu.compositionCount() == before)
+                if (f->ctx.menu.dishCount() == before)
                     refused << menu::dishNameOfText(base.child(i).text());
                 variant = 3 - variant;
             }
         }
         QCOMPARE(refused, QStringList{QStringLiteral("Морс клюквенный")});
         QCOMPARE(f->dialogs.texts(), QStringList{QStringLiteral("В блюде нет продуктов!\nДобавление невозможно")});
-        const int dishes = f->ctx.menu.compositionCount();
+        const int dishes = f->ctx.menu.dishCount();
         QCOMPARE(dishes, 3 + 31);
 
         f->dialogs.clear();
@@ -280,7 +280,7 @@ private slots:
         for (int v = 1; v <= 2; ++v) {
             const Workbook wb = f->writtenWorkbook(v - 1);
             const int rows =
-                int(f->ctx.menu.Rations(v).colBludo().Count()) + int(costing::menuGroups(f->ctx.menu, v).size());
+                int(f->ctx.menu.variant(v).dishes.size()) + int(costing::menuGroups(f->ctx.menu, v).size());
             QVERIFY(!wb.cell(10 + rows - 1, 2).text.isEmpty());
             QCOMPARE(wb.cell(10 + rows, 2).type, CellType::Empty);
         }
@@ -344,7 +344,7 @@ private slots:
                                 QStringLiteral("Щи из свежей капусты")};
         const QStringList keys{QStringLiteral("blu00010001"), QStringLiteral("blu00010002"),
                                QStringLiteral("blu00020003")};
-        const QList<int> lines{9, int(f->ctx.menu.Composition(2).Count()), int(f->ctx.menu.Composition(3).Count())};
+        const QList<int> lines{9, int(f->ctx.menu.lines(2).size()), int(f->ctx.menu.lines(3).size())};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(QFileInfo(f->written()[i]).fileName(),
                      QStringLiteral("Калькуляция %1 10.03.2024.xlsx").arg(names[i]));

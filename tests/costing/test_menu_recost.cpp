@@ -39,7 +39,7 @@ QStringList menuRows(KitchenFixture &f)
 void storeAndLoad(KitchenFixture &f)
 {
     QVERIFY(f.addBoth());
-    f.ctx.menu.Rations(1).colBludo().Item(2).clsProds().setSV(10); // Рагу sold at 10 % extra
+    f.ctx.menu.variant(1).dishes[1].extraMarkup = 10; // Рагу sold at 10 % extra
     QCOMPARE(menu::SaveMenuToBase(f.ctx, QStringLiteral("22.12.2026"), 1, 1), menu::StoreResult::Stored);
     f.ctx.menu.reset(f.ctx.menuVariants);
     QStringList names;
@@ -85,12 +85,12 @@ private slots:
         QVERIFY(r.missingPrices());
 
         // Re-costing changes nothing by itself.
-        QCOMPARE(f.ctx.menu.Dish_Cost(1), 4.542);
+        QCOMPARE(f.ctx.menu.dishCost(1), 4.542);
         QCOMPARE(menuRows(f), stored);
 
         // «Применить»: the model takes the new costs; the tree and the card show them; the table is as stored.
         QCOMPARE(applyRecost(f.ctx.menu, r), 2);
-        QCOMPARE(f.ctx.menu.Dish_Cost(1), soup.newCost);
+        QCOMPARE(f.ctx.menu.dishCost(1), soup.newCost);
         const menu::MenuTreeItems tree = menu::menuTreeItems(f.ctx.dialogs, f.ctx.menu);
         QStringList texts;
         for (const menu::MenuTreeItem &item : tree.items)

@@ -16,9 +16,9 @@ using costingtest::kDate;
 class PriceCorrectionTest : public QObject {
     Q_OBJECT
 
-    static model::clsProds &entry(Fixture &f, int variant, int position)
+    static model::DishEntry &entry(Fixture &f, int variant, int position)
     {
-        return f.ctx.menu.Rations(variant).colBludo().Item(position).clsProds();
+        return f.ctx.menu.variant(variant).dishes[position - 1];
     }
 
 private slots:
@@ -29,20 +29,20 @@ private slots:
         f.addDish(1, QStringLiteral("Чай"), {{QStringLiteral("Чай"), 0.002, 1}});
         const int id = f.addBorsch(1);
         f.dialogs.inputs.enqueue(QStringLiteral("45"));
-        QCOMPARE(CorPrice(f.ctx, QStringLiteral("blu00010002")), CorrectionResult::Changed);
+        QCOMPARE(CorPrice(f.ctx, 1, 2), CorrectionResult::Changed);
         QCOMPARE(f.dialogs.boxes.size(), 1);
         const auto &box = f.dialogs.boxes[0];
         QCOMPARE(box.kind, platform::RecordingDialogs::Box::Input);
         QCOMPARE(box.text, QStringLiteral("Введите стоимость готового изделия:"));
         QCOMPARE(box.title, QStringLiteral("Корректировка цены"));
         QCOMPARE(box.defaultText, QStringLiteral("40,00"));
-        QCOMPARE(entry(f, 1, 2).SV(), 12.5);
-        QCOMPARE(entry(f, 1, 1).SV(), 0.0);
+        QCOMPARE(entry(f, 1, 2).extraMarkup, 12.5);
+        QCOMPARE(entry(f, 1, 1).extraMarkup, 0.0);
 
-        QCOMPARE(formatFixed2(model::MenuModel::salePrice(entry(f, 1, 2).SV(), f.ctx.menu.Dish_Cost(id))),
+        QCOMPARE(formatFixed2(model::MenuModel::salePrice(entry(f, 1, 2).extraMarkup, f.ctx.menu.dishCost(id))),
                  QStringLiteral("45,00"));
         f.dialogs.clear();
-        QCOMPARE(Calc_Prev(f.ctx, QStringLiteral("blu00010002"), kDate), 1);
+        QCOMPARE(Calc_Prev(f.ctx, 1, 2, kDate), 1);
         const platform::xlsx::Workbook card = f.writtenWorkbook(0);
         QCOMPARE(card.cell("A12").text, QStringLiteral("Наценка (12,5%):"));
         QCOMPARE(card.cell("L12").number, 500.0);
@@ -100,9 +100,9 @@ private slots:
             f.dialogs.inputs.enqueue(answer.toString());
         else
             f.dialogs.inputs.enqueue(std::nullopt);
-        QCOMPARE(int(CorPrice(f.ctx, QStringLiteral("blu00010001"))), result);
+        QCOMPARE(int(CorPrice(f.ctx, 1, 1)), result);
         QCOMPARE(f.dialogs.boxes[0].defaultText, QStringLiteral("55,00"));
-        QVERIFY(qAbs(entry(f, 1, 1).SV() - markup) < 1e-9);
+        QVERIFY(qAbs(entry(f, 1, 1).extraMarkup - markup) < 1e-9);
         QStringList texts;
         for (const auto &box : f.messages())
             texts << box.text;
@@ -115,43 +115,37 @@ private slots:
         Fixture f;
         f.addDish(1, QStringLiteral("Вода"), {{QStringLiteral("Вода"), 0.2, 0}}, 7);
         f.dialogs.inputs.enqueue(QStringLiteral("10"));
-        QCOMPARE(CorPrice(f.ctx, QStringLiteral("blu00010001")), CorrectionResult::ZeroCost);
+        QCOMPARE(CorPrice(f.ctx, 1, 1), CorrectionResult::ZeroCost);
         QCOMPARE(f.dialogs.boxes.size(), 1);
         QCOMPARE(f.dialogs.boxes[0].kind, platform::RecordingDialogs::Box::Message);
         QCOMPARE(f.dialogs.boxes[0].text, QStringLiteral("Стоимость сырьевого набора блюда равна нулю.\n"
                                                          "Цену нельзя получить наценкой, она не изменена."));
         QCOMPARE(f.dialogs.boxes[0].title, QStringLiteral("Корректировка цены"));
-        QCOMPARE(entry(f, 1, 1).SV(), 7.0);
+        QCOMPARE(entry(f, 1, 1).extraMarkup, 7.0);
 
         // The typed-price entry point refuses the same way.
-        model::clsProds &dish = entry(f, 1, 1);
+        model::DishEntry &dish = entry(f, 1, 1);
         QCOMPARE(applyTypedPrice(f.dialogs, dish, 0, QStringLiteral("10")), CorrectionResult::ZeroCost);
-        QCOMPARE(dish.SV(), 7.0);
+        QCOMPARE(dish.extraMarkup, 7.0);
         QVERIFY(!markupForPrice(10, 0).has_value());
     }
 
-    void notADishNode_data()
+    // A dish that is not in the variant named, or a variant the menu does not have.
+    void entryNotFound_data()
     {
-        QTest::addColumn<QString>("key");
-        QTest::newRow("variant") << "mmn0001";
-        QTest::newRow("group") << "smn00010001";
-        QTest::newRow("empty") << "";
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<int>("dish");
+        QTest::newRow("another variant") << 2 << 1;
+        QTest::newRow("unknown dish") << 1 << 2;
+        QTest::newRow("unknown variant") << 3 << 1;
     }
-    void notADishNode()
-    {
-        QFETCH(QString, key);
-        Fixture f;
-        f.addBorsch(1);
-        QCOMPARE(CorPrice(f.ctx, key), CorrectionResult::NotADish);
-        QVERIFY(f.dialogs.boxes.isEmpty());
-    }
-
-    // A dish node whose entry is not in its variant's ration.
     void entryNotFound()
     {
+        QFETCH(int, variant);
+        QFETCH(int, dish);
         Fixture f;
         f.addBorsch(1);
-        QCOMPARE(CorPrice(f.ctx, QStringLiteral("blu00020001")), CorrectionResult::NotFound);
+        QCOMPARE(CorPrice(f.ctx, variant, dish), CorrectionResult::NotFound);
         QCOMPARE(f.dialogs.texts(), QStringList{errReport(QStringLiteral("Рецептура не обнаружена в массиве!"))});
     }
 
@@ -159,7 +153,7 @@ private slots:
     {
         Fixture f;
         f.addDish(1, QStringLiteral("Суп"), {{QStringLiteral("а"), 0.1, 12.3}, {QStringLiteral("б"), 0.1, 7.7}}, 10);
-        QCOMPARE(CorPrice(f.ctx, QStringLiteral("blu00010001")), CorrectionResult::Cancelled);
+        QCOMPARE(CorPrice(f.ctx, 1, 1), CorrectionResult::Cancelled);
         QCOMPARE(f.dialogs.boxes[0].defaultText, QStringLiteral("22,00"));
     }
 };

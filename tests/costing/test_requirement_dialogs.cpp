@@ -252,7 +252,7 @@ private slots:
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QVERIFY(!d.applied());
-        QCOMPARE(f.ctx.menu.Dish_Cost(1), 4.542);
+        QCOMPARE(f.ctx.menu.dishCost(1), 4.542);
         QVERIFY(d.writtenFiles().isEmpty());
     }
 
@@ -303,12 +303,12 @@ private slots:
         QVERIFY(bold(g, 2, 1));
 
         // Nothing changes until «Применить».
-        QCOMPARE(f.ctx.menu.Dish_Cost(1), 4.542);
+        QCOMPARE(f.ctx.menu.dishCost(1), 4.542);
         QTest::mouseClick(d.applyButton(), Qt::LeftButton);
         QVERIFY(d.applied());
         QVERIFY(!d.applyButton()->isEnabled());
-        QCOMPARE(f.ctx.menu.Dish_Cost(1), 0.05 * 93.75 + 0.0495 * 20);
-        QCOMPARE(f.ctx.menu.Dish_Cost(2), 0.05 * 140.625 + 0.0495 * 30);
+        QCOMPARE(f.ctx.menu.dishCost(1), 0.05 * 93.75 + 0.0495 * 20);
+        QCOMPARE(f.ctx.menu.dishCost(2), 0.05 * 140.625 + 0.0495 * 30);
 
         QTest::mouseClick(d.excelButton(), Qt::LeftButton);
         QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.texts().join(u'|')));

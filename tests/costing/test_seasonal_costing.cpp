@@ -116,12 +116,12 @@ private slots:
         SeasonalFixture f;
         QCOMPARE(f.addPuree(), 1);
         QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.texts().join(u'|')));
-        const model::clsProds &potato = f.ctx.menu.Composition(1).Item(1).clsProds();
-        QCOMPARE(potato.Brutto(), kPotatoGross);
-        QCOMPARE(potato.Netto(), 40.0);
-        QCOMPARE(potato.En(), kPotatoPrice * kPotatoGross); // 2,2656... for one portion
-        QCOMPARE(f.ctx.menu.Composition(1).Item(2).clsProds().En(), kOnionPrice * kOnionGross);
-        QCOMPARE(f.ctx.menu.Dish_Cost(1), kPotatoPrice * kPotatoGross + kOnionPrice * kOnionGross);
+        const model::DishLine &potato = f.ctx.menu.lines(1)[0];
+        QCOMPARE(potato.gross, kPotatoGross);
+        QCOMPARE(potato.net, 40.0);
+        QCOMPARE(potato.cost, kPotatoPrice * kPotatoGross); // 2,2656... for one portion
+        QCOMPARE(f.ctx.menu.lines(1)[1].cost, kOnionPrice * kOnionGross);
+        QCOMPARE(f.ctx.menu.dishCost(1), kPotatoPrice * kPotatoGross + kOnionPrice * kOnionGross);
     }
 
     // Every figure of the card, the requirement and the re-costing, composed and after storing and loading;

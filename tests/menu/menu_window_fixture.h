@@ -23,11 +23,10 @@ inline const QDate kToday(2008, 3, 5);
 inline void addDish(model::MenuModel &m, int variant, const QString &name, const QString &base,
                     const QList<double> &costs, double sv = 0)
 {
-    QList<testing::DishLine> lines;
+    QList<testing::ProductLine> lines;
     int kod = 1;
     for (double cost : costs) {
-        lines.append({QString::number(kod), QStringLiteral("Продукт %1").arg(kod), QStringLiteral("П%1").arg(kod), 100,
-                      90, cost});
+        lines.append({kod, QStringLiteral("Продукт %1").arg(kod), QStringLiteral("П%1").arg(kod), 100, 90, cost});
         ++kod;
     }
     testing::addDish(m, variant, {name, base, QStringLiteral("250"), sv, QString()}, lines);
@@ -48,15 +47,17 @@ struct Kitchen : testing::MenuData {
         c.exportMenu = [this](startup::AppContext &, const QDate &date) {
             log << QStringLiteral("export ") + date.toString(QStringLiteral("dd.MM.yyyy"));
         };
-        c.costingOfSelection = [this](startup::AppContext &, const QString &key, const QDate &date) {
-            log << QStringLiteral("calc ") + key + QLatin1Char(' ') + date.toString(QStringLiteral("dd.MM.yyyy"));
+        c.costingOfSelection = [this](startup::AppContext &, int variant, int dish, const QDate &date) {
+            log << QStringLiteral("calc %1 %2 %3")
+                       .arg(variant)
+                       .arg(dish)
+                       .arg(date.toString(QStringLiteral("dd.MM.yyyy")));
         };
-        c.costingOfAll = [this](startup::AppContext &, const QStringList &keys, const QDate &date) {
-            log << QStringLiteral("all ") + keys.join(QLatin1Char(',')) + QLatin1Char(' ') +
-                       date.toString(QStringLiteral("dd.MM.yyyy"));
+        c.costingOfAll = [this](startup::AppContext &, const QDate &date) {
+            log << QStringLiteral("all ") + date.toString(QStringLiteral("dd.MM.yyyy"));
         };
-        c.correctPrice = [this](startup::AppContext &, const QString &key) {
-            log << QStringLiteral("price ") + key;
+        c.correctPrice = [this](startup::AppContext &, int variant, int dish) {
+            log << QStringLiteral("price %1 %2").arg(variant).arg(dish);
             return false;
         };
         c.requirement = [this](startup::AppContext &, QWidget *, int variant, const QDate &date, const QString &pos) {
@@ -67,9 +68,9 @@ struct Kitchen : testing::MenuData {
             if (!recostTakesOver)
                 return false;
             // Today's prices doubled every line.
-            for (int id = 1; id <= ctx.menu.compositionCount(); ++id)
-                for (model::clsBludo &line : ctx.menu.Composition(id))
-                    line.clsProds().setEn(line.clsProds().En() * 2);
+            for (int id = 1; id <= ctx.menu.dishCount(); ++id)
+                for (model::DishLine &line : ctx.menu.editableLines(id))
+                    line.cost *= 2;
             return true;
         };
         return c;
@@ -78,8 +79,8 @@ struct Kitchen : testing::MenuData {
     static menu::MenuCommands pricing()
     {
         menu::MenuCommands c;
-        c.correctPrice = [](startup::AppContext &ctx, const QString &key) {
-            return costing::CorPrice(ctx, key) == costing::CorrectionResult::Changed;
+        c.correctPrice = [](startup::AppContext &ctx, int variant, int dish) {
+            return costing::CorPrice(ctx, variant, dish) == costing::CorrectionResult::Changed;
         };
         return c;
     }

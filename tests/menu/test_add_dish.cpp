@@ -16,18 +16,16 @@ const QString kTable = QStringLiteral("bl_a");
 const QString kCutlet = QStringLiteral("Котлета");
 
 // Everything a test can tell about the model, in one text.
-QString describe(model::MenuModel &m)
+QString describe(const model::MenuModel &m)
 {
     QStringList out;
-    for (int v = 1; v <= m.rationCount(); ++v)
-        for (const model::clsBludo &e : m.Rations(v).colBludo())
-            out << QStringLiteral("v%1:%2#%3/%4")
-                       .arg(v)
-                       .arg(e.clsProds().FullName(), e.clsProds().ID(), e.clsProds().out());
-    out << QStringLiteral("slots=%1").arg(m.compositionCount());
-    for (int k = 1; k <= m.compositionCount(); ++k)
-        for (const model::clsBludo &l : m.Composition(k))
-            out << QStringLiteral("%1:%2=%3").arg(k).arg(l.clsProds().FullName()).arg(l.clsProds().Brutto());
+    for (int v = 1; v <= m.variantCount(); ++v)
+        for (const model::DishEntry &e : m.variant(v).dishes)
+            out << QStringLiteral("v%1:%2#%3/%4").arg(v).arg(e.name).arg(e.id).arg(e.output);
+    out << QStringLiteral("slots=%1").arg(m.dishCount());
+    for (int k = 1; k <= m.dishCount(); ++k)
+        for (const model::DishLine &l : m.lines(k))
+            out << QStringLiteral("%1:%2=%3").arg(k).arg(l.fullName).arg(l.gross);
     return out.join(QLatin1Char(' '));
 }
 
@@ -77,33 +75,32 @@ private slots:
         QVERIFY2(d.dialogs.boxes.isEmpty(), qPrintable(d.dialogs.texts().join(QLatin1Char('|'))));
 
         model::MenuModel &m = d.ctx.menu;
-        QCOMPARE(m.Rations(1).colBludo().Count(), 1);
-        const model::clsProds &entry = m.Rations(1).colBludo().Item(1).clsProds();
-        QCOMPARE(entry.FullName(), kCutlet);
-        QCOMPARE(entry.ShortName(), kCutlet);
-        QCOMPARE(entry.out(), out);
-        QCOMPARE(entry.ID(), QStringLiteral("1"));
-        QCOMPARE(entry.ID_Price(), QStringLiteral("401"));
-        QCOMPARE(entry.SV(), 0.0);
+        QCOMPARE(m.variant(1).dishes.size(), 1);
+        const model::DishEntry &entry = m.variant(1).dishes[0];
+        QCOMPARE(entry.name, kCutlet);
+        QCOMPARE(entry.output, out);
+        QCOMPARE(entry.id, 1);
+        QCOMPARE(entry.code, QStringLiteral("401"));
+        QCOMPARE(entry.extraMarkup, 0.0);
 
-        QCOMPARE(m.compositionCount(), 1);
-        model::colBludo &lines = m.Composition(1);
-        QCOMPARE(lines.Count(), 2);
-        const model::clsProds &beef = lines.Item(1).clsProds();
-        QCOMPARE(beef.Kod().toString(), QStringLiteral("1"));
-        QCOMPARE(beef.FullName(), QStringLiteral("Говядина"));
-        QCOMPARE(beef.ShortName(), QStringLiteral("Говяд."));
-        QCOMPARE(beef.Brutto(), 100 * factor);
-        QCOMPARE(beef.Netto(), 80 * factor);
-        QCOMPARE(beef.NameND(), kCutlet);
-        QCOMPARE(beef.out(), out);
-        QCOMPARE(beef.ID(), kBase);
-        QCOMPARE(beef.En(), 0.5 * 100 * factor);
-        const model::clsProds &bread = lines.Item(2).clsProds();
-        QCOMPARE(bread.Brutto(), 20.5 * factor);
-        QCOMPARE(bread.Netto(), 20 * factor);
-        QCOMPARE(bread.En(), 0.1 * 20.5 * factor);
-        QCOMPARE(m.Dish_Cost(1), 0.5 * 100 * factor + 0.1 * 20.5 * factor);
+        QCOMPARE(m.dishCount(), 1);
+        const QList<model::DishLine> &lines = m.lines(1);
+        QCOMPARE(lines.size(), 2);
+        const model::DishLine &beef = lines[0];
+        QCOMPARE(beef.productCode, 1);
+        QCOMPARE(beef.fullName, QStringLiteral("Говядина"));
+        QCOMPARE(beef.shortName, QStringLiteral("Говяд."));
+        QCOMPARE(beef.gross, 100 * factor);
+        QCOMPARE(beef.net, 80 * factor);
+        QCOMPARE(beef.dishName, kCutlet);
+        QCOMPARE(beef.output, out);
+        QCOMPARE(beef.baseName, kBase);
+        QCOMPARE(beef.cost, 0.5 * 100 * factor);
+        const model::DishLine &bread = lines[1];
+        QCOMPARE(bread.gross, 20.5 * factor);
+        QCOMPARE(bread.net, 20 * factor);
+        QCOMPARE(bread.cost, 0.1 * 20.5 * factor);
+        QCOMPARE(m.dishCost(1), 0.5 * 100 * factor + 0.1 * 20.5 * factor);
     }
 
     void identifiersAcrossVariants()
@@ -131,7 +128,7 @@ private slots:
         QCOMPARE(d.dialogs.last().title, QStringLiteral("Калькуляция"));
         QCOMPARE(d.dialogs.last().icon, Icon::None);
         QCOMPARE(describe(d.ctx.menu), empty);
-        QVERIFY(d.ctx.menu.compositionIsSingleEmpty());
+        QVERIFY(d.ctx.menu.isEmpty());
         // The next dish still gets identifier 1.
         QCOMPARE(Add_Bludo_To_Menu(d.ctx, kCutlet, kTable, 0, 2, 1), 1);
         // A refusal with dishes in the menu gives no slot away either.
@@ -162,8 +159,8 @@ private slots:
                  QStringLiteral("Ошибка в блюде.\nВозможно для данной рецептуры не указан выход"));
         QCOMPARE(d.dialogs.last().title, QStringLiteral("Калькуляция"));
         QCOMPARE(d.dialogs.last().icon, Icon::None);
-        QVERIFY(d.ctx.menu.compositionIsSingleEmpty());
-        QCOMPARE(d.ctx.menu.Rations(1).colBludo().Count(), 0);
+        QVERIFY(d.ctx.menu.isEmpty());
+        QCOMPARE(d.ctx.menu.variant(1).dishes.size(), 0);
     }
 
     void outputFromTheTreeText()
@@ -177,8 +174,8 @@ private slots:
             Add_Bludo_To_Menu(d.ctx, QStringLiteral("Компот"), kTable, 125, 1, 1, QStringLiteral("Компот     [250]")),
             1);
         QVERIFY(d.dialogs.boxes.isEmpty());
-        QCOMPARE(d.ctx.menu.Rations(1).colBludo().Item(1).clsProds().out(), QStringLiteral("125"));
-        QCOMPARE(d.ctx.menu.Composition(1).Item(1).clsProds().Brutto(), 25.0);
+        QCOMPARE(d.ctx.menu.variant(1).dishes[0].output, QStringLiteral("125"));
+        QCOMPARE(d.ctx.menu.lines(1)[0].gross, 25.0);
     }
 
     void outputCannotBeFound_data()
@@ -202,7 +199,7 @@ private slots:
                  QStringLiteral("Невозможно определить выход данной рецептуры\rfrmMenu\rAdd_Bludo_To_Menu\rКод: 0"));
         QCOMPARE(d.dialogs.last().title, QStringLiteral("Норвена"));
         QCOMPARE(d.dialogs.last().icon, Icon::Critical);
-        QVERIFY(d.ctx.menu.compositionIsSingleEmpty());
+        QVERIFY(d.ctx.menu.isEmpty());
     }
 
     void badValuesOfTheDishBase_data()
@@ -267,7 +264,7 @@ private slots:
         QCOMPARE(d.dialogs.texts(),
                  QStringList{QStringLiteral(
                      "Ошибка в блюде \"Пюре\":\nвыход \"порция\" не является числом\nДобавление невозможно")});
-        QVERIFY(d.ctx.menu.compositionIsSingleEmpty());
+        QVERIFY(d.ctx.menu.isEmpty());
     }
 
     void zeroGrossMass_data()
@@ -301,10 +298,10 @@ private slots:
             QCOMPARE(d.dialogs.boxes[1].title, QStringLiteral("Калькуляция"));
             QCOMPARE(d.dialogs.boxes[1].icon, Icon::Information);
         }
-        const model::clsProds &line = d.ctx.menu.Composition(1).Item(1).clsProds();
-        QCOMPARE(line.Brutto(), mass);
-        QCOMPARE(line.Netto(), mass);
-        QCOMPARE(line.En(), 0.2 * mass);
+        const model::DishLine &line = d.ctx.menu.lines(1)[0];
+        QCOMPARE(line.gross, mass);
+        QCOMPARE(line.net, mass);
+        QCOMPARE(line.cost, 0.2 * mass);
     }
 
     void seasonalCorrection_data()
@@ -333,10 +330,10 @@ private slots:
         d.price(7, 0.03);
         d.ctx.today = [month] { return QDate(2024, month, 15); };
         QCOMPARE(Add_Bludo_To_Menu(d.ctx, QStringLiteral("Пюре"), kTable, 0, 1, 1), 1);
-        const model::clsProds &line = d.ctx.menu.Composition(1).Item(1).clsProds();
-        QCOMPARE(line.Brutto(), gross);
-        QCOMPARE(line.Netto(), 40.0);
-        QCOMPARE(line.En(), 0.03 * gross); // the cost follows the gross mass the line is issued in
+        const model::DishLine &line = d.ctx.menu.lines(1)[0];
+        QCOMPARE(line.gross, gross);
+        QCOMPARE(line.net, 40.0);
+        QCOMPARE(line.cost, 0.03 * gross); // the cost follows the gross mass the line is issued in
         if (reported) {
             QCOMPARE(d.dialogs.texts(), QStringList{QStringLiteral("Для продукта: Картофель\nИмеется нулевое значение "
                                                                    "выхода\rfrmMenu\rAdd_Bludo_To_Menu\rКод: 0")});
@@ -355,9 +352,9 @@ private slots:
                   QStringLiteral("Картофель"));
         QCOMPARE(Add_Bludo_To_Menu(d.ctx, QStringLiteral("Пюре"), kTable, 0, 1, 1), 1);
         QVERIFY(d.dialogs.boxes.isEmpty());
-        const model::clsProds &line = d.ctx.menu.Composition(1).Item(1).clsProds();
-        QCOMPARE(line.Brutto(), 53.3);
-        QCOMPARE(line.En(), 0.0); // no price row: the line costs nothing
+        const model::DishLine &line = d.ctx.menu.lines(1)[0];
+        QCOMPARE(line.gross, 53.3);
+        QCOMPARE(line.cost, 0.0); // no price row: the line costs nothing
     }
 
     void grossReportsComeBeforeRetentionReports()
@@ -387,14 +384,14 @@ private slots:
         cutletBase(d);
         QCOMPARE(Add_Bludo_To_Menu(d.ctx, kCutlet, kTable, 0, 1, 1), 1); // no rule at Столовая
         QCOMPARE(Add_Bludo_To_Menu(d.ctx, kCutlet, kTable, 0, 1, 2), 2); // 20 % for beef at Кафе
-        const double plain = d.ctx.menu.Composition(1).Item(1).clsProds().En();
-        const double marked = d.ctx.menu.Composition(2).Item(1).clsProds().En();
+        const double plain = d.ctx.menu.lines(1)[0].cost;
+        const double marked = d.ctx.menu.lines(2)[0].cost;
         QCOMPARE(plain, 50.0);
         QCOMPARE(marked, 1.2 * plain);
-        QCOMPARE(d.ctx.menu.Composition(2).Item(2).clsProds().En(), d.ctx.menu.Composition(1).Item(2).clsProds().En());
+        QCOMPARE(d.ctx.menu.lines(2)[1].cost, d.ctx.menu.lines(1)[1].cost);
         // No point of sale (-1): no rule applies.
         QCOMPARE(Add_Bludo_To_Menu(d.ctx, kCutlet, kTable, 0, 1, -1), 3);
-        QCOMPARE(d.ctx.menu.Composition(3).Item(1).clsProds().En(), plain);
+        QCOMPARE(d.ctx.menu.lines(3)[0].cost, plain);
     }
 
     void pointOfSaleByPosition()
@@ -428,8 +425,8 @@ private slots:
         d.price(1, 0.1);
         QCOMPARE(Add_Bludo_To_Menu(d.ctx, QStringLiteral("Салат 'Весна'"), table, 0, 1, -1), 1);
         QVERIFY(d.dialogs.boxes.isEmpty());
-        QCOMPARE(d.ctx.menu.Composition(1).Item(1).clsProds().ID(), QStringLiteral("Кухня д'Артаньяна"));
-        QCOMPARE(d.ctx.menu.Composition(1).Item(1).clsProds().En(), 3.0);
+        QCOMPARE(d.ctx.menu.lines(1)[0].baseName, QStringLiteral("Кухня д'Артаньяна"));
+        QCOMPARE(d.ctx.menu.lines(1)[0].cost, 3.0);
     }
 
     void pricingFailureLeavesTheModel()
@@ -441,7 +438,7 @@ private slots:
         d.ctx.settings.Reg_Save(startup::section::Calc, QStringLiteral("GlobalNac"), QStringLiteral("много"));
         QVERIFY_THROWS_EXCEPTION(startup::SettingTypeError, Add_Bludo_To_Menu(d.ctx, kCutlet, kTable, 0, 2, 1));
         QCOMPARE(describe(d.ctx.menu), before);
-        QVERIFY_THROWS_EXCEPTION(model::CollectionError, Add_Bludo_To_Menu(d.ctx, kCutlet, kTable, 0, 3, 1));
+        QVERIFY_THROWS_EXCEPTION(model::ModelError, Add_Bludo_To_Menu(d.ctx, kCutlet, kTable, 0, 3, 1));
         QCOMPARE(describe(d.ctx.menu), before);
     }
 };

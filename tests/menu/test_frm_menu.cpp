@@ -85,8 +85,8 @@ private slots:
         QCOMPARE(t.cboReal()->count(), 2);
         QCOMPARE(t.cboReal()->currentText(), QStringLiteral("Столовая"));
         QVERIFY(t.cboReal()->isEnabled());
-        QVERIFY(t.d.ctx.menu.compositionIsSingleEmpty());
-        QCOMPARE(t.d.ctx.menu.MenuNames, t.d.ctx.menuVariants);
+        QVERIFY(t.d.ctx.menu.isEmpty());
+        QCOMPARE(t.d.ctx.menu.variantNames(), t.d.ctx.menuVariants);
     }
 
     void noPointsOfSale()
@@ -157,7 +157,7 @@ private slots:
         t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(1));
         t.w->cmdAdd_Click();
         QVERIFY(t.d.dialogs.boxes.isEmpty());
-        QCOMPARE(t.d.ctx.menu.Rations(1).colBludo().Count(), 1);
+        QCOMPARE(t.d.ctx.menu.variant(1).dishes.size(), 1);
     }
 };
 

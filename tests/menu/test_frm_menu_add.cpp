@@ -45,7 +45,7 @@ private slots:
 
         QTest::mouseClick(t.cmdDel(), Qt::LeftButton);
         QVERIFY(t.d.dialogs.boxes.isEmpty());
-        QVERIFY(t.d.ctx.menu.compositionIsSingleEmpty());
+        QVERIFY(t.d.ctx.menu.isEmpty());
         QCOMPARE(t.trvMenu->nodeCount(), 2);
         QVERIFY(t.cboReal()->isEnabled());
     }
@@ -60,8 +60,8 @@ private slots:
         QTest::keyClicks(t.txtOut(), QStringLiteral("130"));
         QTest::keyClick(t.txtOut(), Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return t.trvBl->hasFocus(); }));
-        QCOMPARE(t.d.ctx.menu.Rations(1).colBludo().Count(), 1);
-        QCOMPARE(t.d.ctx.menu.Rations(1).colBludo().Item(1).clsProds().out(), QStringLiteral("130"));
+        QCOMPARE(t.d.ctx.menu.variant(1).dishes.size(), 1);
+        QCOMPARE(t.d.ctx.menu.variant(1).dishes[0].output, QStringLiteral("130"));
         // Borsch 260 -> 130: beet 25 g at 0.1, cabbage 30 g at 0.05.
         QCOMPARE(t.trvMenu->node(QStringLiteral("blu00010001")).text(), QStringLiteral("Борщ [4,00] [130]"));
         QVERIFY(!t.cboReal()->isEnabled());
@@ -76,14 +76,14 @@ private slots:
         QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("Выход \"две порции\" не является числом\nВведите "
                                                                  "выход числом, например 200 или 150,5")});
         QCOMPARE(t.d.dialogs.last().title, QStringLiteral("Меню"));
-        QVERIFY(t.d.ctx.menu.compositionIsSingleEmpty());
+        QVERIFY(t.d.ctx.menu.isEmpty());
         QCOMPARE(t.trvMenu->nodeAt(1).childCount(), 0);
         QVERIFY(t.cboReal()->isEnabled());
         t.d.dialogs.clear();
         t.txtOut()->setText(QStringLiteral("120.5")); // a point is read as well
         t.w->cmdAdd_Click();
         QVERIFY(t.d.dialogs.boxes.isEmpty());
-        QCOMPARE(t.d.ctx.menu.Rations(1).colBludo().Item(1).clsProds().out(), QStringLiteral("120,5"));
+        QCOMPARE(t.d.ctx.menu.variant(1).dishes[0].output, QStringLiteral("120,5"));
     }
 
     // A refused output changes nothing; the message says why.
@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("Выход \"%1\" %2\nВведите выход числом, например 200 "
                                                                  "или 150,5")
                                                       .arg(typed, fault)});
-        QVERIFY(t.d.ctx.menu.compositionIsSingleEmpty());
+        QVERIFY(t.d.ctx.menu.isEmpty());
         QCOMPARE(t.trvMenu->nodeAt(1).childCount(), 0);
     }
 
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("Удалить можно только блюдо")});
         QCOMPARE(t.d.dialogs.last().title, QStringLiteral("Меню"));
         QCOMPARE(t.d.dialogs.last().icon, Icon::Critical);
-        QVERIFY(t.d.ctx.menu.compositionIsSingleEmpty());
+        QVERIFY(t.d.ctx.menu.isEmpty());
     }
 
     void aProductAddsItsDish()
@@ -154,8 +154,8 @@ private slots:
         t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(2));
         t.w->cmdAdd_Click();
         QCOMPARE(t.trvBl->selectedNode(), borsch);
-        QCOMPARE(t.d.ctx.menu.Rations(2).colBludo().Item(1).clsProds().FullName(), QStringLiteral("Борщ"));
-        QCOMPARE(t.d.ctx.menu.Rations(2).colBludo().Item(1).clsProds().out(), QStringLiteral("260"));
+        QCOMPARE(t.d.ctx.menu.variant(2).dishes[0].name, QStringLiteral("Борщ"));
+        QCOMPARE(t.d.ctx.menu.variant(2).dishes[0].output, QStringLiteral("260"));
     }
 
     void sameVariantFromAnyLevel()
@@ -167,8 +167,8 @@ private slots:
         t.w->cmdAdd_Click(); // the new dish node is selected now
         t.trvMenu->setSelectedNode(t.trvMenu->node(QStringLiteral("smn00020001")));
         t.w->cmdAdd_Click(); // group node
-        QCOMPARE(t.d.ctx.menu.Rations(2).colBludo().Count(), 3);
-        QCOMPARE(t.d.ctx.menu.Rations(1).colBludo().Count(), 0);
+        QCOMPARE(t.d.ctx.menu.variant(2).dishes.size(), 3);
+        QCOMPARE(t.d.ctx.menu.variant(1).dishes.size(), 0);
         QCOMPARE(childKeys(t.trvMenu->node(QStringLiteral("smn00020001"))),
                  (QStringList{"blu00020001", "blu00020002", "blu00020003"}));
         QVERIFY(t.d.dialogs.boxes.isEmpty());
@@ -193,7 +193,7 @@ private slots:
         t.trvMenu->setSelectedNode(t.trvMenu->node(QStringLiteral("blu00010001")));
         t.w->cmdDel_Click();
         QVERIFY(t.cboReal()->isEnabled());
-        QCOMPARE(t.d.ctx.menu.Rations(2).colBludo().Item(1).clsProds().ID(), QStringLiteral("1"));
+        QCOMPARE(t.d.ctx.menu.variant(2).dishes[0].id, 1);
         QVERIFY(!t.trvMenu->node(QStringLiteral("blu00020001")).isNull());
         // The refusal of a dish without products leaves the list as the menu says.
         t.d.dialogs.clear();
@@ -202,7 +202,7 @@ private slots:
         t.w->cmdAdd_Click();
         QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("В блюде нет продуктов!\nДобавление невозможно")});
         QVERIFY(t.cboReal()->isEnabled());
-        QCOMPARE(t.d.ctx.menu.compositionCount(), 1);
+        QCOMPARE(t.d.ctx.menu.dishCount(), 1);
     }
 
     void dishNameWithAnApostrophe()

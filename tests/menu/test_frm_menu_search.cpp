@@ -101,7 +101,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return t.trvBl->hasFocus(); }));
         QTest::keyClick(t.trvBl, Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return t.txtOut()->hasFocus(); }));
-        QCOMPARE(t.d.ctx.menu.Rations(1).colBludo().Count(), 0); // Enter in the tree adds nothing
+        QCOMPARE(t.d.ctx.menu.variant(1).dishes.size(), 0); // Enter in the tree adds nothing
     }
 };
 

@@ -136,12 +136,12 @@ private slots:
         QCOMPARE(t.d.dialogs.last().title, QStringLiteral("Разработка меню"));
         QCOMPARE(t.d.dialogs.last().icon, Icon::Information);
         QCOMPARE(t.d.dialogs.last().buttons, platform::Buttons::YesNo);
-        QCOMPARE(t.d.ctx.menu.Rations(1).colBludo().Count(), 1);
+        QCOMPARE(t.d.ctx.menu.variant(1).dishes.size(), 1);
         QVERIFY(!t.cboReal()->isEnabled());
 
         t.d.dialogs.answers.enqueue(platform::Button::Yes);
         t.w->Clear_Menu(true);
-        QVERIFY(t.d.ctx.menu.compositionIsSingleEmpty());
+        QVERIFY(t.d.ctx.menu.isEmpty());
         QCOMPARE(t.trvMenu->nodeCount(), 2);
         QCOMPARE(t.trvMenu->selectedNode().key(), QStringLiteral("mmn0001"));
         QVERIFY(t.cboReal()->isEnabled());

@@ -41,10 +41,10 @@ private slots:
 
         trvMenu->setSelectedNode(trvMenu->node(QStringLiteral("mmn0001")));
         w.cmdAdd_Click();
-        const model::colBludo &ration = d.ctx.menu.Rations(1).colBludo();
-        QCOMPARE(ration.Count(), 1);
-        QCOMPARE(ration.Item(1).clsProds().out(), QStringLiteral("200"));
-        QVERIFY(d.ctx.menu.Dish_Cost(1) > 0);
+        const QList<model::DishEntry> &ration = d.ctx.menu.variant(1).dishes;
+        QCOMPARE(ration.size(), 1);
+        QCOMPARE(ration[0].output, QStringLiteral("200"));
+        QVERIFY(d.ctx.menu.dishCost(1) > 0);
         const TreeNode dish = trvMenu->node(QStringLiteral("blu00010001"));
         QVERIFY(dish.text().startsWith(QStringLiteral("Котлеты рубленые из говядины [")));
         QVERIFY(dish.text().endsWith(QStringLiteral("] [200]")));
@@ -61,7 +61,7 @@ private slots:
         QVERIFY(trvBl->selectedNode().text().startsWith(QStringLiteral("Морс")));
         w.cmdAdd_Click();
         QCOMPARE(d.dialogs.texts(), QStringList{QStringLiteral("В блюде нет продуктов!\nДобавление невозможно")});
-        QCOMPARE(d.ctx.menu.compositionCount(), 1);
+        QCOMPARE(d.ctx.menu.dishCount(), 1);
         QCOMPARE(trvMenu->selectedNode(), trvMenu->node(QStringLiteral("blu00010001")));
     }
 };

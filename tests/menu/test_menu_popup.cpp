@@ -110,10 +110,9 @@ private slots:
         QTest::addColumn<int>("item");
         QTest::addColumn<QStringList>("log");
         QTest::newRow("3 menu export") << 3 << QStringList{"export 05.03.2008"};
-        QTest::newRow("8 costing of the selection") << 8 << QStringList{"calc blu00010001 05.03.2008"};
-        QTest::newRow("11 costing of all")
-            << 11 << QStringList{"all mmn0001,smn00010001,blu00010001,mmn0002 05.03.2008"};
-        QTest::newRow("14 price correction") << 14 << QStringList{"price blu00010001"};
+        QTest::newRow("8 costing of the selection") << 8 << QStringList{"calc 1 1 05.03.2008"};
+        QTest::newRow("11 costing of all") << 11 << QStringList{"all 05.03.2008"};
+        QTest::newRow("14 price correction") << 14 << QStringList{"price 1 1"};
         QTest::newRow("16 requirement of the selected dish's variant")
             << 16 << QStringList{"treb 1 05.03.2008 Столовая"};
         QTest::newRow("17 re-costing") << 17 << QStringList{"recost 1 05.03.2008 Столовая"};
@@ -202,7 +201,7 @@ private slots:
         t.k.dialogs.answers.enqueue(Button::Yes);
         t.popup()->trigger(menu::frmMenu::mnuClear);
         QVERIFY(t.dish().isNull());
-        QVERIFY(t.k.ctx.menu.compositionIsSingleEmpty());
+        QVERIFY(t.k.ctx.menu.isEmpty());
     }
 
     void rightClickSetsThePriceCorrectionItem()

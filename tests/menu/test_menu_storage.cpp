@@ -33,9 +33,9 @@ struct Line {
 int addDish(model::MenuModel &m, int variant, const QString &name, const QString &base, const QList<Line> &lines,
             double sv = 0, const QString &code = QString(), const QString &out = QStringLiteral("250"))
 {
-    QList<testing::DishLine> products;
+    QList<testing::ProductLine> products;
     for (const Line &l : lines)
-        products.append({QString::number(l.kod), l.name, l.name.left(5), l.brutto, l.netto, l.en});
+        products.append({l.kod, l.name, l.name.left(5), l.brutto, l.netto, l.en});
     return testing::addDish(m, variant, {name, base, out, sv, code}, products);
 }
 
@@ -83,14 +83,12 @@ struct Storage : testing::MenuData {
     QStringList dishes(int v)
     {
         QStringList result;
-        for (model::clsBludo &e : ctx.menu.Rations(v).colBludo()) {
-            const model::clsProds &d = e.clsProds();
+        for (const model::DishEntry &d : ctx.menu.variant(v).dishes) {
             QStringList lines;
-            for (const model::clsBludo &l : ctx.menu.Composition(d.ID().toInt()))
-                lines << l.clsProds().ID() + QLatin1Char(':') + l.clsProds().Kod().toString();
+            for (const model::DishLine &l : ctx.menu.lines(d.id))
+                lines << l.baseName + QLatin1Char(':') + QString::number(l.productCode);
             result << QStringLiteral("%1/%2/%3/%4 [%5]")
-                          .arg(d.FullName(), d.ID_Price(), d.out(), QString::number(d.SV()),
-                               lines.join(QLatin1Char(',')));
+                          .arg(d.name, d.code, d.output, QString::number(d.extraMarkup), lines.join(QLatin1Char(',')));
         }
         return result;
     }
@@ -136,7 +134,7 @@ private slots:
                      "05.03.2008|2|Основное|Сборник рецептур|Котлета||100|0|5|0.7|10|10|Хлеб|Хлеб",
                  }));
         // Storing changes nothing in the menu.
-        QCOMPARE(s.ctx.menu.Rations(1).colBludo().Count(), 2);
+        QCOMPARE(s.ctx.menu.variant(1).dishes.size(), 2);
     }
 
     void storedMenuLoadsWithItsFigures()
@@ -144,7 +142,7 @@ private slots:
         Storage s;
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch, 12.5, QStringLiteral("Р-12"));
         addDish(s.ctx.menu, 2, QStringLiteral("Котлета"), kRecipes, kCutlet, 0, QString(), QStringLiteral("100"));
-        const double borschCost = s.ctx.menu.Dish_Cost(1);
+        const double borschCost = s.ctx.menu.dishCost(1);
         menu::Save_Menu(s.ctx, QDate(2008, 3, 5), [] { return 1; });
         QVERIFY(s.dialogs.boxes.isEmpty());
 
@@ -153,23 +151,22 @@ private slots:
         const auto date = menu::loadStoredMenu(s.ctx, kDate, 1, names);
         QCOMPARE(date, std::optional<QDate>(QDate(2008, 3, 5)));
         QCOMPARE(names, (QStringList{"Основное", "Диетическое"}));
-        QCOMPARE(s.ctx.menu.MenuNames, names);
+        QCOMPARE(s.ctx.menu.variantNames(), names);
         QCOMPARE(s.dishes(1), QStringList{"Борщ/Р-12/250/12.5 [Диетические блюда:1,Диетические блюда:2,Диетические "
                                           "блюда:4]"});
         QCOMPARE(s.dishes(2), QStringList{"Котлета//100/0 [Сборник рецептур:3,Сборник рецептур:5]"});
-        QCOMPARE(s.ctx.menu.compositionCount(), 2);
-        QCOMPARE(s.ctx.menu.Dish_Cost(1), borschCost);
-        const model::clsProds &beet = s.ctx.menu.Composition(1).Item(1).clsProds();
-        QCOMPARE(beet.FullName(), QStringLiteral("Свекла"));
-        QCOMPARE(beet.ShortName(), QStringLiteral("Свекл"));
-        QCOMPARE(beet.Brutto(), 50.0);
-        QCOMPARE(beet.Netto(), 40.5);
-        QCOMPARE(beet.NameND(), QStringLiteral("Борщ"));
-        QCOMPARE(beet.out(), QStringLiteral("250"));
-        QCOMPARE(beet.Kod().toInt(), 1);
+        QCOMPARE(s.ctx.menu.dishCount(), 2);
+        QCOMPARE(s.ctx.menu.dishCost(1), borschCost);
+        const model::DishLine &beet = s.ctx.menu.lines(1)[0];
+        QCOMPARE(beet.fullName, QStringLiteral("Свекла"));
+        QCOMPARE(beet.shortName, QStringLiteral("Свекл"));
+        QCOMPARE(beet.gross, 50.0);
+        QCOMPARE(beet.net, 40.5);
+        QCOMPARE(beet.dishName, QStringLiteral("Борщ"));
+        QCOMPARE(beet.output, QStringLiteral("250"));
+        QCOMPARE(beet.productCode, 1);
         // The same sale price as before storing: 10.5 * 112.5 / 100.
-        QCOMPARE(model::MenuModel::salePrice(s.ctx.menu.Rations(1).colBludo().Item(1).clsProds().SV(),
-                                             s.ctx.menu.Dish_Cost(1)),
+        QCOMPARE(model::MenuModel::salePrice(s.ctx.menu.variant(1).dishes[0].extraMarkup, s.ctx.menu.dishCost(1)),
                  11.8125);
     }
 
@@ -245,7 +242,7 @@ private slots:
     void namesWithApostrophes()
     {
         Storage s;
-        s.ctx.menu.MenuNames[0] = QStringLiteral("Меню д'Артаньяна");
+        s.ctx.menu.variant(1).name = QStringLiteral("Меню д'Артаньяна");
         addDish(s.ctx.menu, 1, QStringLiteral("Салат 'Весна'"), QStringLiteral("Кухня д'Артаньяна"), kCutlet, 0,
                 QStringLiteral("'7'"));
         QCOMPARE(menu::SaveMenuToBase(s.ctx, kDate, 1, 1), menu::StoreResult::Stored);
@@ -321,11 +318,11 @@ private slots:
         QCOMPARE(s.dishes(2),
                  (QStringList{"Щи//200/0 [База 1:5]", "Щи//300/0 [База 1:5]", "Чай//250/0 [База 1:6,База 1:6]"}));
         // Identifiers 1 .. M over the whole menu, in load order.
-        QCOMPARE(s.ctx.menu.compositionCount(), 7);
+        QCOMPARE(s.ctx.menu.dishCount(), 7);
         QStringList ids;
         for (int v = 1; v <= 2; ++v)
-            for (model::clsBludo &e : s.ctx.menu.Rations(v).colBludo())
-                ids << e.clsProds().ID();
+            for (const model::DishEntry &e : s.ctx.menu.variant(v).dishes)
+                ids << QString::number(e.id);
         QCOMPARE(ids, (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
     }
 
@@ -340,7 +337,7 @@ private slots:
         QStringList names;
         QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
         QCOMPARE(names, (QStringList{"Основное", "Диетическое", "Банкетное"}));
-        QCOMPARE(s.ctx.menu.rationCount(), 3);
+        QCOMPARE(s.ctx.menu.variantCount(), 3);
         QCOMPARE(s.dishes(3), QStringList{"Торт//100/5 [Сборник рецептур:1]"});
         QCOMPARE(s.dishes(2), QStringList{"Каша/К-1/200/0 [Сборник рецептур:2]"});
     }
@@ -358,13 +355,27 @@ private slots:
         QCOMPARE(s.dishes(2), QStringList{"Каша//250/0 [Сборник рецептур:2]"});
     }
 
+    // A stored value that is no number, or a product code that is no whole number, is named; nothing is loaded.
+    void damagedStoredMenuKeepsTheMenuBeingComposed_data()
+    {
+        QTest::addColumn<QString>("update");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("price") << "Price = 'дорого'"
+                               << "значение Price \"дорого\" не является числом";
+        QTest::newRow("product code in letters") << "KodProd = 'лук'"
+                                                 << "значение KodProd \"лук\" не является числом";
+        QTest::newRow("product code with a fraction") << "KodProd = 12.5"
+                                                      << "значение KodProd \"12.5\" не является кодом продукта";
+    }
     void damagedStoredMenuKeepsTheMenuBeingComposed()
     {
+        QFETCH(QString, update);
+        QFETCH(QString, fault);
         if (testing::fixtureEngine() == QLatin1String("postgres"))
             QSKIP("a server keeps a number column's values numbers: no text can be stored in it");
         Storage s;
         s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Щи"), QVariant(), 250, 0, 1, 1);
-        s.exec(1, QStringLiteral("UPDATE Menu SET Price = 'дорого'"));
+        s.exec(1, QStringLiteral("UPDATE Menu SET ") + update);
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch);
         QStringList names{QString()};
         QVERIFY_THROWS_EXCEPTION(menu::MenuError, menu::loadStoredMenu(s.ctx, kDate, 1, names));
@@ -374,8 +385,8 @@ private slots:
         try {
             menu::loadStoredMenu(s.ctx, kDate, 1, names);
         } catch (const menu::MenuError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Сохраненное меню \"Основное\" на 05.03.2008: в блюде \"Щи\" "
-                                                 "значение Price \"дорого\" не является числом"));
+            QCOMPARE(e.message(),
+                     QStringLiteral("Сохраненное меню \"Основное\" на 05.03.2008: в блюде \"Щи\" ") + fault);
         }
     }
 
@@ -433,13 +444,13 @@ private slots:
         QStringList names{QString()};
         QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
         QCOMPARE(names, QStringList{QStringLiteral("Основное")});
-        QCOMPARE(s.ctx.menu.Rations(1).colBludo().Count(), 2);
-        for (model::clsBludo &e : s.ctx.menu.Rations(1).colBludo()) {
-            const model::colBludo &lines = s.ctx.menu.Composition(e.clsProds().ID().toInt());
-            QCOMPARE(lines.Count(), 100);
+        QCOMPARE(s.ctx.menu.variant(1).dishes.size(), 2);
+        for (const model::DishEntry &e : s.ctx.menu.variant(1).dishes) {
+            const QList<model::DishLine> &lines = s.ctx.menu.lines(e.id);
+            QCOMPARE(lines.size(), 100);
             double cost = 0;
-            for (const model::clsBludo &l : lines)
-                cost += l.clsProds().En();
+            for (const model::DishLine &l : lines)
+                cost += l.cost;
             QCOMPARE(cost, 25.0);
         }
     }
@@ -522,12 +533,12 @@ private slots:
         QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
         QCOMPARE(s.dishes(1), (QStringList{QStringLiteral("Щи//250/0 [Сборник рецептур:1,Сборник рецептур:2]"),
                                            QStringLiteral("Каша//200/0 [Сборник рецептур:3]")}));
-        const model::colBludo &shchi = s.ctx.menu.Composition(1);
-        QCOMPARE(shchi.Item(1).clsProds().FullName(), QStringLiteral("fn1"));
-        QCOMPARE(shchi.Item(2).clsProds().FullName(), QStringLiteral("(!) fn2"));
-        QCOMPARE(shchi.Item(2).clsProds().ShortName(), QStringLiteral("(!) sn"));
-        QCOMPARE(shchi.Item(2).clsProds().En(), 0.0);
-        QCOMPARE(shchi.Item(1).clsProds().En(), 1.5);
+        const QList<model::DishLine> &shchi = s.ctx.menu.lines(1);
+        QCOMPARE(shchi[0].fullName, QStringLiteral("fn1"));
+        QCOMPARE(shchi[1].fullName, QStringLiteral("(!) fn2"));
+        QCOMPARE(shchi[1].shortName, QStringLiteral("(!) sn"));
+        QCOMPARE(shchi[1].cost, 0.0);
+        QCOMPARE(shchi[0].cost, 1.5);
         QCOMPARE(s.dialogs.boxes.size(), 1);
         QVERIFY2(s.dialogs.last().text.startsWith(
                      QStringLiteral("В сохраненном меню на 05.03.2008 есть значения вне допустимого диапазона:\n"

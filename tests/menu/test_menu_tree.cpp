@@ -15,9 +15,9 @@ namespace {
 int addDish(model::MenuModel &m, int v, const QString &name, const QString &base, const QList<double> &costs,
             double sv = 0, const QString &out = QStringLiteral("200"))
 {
-    QList<testing::DishLine> lines;
+    QList<testing::ProductLine> lines;
     for (double en : costs)
-        lines.append(testing::DishLine{QVariant(), QString(), QString(), 0, 0, en});
+        lines.append(testing::ProductLine{0, QString(), QString(), 0, 0, en});
     return testing::addDish(m, v, {name, base, out, sv, QString()}, lines);
 }
 
@@ -29,11 +29,11 @@ QStringList keysOf(const MenuTreeItems &t)
     return keys;
 }
 
-QStringList dishesOf(model::MenuModel &m, int v)
+QStringList dishesOf(const model::MenuModel &m, int v)
 {
     QStringList out;
-    for (const model::clsBludo &e : m.Rations(v).colBludo())
-        out << e.clsProds().FullName() + QLatin1Char('#') + e.clsProds().ID();
+    for (const model::DishEntry &e : m.variant(v).dishes)
+        out << e.name + QLatin1Char('#') + QString::number(e.id);
     return out;
 }
 
@@ -90,7 +90,7 @@ private slots:
         const MenuTreeItems t = menuTreeItems(dialogs, m);
         QCOMPARE(keysOf(t), (QStringList{"mmn0001<", "mmn0002<"}));
         QVERIFY(t.newestDishKey.isEmpty());
-        const QList<MenuTreeItem> v = variantItems(dialogs, m.MenuNames);
+        const QList<MenuTreeItem> v = variantItems(dialogs, m.variantNames());
         QCOMPARE(v.size(), 2);
         QCOMPARE(v[1].text, QStringLiteral("Банкет"));
         QCOMPARE(v[1].image, -1);
@@ -104,13 +104,13 @@ private slots:
         addDish(m, 1, QStringLiteral("Борщ"), kRecipes, {1});
         addDish(m, 1, QStringLiteral("Каша"), kDiet, {2});
         addDish(m, 2, QStringLiteral("Щи"), kRecipes, {3, 4});
-        QVERIFY(removeDish(m, 1, 2));
+        QVERIFY(m.removeDish(1, 2));
         QCOMPARE(dishesOf(m, 1), QStringList{QStringLiteral("Борщ#1")});
         QCOMPARE(dishesOf(m, 2), QStringList{QStringLiteral("Щи#2")});
-        QCOMPARE(m.compositionCount(), 2);
-        QCOMPARE(m.Composition(2).Item(1).clsProds().NameND(), QStringLiteral("Щи"));
-        QCOMPARE(m.Dish_Cost(2), 7.0);
-        QCOMPARE(m.Dish_Cost(1), 1.0);
+        QCOMPARE(m.dishCount(), 2);
+        QCOMPARE(m.lines(2)[0].dishName, QStringLiteral("Щи"));
+        QCOMPARE(m.dishCost(2), 7.0);
+        QCOMPARE(m.dishCost(1), 1.0);
         const MenuTreeItems t = menuTreeItems(dialogs, m);
         // The group of the removed dish is gone; Щи is keyed by its new identifier.
         QCOMPARE(keysOf(t), (QStringList{"mmn0001<", "smn00010001<mmn0001", "blu00010001<smn00010001", "mmn0002<",
@@ -124,12 +124,12 @@ private slots:
         m.reset({QStringLiteral("Основное")});
         addDish(m, 1, QStringLiteral("Борщ"), kRecipes, {1});
         addDish(m, 1, QStringLiteral("Каша"), kDiet, {2});
-        QVERIFY(removeDish(m, 1, 2));
-        QCOMPARE(m.compositionCount(), 1);
+        QVERIFY(m.removeDish(1, 2));
+        QCOMPARE(m.dishCount(), 1);
         QCOMPARE(dishesOf(m, 1), QStringList{QStringLiteral("Борщ#1")});
-        QVERIFY(removeDish(m, 1, 1));
-        QVERIFY(m.compositionIsSingleEmpty());
-        QCOMPARE(m.Rations(1).colBludo().Count(), 0);
+        QVERIFY(m.removeDish(1, 1));
+        QVERIFY(m.isEmpty());
+        QCOMPARE(m.variant(1).dishes.size(), 0);
         // The next dish takes identifier 1 again.
         QCOMPARE(addDish(m, 1, QStringLiteral("Щи"), kRecipes, {1}), 1);
     }
@@ -139,28 +139,9 @@ private slots:
         model::MenuModel m;
         m.reset({QStringLiteral("Основное"), QStringLiteral("основное")});
         addDish(m, 2, QStringLiteral("Борщ"), kRecipes, {1});
-        QVERIFY(!removeDish(m, 1, 1)); // the dish stands in the other variant
+        QVERIFY(!m.removeDish(1, 1)); // the dish stands in the other variant
         QCOMPARE(dishesOf(m, 2), QStringList{QStringLiteral("Борщ#1")});
-        QCOMPARE(m.compositionCount(), 1);
-    }
-
-    void damagedIdentifier()
-    {
-        platform::RecordingDialogs dialogs;
-        model::MenuModel m;
-        m.reset({QStringLiteral("Основное")});
-        addDish(m, 1, QStringLiteral("Борщ"), kRecipes, {1});
-        m.Rations(1).colBludo().Item(1).clsProds().setID(QStringLiteral("x"));
-        QVERIFY_THROWS_EXCEPTION(MenuError, menuTreeItems(dialogs, m));
-    }
-
-    void variantByName()
-    {
-        const QStringList names = {QStringLiteral("Основное"), QStringLiteral("Диетическое"),
-                                   QStringLiteral("ДИЕТИЧЕСКОЕ")};
-        QCOMPARE(GetIDMenuGromName(names, QStringLiteral("основное")), 1);
-        QCOMPARE(GetIDMenuGromName(names, QStringLiteral("диетическое")), 2);
-        QCOMPARE(GetIDMenuGromName(names, QStringLiteral("Банкет")), -1);
+        QCOMPARE(m.dishCount(), 1);
     }
 
     void targetVariantFromAnyLevel_data()

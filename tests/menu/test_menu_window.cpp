@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(t.k.dialogs.last().defaultText, QStringLiteral("40,00"));
         QCOMPARE(t.dish().text(), QStringLiteral("Борщ [45,00] [250]"));
         QCOMPARE(t.trvMenu->selectedNode(), t.dish());
-        QCOMPARE(t.k.ctx.menu.Rations(1).colBludo().Item(1).clsProds().SV(), 12.5);
+        QCOMPARE(t.k.ctx.menu.variant(1).dishes[0].extraMarkup, 12.5);
 
         t.k.dialogs.inputs.enqueue(QStringLiteral("50"));
         t.trvMenu->setFocus();
@@ -167,13 +167,13 @@ private slots:
         QCOMPARE(t.trvMenu->firstNode().text(), QStringLiteral("Основное"));
         QCOMPARE(t.w->menuDate(), QDate(2008, 3, 5));
         QCOMPARE(t.w->storedMenuNames(), QStringList{"Основное"});
-        QCOMPARE(t.k.ctx.menu.MenuNames, QStringList{"Основное"});
+        QCOMPARE(t.k.ctx.menu.variantNames(), QStringList{"Основное"});
         // Variant 1 has a dish again: the point of sale is locked; the expand state stayed.
         QVERIFY(!cboReal->isEnabled());
         QVERIFY(t.group().isExpanded());
         // Clearing goes back to the configured variants.
         t.w->Clear_Menu(false);
-        QCOMPARE(t.k.ctx.menu.MenuNames, t.k.ctx.menuVariants);
+        QCOMPARE(t.k.ctx.menu.variantNames(), t.k.ctx.menuVariants);
         QCOMPARE(t.w->storedMenuNames(), QStringList{QString()});
     }
 

@@ -130,7 +130,7 @@ class TestQueryPlans : public QObject {
         QCOMPARE(menu::Load_Menu_Dates(t.ctx), QStringList{QStringLiteral("10.03.2025")});
         QStringList names;
         QVERIFY(menu::loadStoredMenu(t.ctx, QStringLiteral("10.03.2025"), 2, names).has_value());
-        QCOMPARE(t.ctx.menu.Rations(1).colBludo().Count(), 2);
+        QCOMPARE(t.ctx.menu.variant(1).dishes.size(), 2);
     }
 
     void checkPlans(testing::MenuData &t, const QStringList &mustRun)
@@ -206,7 +206,7 @@ private slots:
         compose(t);
         for (int c = 1; c <= 3; ++c)
             trace(db(t, c), c, false);
-        QCOMPARE(t.ctx.menu.Composition(1).Count(), 3);
+        QCOMPARE(t.ctx.menu.lines(1).size(), 3);
         checkPlans(t, {QStringLiteral("l1 = ? AND l2 <> '' AND l13 = '0'")});
     }
 };
@@ -314,8 +314,8 @@ private slots:
                      .size(),
                  1);
         QCOMPARE(menu::Add_Bludo_To_Menu(t.ctx, QStringLiteral("Блюдо 7"), QStringLiteral("bl_ro"), 100, 1, -1), 1);
-        QCOMPARE(t.ctx.menu.Composition(1).Count(), 1);
-        QCOMPARE(t.ctx.menu.Composition(1).Item(1).clsProds().Brutto(), 25.0);
+        QCOMPARE(t.ctx.menu.lines(1).size(), 1);
+        QCOMPARE(t.ctx.menu.lines(1)[0].gross, 25.0);
         QVERIFY(t.dialogs.boxes.isEmpty());
     }
 

@@ -64,8 +64,8 @@ void composeMenu(model::MenuModel &m, const QString &dish)
 {
     m.reset({QStringLiteral("Основное")});
     testing::addDish(m, 1, {dish, QStringLiteral("Сборник"), QStringLiteral("250"), 0, QString()},
-                     {{QStringLiteral("7"), QStringLiteral("Лук репчатый"), QStringLiteral("Лук"), 20, 16, 1},
-                      {QStringLiteral("8"), QStringLiteral("Морковь"), QStringLiteral("Морк"), 15, 12, 0.5}});
+                     {{7, QStringLiteral("Лук репчатый"), QStringLiteral("Лук"), 20, 16, 1},
+                      {8, QStringLiteral("Морковь"), QStringLiteral("Морк"), 15, 12, 0.5}});
 }
 
 // "-worker other-workstation WHAT SERVER DATA_FOLDER": another workstation on the same bases, waiting for
@@ -310,7 +310,7 @@ private slots:
         for (int v = 1; v <= 2; ++v)
             testing::addDish(t.ctx.menu, v,
                              {QStringLiteral("Борщ"), QStringLiteral("Сборник"), QStringLiteral("250"), 0, QString()},
-                             {{QStringLiteral("7"), QStringLiteral("Лук репчатый"), QStringLiteral("Лук"), 20, 16, 1}});
+                             {{7, QStringLiteral("Лук репчатый"), QStringLiteral("Лук"), 20, 16, 1}});
 
         data::ConnectionRegistry &reg = t.ctx.registry;
         const QString file = t.ctx.paths.fullPath(t.ctx.paths.files.calc);

@@ -29,10 +29,10 @@ constexpr int kStores = 50;
 void composeMenu(model::MenuModel &m, int mark)
 {
     for (int d = 1; d <= kDishes; ++d) {
-        QList<testing::DishLine> lines;
+        QList<testing::ProductLine> lines;
         for (int l = 1; l <= kLines; ++l)
-            lines.append({QString::number(l), QStringLiteral("Продукт %1").arg(l), QStringLiteral("Пр%1").arg(l),
-                          10.0 * l, 8.0 * l, double(mark)});
+            lines.append({l, QStringLiteral("Продукт %1").arg(l), QStringLiteral("Пр%1").arg(l), 10.0 * l, 8.0 * l,
+                          double(mark)});
         testing::addDish(m, 1,
                          {QStringLiteral("Блюдо %1").arg(d), QStringLiteral("Сборник"), QStringLiteral("250"),
                           double(mark), QString()},

@@ -5,292 +5,132 @@
 
 #include <cstring>
 
-using model::clsBludo;
-using model::clsProds;
-using model::colBludo;
-using model::CollectionError;
-using model::colRation;
+using model::DishEntry;
+using model::DishLine;
 using model::MenuModel;
+using model::ModelError;
 
-class ProductLineTest : public QObject {
-    Q_OBJECT
-private slots:
-    void freshLineIsEmpty()
-    {
-        const clsProds p;
-        QVERIFY(p.ShortName().isEmpty());
-        QVERIFY(p.FullName().isEmpty());
-        QVERIFY(!p.Kod().isValid());
-        QCOMPARE(p.Brutto(), 0.0);
-        QCOMPARE(p.Netto(), 0.0);
-        QCOMPARE(p.SV(), 0.0);
-        QCOMPARE(p.En(), 0.0);
-        QCOMPARE(p.c(), 0.0);
-        QVERIFY(p.out().isEmpty());
-        QVERIFY(p.ID().isEmpty());
-        QVERIFY(p.ID_Price().isEmpty());
-        QVERIFY(p.NameND().isEmpty());
-        QCOMPARE(p.Num_In_Base(), qint16(0));
-        QCOMPARE(p.Expand(), qint16(0));
-    }
+namespace {
 
-    void bruttoKeepsItsBits()
-    {
-        clsProds p;
-        const double value = 0.1 + 0.2; // not representable exactly: any rounding would show
-        p.setBrutto(value);
-        const double back = p.Brutto();
-        QVERIFY(std::memcmp(&value, &back, sizeof value) == 0);
-    }
+DishLine line(double cost, const QString &product = QString())
+{
+    DishLine l;
+    l.fullName = product;
+    l.cost = cost;
+    return l;
+}
 
-    void kodHoldsNumberOrText()
-    {
-        clsProds p;
-        p.setKod(QVariant(QStringLiteral("17")));
-        QCOMPARE(p.Kod().toString(), QStringLiteral("17"));
-        QCOMPARE(p.Kod().typeId(), int(QMetaType::QString));
-        QVariant number(42);
-        p.setKod(number);
-        number = 5; // the line keeps its own copy
-        QCOMPARE(p.Kod(), QVariant(42));
-    }
+DishEntry entry(const QString &name)
+{
+    DishEntry e;
+    e.name = name;
+    return e;
+}
 
-    void membersAreIndependent()
-    {
-        clsProds p;
-        p.setShortName(QStringLiteral("Сок"));
-        p.setFullName(QStringLiteral("Сок яблочный"));
-        p.setNetto(35.5);
-        p.setSV(12.5);
-        p.setout(QStringLiteral("150/50"));
-        p.setID(QStringLiteral("3"));
-        p.setTN_Vid(7);
-        QCOMPARE(p.ShortName(), QStringLiteral("Сок"));
-        QCOMPARE(p.FullName(), QStringLiteral("Сок яблочный"));
-        QCOMPARE(p.Netto(), 35.5);
-        QCOMPARE(p.Brutto(), 0.0);
-        QCOMPARE(p.SV(), 12.5);
-        QCOMPARE(p.out(), QStringLiteral("150/50"));
-        QCOMPARE(p.ID(), QStringLiteral("3"));
-        QCOMPARE(p.TN_Vid(), qint16(7));
-    }
-};
+QStringList namesOf(const MenuModel &m, int variant)
+{
+    QStringList names;
+    for (const DishEntry &d : m.variant(variant).dishes)
+        names << QStringLiteral("%1:%2").arg(d.id).arg(d.name);
+    return names;
+}
 
-class CollectionsTest : public QObject {
-    Q_OBJECT
+// Every dish with the product of its first line, so that moved lines show.
+QStringList linesOf(const MenuModel &m)
+{
+    QStringList out;
+    for (int id = 1; id <= m.dishCount(); ++id)
+        out << QStringLiteral("%1:%2").arg(id).arg(m.lines(id).value(0).fullName);
+    return out;
+}
 
-    static colBludo threeNamed()
-    {
-        colBludo list;
-        for (const char *name : {"первое", "второе", "третье"})
-            list.Add().clsProds().setShortName(QString::fromUtf8(name));
-        return list;
-    }
-    static QStringList names(const colBludo &list)
-    {
-        QStringList out;
-        for (const clsBludo &b : list)
-            out << b.clsProds().ShortName();
-        return out;
-    }
-
-private slots:
-    void newListIsEmpty() { QCOMPARE(colBludo().Count(), 0); }
-
-    void positionsStartAtOne()
-    {
-        colBludo list = threeNamed();
-        QCOMPARE(list.Count(), 3);
-        QCOMPARE(list.Item(2).clsProds().ShortName(), QStringLiteral("второе"));
-        QCOMPARE(list.Item(1).clsProds().ShortName(), QStringLiteral("первое"));
-        QCOMPARE(list.Item(3).clsProds().ShortName(), QStringLiteral("третье"));
-    }
-
-    void removeClosesTheGap()
-    {
-        colBludo list = threeNamed();
-        list.Remove(1);
-        QCOMPARE(list.Count(), 2);
-        QCOMPARE(list.Item(1).clsProds().ShortName(), QStringLiteral("второе"));
-        QCOMPARE(names(list), (QStringList{"второе", "третье"}));
-    }
-
-    void addReturnsTheEntryInTheList()
-    {
-        colBludo list;
-        clsBludo &first = list.Add();
-        first.clsProds().setEn(2.5);
-        list.Add(); // the first reference stays valid
-        first.clsProds().setEn(3.5);
-        QCOMPARE(list.Item(1).clsProds().En(), 3.5);
-    }
-
-    void lineIsCreatedOnce()
-    {
-        clsBludo b;
-        QCOMPARE(&b.clsProds(), &b.clsProds());
-        colRation r;
-        QCOMPARE(&r.colBludo(), &r.colBludo());
-        r.colBludo().Add();
-        QCOMPARE(r.colBludo().Count(), 1);
-    }
-
-    void keysIgnoreLetterCase()
-    {
-        colBludo list;
-        list.Add(QStringLiteral("Борщ")).clsProds().setEn(1);
-        list.Add().clsProds().setEn(2);
-        list.Add(QStringLiteral("Salad")).clsProds().setEn(3);
-        QCOMPARE(list.Item(QStringLiteral("БОРЩ")).clsProds().En(), 1.0);
-        QCOMPARE(list.Item(QStringLiteral("salad")).clsProds().En(), 3.0);
-        QVERIFY(list.contains(QStringLiteral("борщ")));
-        list.Remove(QStringLiteral("бОрЩ"));
-        QCOMPARE(list.Count(), 2);
-        QCOMPARE(list.Item(1).clsProds().En(), 2.0);
-        QVERIFY(!list.contains(QStringLiteral("Борщ")));
-    }
-
-    void badAccessThrowsAndKeepsTheList_data()
-    {
-        QTest::addColumn<QString>("operation");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("item 0") << "item0"
-                                << "В списке нет элемента с номером 0 (элементов: 3)";
-        QTest::newRow("item 4") << "item4"
-                                << "В списке нет элемента с номером 4 (элементов: 3)";
-        QTest::newRow("item -1") << "item-1"
-                                 << "В списке нет элемента с номером -1 (элементов: 3)";
-        QTest::newRow("remove 0") << "remove0"
-                                  << "В списке нет элемента с номером 0 (элементов: 3)";
-        QTest::newRow("remove 4") << "remove4"
-                                  << "В списке нет элемента с номером 4 (элементов: 3)";
-        QTest::newRow("missing key") << "itemKey"
-                                     << "В списке нет элемента с ключом \"суп\"";
-        QTest::newRow("remove missing key") << "removeKey"
-                                            << "В списке нет элемента с ключом \"суп\"";
-        QTest::newRow("duplicate key") << "addDup"
-                                       << "Элемент с ключом \"борщ\" уже есть в списке";
-    }
-    void badAccessThrowsAndKeepsTheList()
-    {
-        QFETCH(QString, operation);
-        QFETCH(QString, message);
-        colBludo list;
-        list.Add(QStringLiteral("Борщ")).clsProds().setShortName(QStringLiteral("первое"));
-        list.Add().clsProds().setShortName(QStringLiteral("второе"));
-        list.Add().clsProds().setShortName(QStringLiteral("третье"));
-        try {
-            if (operation == "item0")
-                list.Item(0);
-            else if (operation == "item4")
-                list.Item(4);
-            else if (operation == "item-1")
-                list.Item(-1);
-            else if (operation == "remove0")
-                list.Remove(0);
-            else if (operation == "remove4")
-                list.Remove(4);
-            else if (operation == "itemKey")
-                list.Item(QStringLiteral("суп"));
-            else if (operation == "removeKey")
-                list.Remove(QStringLiteral("суп"));
-            else if (operation == "addDup")
-                list.Add(QStringLiteral("борщ"));
-            QFAIL("no error");
-        } catch (const CollectionError &e) {
-            QCOMPARE(e.message(), message);
-        }
-        QCOMPARE(names(list), (QStringList{"первое", "второе", "третье"}));
-    }
-
-    void emptyListHasNoFirstItem()
-    {
-        colBludo list;
-        QVERIFY_THROWS_EXCEPTION(CollectionError, list.Item(1));
-        QVERIFY_THROWS_EXCEPTION(CollectionError, list.Remove(1));
-    }
-
-    void emptyKeyIsNoKey()
-    {
-        colBludo list;
-        list.Add(QString());
-        list.Add(QString()); // entries without a key never clash
-        QCOMPARE(list.Count(), 2);
-        QVERIFY_THROWS_EXCEPTION(CollectionError, list.Item(QString()));
-    }
-
-    void copyIsDeep()
-    {
-        colBludo list = threeNamed();
-        colBludo copy = list;
-        copy.Item(1).clsProds().setShortName(QStringLiteral("другое"));
-        QCOMPARE(list.Item(1).clsProds().ShortName(), QStringLiteral("первое"));
-    }
-};
+} // namespace
 
 class MenuModelTest : public QObject {
     Q_OBJECT
 
-    static void addLine(colBludo &dish, double en) { dish.Add().clsProds().setEn(en); }
-
 private slots:
-    void startsWithOneEmptySlot()
+    void resetNamesTheVariants()
     {
         MenuModel m;
-        QCOMPARE(m.compositionCount(), 1);
-        QVERIFY(m.compositionIsSingleEmpty());
-        QCOMPARE(m.rationCount(), 0);
-        QVERIFY(m.MenuNames.isEmpty());
-    }
-
-    void resetSizesRationsToVariants()
-    {
-        MenuModel m;
-        m.appendComposition();
+        QCOMPARE(m.variantCount(), 0);
+        QVERIFY(m.isEmpty());
         m.reset({QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню")});
-        QCOMPARE(m.MenuNames, (QStringList{"Основное меню", "Диетическое меню"}));
-        QCOMPARE(m.rationCount(), 2);
-        QCOMPARE(m.Rations(1).colBludo().Count(), 0);
-        QCOMPARE(m.Rations(2).colBludo().Count(), 0);
-        QCOMPARE(m.compositionCount(), 1);
-        QVERIFY(m.compositionIsSingleEmpty());
+        m.addDish(1, entry(QStringLiteral("Борщ")), {line(1)});
+        m.reset({QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню")});
+        QCOMPARE(m.variantNames(), (QStringList{"Основное меню", "Диетическое меню"}));
+        QCOMPARE(m.variantCount(), 2);
+        QVERIFY(m.variant(1).dishes.isEmpty());
+        QVERIFY(m.variant(2).dishes.isEmpty());
+        QCOMPARE(m.dishCount(), 0);
+        QVERIFY(m.isEmpty());
+        QCOMPARE(m.variantName(2), QStringLiteral("Диетическое меню"));
+        QCOMPARE(m.variantName(3), QString());
     }
 
-    void rationsAreOneBased()
+    // Identifiers run over all variants: the first dish of an empty menu is 1, the second 2, whatever variant.
+    void identifiersRunOverAllVariants()
     {
         MenuModel m;
         m.reset({QStringLiteral("A"), QStringLiteral("B")});
-        m.Rations(2).colBludo().Add().clsProds().setFullName(QStringLiteral("Борщ"));
-        QCOMPARE(m.Rations(1).colBludo().Count(), 0);
-        QCOMPARE(m.Rations(2).colBludo().Item(1).clsProds().FullName(), QStringLiteral("Борщ"));
-        QVERIFY_THROWS_EXCEPTION(CollectionError, m.Rations(0));
-        QVERIFY_THROWS_EXCEPTION(CollectionError, m.Rations(3));
+        QCOMPARE(m.addDish(2, entry(QStringLiteral("Борщ")), {line(1, QStringLiteral("Свекла"))}), 1);
+        QCOMPARE(m.addDish(1, entry(QStringLiteral("Щи")), {line(2, QStringLiteral("Капуста"))}), 2);
+        QCOMPARE(m.addDish(2, entry(QStringLiteral("Чай")), {line(3, QStringLiteral("Чай"))}), 3);
+        QCOMPARE(namesOf(m, 1), QStringList{"2:Щи"});
+        QCOMPARE(namesOf(m, 2), (QStringList{"1:Борщ", "3:Чай"}));
+        QCOMPARE(linesOf(m), (QStringList{"1:Свекла", "2:Капуста", "3:Чай"}));
+        QCOMPARE(m.dish(2, 3)->name, QStringLiteral("Чай"));
+        QVERIFY(!m.dish(1, 3)); // not in that variant
+        QVERIFY(!m.dish(3, 1));
     }
 
-    void emptySlotIsCreatedOnRead()
+    void unknownVariantChangesNothing_data()
     {
+        QTest::addColumn<int>("variant");
+        QTest::newRow("0") << 0;
+        QTest::newRow("3") << 3;
+        QTest::newRow("-1") << -1;
+    }
+    void unknownVariantChangesNothing()
+    {
+        QFETCH(int, variant);
         MenuModel m;
-        m.resizeComposition(3);
-        QVERIFY(m.compositionCreated(1));
-        QVERIFY(!m.compositionCreated(3));
-        QCOMPARE(m.Composition(3).Count(), 0);
-        QVERIFY(m.compositionCreated(3));
-        QCOMPARE(&m.Composition(3), &m.Composition(3));
-        QVERIFY_THROWS_EXCEPTION(CollectionError, m.Composition(0));
-        QVERIFY_THROWS_EXCEPTION(CollectionError, m.Composition(4));
+        m.reset({QStringLiteral("A"), QStringLiteral("B")});
+        m.addDish(1, entry(QStringLiteral("Борщ")), {line(1)});
+        try {
+            m.addDish(variant, entry(QStringLiteral("Щи")), {line(2)});
+            QFAIL("no error");
+        } catch (const ModelError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Нет варианта меню с номером %1 (вариантов: 2)").arg(variant));
+        }
+        QVERIFY_THROWS_EXCEPTION(ModelError, m.variant(variant));
+        QCOMPARE(m.dishCount(), 1);
+        QCOMPARE(namesOf(m, 1), QStringList{"1:Борщ"});
+        QVERIFY(!m.removeDish(variant, 1));
+        QCOMPARE(m.dishCount(), 1);
     }
 
-    void removeRenumbersLaterDishes()
+    // Removing dish 2 of three (3 in variant 2): dish 3 becomes 2 and keeps its own lines.
+    void removingClosesTheIdentifiersUp()
     {
         MenuModel m;
-        addLine(m.Composition(1), 1);
-        addLine(m.Composition(m.appendComposition()), 2);
-        addLine(m.Composition(m.appendComposition()), 3);
-        m.removeComposition(2);
-        QCOMPARE(m.compositionCount(), 2);
-        QCOMPARE(m.Dish_Cost(2), 3.0);
-        m.resetComposition();
-        QVERIFY(m.compositionIsSingleEmpty());
+        m.reset({QStringLiteral("A"), QStringLiteral("B")});
+        m.addDish(1, entry(QStringLiteral("Борщ")), {line(1, QStringLiteral("Свекла"))});
+        m.addDish(1, entry(QStringLiteral("Щи")), {line(2, QStringLiteral("Капуста"))});
+        m.addDish(2, entry(QStringLiteral("Чай")), {line(3, QStringLiteral("Чай"))});
+        QVERIFY(m.removeDish(1, 2));
+        QCOMPARE(namesOf(m, 1), QStringList{"1:Борщ"});
+        QCOMPARE(namesOf(m, 2), QStringList{"2:Чай"});
+        QCOMPARE(linesOf(m), (QStringList{"1:Свекла", "2:Чай"}));
+        QCOMPARE(m.dishCost(2), 3.0);
+        // A dish that is not in the variant named: nothing changes.
+        QVERIFY(!m.removeDish(1, 2));
+        QCOMPARE(linesOf(m), (QStringList{"1:Свекла", "2:Чай"}));
+        // The last dish, then the only one: the menu is empty and the next dish is 1 again.
+        QVERIFY(m.removeDish(2, 2));
+        QVERIFY(m.removeDish(1, 1));
+        QVERIFY(m.isEmpty());
+        QCOMPARE(m.addDish(2, entry(QStringLiteral("Щи")), {line(2)}), 1);
     }
 
     void dishCostSumsTheLines_data()
@@ -300,7 +140,7 @@ private slots:
         QTest::addColumn<double>("expected");
         QTest::newRow("three lines") << QList<double>{1.25, 2.5, 0.25} << 1 << 4.0;
         QTest::newRow("no lines") << QList<double>{} << 1 << 0.0;
-        QTest::newRow("beyond the array") << QList<double>{1.0} << 2 << 0.0;
+        QTest::newRow("beyond the menu") << QList<double>{1.0} << 2 << 0.0;
         QTest::newRow("zero identifier") << QList<double>{1.0} << 0 << 0.0;
     }
     void dishCostSumsTheLines()
@@ -309,18 +149,42 @@ private slots:
         QFETCH(int, dish);
         QFETCH(double, expected);
         MenuModel m;
+        m.reset({QStringLiteral("A")});
+        QList<DishLine> lines;
         for (double c : costs)
-            addLine(m.Composition(1), c);
-        QCOMPARE(m.Dish_Cost(dish), expected);
+            lines << line(c);
+        m.addDish(1, entry(QStringLiteral("Борщ")), lines);
+        QCOMPARE(m.dishCost(dish), expected);
+        QVERIFY(m.lines(dish).size() == (dish == 1 ? costs.size() : 0));
     }
 
-    void dishCostCreatesAnEmptySlot()
+    void unknownDishLinesCannotBeChanged()
     {
         MenuModel m;
-        m.resizeComposition(2);
-        QVERIFY(!m.compositionCreated(2));
-        QCOMPARE(m.Dish_Cost(2), 0.0);
-        QVERIFY(m.compositionCreated(2));
+        m.reset({QStringLiteral("A")});
+        QVERIFY(m.lines(1).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(ModelError, m.editableLines(1));
+        m.addDish(1, entry(QStringLiteral("Борщ")), {line(5)});
+        m.editableLines(1)[0].cost = 7;
+        QCOMPARE(m.dishCost(1), 7.0);
+    }
+
+    // A line keeps the exact figures it was given.
+    void linesKeepTheirFigures()
+    {
+        MenuModel m;
+        m.reset({QStringLiteral("A")});
+        DishLine l;
+        l.productCode = 17;
+        l.gross = 0.1 + 0.2; // not representable exactly: any rounding would show
+        l.net = 35.5;
+        l.cost = 1.0 / 3.0;
+        m.addDish(1, entry(QStringLiteral("Сок")), {l});
+        const DishLine &back = m.lines(1).first();
+        QVERIFY(std::memcmp(&l.gross, &back.gross, sizeof l.gross) == 0);
+        QVERIFY(std::memcmp(&l.cost, &back.cost, sizeof l.cost) == 0);
+        QCOMPARE(back.productCode, 17);
+        QCOMPARE(back.net, 35.5);
     }
 
     void salePriceAddsTheExtraMarkup()
@@ -328,21 +192,36 @@ private slots:
         QCOMPARE(MenuModel::salePrice(0, 40), 40.0);
         QCOMPARE(MenuModel::salePrice(25, 40), 50.0);
         QCOMPARE(MenuModel::salePrice(-10, 50), 45.0);
+        MenuModel m;
+        m.reset({QStringLiteral("A")});
+        DishEntry d = entry(QStringLiteral("Суп"));
+        d.extraMarkup = 10;
+        m.addDish(1, d, {line(12.3), line(7.7)});
+        QCOMPARE(QString::number(m.salePrice(m.variant(1).dishes.first()), 'f', 2), QStringLiteral("22.00"));
     }
 
-    void copyIsDeep()
+    void variantByNameIgnoresLetterCase()
+    {
+        MenuModel m;
+        m.reset({QStringLiteral("Основное"), QStringLiteral("Диетическое"), QStringLiteral("ОСНОВНОЕ")});
+        QCOMPARE(m.variantNumber(QStringLiteral("основное")), 1);
+        QCOMPARE(m.variantNumber(QStringLiteral("диетическое")), 2);
+        QCOMPARE(m.variantNumber(QStringLiteral("Банкет")), -1);
+    }
+
+    void copyIsIndependent()
     {
         MenuModel m;
         m.reset({QStringLiteral("A")});
-        addLine(m.Composition(1), 5);
+        m.addDish(1, entry(QStringLiteral("Борщ")), {line(5)});
         MenuModel copy = m;
-        copy.Composition(1).Item(1).clsProds().setEn(7);
-        QCOMPARE(m.Dish_Cost(1), 5.0);
-        QCOMPARE(copy.Dish_Cost(1), 7.0);
+        copy.editableLines(1)[0].cost = 7;
+        copy.variant(1).dishes[0].name = QStringLiteral("Щи");
+        QCOMPARE(m.dishCost(1), 5.0);
+        QCOMPARE(m.variant(1).dishes[0].name, QStringLiteral("Борщ"));
+        QCOMPARE(copy.dishCost(1), 7.0);
     }
 };
 
-NORVENA_TEST(ProductLineTest)
-NORVENA_TEST(CollectionsTest)
 NORVENA_TEST(MenuModelTest)
 #include "test_model.moc"

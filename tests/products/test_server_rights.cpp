@@ -139,17 +139,17 @@ private slots:
         cook.ctx.menuVariants = {QStringLiteral("Основное")};
         cook.ctx.menu.reset(cook.ctx.menuVariants);
         model::MenuModel &m = cook.ctx.menu;
-        model::clsProds &line = m.Composition(1).Add().clsProds();
-        line.setKod(QStringLiteral("7"));
-        line.setFullName(QStringLiteral("Лук репчатый"));
-        line.setNameND(QStringLiteral("Суп"));
-        line.setout(QStringLiteral("250"));
-        line.setID(QStringLiteral("Сборник"));
-        line.setEn(2.5);
-        model::clsProds &dish = m.Rations(1).colBludo().Add().clsProds();
-        dish.setFullName(QStringLiteral("Суп"));
-        dish.setout(QStringLiteral("250"));
-        dish.setID(QStringLiteral("1"));
+        model::DishLine line;
+        line.productCode = 7;
+        line.fullName = QStringLiteral("Лук репчатый");
+        line.dishName = QStringLiteral("Суп");
+        line.output = QStringLiteral("250");
+        line.baseName = QStringLiteral("Сборник");
+        line.cost = 2.5;
+        model::DishEntry dish;
+        dish.name = QStringLiteral("Суп");
+        dish.output = QStringLiteral("250");
+        m.addDish(1, dish, {line});
         QCOMPARE(menu::SaveMenuToBase(cook.ctx, QStringLiteral("22.12.2026"), 1, 1), menu::StoreResult::Stored);
         QCOMPARE(k.count(1, QStringLiteral("SELECT count(*) FROM Menu")), 1);
     }

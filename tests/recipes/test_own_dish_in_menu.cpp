@@ -62,17 +62,16 @@ QStringList requirement(Kitchen &k, int dishId)
     return out;
 }
 
-QStringList lines(model::MenuModel &m, int dishId)
+QStringList lines(const model::MenuModel &m, int dishId)
 {
     QStringList out;
-    for (const model::clsBludo &b : m.Composition(dishId)) {
-        const model::clsProds &p = b.clsProds();
+    for (const model::DishLine &p : m.lines(dishId)) {
         out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-                   .arg(p.Kod().toString(), p.FullName(), p.ShortName())
-                   .arg(p.Brutto())
-                   .arg(p.Netto())
-                   .arg(p.En())
-                   .arg(p.out());
+                   .arg(QString::number(p.productCode), p.fullName, p.shortName)
+                   .arg(p.gross)
+                   .arg(p.net)
+                   .arg(p.cost)
+                   .arg(p.output);
     }
     return out;
 }
@@ -124,8 +123,8 @@ private slots:
                                            QStringLiteral("2|Хлеб пшеничный|Хлеб|20.5|20|2.05|200"),
                                            QStringLiteral("3|Лук репчатый|Лук|12.5|10|0.625|200")}));
         QCOMPARE(lines(m, 2), lines(m, 1));
-        QCOMPARE(m.Composition(2).Item(1).clsProds().ID(), QStringLiteral("Свои блюда"));
-        QCOMPARE(m.Rations(2).colBludo().Item(1).clsProds().ID_Price(), QStringLiteral("401"));
+        QCOMPARE(m.lines(2)[0].baseName, QStringLiteral("Свои блюда"));
+        QCOMPARE(m.variant(2).dishes[0].code, QStringLiteral("401"));
 
         // The menu tree: the same dish text in both variants.
         QStringList dishTexts;

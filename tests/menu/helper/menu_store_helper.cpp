@@ -35,10 +35,9 @@ int main(int argc, char **argv)
     ctx.menuVariants = {QStringLiteral("Основное"), QStringLiteral("Диетическое")};
     ctx.menu.reset(ctx.menuVariants);
     for (int d = 0; d < 2; ++d) {
-        QList<testing::DishLine> lines;
+        QList<testing::ProductLine> lines;
         for (int k = 1; k <= 100; ++k)
-            lines.append(
-                {QString::number(k), QStringLiteral("Продукт %1").arg(k), QStringLiteral("П%1").arg(k), 10, 8, 0.25});
+            lines.append({k, QStringLiteral("Продукт %1").arg(k), QStringLiteral("П%1").arg(k), 10, 8, 0.25});
         testing::addDish(ctx.menu, 1,
                          {d == 0 ? QStringLiteral("Борщ") : QStringLiteral("Котлета"),
                           QStringLiteral("Сборник рецептур"), QStringLiteral("250"), 0, QString()},

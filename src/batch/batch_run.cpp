@@ -336,7 +336,7 @@ int Run::exec()
     // The requirement leaves the stock as «Списать» takes it; a menu issued before is left as it is (the
     // answer that changes nothing).
     if (o.issue) {
-        const QString variantName = variant ? ctx.menu.MenuNames.at(variant - 1) : costing::kWholeMenu;
+        const QString variantName = variant ? ctx.menu.variantName(variant) : costing::kWholeMenu;
         bool issued = false;
         if (!startup::guarded(dialogs, [&] { issued = deliveries::hasIssue(ctx, date, pointOfSale, variant); }))
             return WriteFailed;

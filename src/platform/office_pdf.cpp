@@ -31,18 +31,17 @@ QString libreOfficeHint()
     return QStringLiteral("Для PDF нужен LibreOffice: установите пакет libreoffice-calc-nogui");
 }
 
-PdfConversion convertToPdf(const QString &soffice, const QStringList &workbooks, const QString &outFolder)
+namespace {
+
+// LibreOffice silently skips the files past a couple of hundred names on one command line (247 of 300 were
+// converted, with exit code 0), so the workbooks go to soffice in parts of this many.
+constexpr qsizetype kWorkbooksPerCall = 100;
+
+// One soffice process over some workbooks with the given profile; empty when it ran to a normal end.
+QString runLibreOffice(const QString &soffice, const QString &profile, const QStringList &workbooks,
+                       const QString &outFolder)
 {
-    PdfConversion result;
-    if (workbooks.isEmpty())
-        return result;
-    QTemporaryDir profile;
-    if (!profile.isValid() || !QDir().mkpath(outFolder)) {
-        result.failed = workbooks;
-        result.error = QStringLiteral("PDF не сделан: нет временной папки для LibreOffice");
-        return result;
-    }
-    QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+    QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
                      QStringLiteral("--headless"),
                      QStringLiteral("--norestore"),
                      QStringLiteral("--nolockcheck"),
@@ -60,22 +59,61 @@ PdfConversion convertToPdf(const QString &soffice, const QStringList &workbooks,
     process.start();
     // A fresh profile takes a few seconds; each sheet then well under one.
     const int timeoutMs = 120000 + 5000 * int(workbooks.size());
-    QString failure;
     if (!process.waitForStarted(30000))
-        failure = QStringLiteral("LibreOffice не запустился: %1").arg(process.errorString());
-    else if (!process.waitForFinished(timeoutMs)) {
+        return QStringLiteral("LibreOffice не запустился: %1").arg(process.errorString());
+    if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished(5000);
-        failure = QStringLiteral("LibreOffice не ответил за %1 с").arg(timeoutMs / 1000);
-    } else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        failure = QStringLiteral("LibreOffice завершился с ошибкой (код %1)").arg(process.exitCode());
+        return QStringLiteral("LibreOffice не ответил за %1 с").arg(timeoutMs / 1000);
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("LibreOffice завершился с ошибкой (код %1)").arg(process.exitCode());
+    return QString();
+}
+
+QString pdfOf(const QString &workbook, const QString &outFolder)
+{
+    return QDir(outFolder).filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".pdf"));
+}
+
+bool hasPdf(const QString &workbook, const QString &outFolder)
+{
+    const QFileInfo pdf(pdfOf(workbook, outFolder));
+    return pdf.isFile() && pdf.size() > 0;
+}
+
+} // namespace
+
+PdfConversion convertToPdf(const QString &soffice, const QStringList &workbooks, const QString &outFolder)
+{
+    PdfConversion result;
+    if (workbooks.isEmpty())
+        return result;
+    QTemporaryDir profile;
+    if (!profile.isValid() || !QDir().mkpath(outFolder)) {
+        result.failed = workbooks;
+        result.error = QStringLiteral("PDF не сделан: нет временной папки для LibreOffice");
+        return result;
+    }
+    // One profile for every part: only the first call pays for making it.
+    QString failure;
+    for (qsizetype from = 0; from < workbooks.size() && failure.isEmpty(); from += kWorkbooksPerCall)
+        failure = runLibreOffice(soffice, profile.path(), workbooks.mid(from, kWorkbooksPerCall), outFolder);
+    if (failure.isEmpty()) {
+        // Whatever a part dropped without a word gets one more call of its own.
+        QStringList missing;
+        for (const QString &w : workbooks)
+            if (!hasPdf(w, outFolder))
+                missing << w;
+        for (qsizetype from = 0; from < missing.size() && failure.isEmpty(); from += kWorkbooksPerCall)
+            failure = runLibreOffice(soffice, profile.path(), missing.mid(from, kWorkbooksPerCall), outFolder);
+    }
 
     for (const QString &w : workbooks) {
-        const QString pdf = QDir(outFolder).filePath(QFileInfo(w).completeBaseName() + QStringLiteral(".pdf"));
-        if (failure.isEmpty() && QFileInfo(pdf).isFile() && QFileInfo(pdf).size() > 0)
-            result.pdfs << pdf;
+        if (failure.isEmpty() && hasPdf(w, outFolder))
+            result.pdfs << pdfOf(w, outFolder);
         else {
-            QFile::remove(pdf);
+            QFile::remove(pdfOf(w, outFolder));
             result.failed << w;
         }
     }

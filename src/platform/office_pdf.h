@@ -19,9 +19,9 @@ struct PdfConversion {
     QString error;      // empty when every workbook got its PDF
 };
 
-// Converts every workbook to "<its base name>.pdf" in outFolder with one soffice process and a profile of
-// its own (a running LibreOffice of the user is not disturbed). A PDF of that name in outFolder is replaced,
-// so callers convert into a folder of their own.
+// Converts every workbook to "<its base name>.pdf" in outFolder with soffice (a hundred workbooks a call) and a profile
+// of its own (a running LibreOffice of the user is not disturbed). A PDF of that name in outFolder is replaced, so
+// callers convert into a folder of their own.
 PdfConversion convertToPdf(const QString &soffice, const QStringList &workbooks, const QString &outFolder);
 
 // Every workbook printed to a PDF beside it ("<folder>/<base>.pdf", numbered when taken): converted in a

@@ -226,7 +226,7 @@ qint64 takePrice(startup::AppContext &ctx, const NoteLine &l, qint32 supplier, c
     if (same)
         row.markup = rows[0].markup.value_or(0);
     for (const products::PriceRecord &r : rows)
-        products::deletePriceRow(ctx, r.id);
+        products::retirePriceRow(ctx, r.id);
     return products::insertPriceRow(ctx, row);
 }
 
@@ -340,9 +340,11 @@ QStringList cancelPosting(startup::AppContext &ctx, qint64 noteId)
                 if (before.size() == 1 && before[0].id == priceRow.toLongLong()) {
                     products::updatePriceRow(ctx, before[0]);
                 } else {
-                    products::deletePriceRow(ctx, priceRow.toLongLong());
+                    // The row this delivery made leaves the prices; the rows it replaced come back.
+                    products::retirePriceRow(ctx, priceRow.toLongLong());
                     for (const products::PriceRecord &r : before)
-                        products::insertPriceRow(ctx, r);
+                        if (!products::reinstatePriceRow(ctx, r.id, r.supplier))
+                            products::insertPriceRow(ctx, r);
                 }
                 // A delivery posted meanwhile that was later than the price given back takes it now.
                 const QList<products::PriceRecord> now = products::priceRowsOf(ctx, l.product);

@@ -110,13 +110,27 @@ bool updatePriceRow(startup::AppContext &ctx, const PriceRecord &row)
     return true;
 }
 
-void deletePriceRow(startup::AppContext &ctx, qint64 id)
+void retirePriceRow(startup::AppContext &ctx, qint64 id)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
-    reg.BD_Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                       .arg(data::quoteName(pricesTable(ctx)), data::quoteName(price::ID)),
-                   {id});
+    reg.BD_Execute(
+        QStringLiteral("UPDATE %1 SET %2 = -%2 WHERE %3 = ? AND %2 > 0")
+            .arg(data::quoteName(pricesTable(ctx)), data::quoteName(price::ID_Sel), data::quoteName(price::ID)),
+        {id});
+}
+
+bool reinstatePriceRow(startup::AppContext &ctx, qint64 id, qint32 supplier)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(kCalcConnection);
+    reg.requireQuery(rowById(ctx), {id});
+    if (reg.BD_Count() < 1 || reg.BD_Field(price::ID_Sel).toInt() != -supplier)
+        return false;
+    reg.BD_Edit();
+    reg.BD_SetField(price::ID_Sel, supplier);
+    reg.BD_Update();
+    return true;
 }
 
 } // namespace products

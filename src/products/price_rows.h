@@ -1,7 +1,8 @@
 #pragma once
 // Price rows as typed values, for the commands that make them (a posted delivery note): read a product's
-// rows, add one, rewrite one, delete one. Each call selects connection 1 and leaves it current; callers
-// that must be atomic run them inside their own write transaction.
+// rows, add one, rewrite one, retire one and bring it back. Nothing here writes a markup of an existing row or
+// deletes a row, so a role that may not change markups may run them. Each call selects connection 1 and leaves it
+// current; callers that must be atomic run them inside their own write transaction.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -33,8 +34,11 @@ qint64 insertPriceRow(startup::AppContext &ctx, const PriceRecord &row);
 // Rewrites the supplier, quantity, price, date and unit of the row with that ID; its markup (the
 // economist's) stays as it is. False when there is no such row.
 bool updatePriceRow(startup::AppContext &ctx, const PriceRecord &row);
-// Deletes the row with that ID (nothing when there is none).
-void deletePriceRow(startup::AppContext &ctx, qint64 id);
+// Takes a price row out of the product's prices without deleting it: its supplier key turns negative, so
+// that no lookup, list or rule counts it (a price row has ID_Sel > 0), and its markup stays with it.
+void retirePriceRow(startup::AppContext &ctx, qint64 id);
+// Makes a retired row a price row of that supplier again; false when it is not there (deleted meanwhile).
+bool reinstatePriceRow(startup::AppContext &ctx, qint64 id, qint32 supplier);
 
 // A stored date: ISO (yyyy-MM-dd, with a time or not) or dd.MM.yyyy; invalid otherwise.
 QDate storedDate(const QVariant &value);

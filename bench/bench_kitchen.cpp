@@ -26,9 +26,9 @@
 #include "platform/dialogs.h"
 #include "platform/keyed_tree.h"
 #include "platform/settings_backend.h"
-#include "products/cbo_prod.h"
 #include "products/markup_rules.h"
 #include "products/product_card.h"
+#include "products/product_picker_window.h"
 #include "startup/app_context.h"
 #include "startup/main_window.h"
 #include "startup/startup_sequence.h"
@@ -449,7 +449,7 @@ void removeNewRules(Program &p)
 double newRuleNs(Program &p)
 {
     const double ns =
-        benchsupport::elapsedNs([&] { products::Nac_Name_Rec(p.ctx, kRuleProduct, 0, std::nullopt, kRulePoint); });
+        benchsupport::elapsedNs([&] { products::storeMarkupRule(p.ctx, kRuleProduct, 0, std::nullopt, kRulePoint); });
     check(p.dialogs.boxes.isEmpty(), "messages with the new rule");
     removeNewRules(p);
     return ns;
@@ -485,7 +485,7 @@ double openPickerNs(Program &p)
     products::ProductCursor cursor(p.ctx);
     cursor.open();
     return benchsupport::elapsedNs([&] {
-        auto *picker = new products::cboProd(p.ctx, cursor, [] {});
+        auto *picker = new products::ProductPickerWindow(p.ctx, cursor, [] {});
         picker->show();
         QCoreApplication::processEvents();
         check(picker->entryCount() > 0, "picker empty");

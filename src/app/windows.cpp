@@ -15,8 +15,8 @@
 #include "lists/menu_variants_window.h"
 #include "lists/points_of_sale_window.h"
 #include "menu/frm_menu.h"
-#include "products/frm_postavshiki.h"
-#include "products/frm_prod_new.h"
+#include "products/product_window.h"
+#include "products/suppliers_window.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/main_window.h"
@@ -144,10 +144,10 @@ void registerWindows(startup::MainWindow &mainWindow)
         return new menu::frmMenu(ctx, std::move(commands));
     });
     mainWindow.registerWindow(QStringLiteral("frmProdNew"), [](startup::AppContext &ctx, startup::MainWindow &) {
-        return new products::frmProdNew(ctx);
+        return new products::ProductWindow(ctx);
     });
     mainWindow.registerWindow(QStringLiteral("frmPostavshiki"), [](startup::AppContext &ctx, startup::MainWindow &) {
-        return new products::frmPostavshiki(ctx);
+        return new products::SuppliersWindow(ctx);
     });
     mainWindow.registerWindow(QStringLiteral("frmFeat"), [](startup::AppContext &ctx, startup::MainWindow &) {
         return new costing::CostingSettingsWindow(ctx);

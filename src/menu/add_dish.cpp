@@ -226,7 +226,7 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &dishName, const Q
     std::vector<double> prices;
     prices.reserve(rows.size());
     for (const ProductRow &row : rows)
-        prices.push_back(products::Prod_Price(ctx, 0, row.code, true, pointOfSale, true));
+        prices.push_back(products::productPrice(ctx, 0, row.code, true, pointOfSale, true));
 
     const QString baseName = reg.BD_BaseName(baseTable);
 

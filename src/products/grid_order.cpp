@@ -4,7 +4,7 @@
 
 namespace products {
 
-void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const QString &gridName,
+void saveColumnOrder(startup::SettingsStore &settings, const QString &section, const QString &gridName,
                      const QList<int> &displayOrders)
 {
     if (displayOrders.size() < 2)

@@ -11,7 +11,7 @@ namespace products {
 
 // For each column i from 1, stores the display order of column i under gridName + "Col" + i + "Order".
 // A grid of fewer than two columns stores nothing.
-void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const QString &gridName,
+void saveColumnOrder(startup::SettingsStore &settings, const QString &section, const QString &gridName,
                      const QList<int> &displayOrders);
 
 } // namespace products

@@ -5,21 +5,21 @@
 
 namespace products {
 
-void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const platform::EditableGrid &grid)
+void saveColumnOrder(startup::SettingsStore &settings, const QString &section, const platform::EditableGrid &grid)
 {
     QList<int> orders;
     for (int c = 0; c < grid.columnCount(); ++c)
         orders.append(grid.displayOrder(c));
-    Save_Grid_Order(settings, section, grid.objectName(), orders);
+    saveColumnOrder(settings, section, grid.objectName(), orders);
 }
 
-void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const ProductGridView &view)
+void saveColumnOrder(startup::SettingsStore &settings, const QString &section, const ProductGridView &view)
 {
     QList<int> orders;
     const int columns = view.model() ? view.model()->columnCount() : 0;
     for (int c = 0; c < columns; ++c)
         orders.append(view.displayOrder(c));
-    Save_Grid_Order(settings, section, view.objectName(), orders);
+    saveColumnOrder(settings, section, view.objectName(), orders);
 }
 
 } // namespace products

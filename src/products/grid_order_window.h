@@ -1,5 +1,5 @@
 #pragma once
-// Save_Grid_Order (grid_order.h) for a grid control of a window.
+// saveColumnOrder (grid_order.h) for a grid control of a window.
 #include "products/grid_order.h"
 
 namespace platform {
@@ -11,7 +11,7 @@ namespace products {
 class ProductGridView;
 
 // Stores the column order of the grid, named by its objectName.
-void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const platform::EditableGrid &grid);
-void Save_Grid_Order(startup::SettingsStore &settings, const QString &section, const ProductGridView &view);
+void saveColumnOrder(startup::SettingsStore &settings, const QString &section, const platform::EditableGrid &grid);
+void saveColumnOrder(startup::SettingsStore &settings, const QString &section, const ProductGridView &view);
 
 } // namespace products

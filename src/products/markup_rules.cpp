@@ -60,7 +60,7 @@ qint32 keyOf(const QString &column, const QVariant &value)
 
 double markupBase(startup::AppContext &ctx, qint32 supplierCode, qint32 code)
 {
-    return Prod_Price(ctx, supplierCode, code, true, 0, false);
+    return productPrice(ctx, supplierCode, code, true, 0, false);
 }
 
 double salePrice(double base, std::optional<double> markup)
@@ -146,8 +146,8 @@ std::optional<PointChoice> pointChoice(startup::AppContext &ctx, qint32 code, qi
     return choice;
 }
 
-void Nac_Name_Rec(startup::AppContext &ctx, qint32 code, qint32 rowPoint, std::optional<double> markup,
-                  qint32 pickedPoint)
+void storeMarkupRule(startup::AppContext &ctx, qint32 code, qint32 rowPoint, std::optional<double> markup,
+                     qint32 pickedPoint)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     const QString table = pricesTable(ctx);
@@ -181,7 +181,7 @@ void Nac_Name_Rec(startup::AppContext &ctx, qint32 code, qint32 rowPoint, std::o
     transaction.commit();
 }
 
-void Nac_Del(startup::AppContext &ctx, qint32 code, qint32 point)
+void deleteMarkupRule(startup::AppContext &ctx, qint32 code, qint32 point)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);

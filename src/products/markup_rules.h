@@ -16,11 +16,11 @@ class AppContext;
 namespace products {
 
 // Columns of the markup grid, from 0.
-namespace nacCol {
-constexpr int Name = 0, Nac = 1, Price = 2;
+namespace ruleColumn {
+constexpr int Point = 0, Markup = 1, Price = 2;
 }
 
-// The base of the sale prices: Prod_Price with the selected price row's supplier, the own markup and
+// The base of the sale prices: productPrice with the selected price row's supplier, the own markup and
 // the global markup, no point of sale and no unit coefficient.
 double markupBase(startup::AppContext &ctx, qint32 supplierCode, qint32 code);
 // base x (100 + markup) / 100, or the base when the rule has no markup.
@@ -56,9 +56,9 @@ std::optional<PointChoice> pointChoice(startup::AppContext &ctx, qint32 code, qi
 
 // Stores the product's rule of the point of sale rowPoint (a new one when it has none): with a markup,
 // its Nac; without one, its point of sale becomes pickedPoint. Its date becomes today's.
-void Nac_Name_Rec(startup::AppContext &ctx, qint32 code, qint32 rowPoint, std::optional<double> markup,
-                  qint32 pickedPoint);
+void storeMarkupRule(startup::AppContext &ctx, qint32 code, qint32 rowPoint, std::optional<double> markup,
+                     qint32 pickedPoint);
 // Deletes the product's rule of that point of sale, as it was read.
-void Nac_Del(startup::AppContext &ctx, qint32 code, qint32 point);
+void deleteMarkupRule(startup::AppContext &ctx, qint32 code, qint32 point);
 
 } // namespace products

@@ -75,11 +75,11 @@ QVariant MarkupRulesModel::data(const QModelIndex &index, int role) const
     const MarkupRule &r = m_rules.at(index.row());
     const bool edit = role == Qt::EditRole;
     switch (index.column()) {
-    case nacCol::Name:
+    case ruleColumn::Point:
         return edit ? QVariant(r.point) : QVariant(r.pointName);
-    case nacCol::Nac:
+    case ruleColumn::Markup:
         return edit ? editedNumber(r.markup) : shownNumber(r.markup);
-    case nacCol::Price:
+    case ruleColumn::Price:
         // A row not stored yet has no price; a figure, so its editor offers it as shown.
         return r.id.isNull() ? QString() : shownNumber(salePrice(m_base, r.markup));
     default:
@@ -116,18 +116,18 @@ bool MarkupRulesModel::setData(const QModelIndex &index, const QVariant &value, 
             return;
         const qint32 code = m_host.currentCode();
         const MarkupRule r = m_rules.at(index.row());
-        if (index.column() == nacCol::Name) {
+        if (index.column() == ruleColumn::Point) {
             const qint32 picked = value.toInt();
             written = writeShownRow(
-                m_ctx, [&] { Nac_Name_Rec(m_ctx, code, r.point, std::nullopt, picked); }, [] {});
+                m_ctx, [&] { storeMarkupRule(m_ctx, code, r.point, std::nullopt, picked); }, [] {});
             load();
             return;
         }
         const platform::UserNumber n = enteredNumber(value);
-        if (!n.ok() && !(n.error == platform::UserNumberError::Empty && index.column() == nacCol::Nac))
+        if (!n.ok() && !(n.error == platform::UserNumberError::Empty && index.column() == ruleColumn::Markup))
             return;
         double markup = n.ok() ? n.value : 0.0; // an empty markup is 0
-        if (index.column() == nacCol::Price) {
+        if (index.column() == ruleColumn::Price) {
             const std::optional<qint32> supplier = m_selectedSupplier();
             const auto converted = markupForPrice(n.value, markupBase(m_ctx, supplier.value_or(0), code));
             if (!converted) {
@@ -144,7 +144,7 @@ bool MarkupRulesModel::setData(const QModelIndex &index, const QVariant &value, 
             return;
         }
         written = writeShownRow(
-            m_ctx, [&] { Nac_Name_Rec(m_ctx, code, r.point, markup, 0); }, [] {});
+            m_ctx, [&] { storeMarkupRule(m_ctx, code, r.point, markup, 0); }, [] {});
         load();
     });
     return written;

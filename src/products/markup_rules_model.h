@@ -1,7 +1,7 @@
 #pragma once
 // The model of the markup rules grid (sgrNac): the rules of the product shown, one per point of sale,
 // with the sale price each gives over the delivery selected in the price list. An edit stores the rule's
-// point of sale or its markup (typed as a markup or as a sale price) through Nac_Name_Rec, then the
+// point of sale or its markup (typed as a markup or as a sale price) through storeMarkupRule, then the
 // rules are read again.
 #include "products/markup_rules.h"
 #include "products/product_grid.h"

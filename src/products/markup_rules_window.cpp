@@ -28,16 +28,16 @@ MarkupRulesWindow::MarkupRulesWindow(startup::AppContext &ctx, ProductGridHost &
       m_model(new MarkupRulesModel(ctx, host, std::move(selectedSupplier), this))
 {
     m_view->setModel(m_model);
-    m_delegate->setListEditor(nacCol::Name, pointEditor,
+    m_delegate->setListEditor(ruleColumn::Point, pointEditor,
                               [this](const QModelIndex &index, QComboBox *list) { return fillPoints(index, list); });
     m_delegate->setLineEditor(
-        nacCol::Nac, numberEditor, true,
+        ruleColumn::Markup, numberEditor, true,
         [](const QModelIndex &, const QString &text) {
             return entryError(QStringLiteral("Наценка"), text, EntryKind::SignedMarkup, kEnterNumber);
         },
         kProductsCaption);
     m_delegate->setLineEditor(
-        nacCol::Price, numberEditor, true,
+        ruleColumn::Price, numberEditor, true,
         [](const QModelIndex &, const QString &text) -> std::optional<QString> {
             const QString what = QStringLiteral("Цена");
             if (text.trimmed().isEmpty())
@@ -55,12 +55,12 @@ MarkupRulesWindow::MarkupRulesWindow(startup::AppContext &ctx, ProductGridHost &
             m_view->selectCell(m_keptRow, m_keptColumn);
     });
     connect(m_view, &ProductGridView::columnOrderChanged, this, [this] {
-        startup::guarded(m_ctx.dialogs, [this] { Save_Grid_Order(m_ctx.settings, kProductsCaption, *m_view); });
+        startup::guarded(m_ctx.dialogs, [this] { saveColumnOrder(m_ctx.settings, kProductsCaption, *m_view); });
     });
     keepColumnWidths(m_ctx, m_view, platform::settings::Window_MarkupColumnWidth);
 }
 
-void MarkupRulesWindow::Load_Menu_Nac()
+void MarkupRulesWindow::buildPopup()
 {
     makePopup(QStringLiteral("cPNac"),
               {{QStringLiteral("&Добавить"), QStringLiteral("добавить правило наценки для места реализации")},
@@ -87,7 +87,7 @@ void MarkupRulesWindow::clear()
     m_model->clear();
 }
 
-void MarkupRulesWindow::Show_Nac()
+void MarkupRulesWindow::showRules()
 {
     m_model->load();
 }
@@ -112,7 +112,7 @@ bool MarkupRulesWindow::fillPoints(const QModelIndex &index, QComboBox *list)
     return offered;
 }
 
-void MarkupRulesWindow::Nac_Add()
+void MarkupRulesWindow::addRule()
 {
     if (m_model->rowCount() >= pointsOfSaleCount(m_ctx)) {
         m_ctx.dialogs.info(QStringLiteral("Все точки реализации уже использованы"));
@@ -123,7 +123,7 @@ void MarkupRulesWindow::Nac_Add()
     m_view->setFocus();
 }
 
-void MarkupRulesWindow::Nac_Del(bool ask)
+void MarkupRulesWindow::deleteRule(bool ask)
 {
     const int row = m_view->selectedRow();
     const MarkupRule *rule = m_model->rule(row);
@@ -140,8 +140,8 @@ void MarkupRulesWindow::Nac_Del(bool ask)
         return;
     const qint32 code = m_host.currentCode();
     if (writeShownRow(
-            m_ctx, [&] { products::Nac_Del(m_ctx, code, point); }, [this] { Show_Nac(); }))
-        Show_Nac();
+            m_ctx, [&] { products::deleteMarkupRule(m_ctx, code, point); }, [this] { showRules(); }))
+        showRules();
 }
 
 void MarkupRulesWindow::openPopup(const QPoint &globalPos)
@@ -154,10 +154,10 @@ void MarkupRulesWindow::popupClicked(int item)
 {
     switch (item) {
     case AddRuleItem:
-        Nac_Add();
+        addRule();
         break;
     case DeleteRuleItem:
-        Nac_Del(true);
+        deleteRule(true);
         break;
     default:
         m_ctx.dialogs.info(kNoAssociation);

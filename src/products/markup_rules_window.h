@@ -22,20 +22,20 @@ public:
                       QComboBox *pointEditor, std::function<std::optional<qint32>()> selectedSupplier, QWidget *parent);
 
     // Creates the popup (a child of the window).
-    void Load_Menu_Nac();
+    void buildPopup();
 
-    // Sets the columns' widths (Form_SGR) and the order the user left them in.
+    // Sets the columns' widths (setUpGrids) and the order the user left them in.
     void addColumns();
-    void Show_Nac();
+    void showRules();
     void clear();
-    void Nac_Add();
-    void Nac_Del(bool ask);
+    void addRule();
+    void deleteRule(bool ask);
     MarkupRulesModel *model() const { return m_model; }
 
 private:
     void openPopup(const QPoint &globalPos) override;
     void popupClicked(int item) override;
-    void deleteKeyPressed() override { Nac_Del(false); }
+    void deleteKeyPressed() override { deleteRule(false); }
     bool fillPoints(const QModelIndex &index, QComboBox *list);
 
     MarkupRulesModel *m_model;

@@ -14,8 +14,9 @@ class AppContext;
 namespace products {
 
 // Columns of the price list, from 0.
-namespace pricecol {
-constexpr int Supplier = 0, Kol = 1, Price = 2, Nac = 3, Date = 4, IdSel = 5, Id = 6, Unit = 7, Count = 8;
+namespace priceColumn {
+constexpr int Supplier = 0, Quantity = 1, Price = 2, Markup = 3, Date = 4, SupplierId = 5, RowId = 6, Unit = 7,
+              Count = 8;
 }
 
 // A number with two decimals in the user's format ("0.00"), empty for none.

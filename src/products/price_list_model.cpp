@@ -68,21 +68,21 @@ QVariant PriceListModel::data(const QModelIndex &index, int role) const
         return entered && v ? platform::writeUserNumber(*v) : shownNumber(v);
     };
     switch (index.column()) {
-    case pricecol::Supplier:
+    case priceColumn::Supplier:
         return r.supplierName;
-    case pricecol::Kol:
+    case priceColumn::Quantity:
         return plainNumber(r.quantity);
-    case pricecol::Price:
+    case priceColumn::Price:
         return number(r.price, s.priceEntered);
-    case pricecol::Nac:
+    case priceColumn::Markup:
         return number(r.markup, s.markupEntered);
-    case pricecol::Date:
+    case priceColumn::Date:
         return r.date;
-    case pricecol::IdSel:
+    case priceColumn::SupplierId:
         return QString::number(r.supplier);
-    case pricecol::Id:
+    case priceColumn::RowId:
         return r.id.toString();
-    case pricecol::Unit:
+    case priceColumn::Unit:
         return edit ? r.unit : QVariant(r.unitName);
     default:
         return {};
@@ -104,7 +104,7 @@ Qt::ItemFlags PriceListModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     const int c = index.column();
-    if (c == pricecol::Price || c == pricecol::Nac || c == pricecol::Unit)
+    if (c == priceColumn::Price || c == priceColumn::Markup || c == priceColumn::Unit)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -114,7 +114,7 @@ bool PriceListModel::setData(const QModelIndex &index, const QVariant &value, in
     if (role != Qt::EditRole || !index.isValid() || index.row() >= m_rows.size())
         return false;
     const int c = index.column();
-    if (c != pricecol::Price && c != pricecol::Nac && c != pricecol::Unit)
+    if (c != priceColumn::Price && c != priceColumn::Markup && c != priceColumn::Unit)
         return false;
     bool written = false;
     startup::guarded(m_ctx.dialogs, [&] {
@@ -124,8 +124,8 @@ bool PriceListModel::setData(const QModelIndex &index, const QVariant &value, in
         const PriceRow r = m_rows.at(at).row;
         QVariant stored = value;
         PriceField field = PriceField::Unit;
-        if (c != pricecol::Unit) {
-            field = c == pricecol::Price ? PriceField::Price : PriceField::Markup;
+        if (c != priceColumn::Unit) {
+            field = c == priceColumn::Price ? PriceField::Price : PriceField::Markup;
             // An empty entry is 0.
             const platform::UserNumber n = enteredNumber(value);
             if (n.error == platform::UserNumberError::Empty)
@@ -154,7 +154,7 @@ bool PriceListModel::setData(const QModelIndex &index, const QVariant &value, in
                 if (u.id.toLongLong() == stored.toLongLong())
                     s.row.unitName = u.name;
         }
-        emit dataChanged(this->index(at, 0), this->index(at, pricecol::Count - 1));
+        emit dataChanged(this->index(at, 0), this->index(at, priceColumn::Count - 1));
         written = true;
         emit rowWritten(at);
     });

@@ -14,7 +14,7 @@ class PriceListModel : public QAbstractTableModel {
 public:
     PriceListModel(startup::AppContext &ctx, ProductGridHost &host, QObject *parent = nullptr);
 
-    // The columns as the grid shows them (Form_SGR): key, heading, default width, visible.
+    // The columns as the grid shows them (setUpGrids): key, heading, default width, visible.
     static const QList<GridColumn> &columns();
 
     // Reads the rows of the product shown; none when no product is shown.

@@ -26,11 +26,11 @@ PriceListWindow::PriceListWindow(startup::AppContext &ctx, ProductGridHost &host
             return entryError(what, text, kind, kEnterNumber);
         };
     };
-    m_delegate->setLineEditor(pricecol::Price, numberEditor, true, check(QStringLiteral("Цена"), EntryKind::Price),
+    m_delegate->setLineEditor(priceColumn::Price, numberEditor, true, check(QStringLiteral("Цена"), EntryKind::Price),
                               kProductsCaption);
-    m_delegate->setLineEditor(pricecol::Nac, numberEditor, true, check(QStringLiteral("Наценка"), EntryKind::Markup),
-                              kProductsCaption);
-    m_delegate->setListEditor(pricecol::Unit, unitEditor, [this](const QModelIndex &index, QComboBox *list) {
+    m_delegate->setLineEditor(priceColumn::Markup, numberEditor, true,
+                              check(QStringLiteral("Наценка"), EntryKind::Markup), kProductsCaption);
+    m_delegate->setListEditor(priceColumn::Unit, unitEditor, [this](const QModelIndex &index, QComboBox *list) {
         // The units in table order; the row's own one offered.
         return startup::guarded(m_ctx.dialogs, [&] {
             const QVariant unit = index.data(Qt::EditRole);
@@ -70,7 +70,7 @@ void PriceListWindow::clear()
     m_model->clear();
 }
 
-void PriceListWindow::Show_Price()
+void PriceListWindow::showPrices()
 {
     m_model->load();
 }

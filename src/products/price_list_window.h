@@ -30,10 +30,10 @@ public:
     PriceListWindow(startup::AppContext &ctx, ProductGridHost &host, ProductGridView *view, QLineEdit *numberEditor,
                     QComboBox *unitEditor, std::function<void()> selectionMoved, QObject *parent);
 
-    // Sets the columns' widths (Form_SGR).
+    // Sets the columns' widths (setUpGrids).
     void addColumns();
     // Fills the grid for the product shown and selects its first delivery.
-    void Show_Price();
+    void showPrices();
     void clear();
     // The supplier of the delivery selected; nullopt when none is.
     std::optional<qint32> selectedSupplier() const;

@@ -16,7 +16,7 @@ double applyMarkup(double value, double percent)
 }
 } // namespace
 
-double EdI_Koef(startup::AppContext &ctx, qint32 unitId)
+double unitCoefficient(startup::AppContext &ctx, qint32 unitId)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
@@ -61,7 +61,7 @@ PriceQuote priceQuote(startup::AppContext &ctx, qint32 supplierCode, qint32 prod
     double coefficient = 1;
     if (unitField) {
         quote.unit = qint32(qRound64(*unitField));
-        coefficient = EdI_Koef(ctx, *quote.unit);
+        coefficient = unitCoefficient(ctx, *quote.unit);
     }
 
     if (pointOfSale != 0) {
@@ -79,8 +79,8 @@ PriceQuote priceQuote(startup::AppContext &ctx, qint32 supplierCode, qint32 prod
     return quote;
 }
 
-double Prod_Price(startup::AppContext &ctx, qint32 supplierCode, qint32 productCode, bool withOwnMarkup,
-                  qint32 pointOfSale, bool perUnit)
+double productPrice(startup::AppContext &ctx, qint32 supplierCode, qint32 productCode, bool withOwnMarkup,
+                    qint32 pointOfSale, bool perUnit)
 {
     return priceQuote(ctx, supplierCode, productCode, withOwnMarkup, pointOfSale, perUnit).value;
 }

@@ -19,13 +19,13 @@ namespace products {
 // (supplierCode 0: any supplier).
 // Throws SettingTypeError when the global markup setting is not a number, BadValueError for a stored
 // value that is not a number, data::EngineError for engine failures.
-double Prod_Price(startup::AppContext &ctx, qint32 supplierCode, qint32 productCode, bool withOwnMarkup,
-                  qint32 pointOfSale, bool perUnit);
+double productPrice(startup::AppContext &ctx, qint32 supplierCode, qint32 productCode, bool withOwnMarkup,
+                    qint32 pointOfSale, bool perUnit);
 
-// Prod_Price with what the figure rests on: whether the product has its single price row (a product without
+// productPrice with what the figure rests on: whether the product has its single price row (a product without
 // one is priced 0, which the re-costing marks instead of taking as a price) and the unit of that row.
 struct PriceQuote {
-    double value = 0;           // what Prod_Price returns
+    double value = 0;           // what productPrice returns
     bool priced = false;        // exactly one matching price row
     std::optional<qint32> unit; // EdI of the price row, when it names one
 };
@@ -44,6 +44,6 @@ PurchaseUnit purchaseUnit(startup::AppContext &ctx, qint32 productCode);
 QHash<qint32, PurchaseUnit> purchaseUnits(startup::AppContext &ctx, const QList<qint32> &codes);
 
 // Koef of the unit with that ID; 1 when not exactly one unit has it or its Koef is null.
-double EdI_Koef(startup::AppContext &ctx, qint32 unitId);
+double unitCoefficient(startup::AppContext &ctx, qint32 unitId);
 
 } // namespace products

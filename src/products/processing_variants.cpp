@@ -93,7 +93,7 @@ std::optional<double> loss(const Record &r, int slot)
 
 } // namespace
 
-ProcessingView ProcessingVariants::Show_Meh()
+ProcessingView ProcessingVariants::read()
 {
     const Record r = readRecord(m_ctx.registry);
     ProcessingView view;
@@ -112,7 +112,7 @@ ProcessingView ProcessingVariants::Show_Meh()
     return view;
 }
 
-ProcessingVariants::AddResult ProcessingVariants::Meh_Obr_Add()
+ProcessingVariants::AddResult ProcessingVariants::addVariant()
 {
     data::ConnectionRegistry &reg = m_ctx.registry;
     Record r = readRecord(reg);
@@ -143,7 +143,7 @@ ProcessingVariants::AddResult ProcessingVariants::Meh_Obr_Add()
     return result;
 }
 
-ProcessingVariants::DeleteResult ProcessingVariants::Del_Meh_Obr(int row)
+ProcessingVariants::DeleteResult ProcessingVariants::deleteVariant(int row)
 {
     data::ConnectionRegistry &reg = m_ctx.registry;
     const Record r = readRecord(reg);
@@ -175,7 +175,7 @@ ProcessingVariants::DeleteResult ProcessingVariants::Del_Meh_Obr(int row)
     return DeleteResult::Deleted;
 }
 
-void ProcessingVariants::Def_Meh_Obr(int row)
+void ProcessingVariants::makeStandard(int row)
 {
     data::ConnectionRegistry &reg = m_ctx.registry;
     const Record r = readRecord(reg);

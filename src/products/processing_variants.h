@@ -47,20 +47,20 @@ public:
     explicit ProcessingVariants(startup::AppContext &ctx) : m_ctx(ctx) {}
 
     // The rows for the current product.
-    ProcessingView Show_Meh();
+    ProcessingView read();
 
     enum class AddResult { Added, Full };
     // Standard processing alone becomes "потери" (Out) and "очистка" (100); otherwise "очистка" (100)
     // is appended in the next slot.
-    AddResult Meh_Obr_Add();
+    AddResult addVariant();
 
     enum class DeleteResult { Deleted, OnlyStandard, Seasonal };
     // Deletes the variant of row `row` (from 0): of two, the other becomes the standard processing; of
     // more, every later slot moves down by one.
-    DeleteResult Del_Meh_Obr(int row);
+    DeleteResult deleteVariant(int row);
 
     // Out becomes the retention of row `row`'s slot.
-    void Def_Meh_Obr(int row);
+    void makeStandard(int row);
 
     // Stores the name of a named variant's slot, or a retention (in percent) of a slot or, for slot 0, of
     // the standard processing (Out). Nothing for a name of slot 0 or of a seasonal product's month.

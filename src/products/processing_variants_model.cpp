@@ -24,7 +24,7 @@ void ProcessingVariantsModel::setHeaderMode(RetentionMode mode)
 void ProcessingVariantsModel::load()
 {
     const RetentionMode mode = retentionMode(m_ctx.settings);
-    ProcessingView view = m_variants.Show_Meh();
+    ProcessingView view = m_variants.read();
     beginResetModel();
     m_mode = mode;
     m_view = std::move(view);

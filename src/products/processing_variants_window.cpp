@@ -42,7 +42,7 @@ ProcessingVariantsWindow::ProcessingVariantsWindow(startup::AppContext &ctx, Pro
     keepColumnWidths(m_ctx, m_view, platform::settings::Window_ProcessingColumnWidth);
 }
 
-void ProcessingVariantsWindow::Load_Menu_Meh()
+void ProcessingVariantsWindow::buildPopup()
 {
     makePopup(
         QStringLiteral("cPMeh"),
@@ -68,7 +68,7 @@ void ProcessingVariantsWindow::clear()
     m_model->clear();
 }
 
-void ProcessingVariantsWindow::Show_Meh()
+void ProcessingVariantsWindow::showVariants()
 {
     m_model->load();
 }
@@ -82,13 +82,13 @@ void ProcessingVariantsWindow::openPopup(const QPoint &globalPos)
     m_popup->popup(globalPos);
 }
 
-void ProcessingVariantsWindow::Meh_Obr_Add()
+void ProcessingVariantsWindow::addVariant()
 {
     if (!m_host.holdProduct())
         return;
     ProcessingVariants::AddResult added = ProcessingVariants::AddResult::Added;
     if (!writeShownRow(
-            m_ctx, [&] { added = m_variants.Meh_Obr_Add(); }, [this] { m_host.showProductAgain(); }))
+            m_ctx, [&] { added = m_variants.addVariant(); }, [this] { m_host.showProductAgain(); }))
         return;
     if (added == ProcessingVariants::AddResult::Full) {
         m_ctx.dialogs.message(QStringLiteral("Максимально может быть 12 вариантов.") + QLatin1Char('\n') +
@@ -96,19 +96,20 @@ void ProcessingVariantsWindow::Meh_Obr_Add()
                               kProcessingTitle, platform::Icon::Information, platform::Buttons::Ok);
         return;
     }
-    Show_Meh();
+    showVariants();
     m_view->selectCell(m_model->rowCount() - 1, 0);
     m_view->setFocus();
 }
 
-void ProcessingVariantsWindow::Del_Meh_Obr()
+void ProcessingVariantsWindow::deleteVariant()
 {
     if (!m_host.holdProduct())
         return;
     const int row = m_view->selectedRow();
     ProcessingVariants::DeleteResult deleted = ProcessingVariants::DeleteResult::Deleted;
     if (!writeShownRow(
-            m_ctx, [&] { deleted = m_variants.Del_Meh_Obr(row < 0 ? 0 : row); }, [this] { m_host.showProductAgain(); }))
+            m_ctx, [&] { deleted = m_variants.deleteVariant(row < 0 ? 0 : row); },
+            [this] { m_host.showProductAgain(); }))
         return;
     switch (deleted) {
     case ProcessingVariants::DeleteResult::OnlyStandard:
@@ -118,19 +119,19 @@ void ProcessingVariantsWindow::Del_Meh_Obr()
     case ProcessingVariants::DeleteResult::Seasonal:
         break;
     case ProcessingVariants::DeleteResult::Deleted:
-        Show_Meh();
+        showVariants();
         break;
     }
     m_view->setFocus();
 }
 
-void ProcessingVariantsWindow::Def_Meh_Obr()
+void ProcessingVariantsWindow::makeStandard()
 {
     if (!m_host.holdProduct())
         return;
     const int row = m_view->selectedRow();
     if (!writeShownRow(
-            m_ctx, [&] { m_variants.Def_Meh_Obr(row); }, [this] { m_host.showProductAgain(); }))
+            m_ctx, [&] { m_variants.makeStandard(row); }, [this] { m_host.showProductAgain(); }))
         return;
     m_view->setFocus();
 }
@@ -139,13 +140,13 @@ void ProcessingVariantsWindow::popupClicked(int item)
 {
     switch (item) {
     case AddVariantItem:
-        Meh_Obr_Add();
+        addVariant();
         break;
     case DeleteVariantItem:
-        Del_Meh_Obr();
+        deleteVariant();
         break;
     case StandardItem:
-        Def_Meh_Obr();
+        makeStandard();
         break;
     default:
         m_ctx.dialogs.info(kNoAssociation);

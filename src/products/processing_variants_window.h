@@ -18,25 +18,25 @@ public:
                              QWidget *parent);
 
     // Creates the popup (a child of the window).
-    void Load_Menu_Meh();
+    void buildPopup();
 
     // Reads how retentions are shown (Calc\boolProcUseInBase) again: the retention's heading names it.
     void readRetentionMode();
     RetentionMode shownRetentionMode() const { return m_retentionMode; }
 
-    // Sets the columns' widths (Form_SGR).
+    // Sets the columns' widths (setUpGrids).
     void addColumns();
-    void Show_Meh();
+    void showVariants();
     void clear();
-    void Meh_Obr_Add();
-    void Del_Meh_Obr();
-    void Def_Meh_Obr();
+    void addVariant();
+    void deleteVariant();
+    void makeStandard();
     ProcessingVariantsModel *model() const { return m_model; }
 
 private:
     void openPopup(const QPoint &globalPos) override;
     void popupClicked(int item) override;
-    void deleteKeyPressed() override { Del_Meh_Obr(); }
+    void deleteKeyPressed() override { deleteVariant(); }
 
     ProcessingVariantsModel *m_model;
     ProcessingVariants m_variants;

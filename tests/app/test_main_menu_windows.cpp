@@ -24,11 +24,11 @@ private slots:
         QTest::addColumn<int>("key"); // the shortcut; 0: the menu command only
         QTest::newRow("F2") << "mnuProd"
                             << "frmProdNew"
-                            << "products::frmProdNew"
+                            << "products::ProductWindow"
                             << "Продукты" << int(Qt::Key_F2);
         QTest::newRow("F3") << "mnuPostav"
                             << "frmPostavshiki"
-                            << "products::frmPostavshiki"
+                            << "products::SuppliersWindow"
                             << "Поставщики" << int(Qt::Key_F3);
         QTest::newRow("F5") << "mnuMenu"
                             << "frmMenu"

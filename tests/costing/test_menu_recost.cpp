@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(potato.value, 0.04);
         QCOMPARE(potato.unit.value(), 1);
         QVERIFY(!products::priceQuote(f.ctx, 0, 3, true, 1, true).priced);
-        QCOMPARE(products::Prod_Price(f.ctx, 0, 1, true, 1, true), 0.04);
+        QCOMPARE(products::productPrice(f.ctx, 0, 1, true, 1, true), 0.04);
 
         const QString prices = data::quoteName(f.ctx.paths.tables.tbProdCalc);
         f.exec(1, QStringLiteral("UPDATE %1 SET Price = NULL WHERE KodProd = 1").arg(prices));

@@ -141,7 +141,7 @@ private slots:
         office.exec(1, QStringLiteral("INSERT INTO dt105 (Pref, Koef) VALUES ('кг', 1)"));
         testing::TestContext kitchen;
         kitchen.openServer(office.ctx.paths.server);
-        QCOMPARE(products::Prod_Price(kitchen.ctx, 0, 7, true, 0, true), 50.0);
+        QCOMPARE(products::productPrice(kitchen.ctx, 0, 7, true, 0, true), 50.0);
         QCOMPARE(products::readPriceRows(kitchen.ctx, 7).size(), 1);
         // the office changes the price through its product window's record source
         data::ConnectionRegistry &reg = office.ctx.registry;
@@ -151,7 +151,7 @@ private slots:
         reg.BD_SetField(QStringLiteral("Price"), 62.5);
         reg.BD_Update();
         // the kitchen's next reads see it: no copy of the row is kept across commands
-        QCOMPARE(products::Prod_Price(kitchen.ctx, 0, 7, true, 0, true), 62.5);
+        QCOMPARE(products::productPrice(kitchen.ctx, 0, 7, true, 0, true), 62.5);
         const QList<products::PriceRow> list = products::readPriceRows(kitchen.ctx, 7);
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.first().price.value_or(0), 62.5);

@@ -1,8 +1,8 @@
 // Editing one cell of a product window grid writes that one field, from the number typed: the row's other
 // fields keep their stored values exactly, however the grid shows them. Stored values show with their
 // digits, so a small price never reads 0,00.
-#include "frm_prod_fixture.h"
 #include "locale_scope.h"
+#include "product_window_fixture.h"
 #include "test_runner.h"
 
 #include <QComboBox>

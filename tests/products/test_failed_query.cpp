@@ -15,11 +15,12 @@ private slots:
         testing::TestContext t;
         t.openDatabases();
         t.exec(1, QStringLiteral("INSERT INTO dt102 (KodProd, ID_Sel, Price, Nac) VALUES (1, 1, 50, 10)"));
-        QCOMPARE(products::Prod_Price(t.ctx, 0, 1, true, 0, false), 55.0);
+        QCOMPARE(products::productPrice(t.ctx, 0, 1, true, 0, false), 55.0);
         t.exec(1, QStringLiteral("DROP TABLE dt102"));
 
         double price = -1;
-        const bool ok = startup::guarded(t.dialogs, [&] { price = products::Prod_Price(t.ctx, 0, 1, true, 0, false); });
+        const bool ok =
+            startup::guarded(t.dialogs, [&] { price = products::productPrice(t.ctx, 0, 1, true, 0, false); });
         QVERIFY(!ok);
         QCOMPARE(price, -1.0); // no figure at all, not the previous row's 55
         QCOMPARE(t.dialogs.boxes.size(), 1);

@@ -1,6 +1,6 @@
 // The product window's markup rules per point of sale: listed with their prices, added, moved, edited, deleted.
-#include "frm_prod_fixture.h"
 #include "platform/popup_menu.h"
+#include "product_window_fixture.h"
 #include "products/price_list.h"
 #include "test_runner.h"
 
@@ -12,7 +12,7 @@
 using productfx::cell;
 using productfx::column;
 using productfx::rows;
-using products::frmProdNew;
+using products::ProductWindow;
 using Window = productfx::ProductWindow;
 
 class MarkupRulesTest : public QObject {

@@ -6,8 +6,8 @@
 
 #include <QTest>
 
-using products::EdI_Koef;
-using products::Prod_Price;
+using products::productPrice;
+using products::unitCoefficient;
 
 namespace {
 
@@ -108,7 +108,7 @@ private slots:
         t.openDatabases();
         fillPrices(t);
         t.ctx.settings.save(QStringLiteral("Calc"), QStringLiteral("GlobalNac"), globalNac);
-        const double price = Prod_Price(t.ctx, sel, prod, nac, real, edi);
+        const double price = productPrice(t.ctx, sel, prod, nac, real, edi);
         if (expected == 0.0)
             QCOMPARE(price, 0.0);
         else
@@ -124,8 +124,8 @@ private slots:
         t.ctx.settings.save(QStringLiteral("Calc"), QStringLiteral("GlobalNac"), QStringLiteral("5"));
         // The markups compound in this order, in full double precision.
         const double expected = (5 + 100.0) * (0.001 * ((100 + 20.0) * ((100 + 10.0) * 50.0 / 100) / 100)) / 100;
-        QCOMPARE(Prod_Price(t.ctx, 0, 10, true, 7, true), expected);
-        QCOMPARE(QLocale().toString(Prod_Price(t.ctx, 0, 10, true, 7, true), 'g', 6), QStringLiteral("0,0693"));
+        QCOMPARE(productPrice(t.ctx, 0, 10, true, 7, true), expected);
+        QCOMPARE(QLocale().toString(productPrice(t.ctx, 0, 10, true, 7, true), 'g', 6), QStringLiteral("0,0693"));
     }
 
     void leavesConnectionOneWithTheLastQuery()
@@ -134,16 +134,16 @@ private slots:
         t.openDatabases();
         fillPrices(t);
         t.ctx.registry.BD_Select(QStringLiteral("2"));
-        Prod_Price(t.ctx, 0, 10, true, 7, true);
+        productPrice(t.ctx, 0, 10, true, 7, true);
         QCOMPARE(t.ctx.registry.currentIndex(), 1);
         QCOMPARE(t.ctx.registry.fieldNames(), QStringList{QStringLiteral("Nac")});
         QCOMPARE(t.ctx.registry.BD_Field(QStringLiteral("Nac")).toDouble(), 20.0);
 
-        Prod_Price(t.ctx, 0, 10, true, 0, true); // last query: the unit
+        productPrice(t.ctx, 0, 10, true, 0, true); // last query: the unit
         QCOMPARE(t.ctx.registry.currentIndex(), 1);
         QCOMPARE(t.ctx.registry.fieldNames(), QStringList{QStringLiteral("Koef")});
 
-        Prod_Price(t.ctx, 0, 11, true, 7, true); // stops at the price rows
+        productPrice(t.ctx, 0, 11, true, 7, true); // stops at the price rows
         QCOMPARE(t.ctx.registry.fieldNames(), (QStringList{"Price", "Nac", "EdI"}));
         QCOMPARE(t.ctx.registry.BD_Count(), 2);
     }
@@ -156,7 +156,7 @@ private slots:
         t.ctx.settings.save(QStringLiteral("Calc"), QStringLiteral("GlobalNac"), QStringLiteral("5%"));
         for (int prod : {10, 99}) { // whether the product has a price or not
             try {
-                Prod_Price(t.ctx, 0, prod, true, 7, true);
+                productPrice(t.ctx, 0, prod, true, 7, true);
                 QFAIL("no error");
             } catch (const startup::SettingTypeError &e) {
                 QCOMPARE(e.message(), QStringLiteral("Неверное значение настройки Calc\\GlobalNac: \"5%\""));
@@ -173,7 +173,7 @@ private slots:
         t.exec(1, QStringLiteral("INSERT INTO %1 (KodProd, ID_Sel, Price) VALUES (5, 1, 'пятьдесят')")
                       .arg(data::quoteName(t.ctx.paths.tables.tbProdCalc)));
         try {
-            Prod_Price(t.ctx, 0, 5, true, 0, true);
+            productPrice(t.ctx, 0, 5, true, 0, true);
             QFAIL("no error");
         } catch (const products::BadValueError &e) {
             QCOMPARE(e.message(), QStringLiteral("Неверное значение в поле Price: \"пятьдесят\""));
@@ -188,7 +188,7 @@ private slots:
         t.openDatabases();
         t.exec(1, QStringLiteral("INSERT INTO %1 (KodProd, ID_Sel, Price, Nac) VALUES (5, 1, '12,5', '10')")
                       .arg(data::quoteName(t.ctx.paths.tables.tbProdCalc)));
-        QCOMPARE(Prod_Price(t.ctx, 0, 5, true, 0, true), 13.75);
+        QCOMPARE(productPrice(t.ctx, 0, 5, true, 0, true), 13.75);
     }
 
     void ediKoef_data()
@@ -208,7 +208,7 @@ private slots:
         testing::TestContext t;
         t.openDatabases();
         fillPrices(t);
-        QCOMPARE(EdI_Koef(t.ctx, unit), koef);
+        QCOMPARE(unitCoefficient(t.ctx, unit), koef);
         QCOMPARE(t.ctx.registry.currentIndex(), 1);
     }
 
@@ -223,7 +223,7 @@ private slots:
             QStringLiteral("INSERT INTO %1 (ID, Koef) VALUES (1, 0.5)").arg(data::quoteName(t.ctx.paths.tables.tbEDI)));
         t.exec(1, QStringLiteral("INSERT INTO %1 (KodProd, ID_Sel, Price, EdI) VALUES (3, 2, 8, 1)")
                       .arg(data::quoteName(t.ctx.paths.tables.tbProdCalc)));
-        QCOMPARE(Prod_Price(t.ctx, 0, 3, true, 0, true), 4.0);
+        QCOMPARE(productPrice(t.ctx, 0, 3, true, 0, true), 4.0);
     }
 };
 

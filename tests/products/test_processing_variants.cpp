@@ -1,7 +1,7 @@
 // The product window's processing variants and monthly retentions: added, renamed, deleted, typed in any locale.
-#include "frm_prod_fixture.h"
 #include "locale_scope.h"
 #include "platform/popup_menu.h"
+#include "product_window_fixture.h"
 #include "products/processing_variants.h"
 #include "test_runner.h"
 
@@ -13,7 +13,7 @@
 using productfx::cell;
 using productfx::column;
 using productfx::rows;
-using products::frmProdNew;
+using products::ProductWindow;
 using Window = productfx::ProductWindow;
 
 class ProcessingVariantsTest : public QObject {
@@ -142,11 +142,11 @@ private slots:
         productfx::fill(t);
         t.exec(2, "UPDATE dt010 SET Out = 80 WHERE Код = 2");
         t.ctx.settings.save("Calc", "boolProcUseInBase", "False");
-        frmProdNew w(t.ctx);
+        ProductWindow w(t.ctx);
         auto *meh = w.findChild<products::ProductGridView *>("sgrMeh");
         QCOMPARE(productfx::heading(meh, 1), QStringLiteral("Выход, г"));
         for (int i = 0; i < 10 && w.currentCode() != code; ++i)
-            w.cmdForw_Click();
+            w.goForward();
         QCOMPARE(cell(meh, row, 1), QStringLiteral("125,00"));
         productfx::startEdit(meh, row, 1);
         auto *editor = w.findChild<QLineEdit *>("txtEdit2");

@@ -1,10 +1,10 @@
-#include "frm_prod_fixture.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
 #include "product_fixture.h"
-#include "products/cbo_prod.h"
-#include "products/frm_prod_new.h"
+#include "product_window_fixture.h"
 #include "products/product_card.h"
+#include "products/product_picker_window.h"
+#include "products/product_window.h"
 #include "startup/main_window.h"
 #include "test_runner.h"
 
@@ -19,8 +19,8 @@
 using productfx::cell;
 using productfx::column;
 using productfx::rows;
-using products::frmProdNew;
 using products::ProductGridView;
+using products::ProductWindow;
 using testing::control;
 using Window = productfx::ProductWindow;
 
@@ -87,7 +87,7 @@ private slots:
         testing::TestContext t;
         t.openDatabases();
         t.exec(2, "INSERT INTO dt010 (Код, Имя, Имя2, Out) VALUES (7, 'Соль', 'Соль поваренная', 100)");
-        frmProdNew w(t.ctx);
+        ProductWindow w(t.ctx);
         for (const char *name : {"cmdFirst", "cmdBack", "cmdForw", "cmdEnd"})
             QVERIFY2(!control<QPushButton>(w, name)->isEnabled(), name);
         QVERIFY(control<QPushButton>(w, "cmdDel")->isEnabled());
@@ -257,7 +257,7 @@ private slots:
         testing::TestContext t;
         t.openDatabases();
         t.exec(2, "INSERT INTO dt010 (Код, Имя, Имя2, Out) VALUES (7, 'Соль', 'Соль поваренная', 100)");
-        frmProdNew w(t.ctx);
+        ProductWindow w(t.ctx);
         t.dialogs.answers.enqueue(platform::Button::Yes);
         QTest::mouseClick(control<QPushButton>(w, "cmdDel"), Qt::LeftButton);
         QCOMPARE(t.dialogs.texts().last(), QStringLiteral("Продукт не обнаружен"));
@@ -299,12 +299,12 @@ private slots:
         startup::MainWindow main(t.ctx);
         main.resize(1400, 1000);
         main.registerWindow("frmProdNew",
-                            [](startup::AppContext &ctx, startup::MainWindow &) { return new frmProdNew(ctx); });
+                            [](startup::AppContext &ctx, startup::MainWindow &) { return new ProductWindow(ctx); });
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QMdiSubWindow *sub = main.showWindow("frmProdNew");
         QCoreApplication::processEvents();
-        auto &w = *static_cast<frmProdNew *>(sub->widget());
+        auto &w = *static_cast<ProductWindow *>(sub->widget());
         QCOMPARE(sub->width(), platform::twipsToPixelsX(18000, sub));
         QCOMPARE(control<ProductGridView>(w, "sgrNac")->columnWidth(0), platform::twipsToPixelsX(3000, &w));
         QCOMPARE(t.ctx.settings.get("Продукты", "Width", ""), QStringLiteral("18000")); // nothing stored while placing

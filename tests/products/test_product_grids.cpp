@@ -1,7 +1,7 @@
 // The product window's price list: deliveries listed, prices and units edited, bad entries refused.
-#include "frm_prod_fixture.h"
 #include "locale_scope.h"
 #include "platform/settings_backend.h"
+#include "product_window_fixture.h"
 #include "products/price_list.h"
 #include "startup/app_context.h"
 #include "test_runner.h"
@@ -13,7 +13,7 @@
 using productfx::cell;
 using productfx::column;
 using productfx::rows;
-using products::frmProdNew;
+using products::ProductWindow;
 using Window = productfx::ProductWindow;
 
 class PriceListTest : public QObject {

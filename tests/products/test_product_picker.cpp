@@ -1,7 +1,7 @@
 // The product picker: its names read block by block, the search as the user types, and what closing it shows.
-#include "frm_prod_fixture.h"
-#include "products/cbo_prod.h"
+#include "product_window_fixture.h"
 #include "products/product_picker.h"
+#include "products/product_picker_window.h"
 #include "test_runner.h"
 
 #include <QLabel>
@@ -10,7 +10,7 @@
 #include <QTest>
 
 using productfx::column;
-using products::frmProdNew;
+using products::ProductWindow;
 using Window = productfx::ProductWindow;
 
 class ProductPickerTest : public QObject {
@@ -37,7 +37,7 @@ private slots:
     {
         Window f;
         QTest::mouseClick(f.c<QPushButton>("cmdSpis"), Qt::LeftButton);
-        products::cboProd *picker = f.w->picker();
+        products::ProductPickerWindow *picker = f.w->picker();
         QVERIFY(picker);
         QCOMPARE(picker->list()->toolTip(), QStringLiteral("Список продуктов, имеющихся в системе"));
         QCOMPARE(picker->entryCount(), 4);
@@ -52,7 +52,7 @@ private slots:
         Window f;
         f.go(3);
         QTest::mouseClick(f.c<QPushButton>("cmdSpis"), Qt::LeftButton);
-        QPointer<products::cboProd> picker = f.w->picker();
+        QPointer<products::ProductPickerWindow> picker = f.w->picker();
         QListView *list = picker->list();
         productfx::type(list, "у");
         QCOMPARE(picker->searchText(), QStringLiteral("У"));
@@ -75,7 +75,7 @@ private slots:
     {
         Window f;
         QTest::mouseClick(f.c<QPushButton>("cmdSpis"), Qt::LeftButton);
-        QPointer<products::cboProd> picker = f.w->picker();
+        QPointer<products::ProductPickerWindow> picker = f.w->picker();
         productfx::type(picker->list(), "[без");
         QCOMPARE(picker->currentEntry(), 3);
         QTest::keyClick(picker->list(), Qt::Key_Return);
@@ -89,7 +89,7 @@ private slots:
         Window f;
         f.go(3);
         QTest::mouseClick(f.c<QPushButton>("cmdSpis"), Qt::LeftButton);
-        QPointer<products::cboProd> picker = f.w->picker();
+        QPointer<products::ProductPickerWindow> picker = f.w->picker();
         productfx::type(picker->list(), "ог");
         QTest::keyClick(picker->list(), Qt::Key_Escape); // clears the search only
         QVERIFY(picker);
@@ -104,7 +104,7 @@ private slots:
     {
         Window f;
         QTest::mouseClick(f.c<QPushButton>("cmdSpis"), Qt::LeftButton);
-        QPointer<products::cboProd> picker = f.w->picker();
+        QPointer<products::ProductPickerWindow> picker = f.w->picker();
         picker->setCurrentEntry(1);
         picker->close();
         QTRY_VERIFY(picker.isNull());
@@ -116,7 +116,7 @@ private slots:
     {
         Window f;
         QTest::mouseClick(f.c<QPushButton>("cmdSpis"), Qt::LeftButton);
-        QPointer<products::cboProd> picker = f.w->picker();
+        QPointer<products::ProductPickerWindow> picker = f.w->picker();
         QVERIFY(QTest::qWaitForWindowExposed(picker.data()));
         QListView *list = picker->list();
         const QRect r = list->visualRect(list->model()->index(2, 0));
@@ -170,7 +170,8 @@ private slots:
         products::ProductCursor cursor(t.ctx);
         cursor.open();
         int shown = 0;
-        QPointer<products::cboProd> picker = new products::cboProd(t.ctx, cursor, [&] { ++shown; });
+        QPointer<products::ProductPickerWindow> picker =
+            new products::ProductPickerWindow(t.ctx, cursor, [&] { ++shown; });
         picker->show();
         QVERIFY(QTest::qWaitForWindowExposed(picker.data()));
         QCOMPARE(picker->entryCount(), 5000);

@@ -3,14 +3,14 @@
 // not overwritten. The window says so, the other copy's row stays as it left it and the window shows it;
 // the window's next write, over the row as it is now, goes through.
 #include "fixtures.h"
-#include "frm_prod_fixture.h"
 #include "platform/popup_menu.h"
 #include "product_fixture.h"
-#include "products/frm_prod_new.h"
+#include "product_window_fixture.h"
 #include "products/markup_rules.h"
 #include "products/price_list.h"
 #include "products/processing_variants.h"
 #include "products/product_card.h"
+#include "products/product_window.h"
 #include "startup/app_context.h"
 #include "test_runner.h"
 
@@ -26,8 +26,8 @@
 using productfx::cell;
 using productfx::column;
 using productfx::rows;
-using products::frmProdNew;
 using products::ProductGridView;
+using products::ProductWindow;
 
 namespace {
 
@@ -41,7 +41,7 @@ QStringList told(const Copies &k);
 // the program over the same bases, as a second workstation has them.
 struct Copies {
     testing::TestContext t;
-    std::unique_ptr<frmProdNew> w;
+    std::unique_ptr<ProductWindow> w;
     platform::RecordingDialogs otherDialogs;
     platform::MemorySettingsBackend otherSettings;
     startup::AppContext other{otherDialogs, otherSettings};
@@ -67,10 +67,10 @@ struct Copies {
             reg.BD_Open(other.paths.files.calc, other.paths.tables.tbNakl);
             reg.BD_Open(other.paths.files.prod, other.paths.tables.tbProd);
         }
-        w = std::make_unique<frmProdNew>(t.ctx);
+        w = std::make_unique<ProductWindow>(t.ctx);
         w->show();
         for (int i = 0; i < 10 && w->currentCode() != 2; ++i)
-            w->cmdForw_Click();
+            w->goForward();
         return w->currentCode() == 2;
     }
     template <typename T> T *c(const char *name) { return w->findChild<T *>(QString::fromLatin1(name)); }
@@ -91,7 +91,7 @@ struct Copies {
     {
         c<QLineEdit>("txtFN")->setText(fullName);
         c<QLineEdit>("txtSN")->setText(shortName);
-        w->cmdUpdate_Click();
+        w->storeProduct();
     }
     // The other copy's product cursor, standing on product 2 as its card shows it.
     products::ProductCursor otherCursor()
@@ -137,13 +137,13 @@ const QList<RowCase> &rowCases()
              QCOMPARE(rows.size(), 1);
              QVERIFY(products::writePriceField(k.other, rows.first().id, products::PriceField::Price, 47.0));
          },
-         [](Copies &k) { k.enter("sgrPrice", 0, products::pricecol::Price, "txtEditPrice", "45,5"); }, kChanged,
+         [](Copies &k) { k.enter("sgrPrice", 0, products::priceColumn::Price, "txtEditPrice", "45,5"); }, kChanged,
          [](Copies &k) {
              QCOMPARE(k.rule(1, "Price").toDouble(), 47.0);
-             QCOMPARE(cell(k.grid("sgrPrice"), 0, products::pricecol::Price), QStringLiteral("47,00"));
+             QCOMPARE(cell(k.grid("sgrPrice"), 0, products::priceColumn::Price), QStringLiteral("47,00"));
          },
          [](Copies &k) {
-             k.enter("sgrPrice", 0, products::pricecol::Price, "txtEditPrice", "45,5");
+             k.enter("sgrPrice", 0, products::priceColumn::Price, "txtEditPrice", "45,5");
              QCOMPARE(k.rule(1, "Price").toDouble(), 45.5);
          }},
         {"price deleted",
@@ -153,7 +153,7 @@ const QList<RowCase> &rowCases()
                  1,
                  QStringLiteral("DELETE FROM %1 WHERE ID = 1").arg(data::quoteName(k.t.ctx.paths.tables.tbProdCalc)));
          },
-         [](Copies &k) { k.enter("sgrPrice", 0, products::pricecol::Price, "txtEditPrice", "45,5"); }, kDeleted,
+         [](Copies &k) { k.enter("sgrPrice", 0, products::priceColumn::Price, "txtEditPrice", "45,5"); }, kDeleted,
          [](Copies &k) {
              QCOMPARE(k.rule(1, "Price").toString(), QStringLiteral("<no row>"));
              QCOMPARE(rows(k.grid("sgrPrice")), 0);
@@ -162,69 +162,69 @@ const QList<RowCase> &rowCases()
         {"markup",
          [](Copies &k) {
              products::readMarkupRules(k.other, 2);
-             products::Nac_Name_Rec(k.other, 2, 1, 25, 0);
+             products::storeMarkupRule(k.other, 2, 1, 25, 0);
          },
-         [](Copies &k) { k.enter("sgrNac", 0, products::nacCol::Nac, "txtEdit", "30"); }, kChanged,
+         [](Copies &k) { k.enter("sgrNac", 0, products::ruleColumn::Markup, "txtEdit", "30"); }, kChanged,
          [](Copies &k) {
              QCOMPARE(k.rule(2, "Nac").toDouble(), 25.0);
-             QCOMPARE(column(k.grid("sgrNac"), products::nacCol::Nac), (QStringList{"25,00", ""}));
+             QCOMPARE(column(k.grid("sgrNac"), products::ruleColumn::Markup), (QStringList{"25,00", ""}));
          },
          [](Copies &k) {
-             k.enter("sgrNac", 0, products::nacCol::Nac, "txtEdit", "30");
+             k.enter("sgrNac", 0, products::ruleColumn::Markup, "txtEdit", "30");
              QCOMPARE(k.rule(2, "Nac").toDouble(), 30.0);
          }},
         {"markup of a rule moved to another point of sale",
          [](Copies &k) {
              products::readMarkupRules(k.other, 2);
-             products::Nac_Name_Rec(k.other, 2, 1, std::nullopt, 3);
+             products::storeMarkupRule(k.other, 2, 1, std::nullopt, 3);
          },
-         [](Copies &k) { k.enter("sgrNac", 0, products::nacCol::Nac, "txtEdit", "30"); }, kDeleted,
+         [](Copies &k) { k.enter("sgrNac", 0, products::ruleColumn::Markup, "txtEdit", "30"); }, kDeleted,
          [](Copies &k) {
              QCOMPARE(k.rule(2, "ID_Real").toInt(), 3);
              QCOMPARE(k.rule(2, "Nac").toDouble(), 10.0);
-             QCOMPARE(column(k.grid("sgrNac"), products::nacCol::Name), (QStringList{"Буфет", "Кафе"}));
+             QCOMPARE(column(k.grid("sgrNac"), products::ruleColumn::Point), (QStringList{"Буфет", "Кафе"}));
          },
          [](Copies &k) {
-             k.enter("sgrNac", 0, products::nacCol::Nac, "txtEdit", "30");
+             k.enter("sgrNac", 0, products::ruleColumn::Markup, "txtEdit", "30");
              QCOMPARE(k.rule(2, "Nac").toDouble(), 30.0);
          }},
         {"deleting a changed rule",
          [](Copies &k) {
              products::readMarkupRules(k.other, 2);
-             products::Nac_Name_Rec(k.other, 2, 1, 25, 0);
+             products::storeMarkupRule(k.other, 2, 1, 25, 0);
          },
          [](Copies &k) {
              k.grid("sgrNac")->selectCell(0, 0);
              k.t.dialogs.answers.enqueue(platform::Button::Yes);
-             k.w->Nac_Del(true);
+             k.w->deleteMarkupRule(true);
          },
          kChanged,
          [](Copies &k) {
              QCOMPARE(k.rule(2, "Nac").toDouble(), 25.0);
-             QCOMPARE(column(k.grid("sgrNac"), products::nacCol::Nac), (QStringList{"25,00", ""}));
+             QCOMPARE(column(k.grid("sgrNac"), products::ruleColumn::Markup), (QStringList{"25,00", ""}));
          },
          [](Copies &k) {
              k.grid("sgrNac")->selectCell(0, 0);
-             k.w->Nac_Del(false);
+             k.w->deleteMarkupRule(false);
              QCOMPARE(k.rule(2, "Nac").toString(), QStringLiteral("<no row>"));
-             QCOMPARE(column(k.grid("sgrNac"), products::nacCol::Name), QStringList{"Кафе"});
+             QCOMPARE(column(k.grid("sgrNac"), products::ruleColumn::Point), QStringList{"Кафе"});
              QCOMPARE(k.rule(3, "ID_Real").toInt(), 2);
          }},
         {"deleting a rule already deleted",
          [](Copies &k) {
              products::readMarkupRules(k.other, 2);
-             products::Nac_Del(k.other, 2, 1); // Столовая's rule
+             products::deleteMarkupRule(k.other, 2, 1); // Столовая's rule
          },
          [](Copies &k) {
              k.grid("sgrNac")->selectCell(0, 0);
-             k.w->Nac_Del(false);
+             k.w->deleteMarkupRule(false);
          },
          kDeleted,
          [](Copies &k) {
              // nothing else is deleted: the other rule and the price row stay
              QCOMPARE(k.rule(3, "ID_Real").toInt(), 2);
              QCOMPARE(k.rule(1, "Price").toDouble(), 100.0);
-             QCOMPARE(column(k.grid("sgrNac"), products::nacCol::Name), QStringList{"Кафе"});
+             QCOMPARE(column(k.grid("sgrNac"), products::ruleColumn::Point), QStringList{"Кафе"});
          },
          nullptr},
         {"a point of sale given a rule meanwhile", [](Copies &) {},
@@ -232,10 +232,10 @@ const QList<RowCase> &rowCases()
              // the window offers Буфет, the one point without a rule; the other copy gives it one before
              // the window's user picks it
              k.w->markupPopup()->trigger(1);
-             productfx::startEdit(k.grid("sgrNac"), 2, products::nacCol::Name);
+             productfx::startEdit(k.grid("sgrNac"), 2, products::ruleColumn::Point);
              auto *combo = k.c<QComboBox>("cboEdit");
              QCOMPARE(combo->itemText(0), QStringLiteral("Буфет"));
-             products::Nac_Name_Rec(k.other, 2, 0, std::nullopt, 3);
+             products::storeMarkupRule(k.other, 2, 0, std::nullopt, 3);
              combo->setCurrentIndex(0);
              QTest::keyClick(combo, Qt::Key_Return);
          },
@@ -251,7 +251,8 @@ const QList<RowCase> &rowCases()
                                            .arg(data::quoteName(k.t.ctx.paths.tables.tbProdCalc)))
                           .toString(),
                       QStringLiteral("2026-12-23"));
-             QCOMPARE(column(k.grid("sgrNac"), products::nacCol::Name), (QStringList{"Столовая", "Кафе", "Буфет"}));
+             QCOMPARE(column(k.grid("sgrNac"), products::ruleColumn::Point),
+                      (QStringList{"Столовая", "Кафе", "Буфет"}));
          },
          nullptr},
         {"product names",
@@ -298,13 +299,13 @@ const QList<RowCase> &rowCases()
              k.otherCursor();
              products::ProcessingVariants(k.other).storeRetention(0, 90);
          },
-         [](Copies &k) { k.w->Meh_Obr_Add(); }, kChanged,
+         [](Copies &k) { k.w->addProcessingVariant(); }, kChanged,
          [](Copies &k) {
              QCOMPARE(k.stored("Список1").toString(), QString());
              QCOMPARE(column(k.grid("sgrMeh"), 0), QStringList{"(стандартн.)"});
          },
          [](Copies &k) {
-             k.w->Meh_Obr_Add();
+             k.w->addProcessingVariant();
              QCOMPARE(k.stored("Потери1").toDouble(), 90.0);
              QCOMPARE(column(k.grid("sgrMeh"), 0), (QStringList{"потери", "очистка"}));
          }},
@@ -326,7 +327,7 @@ const QList<RowCase> &rowCases()
          [](Copies &k) { k.otherCursor().storeNames(QStringLiteral("Лук-порей"), QStringLiteral("Лук-порей")); },
          [](Copies &k) {
              k.t.dialogs.answers.enqueue(platform::Button::Yes);
-             k.w->cmdDel_Click();
+             k.w->deleteProduct();
          },
          kChanged,
          [](Copies &k) {
@@ -335,7 +336,7 @@ const QList<RowCase> &rowCases()
          },
          [](Copies &k) {
              k.t.dialogs.answers.enqueue(platform::Button::Yes);
-             k.w->cmdDel_Click();
+             k.w->deleteProduct();
              QCOMPARE(k.stored("Имя").toString(), QStringLiteral("<no row>"));
              QCOMPARE(productfx::productField(k.t, 1, "Имя").toString(), QStringLiteral("Картофель"));
              QCOMPARE(productfx::productField(k.t, 3, "Имя").toString(), QStringLiteral("Огурцы"));
@@ -409,13 +410,13 @@ private slots:
             QVERIFY(k.other.registry.lockRow(k.t.ctx.paths.tables.tbProdCalc, QStringLiteral("ID"), 1,
                                              {QStringLiteral("Price")}));
             k.t.dialogs.clear();
-            k.enter("sgrPrice", 0, products::pricecol::Price, "txtEditPrice", "45,5");
+            k.enter("sgrPrice", 0, products::priceColumn::Price, "txtEditPrice", "45,5");
             QCOMPARE(k.t.dialogs.texts(), QStringList{"База занята другой копией программы, повторите позже"});
             QCOMPARE(k.rule(1, "Price").toDouble(), 100.0);
-            QCOMPARE(cell(k.grid("sgrPrice"), 0, products::pricecol::Price), QStringLiteral("100,00"));
+            QCOMPARE(cell(k.grid("sgrPrice"), 0, products::priceColumn::Price), QStringLiteral("100,00"));
         }
         k.t.dialogs.clear();
-        k.enter("sgrPrice", 0, products::pricecol::Price, "txtEditPrice", "45,5");
+        k.enter("sgrPrice", 0, products::priceColumn::Price, "txtEditPrice", "45,5");
         QCOMPARE(k.t.dialogs.texts(), QStringList());
         QCOMPARE(k.rule(1, "Price").toDouble(), 45.5);
     }
@@ -431,13 +432,13 @@ private slots:
         k.storeNames(QStringLiteral("Лук репчатый"), QStringLiteral("Лук1"));
         k.c<QCheckBox>("chkSez")->click();
         k.storeNames(QStringLiteral("Лук репчатый"), QStringLiteral("Лук2"));
-        k.enter("sgrPrice", 0, products::pricecol::Price, "txtEditPrice", "45,5");
-        k.enter("sgrPrice", 0, products::pricecol::Nac, "txtEditPrice", "5");
-        k.enter("sgrNac", 0, products::nacCol::Nac, "txtEdit", "12");
-        k.enter("sgrNac", 0, products::nacCol::Nac, "txtEdit", "13");
+        k.enter("sgrPrice", 0, products::priceColumn::Price, "txtEditPrice", "45,5");
+        k.enter("sgrPrice", 0, products::priceColumn::Markup, "txtEditPrice", "5");
+        k.enter("sgrNac", 0, products::ruleColumn::Markup, "txtEdit", "12");
+        k.enter("sgrNac", 0, products::ruleColumn::Markup, "txtEdit", "13");
         k.c<QCheckBox>("chkSez")->click();
         k.enter("sgrMeh", 0, 1, "txtEdit2", "70");
-        k.w->Meh_Obr_Add();
+        k.w->addProcessingVariant();
         k.enter("sgrMeh", 1, 1, "txtEdit2", "85");
         QCOMPARE(k.t.dialogs.texts(), QStringList());
         QCOMPARE(k.stored("Имя").toString(), QStringLiteral("Лук2"));

@@ -135,7 +135,7 @@ private slots:
             QSKIP(qPrintable(testing::PgCluster::skipReason()));
         testing::TestContext cook;
         openAs(cook, k.connection, QStringLiteral("cook"), QStringLiteral("c"));
-        QCOMPARE(products::Prod_Price(cook.ctx, 0, 7, true, 0, true), 50.0);
+        QCOMPARE(products::productPrice(cook.ctx, 0, 7, true, 0, true), 50.0);
         cook.ctx.menuVariants = {QStringLiteral("Основное")};
         cook.ctx.menu.reset(cook.ctx.menuVariants);
         model::MenuModel &m = cook.ctx.menu;

@@ -2,8 +2,8 @@
 #include "platform/editable_grid.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
-#include "products/frm_postavshiki.h"
 #include "products/suppliers.h"
+#include "products/suppliers_window.h"
 #include "startup/main_window.h"
 #include "test_runner.h"
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-using products::frmPostavshiki;
+using products::SuppliersWindow;
 
 struct Row {
     int id;
@@ -65,7 +65,7 @@ QStringList rowTexts(const platform::EditableGrid *grid, int row)
 
 struct Window {
     testing::TestContext t;
-    std::unique_ptr<frmPostavshiki> w;
+    std::unique_ptr<SuppliersWindow> w;
 
     explicit Window(bool withSuppliers = true)
     {
@@ -75,7 +75,7 @@ struct Window {
     }
     void open()
     {
-        w = std::make_unique<frmPostavshiki>(t.ctx);
+        w = std::make_unique<SuppliersWindow>(t.ctx);
         w->show();
         QApplication::setActiveWindow(w.get());
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
@@ -231,7 +231,7 @@ private slots:
     }
 };
 
-class FrmPostavshikiTest : public QObject {
+class SuppliersWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void opensWithTheSuppliers()
@@ -524,7 +524,7 @@ private slots:
         f.t.settings.setValue("UserInterface", "HeaderStyle", "плоский");
         startup::MainWindow main(f.t.ctx);
         main.registerWindow(QStringLiteral("frmPostavshiki"),
-                            [](startup::AppContext &ctx, startup::MainWindow &) { return new frmPostavshiki(ctx); });
+                            [](startup::AppContext &ctx, startup::MainWindow &) { return new SuppliersWindow(ctx); });
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         main.showWindow(QStringLiteral("frmPostavshiki"));
@@ -553,6 +553,6 @@ private slots:
 
 NORVENA_TEST(SuppliersTest)
 NORVENA_SERVER_TEST(SuppliersTest)
-NORVENA_TEST(FrmPostavshikiTest)
-NORVENA_SERVER_TEST(FrmPostavshikiTest)
+NORVENA_TEST(SuppliersWindowTest)
+NORVENA_SERVER_TEST(SuppliersWindowTest)
 #include "test_suppliers.moc"

@@ -1,4 +1,4 @@
-#include "products/frm_postavshiki.h"
+#include "products/suppliers_window.h"
 
 #include "data/engine_error.h"
 #include "platform/dialogs.h"
@@ -26,7 +26,7 @@ constexpr int kTypeMismatch = 13;
 const QString kModule = QStringLiteral("frmPostavshiki");
 } // namespace
 
-frmPostavshiki::frmPostavshiki(startup::AppContext &ctx, QWidget *parent)
+SuppliersWindow::SuppliersWindow(startup::AppContext &ctx, QWidget *parent)
     : QWidget(parent), sgrPostav(new platform::EditableGrid(this)), m_ctx(ctx), m_suppliers(ctx)
 {
     setWindowTitle(kSuppliersCaption);
@@ -34,10 +34,10 @@ frmPostavshiki::frmPostavshiki(startup::AppContext &ctx, QWidget *parent)
     sgrPostav->setAccessibleName(kSuppliersCaption);
     sgrPostav->setSelectionBehavior(QAbstractItemView::SelectRows);
 
-    guard([this] { createColumns(); });
+    guard([this] { setUpGrid(); });
     const bool popupBuilt = buildPopup();
     if (popupBuilt)
-        guard([this] { loadData(); });
+        guard([this] { load(); });
 
     connect(sgrPostav, &platform::EditableGrid::rightButtonReleased, this,
             [this](const QPoint &pos) { guard([this, pos] { openPopup(pos); }); });
@@ -52,12 +52,12 @@ frmPostavshiki::frmPostavshiki(startup::AppContext &ctx, QWidget *parent)
         QTimer::singleShot(0, this, [this] { closeWindow(); });
 }
 
-void frmPostavshiki::guard(const std::function<void()> &action)
+void SuppliersWindow::guard(const std::function<void()> &action)
 {
     startup::guarded(m_ctx.dialogs, action);
 }
 
-void frmPostavshiki::createColumns()
+void SuppliersWindow::setUpGrid()
 {
     const SupplierGridSettings s = readSupplierGridSettings(m_ctx.settings);
     for (const QString &problem : s.problems)
@@ -75,7 +75,7 @@ void frmPostavshiki::createColumns()
     sgrPostav->setUpdatesEnabled(true);
 }
 
-bool frmPostavshiki::buildPopup()
+bool SuppliersWindow::buildPopup()
 {
     // The error report names the procedure by its design name, typo included.
     const QString procedure = QStringLiteral("Load_Menu_Poastav");
@@ -89,7 +89,7 @@ bool frmPostavshiki::buildPopup()
         cPPostav->addItem(QStringLiteral("&Добавить"));
         cPPostav->addItem(QStringLiteral("&Удалить"));
         connect(cPPostav, &platform::PopupMenu::clicked, this,
-                [this](int item) { guard([this, item] { cPPostav_Click(item); }); });
+                [this](int item) { guard([this, item] { runPopupItem(item); }); });
         return true;
     } catch (const startup::SettingTypeError &e) {
         platform::Err_Report(m_ctx.dialogs, e.message(), kModule, procedure, kTypeMismatch);
@@ -104,7 +104,7 @@ bool frmPostavshiki::buildPopup()
     return false;
 }
 
-void frmPostavshiki::loadData()
+void SuppliersWindow::load()
 {
     sgrPostav->clearRows();
     const QList<Supplier> suppliers = m_suppliers.all();
@@ -114,7 +114,7 @@ void frmPostavshiki::loadData()
     sgrPostav->setUpdatesEnabled(true);
 }
 
-void frmPostavshiki::openPopup(const QPoint &globalPos)
+void SuppliersWindow::openPopup(const QPoint &globalPos)
 {
     if (!cPPostav)
         return;
@@ -125,7 +125,7 @@ void frmPostavshiki::openPopup(const QPoint &globalPos)
     cPPostav->popup(globalPos);
 }
 
-void frmPostavshiki::cPPostav_Click(int item)
+void SuppliersWindow::runPopupItem(int item)
 {
     switch (item) {
     case kAddItem:
@@ -139,14 +139,14 @@ void frmPostavshiki::cPPostav_Click(int item)
     }
 }
 
-void frmPostavshiki::addSupplier()
+void SuppliersWindow::addSupplier()
 {
     const int id = m_suppliers.add();
     const int row = sgrPostav->addRow({QString(), QString(), QString::number(id)});
     sgrPostav->selectCell(row, colName);
 }
 
-void frmPostavshiki::deleteSupplier()
+void SuppliersWindow::deleteSupplier()
 {
     const int row = sgrPostav->selectedRow();
     if (row < 0)
@@ -161,12 +161,12 @@ void frmPostavshiki::deleteSupplier()
     sgrPostav->removeRow(row);
 }
 
-QSize frmPostavshiki::sizeHint() const
+QSize SuppliersWindow::sizeHint() const
 {
     return QSize(platform::twipsToPixelsX(kInitialWidth, this), platform::twipsToPixelsY(kInitialHeight, this));
 }
 
-void frmPostavshiki::closeWindow()
+void SuppliersWindow::closeWindow()
 {
     for (QWidget *w = parentWidget(); w; w = w->parentWidget())
         if (auto *sub = qobject_cast<QMdiSubWindow *>(w)) {

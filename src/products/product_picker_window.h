@@ -1,5 +1,5 @@
 #pragma once
-// cboProd: the product picker. A small window without a frame that lists the full names of all products;
+// ProductPickerWindow: the product picker. A small window without a frame that lists the full names of all products;
 // typing finds one by part of its name, Enter or a double click shows it in the product window, Esc or
 // leaving the window ends the search. It closes itself as soon as it is done.
 #include "products/product_picker.h"
@@ -18,12 +18,12 @@ namespace products {
 
 class ProductCursor;
 
-class cboProd : public QWidget {
+class ProductPickerWindow : public QWidget {
     Q_OBJECT
 public:
     // show is called once the cursor stands on the product to show.
     using ShowProduct = std::function<void()>;
-    cboProd(startup::AppContext &ctx, ProductCursor &cursor, ShowProduct show, QWidget *parent = nullptr);
+    ProductPickerWindow(startup::AppContext &ctx, ProductCursor &cursor, ShowProduct show, QWidget *parent = nullptr);
 
     // The list of entries (a view over the lazily read names: entry i is row i).
     QListView *list() const { return m_list; }
@@ -39,7 +39,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void Form_Load();
+    void load();
     void choose(int entry);
     void leave();
     void finish();

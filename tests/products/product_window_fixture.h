@@ -4,8 +4,8 @@
 #include "fixtures.h"
 #include "frm_controls.h"
 #include "product_fixture.h"
-#include "products/frm_prod_new.h"
 #include "products/product_grid_view.h"
+#include "products/product_window.h"
 
 #include <QApplication>
 #include <QDate>
@@ -71,7 +71,7 @@ inline bool editing(const ProductGridView *g)
 
 struct ProductWindow {
     testing::TestContext t;
-    std::unique_ptr<products::frmProdNew> w;
+    std::unique_ptr<products::ProductWindow> w;
     // fill: the product base's rows; without them the files hold only the schema.
     explicit ProductWindow(bool fill = true)
     {
@@ -79,7 +79,7 @@ struct ProductWindow {
         if (fill)
             productfx::fill(t);
         t.ctx.today = [] { return QDate(2026, 12, 22); };
-        w = std::make_unique<products::frmProdNew>(t.ctx);
+        w = std::make_unique<products::ProductWindow>(t.ctx);
         w->show();
         QApplication::setActiveWindow(w.get());
         if (!QTest::qWaitForWindowActive(w.get()))

@@ -1,4 +1,4 @@
-#include "products/cbo_prod.h"
+#include "products/product_picker_window.h"
 
 #include "platform/twips.h"
 #include "products/product_card.h"
@@ -27,7 +27,8 @@ public:
 };
 } // namespace
 
-cboProd::cboProd(startup::AppContext &ctx, ProductCursor &cursor, ShowProduct show, QWidget *parent)
+ProductPickerWindow::ProductPickerWindow(startup::AppContext &ctx, ProductCursor &cursor, ShowProduct show,
+                                         QWidget *parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), m_ctx(ctx), m_cursor(cursor), m_show(std::move(show)),
       m_list(new QListView(this)), lblBuff(new QLabel(this))
 {
@@ -57,11 +58,11 @@ cboProd::cboProd(startup::AppContext &ctx, ProductCursor &cursor, ShowProduct sh
     m_list->installEventFilter(this);
     connect(m_list, &QListView::doubleClicked, this,
             [this](const QModelIndex &index) { startup::guarded(m_ctx.dialogs, [&] { choose(index.row()); }); });
-    startup::guarded(m_ctx.dialogs, [this] { Form_Load(); });
+    startup::guarded(m_ctx.dialogs, [this] { load(); });
     m_list->setFocus();
 }
 
-void cboProd::Form_Load()
+void ProductPickerWindow::load()
 {
     QAbstractItemModel *old = m_list->model();
     m_model = new ProductNamesModel(m_ctx, m_list);
@@ -71,18 +72,18 @@ void cboProd::Form_Load()
     m_search.clear();
 }
 
-int cboProd::entryCount() const
+int ProductPickerWindow::entryCount() const
 {
     return m_model ? m_model->rowCount() : 0;
 }
 
-int cboProd::currentEntry() const
+int ProductPickerWindow::currentEntry() const
 {
     const QModelIndex i = m_list->currentIndex();
     return i.isValid() ? i.row() : -1;
 }
 
-void cboProd::setCurrentEntry(int entry)
+void ProductPickerWindow::setCurrentEntry(int entry)
 {
     if (!m_model || entry < 0 || entry >= m_model->rowCount())
         return;
@@ -95,13 +96,13 @@ void cboProd::setCurrentEntry(int entry)
     m_list->scrollTo(m_list->currentIndex());
 }
 
-void cboProd::finish()
+void ProductPickerWindow::finish()
 {
     m_done = true;
     close();
 }
 
-void cboProd::choose(int entry)
+void ProductPickerWindow::choose(int entry)
 {
     if (m_done || entry < 0 || entry >= entryCount())
         return;
@@ -111,7 +112,7 @@ void cboProd::choose(int entry)
     finish();
 }
 
-void cboProd::leave()
+void ProductPickerWindow::leave()
 {
     if (m_done)
         return;
@@ -126,7 +127,7 @@ void cboProd::leave()
     });
 }
 
-void cboProd::searchAgain()
+void ProductPickerWindow::searchAgain()
 {
     const int entry = m_model ? m_model->names().find(m_search.text(), 0) : -1;
     if (entry >= 0)
@@ -134,7 +135,7 @@ void cboProd::searchAgain()
     lblBuff->setText(m_search.text());
 }
 
-bool cboProd::listKey(QKeyEvent *key)
+bool ProductPickerWindow::listKey(QKeyEvent *key)
 {
     switch (key->key()) {
     case Qt::Key_Escape:
@@ -184,7 +185,7 @@ bool cboProd::listKey(QKeyEvent *key)
     return false;
 }
 
-bool cboProd::eventFilter(QObject *watched, QEvent *event)
+bool ProductPickerWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_list) {
         if (event->type() == QEvent::KeyPress) {
@@ -200,7 +201,7 @@ bool cboProd::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void cboProd::hideEvent(QHideEvent *event)
+void ProductPickerWindow::hideEvent(QHideEvent *event)
 {
     // A click outside closes the popup, and so does losing the focus: both count as leaving the list.
     leave();

@@ -1,14 +1,14 @@
 #pragma once
-// frmProdNew "Продукты": the product card (navigation, names, seasonal flag, add, store, delete) above
+// ProductWindow "Продукты": the product card (navigation, names, seasonal flag, add, store, delete) above
 // the price list, the markup rules and the processing variants of the product shown. The work is in
 // product_card, price_list, markup_rules and processing_variants; this class owns the controls and the
 // card, each grid is a view over its model (price_list_model, markup_rules_model,
 // processing_variants_model) with a controller for its editors, popup and keys (price_list_window,
 // markup_rules_window, processing_variants_window).
 #include "platform/settings_keys.h"
-#include "products/cbo_prod.h"
 #include "products/product_card.h"
 #include "products/product_grid.h"
+#include "products/product_picker_window.h"
 
 #include <QList>
 #include <QPointer>
@@ -31,21 +31,21 @@ class AppContext;
 
 namespace products {
 
-class cboProd;
+class ProductPickerWindow;
 class MarkupRulesWindow;
 class PriceListWindow;
 class ProcessingVariantsWindow;
 class ProductGridView;
 
-class frmProdNew : public QWidget, public ProductGridHost {
+class ProductWindow : public QWidget, public ProductGridHost {
     Q_OBJECT
 public:
-    explicit frmProdNew(startup::AppContext &ctx, QWidget *parent = nullptr);
-    ~frmProdNew() override;
+    explicit ProductWindow(startup::AppContext &ctx, QWidget *parent = nullptr);
+    ~ProductWindow() override;
 
     // Called by the product picker after it has moved the cursor as well.
-    void Show_Act_Prod();
-    void Button();
+    void showCurrentProduct();
+    void updateCommands();
     void setGridsEnabled(bool enabled);
 
     // The code of the product shown (lblCodeActProd); 0 when none.
@@ -56,22 +56,22 @@ public:
     platform::PopupMenu *formPopup() const { return m_popupForm; }
     platform::PopupMenu *markupPopup() const;
     platform::PopupMenu *processingPopup() const;
-    cboProd *picker() const { return m_picker; }
+    ProductPickerWindow *picker() const { return m_picker; }
 
     // The user's commands, as the buttons and popup items run them.
-    void cmdFirst_Click();
-    void cmdBack_Click();
-    void cmdForw_Click();
-    void cmdEnd_Click();
-    void cmdAdd_Click();
-    void cmdDel_Click();
-    void cmdUpdate_Click();
-    void cmdSpis_Click();
-    void Nac_Add();
-    void Nac_Del(bool ask);
-    void Meh_Obr_Add();
-    void Del_Meh_Obr();
-    void Def_Meh_Obr();
+    void goFirst();
+    void goBack();
+    void goForward();
+    void goLast();
+    void startNewProduct();
+    void deleteProduct();
+    void storeProduct();
+    void openPicker();
+    void addMarkupRule();
+    void deleteMarkupRule(bool ask);
+    void addProcessingVariant();
+    void deleteProcessingVariant();
+    void makeVariantStandard();
 
     QSize sizeHint() const override;
 
@@ -82,10 +82,10 @@ protected:
 
 private:
     void buildControls();
-    void Form_Load();
-    void Form_SGR();
-    void Load_Menu_Form();
-    void Form_Resize();
+    void load();
+    void setUpGrids();
+    void buildPopup();
+    void buildLayout();
     void guard(const std::function<void()> &action);
     bool holdProduct() override;
     void showProductAgain() override;
@@ -126,7 +126,7 @@ private:
     QLineEdit *txtEdit2 = nullptr;
 
     platform::PopupMenu *m_popupForm = nullptr;
-    QPointer<cboProd> m_picker;
+    QPointer<ProductPickerWindow> m_picker;
     PriceListWindow *m_priceList = nullptr;
     MarkupRulesWindow *m_markupRules = nullptr;
     ProcessingVariantsWindow *m_processingVariants = nullptr;

@@ -1,14 +1,14 @@
-#include "products/frm_prod_new.h"
+#include "products/product_window.h"
 
 #include "platform/dialogs.h"
 #include "platform/popup_menu.h"
 #include "platform/twips.h"
-#include "products/cbo_prod.h"
 #include "products/markup_rules_window.h"
 #include "products/price_list_window.h"
 #include "products/processing_variants_window.h"
 #include "products/product_grid_view.h"
 #include "products/product_grid_window.h"
+#include "products/product_picker_window.h"
 #include "products/product_tables.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
@@ -34,7 +34,7 @@
 namespace products {
 
 namespace {
-// Button sizes in twips; the rest of the layout follows the window (Form_Resize).
+// Button sizes in twips; the rest of the layout follows the window (buildLayout).
 constexpr int kButtonSize = 375;
 constexpr int kButtonGap = 30;
 
@@ -55,17 +55,17 @@ enum NavigationItem {
 };
 } // namespace
 
-frmProdNew::frmProdNew(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx), m_cursor(ctx)
+ProductWindow::ProductWindow(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx), m_cursor(ctx)
 {
     setObjectName(QStringLiteral("frmProdNew"));
     setWindowTitle(kProductsCaption);
     setAccessibleName(kProductsCaption);
     startup::keepPlacement(this, startup::PlacementKind::Geometry);
     buildControls();
-    guard([this] { Form_Load(); });
+    guard([this] { load(); });
 }
 
-frmProdNew::~frmProdNew()
+ProductWindow::~ProductWindow()
 {
     // The controllers go before the grids, so nothing a grid sends while it is destroyed reaches this card.
     delete m_processingVariants;
@@ -75,12 +75,12 @@ frmProdNew::~frmProdNew()
         m_picker->deleteLater();
 }
 
-void frmProdNew::guard(const std::function<void()> &action)
+void ProductWindow::guard(const std::function<void()> &action)
 {
     startup::guarded(m_ctx.dialogs, action);
 }
 
-void frmProdNew::buildControls()
+void ProductWindow::buildControls()
 {
     auto button = [this](QPushButton *&b, const char *name, const QString &text, const QString &tip) {
         b = new QPushButton(text, this);
@@ -172,14 +172,14 @@ void frmProdNew::buildControls()
     setTabOrder(sgrNac, chkSez);
     setTabOrder(chkSez, sgrMeh);
 
-    connect(cmdFirst, &QPushButton::clicked, this, [this] { guard([this] { cmdFirst_Click(); }); });
-    connect(cmdBack, &QPushButton::clicked, this, [this] { guard([this] { cmdBack_Click(); }); });
-    connect(cmdForw, &QPushButton::clicked, this, [this] { guard([this] { cmdForw_Click(); }); });
-    connect(cmdEnd, &QPushButton::clicked, this, [this] { guard([this] { cmdEnd_Click(); }); });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { guard([this] { cmdAdd_Click(); }); });
-    connect(cmdDel, &QPushButton::clicked, this, [this] { guard([this] { cmdDel_Click(); }); });
-    connect(cmdUpdate, &QPushButton::clicked, this, [this] { guard([this] { cmdUpdate_Click(); }); });
-    connect(cmdSpis, &QPushButton::clicked, this, [this] { guard([this] { cmdSpis_Click(); }); });
+    connect(cmdFirst, &QPushButton::clicked, this, [this] { guard([this] { goFirst(); }); });
+    connect(cmdBack, &QPushButton::clicked, this, [this] { guard([this] { goBack(); }); });
+    connect(cmdForw, &QPushButton::clicked, this, [this] { guard([this] { goForward(); }); });
+    connect(cmdEnd, &QPushButton::clicked, this, [this] { guard([this] { goLast(); }); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { guard([this] { startNewProduct(); }); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { guard([this] { deleteProduct(); }); });
+    connect(cmdUpdate, &QPushButton::clicked, this, [this] { guard([this] { storeProduct(); }); });
+    connect(cmdSpis, &QPushButton::clicked, this, [this] { guard([this] { openPicker(); }); });
     connect(txtFN, &QLineEdit::textEdited, this, [this] { namesEdited(); });
     connect(txtSN, &QLineEdit::textEdited, this, [this] { namesEdited(); });
     connect(chkSez, &QCheckBox::clicked, this, [this] { guard([this] { seasonalClicked(); }); });
@@ -189,35 +189,35 @@ void frmProdNew::buildControls()
     // Each grid's model, editors, popup and keys are its controller's; the editors above are lent to the
     // grid views for each edit.
     m_priceList = new PriceListWindow(
-        m_ctx, *this, sgrPrice, txtEditPrice, cboEDI, [this] { m_markupRules->Show_Nac(); }, this);
+        m_ctx, *this, sgrPrice, txtEditPrice, cboEDI, [this] { m_markupRules->showRules(); }, this);
     m_markupRules = new MarkupRulesWindow(
         m_ctx, *this, sgrNac, txtEdit, cboEdit, [this] { return m_priceList->selectedSupplier(); }, this);
     m_processingVariants = new ProcessingVariantsWindow(m_ctx, *this, sgrMeh, txtEdit2, this);
-    Form_Resize();
+    buildLayout();
 }
 
-void frmProdNew::Form_Load()
+void ProductWindow::load()
 {
     // The placement is the main window's: it restores it when it shows this window as a child.
     m_cursor.open();
     m_processingVariants->readRetentionMode();
-    m_processingVariants->Load_Menu_Meh();
-    m_markupRules->Load_Menu_Nac();
-    Load_Menu_Form();
-    Form_SGR();
-    Form_Resize();
-    Show_Act_Prod();
-    Button();
+    m_processingVariants->buildPopup();
+    m_markupRules->buildPopup();
+    buildPopup();
+    setUpGrids();
+    buildLayout();
+    showCurrentProduct();
+    updateCommands();
 }
 
-void frmProdNew::Form_SGR()
+void ProductWindow::setUpGrids()
 {
     m_priceList->addColumns();
     m_processingVariants->addColumns();
     m_markupRules->addColumns();
 }
 
-void frmProdNew::Load_Menu_Form()
+void ProductWindow::buildPopup()
 {
     m_popupForm = new platform::PopupMenu(this);
     m_popupForm->addItem(QStringLiteral("&Список"), cmdSpis->toolTip());
@@ -237,7 +237,7 @@ void frmProdNew::Load_Menu_Form()
 // ---------------------------------------------------------------------------------------------------------------
 // Placement
 
-void frmProdNew::Form_Resize()
+void ProductWindow::buildLayout()
 {
     // The buttons in a row; the two names side by side; the price list over the markup rules on the left
     // (two thirds of the width), the seasonal flag over the processing variants on the right.
@@ -276,7 +276,7 @@ void frmProdNew::Form_Resize()
     layout->addLayout(grids, 1);
 }
 
-QSize frmProdNew::sizeHint() const
+QSize ProductWindow::sizeHint() const
 {
     // The price list shows its six columns whole beside the processing grid (two thirds and one third
     // of the width), and the grids a few rows each.
@@ -299,19 +299,19 @@ QSize frmProdNew::sizeHint() const
 // ---------------------------------------------------------------------------------------------------------------
 // The card
 
-bool frmProdNew::newProductMode() const
+bool ProductWindow::newProductMode() const
 {
     return !cmdDel->isEnabled();
 }
 
-void frmProdNew::clearGrids()
+void ProductWindow::clearGrids()
 {
     m_priceList->clear();
     m_markupRules->clear();
     m_processingVariants->clear();
 }
 
-void frmProdNew::Show_Act_Prod()
+void ProductWindow::showCurrentProduct()
 {
     clearGrids();
     const std::optional<ProductRecord> product = m_cursor.current();
@@ -332,12 +332,12 @@ void frmProdNew::Show_Act_Prod()
     m_code = product->code;
     lblCodeActProd->setText(QString::number(m_code));
     noteProductShown(m_ctx);
-    m_processingVariants->Show_Meh();
-    m_priceList->Show_Price();
+    m_processingVariants->showVariants();
+    m_priceList->showPrices();
     m_ctx.registry.BD_Select(kProdConnection);
 }
 
-void frmProdNew::setGridsEnabled(bool enabled)
+void ProductWindow::setGridsEnabled(bool enabled)
 {
     sgrPrice->setEnabled(enabled);
     sgrNac->setEnabled(enabled);
@@ -345,7 +345,7 @@ void frmProdNew::setGridsEnabled(bool enabled)
     chkSez->setEnabled(enabled);
 }
 
-void frmProdNew::Button()
+void ProductWindow::updateCommands()
 {
     const CursorPlace place = m_cursor.place();
     setGridsEnabled(true);
@@ -365,58 +365,58 @@ void frmProdNew::Button()
     m_popupForm->setEnabled(DeleteItem, true);
 }
 
-bool frmProdNew::holdProduct()
+bool ProductWindow::holdProduct()
 {
     if (m_code == 0)
         return false;
     if (m_cursor.hold(m_code))
         return true;
     // Deleted or changed elsewhere meanwhile: show what the cursor has now.
-    Show_Act_Prod();
-    Button();
+    showCurrentProduct();
+    updateCommands();
     return false;
 }
 
-void frmProdNew::showProductAgain()
+void ProductWindow::showProductAgain()
 {
     m_cursor.reread();
-    Show_Act_Prod();
-    Button();
+    showCurrentProduct();
+    updateCommands();
 }
 
-void frmProdNew::navigate(void (ProductCursor::*move)())
+void ProductWindow::navigate(void (ProductCursor::*move)())
 {
     if (m_code != 0)
         m_cursor.hold(m_code);
     (m_cursor.*move)();
-    Show_Act_Prod();
-    Button();
+    showCurrentProduct();
+    updateCommands();
 }
 
-void frmProdNew::cmdFirst_Click()
+void ProductWindow::goFirst()
 {
     navigate(&ProductCursor::moveFirst);
 }
-void frmProdNew::cmdBack_Click()
+void ProductWindow::goBack()
 {
     navigate(&ProductCursor::movePrevious);
 }
-void frmProdNew::cmdForw_Click()
+void ProductWindow::goForward()
 {
     navigate(&ProductCursor::moveNext);
 }
-void frmProdNew::cmdEnd_Click()
+void ProductWindow::goLast()
 {
     navigate(&ProductCursor::moveLast);
 }
 
-void frmProdNew::namesEdited()
+void ProductWindow::namesEdited()
 {
     cmdUpdate->setEnabled(true);
     m_popupForm->setEnabled(UpdateItem, true);
 }
 
-void frmProdNew::seasonalClicked()
+void ProductWindow::seasonalClicked()
 {
     if (!holdProduct()) {
         chkSez->setChecked(!chkSez->isChecked());
@@ -425,10 +425,10 @@ void frmProdNew::seasonalClicked()
     const bool seasonal = chkSez->isChecked();
     if (writeShownRow(
             m_ctx, [&] { m_cursor.setSeasonal(seasonal); }, [this] { showProductAgain(); }))
-        m_processingVariants->Show_Meh();
+        m_processingVariants->showVariants();
 }
 
-void frmProdNew::cmdAdd_Click()
+void ProductWindow::startNewProduct()
 {
     cmdDel->setEnabled(false);
     m_popupForm->setEnabled(DeleteItem, false);
@@ -443,7 +443,7 @@ void frmProdNew::cmdAdd_Click()
     txtFN->setFocus();
 }
 
-void frmProdNew::cmdUpdate_Click()
+void ProductWindow::storeProduct()
 {
     const QString fullName = txtFN->text().trimmed();
     const QString shortName = txtSN->text().trimmed();
@@ -455,8 +455,8 @@ void frmProdNew::cmdUpdate_Click()
     }
     if (newProductMode()) {
         m_cursor.addProduct(shortName, fullName);
-        Show_Act_Prod();
-        Button();
+        showCurrentProduct();
+        updateCommands();
         return;
     }
     if (!holdProduct())
@@ -471,7 +471,7 @@ void frmProdNew::cmdUpdate_Click()
     m_popupForm->setEnabled(DeleteItem, true);
 }
 
-void frmProdNew::cmdDel_Click()
+void ProductWindow::deleteProduct()
 {
     if (!holdProduct()) {
         if (m_code == 0)
@@ -490,19 +490,19 @@ void frmProdNew::cmdDel_Click()
         return;
     cmdUpdate->setEnabled(false);
     m_popupForm->setEnabled(UpdateItem, false);
-    Show_Act_Prod();
-    Button();
+    showCurrentProduct();
+    updateCommands();
 }
 
-void frmProdNew::cmdSpis_Click()
+void ProductWindow::openPicker()
 {
     if (m_picker)
         m_picker->close();
-    m_picker = new cboProd(
+    m_picker = new ProductPickerWindow(
         m_ctx, m_cursor,
         [this] {
-            Show_Act_Prod();
-            Button();
+            showCurrentProduct();
+            updateCommands();
         },
         this);
     const QPoint at = cmdSpis->mapToGlobal(
@@ -512,32 +512,32 @@ void frmProdNew::cmdSpis_Click()
     m_picker->list()->setFocus();
 }
 
-void frmProdNew::formPopupClicked(int item)
+void ProductWindow::formPopupClicked(int item)
 {
     switch (item) {
     case ListItem:
-        cmdSpis_Click();
+        openPicker();
         break;
     case FirstItem:
-        cmdFirst_Click();
+        goFirst();
         break;
     case BackItem:
-        cmdBack_Click();
+        goBack();
         break;
     case ForwardItem:
-        cmdForw_Click();
+        goForward();
         break;
     case EndItem:
-        cmdEnd_Click();
+        goLast();
         break;
     case AddItem:
-        cmdAdd_Click();
+        startNewProduct();
         break;
     case DeleteItem:
-        cmdDel_Click();
+        deleteProduct();
         break;
     case UpdateItem:
-        cmdUpdate_Click();
+        storeProduct();
         break;
     default:
         m_ctx.dialogs.info(kNoAssociation);
@@ -545,14 +545,14 @@ void frmProdNew::formPopupClicked(int item)
     }
 }
 
-void frmProdNew::mouseReleaseEvent(QMouseEvent *event)
+void ProductWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     QWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton)
         m_popupForm->popup(event->globalPosition().toPoint());
 }
 
-void frmProdNew::keyReleaseEvent(QKeyEvent *event)
+void ProductWindow::keyReleaseEvent(QKeyEvent *event)
 {
     QWidget::keyReleaseEvent(event);
     // The grids open their own popups on that key.
@@ -561,7 +561,7 @@ void frmProdNew::keyReleaseEvent(QKeyEvent *event)
         m_popupForm->popup(mapToGlobal(QPoint(0, 0)));
 }
 
-bool frmProdNew::eventFilter(QObject *watched, QEvent *event)
+bool ProductWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == txtFN || watched == txtSN) && event->type() == QEvent::FocusIn) {
         // After the click that gave the focus has placed the caret.
@@ -571,39 +571,39 @@ bool frmProdNew::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-platform::PopupMenu *frmProdNew::markupPopup() const
+platform::PopupMenu *ProductWindow::markupPopup() const
 {
     return m_markupRules->popup();
 }
 
-platform::PopupMenu *frmProdNew::processingPopup() const
+platform::PopupMenu *ProductWindow::processingPopup() const
 {
     return m_processingVariants->popup();
 }
 
-void frmProdNew::Nac_Add()
+void ProductWindow::addMarkupRule()
 {
-    m_markupRules->Nac_Add();
+    m_markupRules->addRule();
 }
 
-void frmProdNew::Nac_Del(bool ask)
+void ProductWindow::deleteMarkupRule(bool ask)
 {
-    m_markupRules->Nac_Del(ask);
+    m_markupRules->deleteRule(ask);
 }
 
-void frmProdNew::Meh_Obr_Add()
+void ProductWindow::addProcessingVariant()
 {
-    m_processingVariants->Meh_Obr_Add();
+    m_processingVariants->addVariant();
 }
 
-void frmProdNew::Del_Meh_Obr()
+void ProductWindow::deleteProcessingVariant()
 {
-    m_processingVariants->Del_Meh_Obr();
+    m_processingVariants->deleteVariant();
 }
 
-void frmProdNew::Def_Meh_Obr()
+void ProductWindow::makeVariantStandard()
 {
-    m_processingVariants->Def_Meh_Obr();
+    m_processingVariants->makeStandard();
 }
 
 } // namespace products

@@ -1,5 +1,5 @@
 #pragma once
-// frmPostavshiki "Поставщики": the suppliers table in a grid; its popup menu adds and deletes suppliers.
+// SuppliersWindow "Поставщики": the suppliers table in a grid; its popup menu adds and deletes suppliers.
 #include "products/suppliers.h"
 
 #include <QWidget>
@@ -16,10 +16,10 @@ class AppContext;
 
 namespace products {
 
-class frmPostavshiki : public QWidget {
+class SuppliersWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit frmPostavshiki(startup::AppContext &ctx, QWidget *parent = nullptr);
+    explicit SuppliersWindow(startup::AppContext &ctx, QWidget *parent = nullptr);
 
     // Grid columns, counted from 0.
     static constexpr int colName = 0, colComm = 1, colID = 2;
@@ -32,15 +32,15 @@ public:
     // Opens the popup at a global position, "&Удалить" enabled only while a row is selected.
     void openPopup(const QPoint &globalPos);
     // Runs a popup item as its click does.
-    void cPPostav_Click(int item);
+    void runPopupItem(int item);
 
 protected:
     QSize sizeHint() const override;
 
 private:
-    void createColumns();
+    void setUpGrid();
     bool buildPopup();
-    void loadData();
+    void load();
     void addSupplier();
     void deleteSupplier();
     void closeWindow();

@@ -49,7 +49,7 @@ private slots:
         deliveries::postNote(t.ctx, note, false);
         QCOMPARE(priceList(t, product), QStringList{row});
         // The next dish added prices the product from it: 150 g cost 150 * price of a gram.
-        const double gram = products::Prod_Price(t.ctx, 0, product, true, 0, true);
+        const double gram = products::productPrice(t.ctx, 0, product, true, 0, true);
         QVERIFY2(qAbs(gram - linePrice) < 1e-12, qPrintable(QString::number(gram, 'g', 17)));
         QCOMPARE(std::round(150 * gram * 100) / 100, std::round(150 * linePrice * 100) / 100);
         // The receipt is kept in grams.
@@ -168,7 +168,7 @@ private slots:
             "кг от 03.12.2026. Заменить их одной строкой цены из этой накладной?");
         QCOMPARE(deliveries::checkPosting(t.ctx, note).questions, QStringList{question});
         // The product is priced 0 with two rows; unconfirmed, nothing is posted.
-        QCOMPARE(products::Prod_Price(t.ctx, 0, kCucumber, true, 0, false), 0.0);
+        QCOMPARE(products::productPrice(t.ctx, 0, kCucumber, true, 0, false), 0.0);
         QCOMPARE(refusal(t, note, false), question);
         QCOMPARE(count(t, t.ctx.paths.tables.tbStock), 0);
         QCOMPARE(priceList(t, kCucumber).size(), 2);
@@ -176,10 +176,10 @@ private slots:
         // Both rows had the markup 5: the one row keeps it.
         QCOMPARE(priceList(t, kCucumber),
                  QStringList{QStringLiteral("Овощебаза | 4 | 70,00 | 5,00 | 2026-12-28 | кг")});
-        QCOMPARE(products::Prod_Price(t.ctx, 0, kCucumber, true, 0, false), 73.5);
+        QCOMPARE(products::productPrice(t.ctx, 0, kCucumber, true, 0, false), 73.5);
         deliveries::cancelPosting(t.ctx, note);
         QCOMPARE(priceList(t, kCucumber).size(), 2);
-        QCOMPARE(products::Prod_Price(t.ctx, 0, kCucumber, true, 0, false), 0.0);
+        QCOMPARE(products::productPrice(t.ctx, 0, kCucumber, true, 0, false), 0.0);
     }
 
     void aDateInTheFutureIsAsked_data()

@@ -157,7 +157,7 @@ void BM_BigTemplateHeap(benchmark::State &state)
     for (auto _ : state) {
         Program program;
         startup::AppContext &ctx = *program.ctx;
-        costing::Start_Excel(ctx);
+        costing::openSpreadsheet(ctx);
         costing::CostingRun run(ctx);
         for (int id = 1; id <= kDishes; ++id) {
             if (!costing::Preview_Calc(run, id, kDate, 0, QString()))

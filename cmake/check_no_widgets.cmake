@@ -1,7 +1,11 @@
 cmake_minimum_required(VERSION 3.22)
 # Fails when a source file of a core library includes a QtWidgets header, in any spelling
-# (<QWidget>, <QtWidgets/QWidget>, <QtWidgets>), or a header of the project's window files.
+# (<QWidget>, <QtWidgets/QWidget>, <QtWidgets>), or a header of the project's window files; and when a core
+# file of a folder named in QUIET_FOLDERS shows a box itself (the dialogs' headers, a call of a box, the
+# error report, the action guard or showProblems): such a core returns startup::Problem values and leaves
+# showing them to the windows and the batch front end (the files in FRONT_ENDS).
 #   -DLIST=<file with one source path a line>  -DWIDGETS_DIR=<the QtWidgets include folder>
+#   -DQUIET_FOLDERS=<folders under src/, ";"-separated>  -DFRONT_ENDS=<files under src/ that may show>
 file(STRINGS ${LIST} sources)
 file(GLOB headers RELATIVE ${WIDGETS_DIR} ${WIDGETS_DIR}/*)
 set(names)
@@ -30,5 +34,40 @@ if(bad)
   list(JOIN bad "\n" text)
   message(FATAL_ERROR "Core files include window headers (name such files frm_*, *_window* or *_dialog*):\n${text}")
 endif()
+
+set(box_calls "#[ \t]*include[ \t]*[<\"]platform/(dialogs|qt_dialogs|console_messages)\\.h|Err_Report[ \t]*\\(|showProblems?[ \t]*\\(|guarded[ \t]*\\(|[Dd]ialogs[ \t]*(\\.|->)[ \t]*(message|input|secret|info)[ \t]*\\(")
+set(shown)
+set(quiet 0)
+foreach(src ${sources})
+  set(checked FALSE)
+  foreach(folder ${QUIET_FOLDERS})
+    if(src MATCHES "/src/${folder}/[^/]+$")
+      set(checked TRUE)
+    endif()
+  endforeach()
+  foreach(front ${FRONT_ENDS})
+    if(src MATCHES "/src/${front}$")
+      set(checked FALSE)
+    endif()
+  endforeach()
+  if(NOT checked)
+    continue()
+  endif()
+  math(EXPR quiet "${quiet} + 1")
+  file(STRINGS ${src} lines REGEX "${box_calls}")
+  foreach(line ${lines})
+    # What a comment says is no call.
+    string(REGEX REPLACE "//.*$" "" code "${line}")
+    if(code MATCHES "${box_calls}")
+      list(APPEND shown "${src}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(shown)
+  list(JOIN shown "\n" text)
+  message(FATAL_ERROR "Core files show boxes; return startup::Problem values and let the window or the batch "
+                      "front end show them:\n${text}")
+endif()
+
 list(LENGTH sources n)
-message(STATUS "${n} core files, none includes a QtWidgets header")
+message(STATUS "${n} core files, none includes a QtWidgets header; ${quiet} of them (${QUIET_FOLDERS}) show no box")

@@ -197,7 +197,11 @@ int Run::stock()
     };
     ctx.excel.reset();
     QString written;
-    startup::guarded(dialogs, [&] { written = deliveries::previewStock(ctx, report); });
+    startup::guarded(dialogs, [&] {
+        const costing::WrittenWorkbook workbook = deliveries::previewStock(ctx, report);
+        startup::showProblems(dialogs, workbook.problems);
+        written = workbook.path;
+    });
     ctx.makeSpreadsheet = nullptr;
     ctx.excel.reset();
     progress.finish();
@@ -320,7 +324,9 @@ int Run::exec()
             const costing::ProductRequirement requirement = costing::productRequirement(ctx, ctx.menu, dishes);
             const costing::RequirementHeader header{date, pointName,
                                                     variant ? ctx.menu.variantName(variant) : costing::kWholeMenu};
-            written = costing::Preview_Requirement(ctx, header, requirement);
+            const costing::WrittenWorkbook workbook = costing::exportRequirement(ctx, header, requirement);
+            startup::showProblems(dialogs, workbook.problems);
+            written = workbook.path;
             issue = deliveries::issueOf(requirement);
         });
         complete = !written.isEmpty();

@@ -82,16 +82,16 @@ void setText(xlsx::Workbook &wb, const xlsx::CellRef &cell, const QString &text)
 
 void boldLabelAndValue(xlsx::Workbook &wb, const CardLayout &l, int row, const QString &label, double value)
 {
-    wb.setText(row, l.lNum, label);
-    wb.setBold(row, l.lNum);
-    setNumberOrEmpty(wb, row, l.lSumm, value);
-    wb.setBold(row, l.lSumm);
+    wb.setText(row, l.numberColumn, label);
+    wb.setBold(row, l.numberColumn);
+    setNumberOrEmpty(wb, row, l.sumColumn, value);
+    wb.setBold(row, l.sumColumn);
 }
 
 bool startSpreadsheet(startup::AppContext &ctx)
 {
     try {
-        Start_Excel(ctx);
+        openSpreadsheet(ctx);
         return true;
     } catch (const xlsx::XlsxError &e) {
         showError(ctx.dialogs, e.message());
@@ -111,91 +111,91 @@ CardLayoutReading readCardLayout(const startup::SettingsStore &settings)
     CardLayoutReading r;
     CardLayout &l = r.layout;
     auto &p = r.problems;
-    readCell(settings, key::Calc_sNameOrg, l.sNameOrg, p);
-    readCell(settings, key::Calc_sNamePOP, l.sNamePOP, p);
-    readCell(settings, key::Calc_sNameCard, l.sNameCard, p);
-    readCell(settings, key::Calc_sTitleCard, l.sTitleCard, p);
-    l.sTitle = settings.text(key::Calc_sTitle);
-    readCell(settings, key::Calc_sDay, l.sDay, p);
-    readCell(settings, key::Calc_sMonth, l.sMonth, p);
-    readCell(settings, key::Calc_sYear, l.sYear, p);
-    readCell(settings, key::Calc_sRask, l.sRask, p);
-    readColumn(settings, key::Calc_lNum, false, l.lNum, p);
-    readColumn(settings, key::Calc_lName, false, l.lName, p);
-    readColumn(settings, key::Calc_lNorm, false, l.lNorm, p);
-    readColumn(settings, key::Calc_lPrice, true, l.lPrice, p);
-    readColumn(settings, key::Calc_lSumm, true, l.lSumm, p);
-    readRow(settings, key::Calc_lFSTr, l.lFSTr, p);
+    readCell(settings, key::Calc_sNameOrg, l.organisationCell, p);
+    readCell(settings, key::Calc_sNamePOP, l.establishmentCell, p);
+    readCell(settings, key::Calc_sNameCard, l.dishNameCell, p);
+    readCell(settings, key::Calc_sTitleCard, l.titleCell, p);
+    l.title = settings.text(key::Calc_sTitle);
+    readCell(settings, key::Calc_sDay, l.dayCell, p);
+    readCell(settings, key::Calc_sMonth, l.monthCell, p);
+    readCell(settings, key::Calc_sYear, l.yearCell, p);
+    readCell(settings, key::Calc_sRask, l.dishCodeCell, p);
+    readColumn(settings, key::Calc_lNum, false, l.numberColumn, p);
+    readColumn(settings, key::Calc_lName, false, l.nameColumn, p);
+    readColumn(settings, key::Calc_lNorm, false, l.normColumn, p);
+    readColumn(settings, key::Calc_lPrice, true, l.priceColumn, p);
+    readColumn(settings, key::Calc_lSumm, true, l.sumColumn, p);
+    readRow(settings, key::Calc_lFSTr, l.firstRow, p);
 
-    l.summ100bl = settings.text(key::Calc_summ100bl);
-    l.Nac = settings.text(key::Calc_Nac);
-    l.sale1bl = settings.text(key::Calc_sale1bl);
-    l.out = settings.text(key::Calc_out);
-    l.ZavTit = settings.text(key::Calc_ZavTit);
-    l.EconTit = settings.text(key::Calc_EconTit);
-    l.DirTit = settings.text(key::Calc_DirTit);
+    l.total100Label = settings.text(key::Calc_summ100bl);
+    l.markupLabel = settings.text(key::Calc_Nac);
+    l.salePriceLabel = settings.text(key::Calc_sale1bl);
+    l.outputLabel = settings.text(key::Calc_out);
+    l.managerTitle = settings.text(key::Calc_ZavTit);
+    l.economistTitle = settings.text(key::Calc_EconTit);
+    l.directorTitle = settings.text(key::Calc_DirTit);
 
-    l.Name_Org = settings.text(key::User_Name_Org);
-    l.Name_Pop = settings.text(key::User_Name_Pop);
+    l.organisation = settings.text(key::User_Name_Org);
+    l.establishment = settings.text(key::User_Name_Pop);
     return r;
 }
 
 void writeCostingCard(xlsx::Workbook &wb, const CostingFigures &f, const CardLayout &l)
 {
-    setText(wb, l.sNameCard, f.dishName);
+    setText(wb, l.dishNameCell, f.dishName);
 
-    if (l.sDay != l.sMonth || l.sMonth != l.sYear) {
-        setText(wb, l.sDay, f.date.toString(QStringLiteral("dd")));
-        setText(wb, l.sMonth, startup::Month_Name(f.date.month(), false, true));
-        setText(wb, l.sYear, f.date.toString(QStringLiteral("yyyy")) + QStringLiteral(" г."));
+    if (l.dayCell != l.monthCell || l.monthCell != l.yearCell) {
+        setText(wb, l.dayCell, f.date.toString(QStringLiteral("dd")));
+        setText(wb, l.monthCell, startup::Month_Name(f.date.month(), false, true));
+        setText(wb, l.yearCell, f.date.toString(QStringLiteral("yyyy")) + QStringLiteral(" г."));
     } else {
-        setText(wb, l.sDay, dateText(f.date));
+        setText(wb, l.dayCell, dateText(f.date));
     }
 
-    setText(wb, l.sTitleCard, l.sTitle);
-    if (!l.Name_Pop.isEmpty())
-        setText(wb, l.sNamePOP, l.Name_Pop);
-    if (!l.Name_Org.isEmpty())
-        setText(wb, l.sNameOrg, l.Name_Org);
-    setText(wb, l.sRask, f.dishCode);
+    setText(wb, l.titleCell, l.title);
+    if (!l.establishment.isEmpty())
+        setText(wb, l.establishmentCell, l.establishment);
+    if (!l.organisation.isEmpty())
+        setText(wb, l.organisationCell, l.organisation);
+    setText(wb, l.dishCodeCell, f.dishCode);
 
     const int n = int(f.lines.size());
     for (const CostingLine &line : f.lines) {
-        const int r = l.lFSTr + line.number;
-        wb.setNumber(r, l.lNum, line.number);
-        wb.setText(r, l.lName, line.name);
-        setNumberOrEmpty(wb, r, l.lNorm, line.norm);
+        const int r = l.firstRow + line.number;
+        wb.setNumber(r, l.numberColumn, line.number);
+        wb.setText(r, l.nameColumn, line.name);
+        setNumberOrEmpty(wb, r, l.normColumn, line.norm);
         if (line.unitPrice)
-            setNumberOrEmpty(wb, r, l.lPrice, *line.unitPrice);
+            setNumberOrEmpty(wb, r, l.priceColumn, *line.unitPrice);
         else
-            wb.clearValue(r, l.lPrice);
-        setNumberOrEmpty(wb, r, l.lSumm, line.sum100);
+            wb.clearValue(r, l.priceColumn);
+        setNumberOrEmpty(wb, r, l.sumColumn, line.sum100);
     }
 
     if (n > 0) {
-        const xlsx::Range table{l.lFSTr + 1, l.lNum, l.lFSTr + n, l.lSumm};
-        Border_Outline(wb, table);
-        Border_Inside(wb, table);
+        const xlsx::Range table{l.firstRow + 1, l.numberColumn, l.firstRow + n, l.sumColumn};
+        drawOutline(wb, table);
+        drawInnerRules(wb, table);
     }
 
-    int t = l.lFSTr + n + 1;
-    boldLabelAndValue(wb, l, t++, l.summ100bl, f.total100);
+    int t = l.firstRow + n + 1;
+    boldLabelAndValue(wb, l, t++, l.total100Label, f.total100);
     if (f.hasMarkup())
         boldLabelAndValue(wb, l, t++,
-                          l.Nac + QStringLiteral(" (") + formatHash2(f.markupPercent) + QStringLiteral("%):"),
+                          l.markupLabel + QStringLiteral(" (") + formatHash2(f.markupPercent) + QStringLiteral("%):"),
                           f.markupAmount);
-    boldLabelAndValue(wb, l, t++, l.sale1bl, f.salePrice);
+    boldLabelAndValue(wb, l, t++, l.salePriceLabel, f.salePrice);
 
-    wb.setText(t, l.lNum, l.out);
-    wb.setBold(t, l.lNum);
-    setTextFormula(wb, t, l.lNorm, f.output);
-    wb.setBold(t, l.lNorm);
+    wb.setText(t, l.numberColumn, l.outputLabel);
+    wb.setBold(t, l.numberColumn);
+    setTextFormula(wb, t, l.normColumn, f.output);
+    wb.setBold(t, l.normColumn);
     t += 2;
 
-    for (const QString &signature : {l.ZavTit, l.EconTit, l.DirTit}) {
-        wb.setText(t, l.lName, signature);
-        wb.setBold(t, l.lName);
-        wb.setItalic(t, l.lName);
+    for (const QString &signature : {l.managerTitle, l.economistTitle, l.directorTitle}) {
+        wb.setText(t, l.nameColumn, signature);
+        wb.setBold(t, l.nameColumn);
+        wb.setItalic(t, l.nameColumn);
         ++t;
     }
 }

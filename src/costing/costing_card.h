@@ -25,32 +25,36 @@ namespace costing {
 
 // Where the card's figures go and the texts of its closing rows; every field has the default of its key.
 struct CardLayout {
-    platform::xlsx::CellRef sNameOrg{1, 4};   // D1
-    platform::xlsx::CellRef sNamePOP{2, 4};   // D2
-    platform::xlsx::CellRef sNameCard{4, 6};  // F4
-    platform::xlsx::CellRef sTitleCard{3, 1}; // A3
-    platform::xlsx::CellRef sDay{5, 3};       // C5
-    platform::xlsx::CellRef sMonth{5, 5};     // E5
-    platform::xlsx::CellRef sYear{5, 8};      // H5
-    platform::xlsx::CellRef sRask{4, 13};     // M4
-    QString sTitle = platform::settings::defaultText(platform::settings::Calc_sTitle);
-    int lNum = platform::settings::defaultInt(platform::settings::Calc_lNum);
-    int lName = platform::settings::defaultInt(platform::settings::Calc_lName);
-    int lNorm = platform::settings::defaultInt(platform::settings::Calc_lNorm);
-    int lPrice = 10;                                                            // J
-    int lSumm = 12;                                                             // L
-    int lFSTr = platform::settings::defaultInt(platform::settings::Calc_lFSTr); // line i stands on row lFSTr + i
+    // Cells (sNameOrg, sNamePOP, sNameCard, sTitleCard, sDay, sMonth, sYear, sRask).
+    platform::xlsx::CellRef organisationCell{1, 4};  // D1
+    platform::xlsx::CellRef establishmentCell{2, 4}; // D2
+    platform::xlsx::CellRef dishNameCell{4, 6};      // F4
+    platform::xlsx::CellRef titleCell{3, 1};         // A3
+    platform::xlsx::CellRef dayCell{5, 3};           // C5
+    platform::xlsx::CellRef monthCell{5, 5};         // E5
+    platform::xlsx::CellRef yearCell{5, 8};          // H5
+    platform::xlsx::CellRef dishCodeCell{4, 13};     // M4
+    QString title = platform::settings::defaultText(platform::settings::Calc_sTitle);
+    // Columns of the line table and the row above its first line (lNum, lName, lNorm, lPrice, lSumm, lFSTr).
+    int numberColumn = platform::settings::defaultInt(platform::settings::Calc_lNum);
+    int nameColumn = platform::settings::defaultInt(platform::settings::Calc_lName);
+    int normColumn = platform::settings::defaultInt(platform::settings::Calc_lNorm);
+    int priceColumn = 10;                                                          // J
+    int sumColumn = 12;                                                            // L
+    int firstRow = platform::settings::defaultInt(platform::settings::Calc_lFSTr); // line i stands on row firstRow + i
 
-    QString summ100bl = platform::settings::defaultText(platform::settings::Calc_summ100bl);
-    QString Nac = platform::settings::defaultText(platform::settings::Calc_Nac);
-    QString sale1bl = platform::settings::defaultText(platform::settings::Calc_sale1bl);
-    QString out = platform::settings::defaultText(platform::settings::Calc_out);
-    QString ZavTit = platform::settings::defaultText(platform::settings::Calc_ZavTit);
-    QString EconTit = platform::settings::defaultText(platform::settings::Calc_EconTit);
-    QString DirTit = platform::settings::defaultText(platform::settings::Calc_DirTit);
+    // The closing rows' labels and the signature titles (summ100bl, Nac, sale1bl, out, ZavTit, EconTit, DirTit).
+    QString total100Label = platform::settings::defaultText(platform::settings::Calc_summ100bl);
+    QString markupLabel = platform::settings::defaultText(platform::settings::Calc_Nac);
+    QString salePriceLabel = platform::settings::defaultText(platform::settings::Calc_sale1bl);
+    QString outputLabel = platform::settings::defaultText(platform::settings::Calc_out);
+    QString managerTitle = platform::settings::defaultText(platform::settings::Calc_ZavTit);
+    QString economistTitle = platform::settings::defaultText(platform::settings::Calc_EconTit);
+    QString directorTitle = platform::settings::defaultText(platform::settings::Calc_DirTit);
 
-    QString Name_Org; // section "User"; empty leaves the template's cell as it is
-    QString Name_Pop;
+    // Section "User" (Name_Org, Name_Pop); empty leaves the template's cell as it is.
+    QString organisation;
+    QString establishment;
 };
 
 struct CardLayoutReading {

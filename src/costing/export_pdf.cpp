@@ -2,15 +2,15 @@
 
 #include "platform/busy_cursor.h"
 #include "platform/desktop_open.h"
-#include "platform/dialogs.h"
 #include "platform/office_pdf.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "startup/app_context.h"
 
 namespace costing {
 
-QStringList exportAsPdf(startup::AppContext &ctx, const std::function<void()> &command)
+PdfExport exportAsPdf(startup::AppContext &ctx, const std::function<void()> &command)
 {
+    PdfExport result;
     const QString soffice = platform::findLibreOffice();
     QStringList workbooks;
     // The command's stand-in: made as usual, but it only tells what it wrote.
@@ -34,9 +34,8 @@ QStringList exportAsPdf(startup::AppContext &ctx, const std::function<void()> &c
         return {};
 
     if (soffice.isEmpty()) {
-        ctx.dialogs.message(platform::libreOfficeMissingText(), platform::kAppTitle, platform::Icon::Critical,
-                            platform::Buttons::Ok);
-        return {};
+        result.problems.append(startup::Problem::error(platform::libreOfficeMissingText()));
+        return result;
     }
     platform::PdfConversion pdf;
     {
@@ -44,14 +43,15 @@ QStringList exportAsPdf(startup::AppContext &ctx, const std::function<void()> &c
         pdf = platform::printBeside(soffice, workbooks);
     }
     if (!pdf.error.isEmpty())
-        ctx.dialogs.message(pdf.error, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+        result.problems.append(startup::Problem::error(pdf.error));
     if (!platform::xlsx::Spreadsheet::openingDisabled()) {
         for (const QString &path : std::as_const(pdf.pdfs))
             if (const QString failed = platform::notOpenedMessage(path, platform::openOnDesktop(path));
                 !failed.isEmpty())
-                ctx.dialogs.message(failed, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+                result.problems.append(startup::Problem::error(failed));
     }
-    return pdf.pdfs;
+    result.pdfs = pdf.pdfs;
+    return result;
 }
 
 } // namespace costing

@@ -74,7 +74,7 @@ int Preview_Menu(startup::AppContext &ctx, const QDate &menuDate)
 {
     platform::BusyCursor wait;
     try {
-        Start_Excel(ctx);
+        openSpreadsheet(ctx);
     } catch (const xlsx::XlsxError &e) {
         showError(ctx.dialogs, e.message());
         return 0;

@@ -88,8 +88,8 @@ MenuRecost recostMenu(startup::AppContext &ctx, const model::MenuModel &menu, qi
             rd.newCost += rl.newCost;
             rd.lines.push_back(std::move(rl));
         }
-        rd.oldPrice = model::MenuModel::salePrice(dish.sv, rd.oldCost);
-        rd.newPrice = model::MenuModel::salePrice(dish.sv, rd.newCost);
+        rd.oldPrice = model::MenuModel::salePrice(dish.extraMarkup, rd.oldCost);
+        rd.newPrice = model::MenuModel::salePrice(dish.extraMarkup, rd.newCost);
         rd.difference = rd.newPrice - rd.oldPrice;
         rd.percent = percentOf(rd.difference, rd.oldPrice);
         r.oldTotal += rd.oldPrice;
@@ -162,8 +162,8 @@ void writeRecostWorkbook(xlsx::Workbook &wb, const MenuRecost &recost, const QDa
     }
     if (!recost.dishes.empty()) {
         const xlsx::Range table{kHeadingRow + 1, kVariant, row, kMark};
-        Border_Outline(wb, table);
-        Border_Inside(wb, table);
+        drawOutline(wb, table);
+        drawInnerRules(wb, table);
     }
     ++row;
     wb.setText(row, kDish, kTotal);
@@ -179,11 +179,13 @@ void writeRecostWorkbook(xlsx::Workbook &wb, const MenuRecost &recost, const QDa
     }
 }
 
-QString Preview_Recost(startup::AppContext &ctx, const MenuRecost &recost, const QDate &menuDate,
-                       const QString &pointOfSale)
+WrittenWorkbook exportRecost(startup::AppContext &ctx, const MenuRecost &recost, const QDate &menuDate,
+                             const QString &pointOfSale)
 {
-    return writeCommandWorkbook(ctx, QStringLiteral("pereocenka"), QStringLiteral("Нет шаблона переоценки: "), QStringLiteral("Preview_Recost"), recostName(menuDate),
-                                [&](xlsx::Workbook &wb) { writeRecostWorkbook(wb, recost, menuDate, pointOfSale, ctx.today()); });
+    return writeCommandWorkbook(ctx, QStringLiteral("pereocenka"), QStringLiteral("Нет шаблона переоценки: "),
+                                QStringLiteral("Preview_Recost"), recostName(menuDate), [&](xlsx::Workbook &wb) {
+                                    writeRecostWorkbook(wb, recost, menuDate, pointOfSale, ctx.today());
+                                });
 }
 
 } // namespace costing

@@ -94,8 +94,8 @@ void writeRecostWorkbook(platform::xlsx::Workbook &workbook, const MenuRecost &r
                          const QString &pointOfSale, const QDate &pricesDate);
 
 // The «Excel» command: template "pereocenka" from the templates folder, the workbook written to the output
-// folder through the spreadsheet stand-in. Failures are shown; returns the written path or empty.
-QString Preview_Recost(startup::AppContext &ctx, const MenuRecost &recost, const QDate &menuDate,
-                       const QString &pointOfSale);
+// folder through the spreadsheet stand-in. Failures are problems of the result.
+WrittenWorkbook exportRecost(startup::AppContext &ctx, const MenuRecost &recost, const QDate &menuDate,
+                             const QString &pointOfSale);
 
 } // namespace costing

@@ -4,6 +4,8 @@
 #include "costing/export_pdf.h"
 #include "costing/menu_export.h"
 #include "costing/price_correction.h"
+#include "startup/action_guard.h"
+#include "startup/app_context.h"
 
 namespace costing {
 
@@ -18,7 +20,9 @@ menu::MenuCommands menuWindowCommands()
     commands.correctPrice = [](startup::AppContext &c, int variant, int dishId) {
         return CorPrice(c, variant, dishId) == CorrectionResult::Changed;
     };
-    commands.asPdf = [](startup::AppContext &c, const std::function<void()> &command) { exportAsPdf(c, command); };
+    commands.asPdf = [](startup::AppContext &c, const std::function<void()> &command) {
+        startup::showProblems(c.dialogs, exportAsPdf(c, command).problems);
+    };
     return commands;
 }
 

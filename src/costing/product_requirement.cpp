@@ -46,8 +46,8 @@ void ruleTable(xlsx::Workbook &wb, int rows, int lastColumn)
     if (rows < 1)
         return;
     const xlsx::Range table{requirementLayout::kHeadingRow + 1, 1, requirementLayout::kHeadingRow + rows, lastColumn};
-    Border_Outline(wb, table);
-    Border_Inside(wb, table);
+    drawOutline(wb, table);
+    drawInnerRules(wb, table);
 }
 
 // The rules of a sheet's table of `rows` rows up to sumColumn, and the row under it: "Итого" in
@@ -219,10 +219,11 @@ void writeRequirementWorkbook(xlsx::Workbook &wb, const RequirementHeader &heade
     wb.selectSheet(1);
 }
 
-QString Preview_Requirement(startup::AppContext &ctx, const RequirementHeader &header,
-                            const ProductRequirement &requirement)
+WrittenWorkbook exportRequirement(startup::AppContext &ctx, const RequirementHeader &header,
+                                  const ProductRequirement &requirement)
 {
-    return writeCommandWorkbook(ctx, QStringLiteral("treb"), QStringLiteral("Нет шаблона требования: "), QStringLiteral("Preview_Requirement"), requirementName(header),
+    return writeCommandWorkbook(ctx, QStringLiteral("treb"), QStringLiteral("Нет шаблона требования: "),
+                                QStringLiteral("Preview_Requirement"), requirementName(header),
                                 [&](xlsx::Workbook &wb) { writeRequirementWorkbook(wb, header, requirement); });
 }
 

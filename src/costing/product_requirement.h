@@ -3,6 +3,8 @@
 // Every product's total gross quantity in the unit it is bought in, its unit price and sum, and the same
 // figures per dish. The figures come from the menu model's line costs, so they agree with the costing
 // cards; the product base gives only each product's purchase unit. No widgets here.
+#include "costing/workbook_helpers.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -29,7 +31,7 @@ struct MenuDish {
     int dishId = 0;  // the dish identifier: its product lines in the menu
     QString name;
     QString output;
-    double sv = 0; // extra markup in percent
+    double extraMarkup = 0; // in percent
 };
 
 // The dishes of variant v in ration order; v = 0: every variant in order. Entries whose identifier names no
@@ -117,10 +119,9 @@ void writeRequirementWorkbook(platform::xlsx::Workbook &workbook, const Requirem
                               const ProductRequirement &requirement);
 
 // The whole command: template "treb" from the templates folder, the workbook written to the output folder
-// through the spreadsheet stand-in (started when the context has none). Every failure is shown through the
-// dialogs; a missing template gets "Нет шаблона требования" naming the file. Returns the written file's path,
-// empty when nothing was written.
-QString Preview_Requirement(startup::AppContext &ctx, const RequirementHeader &header,
-                            const ProductRequirement &requirement);
+// through the spreadsheet stand-in (started when the context has none). Every failure is a problem of the
+// result; a missing template is reported as "Нет шаблона требования" naming the file.
+WrittenWorkbook exportRequirement(startup::AppContext &ctx, const RequirementHeader &header,
+                                  const ProductRequirement &requirement);
 
 } // namespace costing

@@ -112,7 +112,9 @@ void RecostDialog::applyPrices()
 void RecostDialog::writeWorkbook()
 {
     platform::BusyCursor wait;
-    const QString path = Preview_Recost(m_ctx, recost(), m_date, m_pointOfSale);
+    const WrittenWorkbook written = exportRecost(m_ctx, recost(), m_date, m_pointOfSale);
+    startup::showProblems(m_ctx.dialogs, written.problems);
+    const QString &path = written.path;
     if (path.isEmpty())
         return;
     m_written.append(path);

@@ -137,7 +137,9 @@ bool RequirementDialog::writeRequirement()
     platform::BusyCursor wait;
     const ProductRequirement requirement = productRequirement(m_ctx, m_ctx.menu, asked);
     const RequirementHeader header{m_date, m_pointOfSale, variant() == 0 ? kWholeMenu : m_variants->currentText()};
-    m_written = Preview_Requirement(m_ctx, header, requirement);
+    const WrittenWorkbook written = exportRequirement(m_ctx, header, requirement);
+    startup::showProblems(m_ctx.dialogs, written.problems);
+    m_written = written.path;
     // Where the workbook went, as every export of the menu window says it.
     if (!m_written.isEmpty())
         m_ctx.showStatus(QStringLiteral("Записан файл: ") + QDir::toNativeSeparators(m_written), m_written);

@@ -38,7 +38,7 @@ QString outputFolder(const startup::SettingsStore &settings)
     return stored.isEmpty() ? platform::xlsx::defaultOutputFolder() : stored;
 }
 
-void Start_Excel(startup::AppContext &ctx)
+void openSpreadsheet(startup::AppContext &ctx)
 {
     const QString folder = outputFolder(ctx.settings);
     if (ctx.makeSpreadsheet)
@@ -47,12 +47,12 @@ void Start_Excel(startup::AppContext &ctx)
         ctx.excel = platform::xlsx::startSpreadsheet(folder);
 }
 
-void Border_Outline(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range)
+void drawOutline(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range)
 {
     workbook.borderOutline(range);
 }
 
-void Border_Inside(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range)
+void drawInnerRules(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range)
 {
     if (range.lastRow > range.firstRow)
         workbook.borderInside(range);
@@ -151,28 +151,29 @@ void setNumberOrEmpty(platform::xlsx::Workbook &workbook, int row, int column, d
         workbook.clearValue(row, column);
 }
 
-QString writeCommandWorkbook(startup::AppContext &ctx, const QString &stem, const QString &missingText,
-                             const QString &procedure, const QString &name,
-                             const std::function<void(platform::xlsx::Workbook &)> &fill)
+WrittenWorkbook writeCommandWorkbook(startup::AppContext &ctx, const QString &stem, const QString &missingText,
+                                     const QString &procedure, const QString &name,
+                                     const std::function<void(platform::xlsx::Workbook &)> &fill)
 {
     namespace xlsx = platform::xlsx;
+    WrittenWorkbook result;
     if (!ctx.excel) {
         try {
-            Start_Excel(ctx);
+            openSpreadsheet(ctx);
         } catch (const xlsx::XlsxError &e) {
-            showError(ctx.dialogs, e.message());
-            return QString();
+            result.problems.append(startup::Problem::error(e.message()));
+            return result;
         }
     }
     const TemplateFile tpl = findTemplate(ctx.paths.templatesFolder(), stem);
     if (tpl.state == TemplateFile::State::Missing) {
-        platform::Err_Report(ctx.dialogs, missingText + QDir::toNativeSeparators(tpl.path), QStringLiteral("frmMenu"),
-                             procedure, 0);
-        return QString();
+        result.problems.append(startup::Problem::report(missingText + QDir::toNativeSeparators(tpl.path),
+                                                        QStringLiteral("frmMenu"), procedure));
+        return result;
     }
     if (tpl.state == TemplateFile::State::Legacy) {
-        showError(ctx.dialogs, legacyTemplateMessage(tpl.path, stem));
-        return QString();
+        result.problems.append(startup::Problem::error(legacyTemplateMessage(tpl.path, stem)));
+        return result;
     }
     QList<xlsx::WriteFailure> failures;
     const qsizetype before = ctx.excel->writtenFiles().size();
@@ -182,12 +183,14 @@ QString writeCommandWorkbook(startup::AppContext &ctx, const QString &stem, cons
         failures = ctx.excel->add(std::move(wb), name);
         failures += ctx.excel->setVisible(true);
     } catch (const xlsx::XlsxError &e) {
-        showError(ctx.dialogs, e.message());
-        return QString();
+        result.problems.append(startup::Problem::error(e.message()));
+        return result;
     }
     for (const xlsx::WriteFailure &f : std::as_const(failures))
-        showError(ctx.dialogs, f.message);
-    return ctx.excel->writtenFiles().size() > before ? ctx.excel->writtenFiles().last() : QString();
+        result.problems.append(startup::Problem::error(f.message));
+    if (ctx.excel->writtenFiles().size() > before)
+        result.path = ctx.excel->writtenFiles().last();
+    return result;
 }
 
 } // namespace costing

@@ -2,6 +2,7 @@
 // What the costing card and the menu export share: the spreadsheet stand-in of an export command, the two
 // border rules of a line table, template lookup, the output folder and the two number patterns.
 #include "platform/xlsx/cell_ref.h"
+#include "startup/problem.h"
 
 #include <QDate>
 #include <QString>
@@ -27,12 +28,12 @@ QString outputFolder(const startup::SettingsStore &settings);
 
 // A fresh spreadsheet stand-in for ctx.excel, writing to the output folder; the previous one is let go.
 // Creation is tried once more when it fails; a second failure throws XlsxError(StartFailed).
-void Start_Excel(startup::AppContext &ctx);
+void openSpreadsheet(startup::AppContext &ctx);
 
 // Medium continuous outline round the range.
-void Border_Outline(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range);
+void drawOutline(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range);
 // Thin continuous rules between the rows of the range; a one-row range stays as it is.
-void Border_Inside(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range);
+void drawInnerRules(platform::xlsx::Workbook &workbook, const platform::xlsx::Range &range);
 
 // Where a template is looked for: "<stem>.xltx", else "<stem>.xlt" in the templates folder.
 struct TemplateFile {
@@ -70,13 +71,18 @@ void showError(platform::Dialogs &dialogs, const QString &text);
 // Numbers are written as numbers; a figure that is not finite leaves its cell empty.
 void setNumberOrEmpty(platform::xlsx::Workbook &workbook, int row, int column, double value);
 
+// What a command that writes one workbook gives back.
+struct WrittenWorkbook {
+    QString path;               // the file written; empty when none was
+    startup::Problems problems; // why not, or what went wrong besides
+};
+
 // One workbook of a menu window command written through the spreadsheet stand-in (started when there is
 // none): the template <stem> is opened, fill() fills it and it is added under `name` and shown. A missing
-// template is reported through Err_Report with missingText and the path, module "frmMenu" and `procedure`;
-// a template in the old binary form, and every failure to start, fill or write, as a critical box.
-// Returns the file written, or an empty text.
-QString writeCommandWorkbook(startup::AppContext &ctx, const QString &stem, const QString &missingText,
-                             const QString &procedure, const QString &name,
-                             const std::function<void(platform::xlsx::Workbook &)> &fill);
+// template is a Report problem with missingText and the path, module "frmMenu" and `procedure`; a template
+// in the old binary form, and every failure to start, fill or write, an Error problem.
+WrittenWorkbook writeCommandWorkbook(startup::AppContext &ctx, const QString &stem, const QString &missingText,
+                                     const QString &procedure, const QString &name,
+                                     const std::function<void(platform::xlsx::Workbook &)> &fill);
 
 } // namespace costing

@@ -561,7 +561,7 @@ void DeliveryNoteWindow::cancelPosting()
 void DeliveryNoteWindow::print()
 {
     if (m_note.id != 0)
-        previewNote(m_ctx, m_note.id);
+        startup::showProblems(m_ctx.dialogs, previewNote(m_ctx, m_note.id).problems);
 }
 
 } // namespace deliveries

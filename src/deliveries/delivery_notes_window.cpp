@@ -287,7 +287,7 @@ void DeliveryNotesWindow::printRegister()
         filter.supplier = id;
         supplier = cboSupplier->currentText();
     }
-    previewRegister(m_ctx, filter, supplier);
+    startup::showProblems(m_ctx.dialogs, previewRegister(m_ctx, filter, supplier).problems);
 }
 
 } // namespace deliveries

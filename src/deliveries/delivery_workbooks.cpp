@@ -26,8 +26,8 @@ void finish(xlsx::Workbook &wb, int rows, int columns, int captionColumn, int su
 {
     if (rows > 0) {
         const xlsx::Range table{kHeadingRow + 1, 1, kHeadingRow + rows, columns};
-        costing::Border_Outline(wb, table);
-        costing::Border_Inside(wb, table);
+        wb.borderOutline(table);
+        wb.borderInside(table);
     }
     const int row = kHeadingRow + rows + 1;
     wb.setText(row, captionColumn, QStringLiteral("Итого"));
@@ -145,12 +145,12 @@ void writeCountWorkbook(xlsx::Workbook &wb, const CountSheet &sheet, const QDate
     }
     if (!sheet.lines.isEmpty()) {
         const xlsx::Range table{kHeadingRow + 1, 1, kHeadingRow + int(sheet.lines.size()), 6};
-        costing::Border_Outline(wb, table);
-        costing::Border_Inside(wb, table);
+        wb.borderOutline(table);
+        wb.borderInside(table);
     }
 }
 
-QString previewNote(startup::AppContext &ctx, qint64 id)
+costing::WrittenWorkbook previewNote(startup::AppContext &ctx, qint64 id)
 {
     const PrintedNote p = printedNote(ctx, id);
     return costing::writeCommandWorkbook(
@@ -159,7 +159,7 @@ QString previewNote(startup::AppContext &ctx, qint64 id)
         [&](xlsx::Workbook &wb) { writeNoteWorkbook(wb, p); });
 }
 
-QString previewRegister(startup::AppContext &ctx, const NoteFilter &filter, const QString &supplier)
+costing::WrittenWorkbook previewRegister(startup::AppContext &ctx, const NoteFilter &filter, const QString &supplier)
 {
     const QList<NoteSummary> notes = listNotes(ctx, filter);
     return costing::writeCommandWorkbook(
@@ -168,7 +168,7 @@ QString previewRegister(startup::AppContext &ctx, const NoteFilter &filter, cons
         [&](xlsx::Workbook &wb) { writeRegisterWorkbook(wb, filter, supplier, notes, ctx.today()); });
 }
 
-QString previewStock(startup::AppContext &ctx, const StockReport &stock)
+costing::WrittenWorkbook previewStock(startup::AppContext &ctx, const StockReport &stock)
 {
     return costing::writeCommandWorkbook(ctx, QStringLiteral("ostatki"), QStringLiteral("Нет шаблона остатков: "),
                                          QStringLiteral("Preview_Ostatki"),
@@ -176,7 +176,7 @@ QString previewStock(startup::AppContext &ctx, const StockReport &stock)
                                          [&](xlsx::Workbook &wb) { writeStockWorkbook(wb, stock, ctx.today()); });
 }
 
-QString previewCountSheet(startup::AppContext &ctx, const CountSheet &sheet)
+costing::WrittenWorkbook previewCountSheet(startup::AppContext &ctx, const CountSheet &sheet)
 {
     return costing::writeCommandWorkbook(
         ctx, QStringLiteral("inventar"), QStringLiteral("Нет шаблона инвентаризации: "),

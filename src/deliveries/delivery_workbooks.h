@@ -6,6 +6,8 @@
 #include "deliveries/stock.h"
 #include "deliveries/stock_documents.h"
 
+#include "costing/workbook_helpers.h"
+
 #include <QString>
 
 namespace platform::xlsx {
@@ -35,10 +37,10 @@ void writeRegisterWorkbook(platform::xlsx::Workbook &wb, const NoteFilter &filte
 void writeStockWorkbook(platform::xlsx::Workbook &wb, const StockReport &stock, const QDate &made);
 void writeCountWorkbook(platform::xlsx::Workbook &wb, const CountSheet &sheet, const QDate &made);
 
-// Each written through the spreadsheet stand-in; the file written, or an empty text (the reason shown).
-QString previewNote(startup::AppContext &ctx, qint64 id);
-QString previewRegister(startup::AppContext &ctx, const NoteFilter &filter, const QString &supplier);
-QString previewStock(startup::AppContext &ctx, const StockReport &stock);
-QString previewCountSheet(startup::AppContext &ctx, const CountSheet &sheet);
+// Each written through the spreadsheet stand-in: the file written, or none with the problems to show.
+costing::WrittenWorkbook previewNote(startup::AppContext &ctx, qint64 id);
+costing::WrittenWorkbook previewRegister(startup::AppContext &ctx, const NoteFilter &filter, const QString &supplier);
+costing::WrittenWorkbook previewStock(startup::AppContext &ctx, const StockReport &stock);
+costing::WrittenWorkbook previewCountSheet(startup::AppContext &ctx, const CountSheet &sheet);
 
 } // namespace deliveries

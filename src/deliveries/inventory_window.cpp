@@ -108,7 +108,7 @@ void InventoryWindow::post()
 
 void InventoryWindow::print()
 {
-    previewCountSheet(m_ctx, m_model->sheet());
+    startup::showProblems(m_ctx.dialogs, previewCountSheet(m_ctx, m_model->sheet()).problems);
 }
 
 } // namespace deliveries

@@ -82,7 +82,7 @@ void StockWindow::refresh()
 
 void StockWindow::print()
 {
-    previewStock(m_ctx, m_model->report());
+    startup::showProblems(m_ctx.dialogs, previewStock(m_ctx, m_model->report()).problems);
 }
 
 } // namespace deliveries

@@ -33,10 +33,38 @@ bool guarded(platform::Dialogs &dialogs, const std::function<void()> &action)
     }
     // Even a box that fails to show must not let anything reach the event loop.
     try {
-        dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
+        showProblem(dialogs, Problem::error(text));
     } catch (...) {
     }
     return false;
+}
+
+void showProblem(platform::Dialogs &dialogs, const Problem &problem)
+{
+    const QString title = problem.title.isEmpty() ? platform::kAppTitle : problem.title;
+    switch (problem.kind) {
+    case Problem::Kind::Error:
+        dialogs.message(problem.text, title, platform::Icon::Critical, platform::Buttons::Ok);
+        break;
+    case Problem::Kind::Warning:
+        dialogs.message(problem.text, title, platform::Icon::Warning, platform::Buttons::Ok);
+        break;
+    case Problem::Kind::Information:
+        dialogs.message(problem.text, title, platform::Icon::Information, platform::Buttons::Ok);
+        break;
+    case Problem::Kind::Note:
+        dialogs.message(problem.text, title, platform::Icon::None, platform::Buttons::Ok);
+        break;
+    case Problem::Kind::Report:
+        platform::Err_Report(dialogs, problem.text, problem.module, problem.procedure, problem.code);
+        break;
+    }
+}
+
+void showProblems(platform::Dialogs &dialogs, const Problems &problems)
+{
+    for (const Problem &problem : problems)
+        showProblem(dialogs, problem);
 }
 
 } // namespace startup

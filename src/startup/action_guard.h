@@ -1,7 +1,10 @@
 #pragma once
 // Every slot connected to a user action runs its body through guarded(): an engine error, a setting
 // that does not convert or any other std::exception is shown in a box and ends that action, so nothing
-// reaches the event loop.
+// reaches the event loop. The problems a core function returns with its result are shown here too
+// (showProblems): the core itself never shows anything.
+#include "startup/problem.h"
+
 #include <QString>
 #include <exception>
 #include <functional>
@@ -17,5 +20,10 @@ bool guarded(platform::Dialogs &dialogs, const std::function<void()> &action);
 
 // The text shown for an exception caught by the guard.
 QString errorText(const std::exception &error);
+
+// Shows each problem as the box it describes, in order; a window or the batch commands call it with what
+// a core function returned.
+void showProblems(platform::Dialogs &dialogs, const Problems &problems);
+void showProblem(platform::Dialogs &dialogs, const Problem &problem);
 
 } // namespace startup

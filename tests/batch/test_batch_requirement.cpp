@@ -69,7 +69,8 @@ private slots:
         QCOMPARE(int(dishes.size()), 4);
         const costing::ProductRequirement expected = costing::productRequirement(f->ctx, f->ctx.menu, dishes);
         const QString written =
-            costing::Preview_Requirement(f->ctx, {batchtest::kDate, batchtest::kPoint, costing::kWholeMenu}, expected);
+            costing::exportRequirement(f->ctx, {batchtest::kDate, batchtest::kPoint, costing::kWholeMenu}, expected)
+                .path;
         QVERIFY(!written.isEmpty());
         QString difference;
         QVERIFY2(batchtest::sameCells(written, r.out.at(0), difference), qPrintable(difference));

@@ -1,10 +1,12 @@
 #pragma once
 // A running program with the built templates in its templates folder, an output folder of its own and a
 // menu model filled by hand, as adding dishes would fill it.
+#include "costing/workbook_helpers.h"
 #include "dish_builder.h"
 #include "fixtures.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
+#include "startup/action_guard.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +82,13 @@ public:
                         {QStringLiteral("Капуста"), 0.04, 8},
                         {QStringLiteral("Говядина"), 0.08, 22}},
                        sv, code);
+    }
+
+    // What a command gave back, as the user sees it: its problems shown as their boxes, the file it wrote.
+    QString shown(const costing::WrittenWorkbook &workbook)
+    {
+        startup::showProblems(dialogs, workbook.problems);
+        return workbook.path;
     }
 
     QStringList written() const { return ctx.excel ? ctx.excel->writtenFiles() : QStringList(); }

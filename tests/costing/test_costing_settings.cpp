@@ -89,9 +89,9 @@ private slots:
         testing::TestContext t;
         costing::CostingSettings s(t.ctx);
         const auto text = [&](const costing::CardLayout &l) {
-            const QHash<QString, QString> byKey{
-                {"summ100bl", l.summ100bl}, {"sale1bl", l.sale1bl}, {"out", l.out},
-                {"ZavTit", l.ZavTit},       {"EconTit", l.EconTit}, {"DirTit", l.DirTit}};
+            const QHash<QString, QString> byKey{{"summ100bl", l.total100Label}, {"sale1bl", l.salePriceLabel},
+                                                {"out", l.outputLabel},         {"ZavTit", l.managerTitle},
+                                                {"EconTit", l.economistTitle},  {"DirTit", l.directorTitle}};
             return byKey.value(key);
         };
         // Absent: both show the same default.

@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(unpricedMark(soup), QStringLiteral("Нет цены: Соль поваренная"));
         // Рагу keeps its extra markup.
         const RecostDish &stew = r.dishes[1];
-        QCOMPARE(stew.dish.sv, 10.0);
+        QCOMPARE(stew.dish.extraMarkup, 10.0);
         QCOMPARE(stew.oldPrice, 1.1 * 6.813);
         QCOMPARE(stew.newPrice, (10 + 100.0) * (0.05 * 140.625 + 0.0495 * 30) / 100);
         QVERIFY(!stew.missingPrices());
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(unpricedMark(r.dishes[0]), mark.isEmpty() ? QStringLiteral("Нет цены: Соль поваренная")
                                                            : mark + QStringLiteral(", Соль поваренная"));
 
-        const QString path = Preview_Recost(f.ctx, r, kDate, QStringLiteral("Столовая"));
+        const QString path = f.shown(exportRecost(f.ctx, r, kDate, QStringLiteral("Столовая")));
         QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.texts().join(u'|')));
         const Workbook wb = Workbook::open(path);
         QCOMPARE(wb.cell(7, 8).text, unpricedMark(r.dishes[0]));
@@ -205,7 +205,7 @@ private slots:
         storeAndLoad(f);
         f.changePrices();
         const MenuRecost r = recostMenu(f.ctx, f.ctx.menu, 1);
-        const QString path = Preview_Recost(f.ctx, r, kDate, QStringLiteral("Столовая"));
+        const QString path = f.shown(exportRecost(f.ctx, r, kDate, QStringLiteral("Столовая")));
         QVERIFY(f.dialogs.boxes.isEmpty());
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Переоценка 22.12.2026.xlsx"));
         const Workbook wb = Workbook::open(path);
@@ -239,7 +239,7 @@ private slots:
         KitchenFixture f;
         QVERIFY(f.addBoth());
         f.removeTemplate(QStringLiteral("pereocenka.xltx"));
-        QVERIFY(Preview_Recost(f.ctx, recostMenu(f.ctx, f.ctx.menu, 1), kDate, QString()).isEmpty());
+        QVERIFY(f.shown(exportRecost(f.ctx, recostMenu(f.ctx, f.ctx.menu, 1), kDate, QString())).isEmpty());
         QCOMPARE(f.messages().size(), 1);
         QCOMPARE(f.messages()[0].text,
                  errReport(QStringLiteral("Нет шаблона переоценки: ") +

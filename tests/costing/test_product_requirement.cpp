@@ -68,7 +68,7 @@ private slots:
 
         QCOMPARE(int(r.products.size()), 3);
         QCOMPARE(int(r.lines.size()), 5);
-        const QString path = Preview_Requirement(f.ctx, header(), r);
+        const QString path = f.shown(exportRequirement(f.ctx, header(), r));
         QVERIFY(f.dialogs.boxes.isEmpty());
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Требование Основное 22.12.2026.xlsx"));
         Workbook wb = Workbook::open(path);
@@ -283,7 +283,7 @@ private slots:
         QVERIFY(f.addBoth());
         f.removeTemplate(QStringLiteral("treb.xltx"));
         const ProductRequirement r = productRequirement(f.ctx, f.ctx.menu, {{1, 100}});
-        QVERIFY(Preview_Requirement(f.ctx, header(), r).isEmpty());
+        QVERIFY(f.shown(exportRequirement(f.ctx, header(), r)).isEmpty());
         QCOMPARE(f.messages().size(), 1);
         QCOMPARE(f.messages()[0].text,
                  errReport(QStringLiteral("Нет шаблона требования: ") +
@@ -298,8 +298,8 @@ private slots:
         KitchenFixture f;
         QVERIFY(f.addBoth());
         const ProductRequirement r = productRequirement(f.ctx, f.ctx.menu, {{1, 100}});
-        const QString first = Preview_Requirement(f.ctx, header(), r);
-        const QString second = Preview_Requirement(f.ctx, header(), r);
+        const QString first = f.shown(exportRequirement(f.ctx, header(), r));
+        const QString second = f.shown(exportRequirement(f.ctx, header(), r));
         QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("Требование Основное 22.12.2026 (2).xlsx"));
         QVERIFY(QFileInfo::exists(first));
         QCOMPARE(requirementName({kDate, QString(), kWholeMenu}), QStringLiteral("Требование Всё меню 22.12.2026"));

@@ -8,6 +8,7 @@
 #include "delivery_fixture.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
+#include "startup/action_guard.h"
 #include "test_runner.h"
 
 #include <QBrush>
@@ -189,7 +190,10 @@ private slots:
         t.openDatabases();
         fill(t);
         t.ctx.excel = std::make_shared<platform::xlsx::Spreadsheet>(t.dir.path() + QStringLiteral("/out"));
-        QVERIFY(deliveries::previewStock(t.ctx, deliveries::stockOnDate(t.ctx, kToday)).isEmpty());
+        const costing::WrittenWorkbook written =
+            deliveries::previewStock(t.ctx, deliveries::stockOnDate(t.ctx, kToday));
+        QVERIFY(written.path.isEmpty());
+        startup::showProblems(t.dialogs, written.problems);
         QCOMPARE(t.dialogs.texts(),
                  QStringList{QStringLiteral("Нет шаблона остатков: %1\rfrmMenu\rPreview_Ostatki\rКод: 0")
                                  .arg(QDir::toNativeSeparators(t.ctx.paths.templatesFolder() +

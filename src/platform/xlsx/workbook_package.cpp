@@ -34,9 +34,9 @@ void Workbook::Impl::damaged(const std::string &part) const
 void Workbook::Impl::tooLarge(const std::string &part) const
 {
     fail(XlsxError::Kind::TooLarge, QStringLiteral("Шаблон слишком велик: %1 — часть %2 больше %3 МБ вместе с "
-                                                  "предыдущими частями")
-                                       .arg(nativePath(path), QString::fromStdString(part))
-                                       .arg(kMaxPackageBytes / (1024 * 1024)));
+                                                   "предыдущими частями")
+                                        .arg(nativePath(path), QString::fromStdString(part))
+                                        .arg(kMaxPackageBytes / (1024 * 1024)));
 }
 
 void Workbook::Impl::noWorksheet() const
@@ -60,20 +60,18 @@ void Workbook::Impl::readPackage(const QByteArray &bytes)
     // The archive stays open on the file's bytes: saving copies the parts left as they are from it.
     auto package = std::make_shared<SourcePackage>();
     package->bytes = bytes;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *src =
-        zip_source_buffer_create(package->bytes.constData(), zip_uint64_t(package->bytes.size()), 0, &error);
+    libzip::Error error;
+    libzip::Source src(
+        zip_source_buffer_create(package->bytes.constData(), zip_uint64_t(package->bytes.size()), 0, error.get()));
     // libzip takes an empty file for an empty archive; for a template it is no package at all.
-    zip_t *za = src && !bytes.isEmpty() ? zip_open_from_source(src, ZIP_RDONLY, &error) : nullptr;
-    zip_error_fini(&error);
-    if (!za) {
-        if (src)
-            zip_source_free(src);
+    libzip::Archive archive(src && !bytes.isEmpty() ? zip_open_from_source(src.get(), ZIP_RDONLY, error.get())
+                                                    : nullptr);
+    if (!archive)
         fail(XlsxError::Kind::NotZip,
              QStringLiteral("Шаблон повреждён: %1 — это не книга .xlsx или .xltx").arg(nativePath(path)));
-    }
-    package->archive = za;
+    (void)src.release(); // the archive frees its source
+    zip_t *za = archive.get();
+    package->archive = std::move(archive);
     source = package;
     const zip_int64_t count = zip_get_num_entries(za, 0);
     qint64 total = 0;
@@ -89,14 +87,15 @@ void Workbook::Impl::readPackage(const QByteArray &bytes)
             total += qint64(st.size);
             if (total > kMaxPackageBytes)
                 tooLarge(name);
-            zip_file_t *zf = zip_fopen_index(za, zip_uint64_t(i), 0);
-            if (!zf)
-                damaged(name);
             QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-            const zip_int64_t got = st.size ? zip_fread(zf, data.data(), st.size) : 0;
-            zip_fclose(zf);
-            if (got != zip_int64_t(st.size))
-                damaged(name);
+            {
+                const libzip::File file(zip_fopen_index(za, zip_uint64_t(i), 0));
+                if (!file)
+                    damaged(name);
+                const zip_int64_t got = st.size ? zip_fread(file.get(), data.data(), st.size) : 0;
+                if (got != zip_int64_t(st.size))
+                    damaged(name);
+            }
             if (entryIndex.count(lower(name)))
                 continue;
             entries.push_back({name, std::move(data), i});

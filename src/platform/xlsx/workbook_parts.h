@@ -4,6 +4,7 @@
 // package and its parts), workbook_sheet.cpp (cells), workbook_styles.cpp (fonts, borders, formats) and
 // workbook_saving.cpp (the package written back). workbook.cpp holds the public class.
 #include "platform/xlsx/workbook.h"
+#include "platform/xlsx/zip_handles.h"
 
 #include "platform/numbers.h"
 
@@ -384,17 +385,12 @@ QString writeFailedMessage(const QString &path, const QString &reason);
 // copied from there into every saved file as they are stored, without inflating and deflating them again.
 // Shared by a workbook and its copies; never changed after it is made.
 struct SourcePackage {
-    QByteArray bytes;
-    zip_t *archive = nullptr;
+    QByteArray bytes; // declared first: the archive reads them until it is discarded
+    libzip::Archive archive;
 
     SourcePackage() = default;
     SourcePackage(const SourcePackage &) = delete;
     SourcePackage &operator=(const SourcePackage &) = delete;
-    ~SourcePackage()
-    {
-        if (archive)
-            zip_discard(archive);
-    }
 };
 
 struct Workbook::Impl {

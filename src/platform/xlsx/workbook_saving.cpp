@@ -83,59 +83,44 @@ QByteArray Workbook::Impl::build()
         return XlsxError(XlsxError::Kind::WriteFailed, QStringLiteral("Не удалось собрать книгу из шаблона %1: %2")
                                                            .arg(nativePath(path), QString::fromUtf8(what)));
     };
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *out = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!out) {
-        zip_error_fini(&error);
+    libzip::Error error;
+    const libzip::Source out(zip_source_buffer_create(nullptr, 0, 0, error.get()));
+    if (!out)
         throw zipFailed("zip_source_buffer_create");
-    }
-    zip_source_keep(out);
-    zip_t *za = zip_open_from_source(out, ZIP_TRUNCATE, &error);
-    zip_error_fini(&error);
-    if (!za) {
-        zip_source_free(out);
-        zip_source_free(out);
+    libzip::Archive za(zip_open_from_source(out.get(), ZIP_TRUNCATE, error.get()));
+    if (!za)
         throw zipFailed("zip_open_from_source");
-    }
+    // The archive frees its source when it is closed; this reference keeps the written bytes to read.
+    zip_source_keep(out.get());
     static const char empty[1] = {0};
     for (const OutPart &part : parts) {
         const QByteArray &data = part.data;
         // A part of the source package: its stored (compressed) bytes are taken over unless the method
         // differs from deflate, which libzip then recompresses.
-        zip_source_t *s =
+        libzip::Source s(
             part.sourceIndex >= 0
-                ? zip_source_zip(za, source->archive, zip_uint64_t(part.sourceIndex), 0, 0, -1)
-                : zip_source_buffer(za, data.isEmpty() ? empty : data.constData(), zip_uint64_t(data.size()), 0);
-        const zip_int64_t idx = s ? zip_file_add(za, part.name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
-        if (idx < 0) {
-            if (s)
-                zip_source_free(s);
-            const std::string why = zip_strerror(za);
-            zip_discard(za);
-            zip_source_free(out);
-            throw zipFailed(why.c_str());
-        }
-        zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 6);
+                ? zip_source_zip(za.get(), source->archive.get(), zip_uint64_t(part.sourceIndex), 0, 0, -1)
+                : zip_source_buffer(za.get(), data.isEmpty() ? empty : data.constData(), zip_uint64_t(data.size()), 0));
+        const zip_int64_t idx = s ? zip_file_add(za.get(), part.name.c_str(), s.get(), ZIP_FL_ENC_UTF_8) : -1;
+        if (idx < 0)
+            throw zipFailed(zip_strerror(za.get()));
+        (void)s.release(); // the archive frees the part's source
+        zip_set_file_compression(za.get(), zip_uint64_t(idx), ZIP_CM_DEFLATE, 6);
     }
-    if (zip_close(za) != 0) {
-        const std::string why = zip_strerror(za);
-        zip_discard(za);
-        zip_source_free(out);
+    std::string why;
+    if (!libzip::closeArchive(za, why))
         throw zipFailed(why.c_str());
-    }
     QByteArray bytes;
-    if (zip_source_open(out) == 0) {
-        zip_source_seek(out, 0, SEEK_END);
-        const zip_int64_t size = zip_source_tell(out);
-        zip_source_seek(out, 0, SEEK_SET);
+    if (zip_source_open(out.get()) == 0) {
+        zip_source_seek(out.get(), 0, SEEK_END);
+        const zip_int64_t size = zip_source_tell(out.get());
+        zip_source_seek(out.get(), 0, SEEK_SET);
         bytes.resize(qsizetype(std::max<zip_int64_t>(size, 0)));
-        const zip_int64_t got = size > 0 ? zip_source_read(out, bytes.data(), zip_uint64_t(size)) : 0;
-        zip_source_close(out);
+        const zip_int64_t got = size > 0 ? zip_source_read(out.get(), bytes.data(), zip_uint64_t(size)) : 0;
+        zip_source_close(out.get());
         if (got != size)
             bytes.clear();
     }
-    zip_source_free(out);
     if (bytes.isEmpty())
         throw zipFailed("zip_source_read");
     return bytes;

@@ -17,6 +17,7 @@
 #include "menu/frm_menu.h"
 #include "products/product_window.h"
 #include "products/suppliers_window.h"
+#include "recipes/recipes_window.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/main_window.h"
@@ -129,6 +130,27 @@ void addDeliveryWindows(startup::MainWindow &mainWindow)
     }
 }
 
+// Базы → Рецептуры, after Поставщики: the own dish bases and the recipes of every base.
+void addRecipesCommand(startup::MainWindow &mainWindow)
+{
+    QAction *suppliers = mainWindow.menuAction(QStringLiteral("mnuPostav"));
+    QMenu *bases = nullptr;
+    if (suppliers)
+        for (QObject *owner : suppliers->associatedObjects())
+            if (auto *m = qobject_cast<QMenu *>(owner))
+                bases = m;
+    if (!bases)
+        return;
+    const QList<QAction *> items = bases->actions();
+    const qsizetype at = items.indexOf(suppliers) + 1;
+    auto *action = new QAction(QStringLiteral("&Рецептуры"), bases);
+    action->setObjectName(QStringLiteral("mnuRecipes"));
+    bases->insertAction(at < items.size() ? items[at] : nullptr, action);
+    // The window reads its bases through the action guard itself, so opening it throws nothing.
+    QObject::connect(action, &QAction::triggered, &mainWindow,
+                     [&mainWindow] { mainWindow.showWindow(QStringLiteral("frmRecipes")); });
+}
+
 } // namespace
 
 void registerWindows(startup::MainWindow &mainWindow)
@@ -155,7 +177,11 @@ void registerWindows(startup::MainWindow &mainWindow)
     mainWindow.registerWindow(QStringLiteral("frmRenameMenu"), [](startup::AppContext &ctx, startup::MainWindow &) {
         return new lists::MenuVariantsWindow(ctx);
     });
+    mainWindow.registerWindow(QStringLiteral("frmRecipes"), [](startup::AppContext &ctx, startup::MainWindow &) {
+        return new recipes::RecipesWindow(ctx);
+    });
     addMenuWindowCommands(mainWindow);
+    addRecipesCommand(mainWindow);
     addDeliveryWindows(mainWindow);
     // "&Блюда" of the menu window and "&Базы" of the main menu: Alt+Б acts in the active window.
     startup::preferChildMnemonics(mainWindow);

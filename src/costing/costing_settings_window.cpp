@@ -3,7 +3,7 @@
 #include "costing/unit_list_model.h"
 
 #include "platform/dialogs.h"
-#include "platform/editable_grid.h" // textAfterTyping
+#include "platform/entry_delegate.h" // textAfterTyping
 #include "platform/numbers.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"

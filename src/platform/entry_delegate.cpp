@@ -169,4 +169,14 @@ bool EntryDelegate::eventFilter(QObject *object, QEvent *event)
     }
 }
 
+QString textAfterTyping(const QLineEdit *edit, const QString &typed)
+{
+    QString text = edit->text();
+    if (edit->hasSelectedText()) {
+        const int start = edit->selectionStart();
+        return text.replace(start, int(edit->selectedText().size()), typed);
+    }
+    return text.insert(edit->cursorPosition(), typed);
+}
+
 } // namespace platform

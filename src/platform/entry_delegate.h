@@ -73,4 +73,8 @@ private:
     bool m_refusing = false;
 };
 
+// The text a line edit would hold after the typed characters replace its selection at the cursor
+// (for filters that look at the whole entry, such as a number being typed).
+QString textAfterTyping(const QLineEdit *edit, const QString &typed);
+
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/popup_menu.h"
 
+#include "platform/popup_look.h"
+
 #include <QAction>
 #include <QMenu>
 #include <stdexcept>
@@ -133,15 +135,7 @@ void PopupMenu::setGradientHighlight(bool on)
 
 void PopupMenu::applyLook()
 {
-    QString css;
-    if (m_officeXp)
-        css += QStringLiteral("QMenu { border: 1px solid #7a8a99; background: #fcfcfc; }"
-                              "QMenu::item { padding: 3px 24px 3px 24px; }"
-                              "QMenu::item:selected { border: 1px solid #316ac5; background: #c1d2ee; color: black; }");
-    if (m_gradient)
-        css += QStringLiteral("QMenu::item:selected { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                              "stop:0 #e3edfb, stop:1 #9fbbe8); color: black; }");
-    m_root->setStyleSheet(css);
+    setPopupLook(m_root.get(), m_officeXp, m_gradient);
 }
 
 void PopupMenu::popup(const QPoint &globalPos)

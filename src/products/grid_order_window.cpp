@@ -1,17 +1,8 @@
 #include "products/grid_order_window.h"
 
-#include "platform/editable_grid.h"
 #include "products/product_grid_view.h"
 
 namespace products {
-
-void saveColumnOrder(startup::SettingsStore &settings, const QString &section, const platform::EditableGrid &grid)
-{
-    QList<int> orders;
-    for (int c = 0; c < grid.columnCount(); ++c)
-        orders.append(grid.displayOrder(c));
-    saveColumnOrder(settings, section, grid.objectName(), orders);
-}
 
 void saveColumnOrder(startup::SettingsStore &settings, const QString &section, const ProductGridView &view)
 {

@@ -2,16 +2,11 @@
 // saveColumnOrder (grid_order.h) for a grid control of a window.
 #include "products/grid_order.h"
 
-namespace platform {
-class EditableGrid;
-}
-
 namespace products {
 
 class ProductGridView;
 
 // Stores the column order of the grid, named by its objectName.
-void saveColumnOrder(startup::SettingsStore &settings, const QString &section, const platform::EditableGrid &grid);
 void saveColumnOrder(startup::SettingsStore &settings, const QString &section, const ProductGridView &view);
 
 } // namespace products

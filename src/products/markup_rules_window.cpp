@@ -2,7 +2,6 @@
 
 #include "platform/dialogs.h"
 #include "platform/entry_delegate.h"
-#include "platform/popup_menu.h"
 #include "products/grid_order_window.h"
 #include "products/markup_rules_model.h"
 #include "products/price_list.h"
@@ -10,16 +9,13 @@
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace products {
-
-namespace {
-// Items of the popup.
-enum MarkupItem { AddRuleItem = 1, DeleteRuleItem };
-} // namespace
 
 MarkupRulesWindow::MarkupRulesWindow(startup::AppContext &ctx, ProductGridHost &host, ProductGridView *view,
                                      QLineEdit *numberEditor, QComboBox *pointEditor,
@@ -62,9 +58,22 @@ MarkupRulesWindow::MarkupRulesWindow(startup::AppContext &ctx, ProductGridHost &
 
 void MarkupRulesWindow::buildPopup()
 {
-    makePopup(QStringLiteral("cPNac"),
-              {{QStringLiteral("&Добавить"), QStringLiteral("добавить правило наценки для места реализации")},
-               {QStringLiteral("&Удалить"), QStringLiteral("удалить выделенное правило наценки")}});
+    makePopup(QStringLiteral("cPNac"));
+    m_addAction = addCommand(QStringLiteral("&Добавить"),
+                             QStringLiteral("добавить правило наценки для места реализации"), [this] { addRule(); });
+    m_deleteAction = addCommand(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенное правило наценки"),
+                                [this] { deleteRule(true); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { updateActions(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { updateActions(); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateActions(); });
+    updateActions();
+}
+
+void MarkupRulesWindow::updateActions()
+{
+    if (m_deleteAction)
+        m_deleteAction->setEnabled(m_model->rowCount() > 0 && m_view->selectedRow() >= 0);
 }
 
 void MarkupRulesWindow::addColumns()
@@ -146,23 +155,7 @@ void MarkupRulesWindow::deleteRule(bool ask)
 
 void MarkupRulesWindow::openPopup(const QPoint &globalPos)
 {
-    m_popup->setEnabled(DeleteRuleItem, m_model->rowCount() > 0 && m_view->selectedRow() >= 0);
     m_popup->popup(globalPos);
-}
-
-void MarkupRulesWindow::popupClicked(int item)
-{
-    switch (item) {
-    case AddRuleItem:
-        addRule();
-        break;
-    case DeleteRuleItem:
-        deleteRule(true);
-        break;
-    default:
-        m_ctx.dialogs.info(kNoAssociation);
-        break;
-    }
 }
 
 } // namespace products

@@ -34,11 +34,14 @@ public:
 
 private:
     void openPopup(const QPoint &globalPos) override;
-    void popupClicked(int item) override;
+    // "&Удалить" needs a rule selected.
+    void updateActions();
     void deleteKeyPressed() override { deleteRule(false); }
     bool fillPoints(const QModelIndex &index, QComboBox *list);
 
     MarkupRulesModel *m_model;
+    QAction *m_addAction = nullptr;
+    QAction *m_deleteAction = nullptr;
     // The cell selected before the rules are read again, selected again afterwards.
     int m_keptRow = -1;
     int m_keptColumn = -1;

@@ -2,20 +2,16 @@
 
 #include "platform/dialogs.h"
 #include "platform/entry_delegate.h"
-#include "platform/popup_menu.h"
 #include "products/processing_variants_model.h"
 #include "products/product_grid_view.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace products {
-
-namespace {
-// Items of the popup.
-enum ProcessingItem { AddVariantItem = 1, DeleteVariantItem, StandardItem };
-} // namespace
 
 ProcessingVariantsWindow::ProcessingVariantsWindow(startup::AppContext &ctx, ProductGridHost &host,
                                                    ProductGridView *view, QLineEdit *editor, QWidget *parent)
@@ -44,11 +40,25 @@ ProcessingVariantsWindow::ProcessingVariantsWindow(startup::AppContext &ctx, Pro
 
 void ProcessingVariantsWindow::buildPopup()
 {
-    makePopup(
-        QStringLiteral("cPMeh"),
-        {{QStringLiteral("&Добавить"), QStringLiteral("добавить вариант механической обработки")},
-         {QStringLiteral("&Удалить"), QStringLiteral("удалить выделенный вариант обработки")},
-         {QStringLiteral("&По-умолчанию"), QStringLiteral("сделать сохранность выделенного варианта стандартной")}});
+    makePopup(QStringLiteral("cPMeh"));
+    addCommand(QStringLiteral("&Добавить"), QStringLiteral("добавить вариант механической обработки"),
+               [this] { addVariant(); });
+    m_deleteAction = addCommand(QStringLiteral("&Удалить"), QStringLiteral("удалить выделенный вариант обработки"),
+                                [this] { deleteVariant(); });
+    m_standardAction =
+        addCommand(QStringLiteral("&По-умолчанию"),
+                   QStringLiteral("сделать сохранность выделенного варианта стандартной"), [this] { makeStandard(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+    updateActions();
+}
+
+void ProcessingVariantsWindow::updateActions()
+{
+    if (!m_deleteAction)
+        return;
+    const bool named = !m_model->shown().standardOnly;
+    m_deleteAction->setEnabled(named);
+    m_standardAction->setEnabled(named);
 }
 
 void ProcessingVariantsWindow::readRetentionMode()
@@ -77,8 +87,6 @@ void ProcessingVariantsWindow::openPopup(const QPoint &globalPos)
 {
     if (m_model->shown().seasonal || m_host.currentCode() == 0)
         return;
-    m_popup->setEnabled(DeleteVariantItem, !m_model->shown().standardOnly);
-    m_popup->setEnabled(StandardItem, !m_model->shown().standardOnly);
     m_popup->popup(globalPos);
 }
 
@@ -134,25 +142,6 @@ void ProcessingVariantsWindow::makeStandard()
             m_ctx, [&] { m_variants.makeStandard(row); }, [this] { m_host.showProductAgain(); }))
         return;
     m_view->setFocus();
-}
-
-void ProcessingVariantsWindow::popupClicked(int item)
-{
-    switch (item) {
-    case AddVariantItem:
-        addVariant();
-        break;
-    case DeleteVariantItem:
-        deleteVariant();
-        break;
-    case StandardItem:
-        makeStandard();
-        break;
-    default:
-        m_ctx.dialogs.info(kNoAssociation);
-        m_view->setFocus();
-        break;
-    }
 }
 
 } // namespace products

@@ -35,10 +35,13 @@ public:
 
 private:
     void openPopup(const QPoint &globalPos) override;
-    void popupClicked(int item) override;
+    // "&Удалить" and "&По-умолчанию" need named variants.
+    void updateActions();
     void deleteKeyPressed() override { deleteVariant(); }
 
     ProcessingVariantsModel *m_model;
+    QAction *m_deleteAction = nullptr;
+    QAction *m_standardAction = nullptr;
     ProcessingVariants m_variants;
     RetentionMode m_retentionMode = RetentionMode::Percent;
 };

@@ -12,13 +12,19 @@ namespace products {
 
 bool writeShownRow(startup::AppContext &ctx, const std::function<void()> &write, const std::function<void()> &reload)
 {
+    return writeShownRow(ctx, kProductsCaption, write, reload);
+}
+
+bool writeShownRow(startup::AppContext &ctx, const QString &caption, const std::function<void()> &write,
+                   const std::function<void()> &reload)
+{
     try {
         write();
         return true;
     } catch (const data::EngineError &e) {
         if (e.number() != data::kRowChanged && e.number() != data::kDatabaseBusy)
             throw;
-        ctx.dialogs.message(e.description(), kProductsCaption, platform::Icon::Warning, platform::Buttons::Ok);
+        ctx.dialogs.message(e.description(), caption, platform::Icon::Warning, platform::Buttons::Ok);
     }
     reload();
     return false;

@@ -47,6 +47,9 @@ inline constexpr int ColumnKeyRole = Qt::UserRole + 1;
 // (EngineError kRowChanged), or held it longer than the busy timeout (kDatabaseBusy), that is said and
 // `reload` shows the rows as they are stored; false then. Other errors go on to the caller.
 bool writeShownRow(startup::AppContext &ctx, const std::function<void()> &write, const std::function<void()> &reload);
+// The same in a window of that caption (the box's title).
+bool writeShownRow(startup::AppContext &ctx, const QString &caption, const std::function<void()> &write,
+                   const std::function<void()> &reload);
 
 // A number as a grid shows it, in the user's format: at least two decimals and as many more as its first
 // six significant digits need, so that a stored 0.0045 reads "0,0045", 12.345 "12,345" and 34.5 "34,50";

@@ -1,12 +1,15 @@
 #include "products/product_grid_window.h"
 
 #include "platform/entry_delegate.h"
-#include "platform/popup_menu.h"
+#include "platform/popup_look.h"
 #include "platform/settings_keys.h"
 #include "products/product_grid_view.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/settings_store.h"
+
+#include <QAction>
+#include <QMenu>
 
 namespace products {
 
@@ -28,15 +31,21 @@ GridController::GridController(startup::AppContext &ctx, ProductGridHost &host, 
     });
 }
 
-void GridController::makePopup(const QString &objectName, const QList<std::pair<QString, QString>> &items)
+void GridController::makePopup(const QString &objectName)
 {
-    m_popup = new platform::PopupMenu(m_window);
+    m_popup = new QMenu(m_window);
     m_popup->setObjectName(objectName);
-    for (const auto &[caption, tip] : items)
-        m_popup->addItem(caption, tip);
     applyPopupLook(m_ctx, m_popup);
-    connect(m_popup, &platform::PopupMenu::clicked, this,
-            [this](int n) { startup::guarded(m_ctx.dialogs, [&] { popupClicked(n); }); });
+}
+
+QAction *GridController::addCommand(const QString &caption, const QString &tip, std::function<void()> run)
+{
+    auto *action = new QAction(caption, m_popup);
+    action->setStatusTip(tip);
+    connect(action, &QAction::triggered, this,
+            [this, run = std::move(run)] { startup::guarded(m_ctx.dialogs, [&] { run(); }); });
+    m_popup->addAction(action);
+    return action;
 }
 
 int storedNumber(startup::AppContext &ctx, platform::settings::Place place, int defaultValue)
@@ -67,15 +76,15 @@ void keepColumnWidths(startup::AppContext &ctx, ProductGridView *view, const pla
     });
 }
 
-void applyPopupLook(startup::AppContext &ctx, platform::PopupMenu *popup)
+void applyPopupLook(startup::AppContext &ctx, QMenu *popup)
 {
     auto flag = [&ctx](const platform::settings::Key &k) {
         const auto v =
             startup::SettingsStore::toFlag(ctx.settings.text(platform::settings::inSection(k, kProductsCaption)));
         return v.value_or(false);
     };
-    popup->setOfficeXpStyle(flag(platform::settings::Window_Popup_Meh_XP));
-    popup->setGradientHighlight(flag(platform::settings::Window_Popup_Meh_GradientHighlight));
+    platform::setPopupLook(popup, flag(platform::settings::Window_Popup_Meh_XP),
+                           flag(platform::settings::Window_Popup_Meh_GradientHighlight));
 }
 
 } // namespace products

@@ -8,14 +8,15 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <utility>
+#include <functional>
 
+class QAction;
+class QMenu;
 class QPoint;
 class QWidget;
 
 namespace platform {
 class EntryDelegate;
-class PopupMenu;
 } // namespace platform
 
 namespace startup {
@@ -26,23 +27,21 @@ namespace products {
 
 class ProductGridView;
 
-inline const QString kNoAssociation = QStringLiteral("Для данной функции нет ассоциаций");
-
 // What the markup rules and processing variants grids share: the card they belong to, the view, its
 // delegate and its popup, and the user's input reaching them (the right button or the context-menu key,
-// the Delete and Backspace keys, the popup's items), each through the action guard.
+// the Delete and Backspace keys, the popup's commands), each through the action guard.
 class GridController : public QObject {
 public:
-    platform::PopupMenu *popup() const { return m_popup; }
+    QMenu *popup() const { return m_popup; }
 
 protected:
     GridController(startup::AppContext &ctx, ProductGridHost &host, ProductGridView *view, QWidget *parent);
-    // Builds the popup (a child of the window): the items (caption, status tip) numbered from 1 in order,
-    // the window's popup look.
-    void makePopup(const QString &objectName, const QList<std::pair<QString, QString>> &items);
+    // Builds the popup (a child of the window) with the window's popup look.
+    void makePopup(const QString &objectName);
+    // A command of the popup (caption, status tip), run through the action guard.
+    QAction *addCommand(const QString &caption, const QString &tip, std::function<void()> run);
 
     virtual void openPopup(const QPoint &globalPos) = 0;
-    virtual void popupClicked(int item) = 0;
     virtual void deleteKeyPressed() = 0;
 
     startup::AppContext &m_ctx;
@@ -50,7 +49,7 @@ protected:
     QWidget *m_window;
     ProductGridView *m_view;
     platform::EntryDelegate *m_delegate;
-    platform::PopupMenu *m_popup = nullptr;
+    QMenu *m_popup = nullptr;
 };
 
 // A number of the window's section of the settings; the default when it is missing or not a number.
@@ -63,6 +62,6 @@ void setUpColumns(startup::AppContext &ctx, ProductGridView *view, const QList<G
 void keepColumnWidths(startup::AppContext &ctx, ProductGridView *view, const platform::settings::Key &widths);
 
 // Office XP look and gradient highlight of a popup, as the window's section of the settings holds them.
-void applyPopupLook(startup::AppContext &ctx, platform::PopupMenu *popup);
+void applyPopupLook(startup::AppContext &ctx, QMenu *popup);
 
 } // namespace products

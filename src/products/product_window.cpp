@@ -1,7 +1,7 @@
 #include "products/product_window.h"
 
 #include "platform/dialogs.h"
-#include "platform/popup_menu.h"
+#include "platform/popup_look.h"
 #include "platform/twips.h"
 #include "products/markup_rules_window.h"
 #include "products/price_list_window.h"
@@ -15,6 +15,7 @@
 #include "startup/child_window.h"
 #include "startup/settings_store.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,8 +25,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -39,20 +41,6 @@ constexpr int kButtonSize = 375;
 constexpr int kButtonGap = 30;
 
 const QString kNoProduct = QStringLiteral("Продукт не обнаружен");
-
-// Items of the navigation popup.
-enum NavigationItem {
-    ListItem = 1,
-    FirstItem,
-    BackItem,
-    ForwardItem,
-    EndItem,
-    Separator1,
-    AddItem,
-    DeleteItem,
-    Separator2,
-    UpdateItem
-};
 } // namespace
 
 ProductWindow::ProductWindow(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx), m_cursor(ctx)
@@ -172,14 +160,15 @@ void ProductWindow::buildControls()
     setTabOrder(sgrNac, chkSez);
     setTabOrder(chkSez, sgrMeh);
 
-    connect(cmdFirst, &QPushButton::clicked, this, [this] { guard([this] { goFirst(); }); });
-    connect(cmdBack, &QPushButton::clicked, this, [this] { guard([this] { goBack(); }); });
-    connect(cmdForw, &QPushButton::clicked, this, [this] { guard([this] { goForward(); }); });
-    connect(cmdEnd, &QPushButton::clicked, this, [this] { guard([this] { goLast(); }); });
-    connect(cmdAdd, &QPushButton::clicked, this, [this] { guard([this] { startNewProduct(); }); });
-    connect(cmdDel, &QPushButton::clicked, this, [this] { guard([this] { deleteProduct(); }); });
-    connect(cmdUpdate, &QPushButton::clicked, this, [this] { guard([this] { storeProduct(); }); });
-    connect(cmdSpis, &QPushButton::clicked, this, [this] { guard([this] { openPicker(); }); });
+    // Each button and its popup item are one command; its enabled state is set on the command alone.
+    m_listAction = command(QStringLiteral("&Список"), cmdSpis, &ProductWindow::openPicker);
+    m_firstAction = command(QStringLiteral("В &начало"), cmdFirst, &ProductWindow::goFirst);
+    m_backAction = command(QStringLiteral("&Предыдущий"), cmdBack, &ProductWindow::goBack);
+    m_forwardAction = command(QStringLiteral("С&ледующий"), cmdForw, &ProductWindow::goForward);
+    m_lastAction = command(QStringLiteral("В &конец"), cmdEnd, &ProductWindow::goLast);
+    m_addAction = command(QStringLiteral("&Добавить..."), cmdAdd, &ProductWindow::startNewProduct);
+    m_deleteAction = command(QStringLiteral("&Удалить"), cmdDel, &ProductWindow::deleteProduct);
+    m_storeAction = command(QStringLiteral("&Запомнить"), cmdUpdate, &ProductWindow::storeProduct);
     connect(txtFN, &QLineEdit::textEdited, this, [this] { namesEdited(); });
     connect(txtSN, &QLineEdit::textEdited, this, [this] { namesEdited(); });
     connect(chkSez, &QCheckBox::clicked, this, [this] { guard([this] { seasonalClicked(); }); });
@@ -217,21 +206,26 @@ void ProductWindow::setUpGrids()
     m_markupRules->addColumns();
 }
 
+QAction *ProductWindow::command(const QString &caption, QPushButton *button, void (ProductWindow::*run)())
+{
+    auto *action = new QAction(caption, this);
+    action->setStatusTip(button->toolTip());
+    button->setEnabled(action->isEnabled());
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    connect(action, &QAction::enabledChanged, button, &QWidget::setEnabled);
+    connect(action, &QAction::triggered, this, [this, run] { guard([this, run] { (this->*run)(); }); });
+    return action;
+}
+
 void ProductWindow::buildPopup()
 {
-    m_popupForm = new platform::PopupMenu(this);
-    m_popupForm->addItem(QStringLiteral("&Список"), cmdSpis->toolTip());
-    m_popupForm->addItem(QStringLiteral("В &начало"), cmdFirst->toolTip());
-    m_popupForm->addItem(QStringLiteral("&Предыдущий"), cmdBack->toolTip());
-    m_popupForm->addItem(QStringLiteral("С&ледующий"), cmdForw->toolTip());
-    m_popupForm->addItem(QStringLiteral("В &конец"), cmdEnd->toolTip());
-    m_popupForm->addItem(QStringLiteral("-"));
-    m_popupForm->addItem(QStringLiteral("&Добавить..."), cmdAdd->toolTip());
-    m_popupForm->addItem(QStringLiteral("&Удалить"), cmdDel->toolTip());
-    m_popupForm->addItem(QStringLiteral("-"));
-    m_popupForm->addItem(QStringLiteral("&Запомнить"), cmdUpdate->toolTip());
+    m_popupForm = new QMenu(this);
+    m_popupForm->addActions({m_listAction, m_firstAction, m_backAction, m_forwardAction, m_lastAction});
+    m_popupForm->addSeparator();
+    m_popupForm->addActions({m_addAction, m_deleteAction});
+    m_popupForm->addSeparator();
+    m_popupForm->addAction(m_storeAction);
     applyPopupLook(m_ctx, m_popupForm);
-    connect(m_popupForm, &platform::PopupMenu::clicked, this, [this](int n) { guard([&] { formPopupClicked(n); }); });
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -301,7 +295,7 @@ QSize ProductWindow::sizeHint() const
 
 bool ProductWindow::newProductMode() const
 {
-    return !cmdDel->isEnabled();
+    return !m_deleteAction->isEnabled();
 }
 
 void ProductWindow::clearGrids()
@@ -324,8 +318,7 @@ void ProductWindow::showCurrentProduct()
         m_ctx.dialogs.info(kNoProduct);
         return;
     }
-    cmdUpdate->setEnabled(false);
-    m_popupForm->setEnabled(UpdateItem, false);
+    m_storeAction->setEnabled(false);
     txtFN->setText(product->fullName);
     txtSN->setText(product->shortName);
     chkSez->setChecked(product->seasonal);
@@ -351,18 +344,12 @@ void ProductWindow::updateCommands()
     setGridsEnabled(true);
     const bool back = place.position > 0 && !place.atFirst();
     const bool forward = place.position > 0 && !place.atLast();
-    cmdFirst->setEnabled(back);
-    cmdBack->setEnabled(back);
-    m_popupForm->setEnabled(FirstItem, back);
-    m_popupForm->setEnabled(BackItem, back);
-    cmdForw->setEnabled(forward);
-    cmdEnd->setEnabled(forward);
-    m_popupForm->setEnabled(ForwardItem, forward);
-    m_popupForm->setEnabled(EndItem, forward);
-    cmdUpdate->setEnabled(false);
-    m_popupForm->setEnabled(UpdateItem, false);
-    cmdDel->setEnabled(true);
-    m_popupForm->setEnabled(DeleteItem, true);
+    m_firstAction->setEnabled(back);
+    m_backAction->setEnabled(back);
+    m_forwardAction->setEnabled(forward);
+    m_lastAction->setEnabled(forward);
+    m_storeAction->setEnabled(false);
+    m_deleteAction->setEnabled(true);
 }
 
 bool ProductWindow::holdProduct()
@@ -412,8 +399,7 @@ void ProductWindow::goLast()
 
 void ProductWindow::namesEdited()
 {
-    cmdUpdate->setEnabled(true);
-    m_popupForm->setEnabled(UpdateItem, true);
+    m_storeAction->setEnabled(true);
 }
 
 void ProductWindow::seasonalClicked()
@@ -430,10 +416,8 @@ void ProductWindow::seasonalClicked()
 
 void ProductWindow::startNewProduct()
 {
-    cmdDel->setEnabled(false);
-    m_popupForm->setEnabled(DeleteItem, false);
-    cmdUpdate->setEnabled(true);
-    m_popupForm->setEnabled(UpdateItem, true);
+    m_deleteAction->setEnabled(false);
+    m_storeAction->setEnabled(true);
     m_ctx.registry.BD_Select(kProdConnection);
     txtFN->clear();
     txtSN->clear();
@@ -464,11 +448,9 @@ void ProductWindow::storeProduct()
     if (!writeShownRow(
             m_ctx, [&] { m_cursor.storeNames(shortName, fullName); }, [this] { showProductAgain(); }))
         return;
-    cmdUpdate->setEnabled(false);
-    m_popupForm->setEnabled(UpdateItem, false);
+    m_storeAction->setEnabled(false);
     setGridsEnabled(true);
-    cmdDel->setEnabled(true);
-    m_popupForm->setEnabled(DeleteItem, true);
+    m_deleteAction->setEnabled(true);
 }
 
 void ProductWindow::deleteProduct()
@@ -488,8 +470,7 @@ void ProductWindow::deleteProduct()
     if (!writeShownRow(
             m_ctx, [this] { m_cursor.deleteCurrent(); }, [this] { showProductAgain(); }))
         return;
-    cmdUpdate->setEnabled(false);
-    m_popupForm->setEnabled(UpdateItem, false);
+    m_storeAction->setEnabled(false);
     showCurrentProduct();
     updateCommands();
 }
@@ -510,39 +491,6 @@ void ProductWindow::openPicker()
     m_picker->move(at);
     m_picker->show();
     m_picker->list()->setFocus();
-}
-
-void ProductWindow::formPopupClicked(int item)
-{
-    switch (item) {
-    case ListItem:
-        openPicker();
-        break;
-    case FirstItem:
-        goFirst();
-        break;
-    case BackItem:
-        goBack();
-        break;
-    case ForwardItem:
-        goForward();
-        break;
-    case EndItem:
-        goLast();
-        break;
-    case AddItem:
-        startNewProduct();
-        break;
-    case DeleteItem:
-        deleteProduct();
-        break;
-    case UpdateItem:
-        storeProduct();
-        break;
-    default:
-        m_ctx.dialogs.info(kNoAssociation);
-        break;
-    }
 }
 
 void ProductWindow::mouseReleaseEvent(QMouseEvent *event)
@@ -571,12 +519,12 @@ bool ProductWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-platform::PopupMenu *ProductWindow::markupPopup() const
+QMenu *ProductWindow::markupPopup() const
 {
     return m_markupRules->popup();
 }
 
-platform::PopupMenu *ProductWindow::processingPopup() const
+QMenu *ProductWindow::processingPopup() const
 {
     return m_processingVariants->popup();
 }

@@ -15,15 +15,13 @@
 #include <QWidget>
 #include <functional>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
-
-namespace platform {
-class PopupMenu;
-} // namespace platform
 
 namespace startup {
 class AppContext;
@@ -53,9 +51,11 @@ public:
     bool newProductMode() const;
     ProductCursor &cursor() { return m_cursor; }
 
-    platform::PopupMenu *formPopup() const { return m_popupForm; }
-    platform::PopupMenu *markupPopup() const;
-    platform::PopupMenu *processingPopup() const;
+    // The window's popup (its commands as the buttons run them) and the popups of the markup rules and the
+    // processing variants.
+    QMenu *formPopup() const { return m_popupForm; }
+    QMenu *markupPopup() const;
+    QMenu *processingPopup() const;
     ProductPickerWindow *picker() const { return m_picker; }
 
     // The user's commands, as the buttons and popup items run them.
@@ -94,7 +94,8 @@ private:
     void seasonalClicked();
     void navigate(void (ProductCursor::*move)());
 
-    void formPopupClicked(int item);
+    // A command of the card: run through the action guard from its button, its popup item and its key.
+    QAction *command(const QString &caption, QPushButton *button, void (ProductWindow::*run)());
 
     startup::AppContext &m_ctx;
     ProductCursor m_cursor;
@@ -125,7 +126,15 @@ private:
     QComboBox *cboEdit = nullptr;
     QLineEdit *txtEdit2 = nullptr;
 
-    platform::PopupMenu *m_popupForm = nullptr;
+    QAction *m_listAction = nullptr;
+    QAction *m_firstAction = nullptr;
+    QAction *m_backAction = nullptr;
+    QAction *m_forwardAction = nullptr;
+    QAction *m_lastAction = nullptr;
+    QAction *m_addAction = nullptr;
+    QAction *m_deleteAction = nullptr;
+    QAction *m_storeAction = nullptr;
+    QMenu *m_popupForm = nullptr;
     QPointer<ProductPickerWindow> m_picker;
     PriceListWindow *m_priceList = nullptr;
     MarkupRulesWindow *m_markupRules = nullptr;

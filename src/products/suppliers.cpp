@@ -7,6 +7,15 @@
 
 namespace products {
 
+namespace {
+// What the window shows of a supplier and lets the user enter.
+const QStringList &shownColumns()
+{
+    static const QStringList columns{supplier::Name, supplier::Comment};
+    return columns;
+}
+} // namespace
+
 void Suppliers::open()
 {
     openWholeTable(m_ctx, kCalcConnection, suppliersTable(m_ctx));
@@ -23,6 +32,7 @@ QList<Supplier> Suppliers::all()
         s.id = reg.BD_Field(supplier::ID).toInt();
         s.name = reg.BD_Field(supplier::Name).toString();
         s.comment = reg.BD_Field(supplier::Comment).toString();
+        reg.noteRowRead(suppliersTable(m_ctx), s.id, {reg.BD_Field(supplier::Name), reg.BD_Field(supplier::Comment)});
         result.append(s);
         reg.BD_MoveNext();
     }
@@ -36,7 +46,9 @@ int Suppliers::add()
     reg.BD_AddNew();
     reg.BD_Update();
     reg.BD_MoveLast();
-    return reg.BD_Field(supplier::ID).toInt();
+    const int id = reg.BD_Field(supplier::ID).toInt();
+    reg.noteRowRead(suppliersTable(m_ctx), id, {QVariant(), QVariant()});
+    return id;
 }
 
 bool Suppliers::remove(int id)
@@ -49,7 +61,25 @@ bool Suppliers::remove(int id)
     if (reg.BD_Count() == 0)
         return false;
     reg.BD_Delete();
+    reg.forgetRowRead(suppliersTable(m_ctx), id);
     return true;
+}
+
+void Suppliers::store(int id, SupplierField field, const QString &text)
+{
+    data::ConnectionRegistry &reg = m_ctx.registry;
+    const QString table = suppliersTable(m_ctx);
+    const QString column = field == SupplierField::Name ? supplier::Name : supplier::Comment;
+    data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);
+    reg.BD_Select(kCalcConnection);
+    QVariantList values = reg.requireRowAsRead(table, supplier::ID, id, shownColumns());
+    const QVariant stored = text.isEmpty() ? QVariant() : QVariant(text);
+    reg.BD_Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                       .arg(data::quoteName(table), data::quoteName(column), data::quoteName(supplier::ID)),
+                   {stored, id});
+    values[field == SupplierField::Name ? 0 : 1] = stored;
+    reg.noteRowRead(table, id, values);
+    transaction.commit();
 }
 
 SupplierGridSettings readSupplierGridSettings(const startup::SettingsStore &settings)

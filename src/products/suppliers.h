@@ -21,17 +21,26 @@ struct Supplier {
     QString comment; // l2; empty when null
 };
 
+// The fields of a supplier the window lets the user enter.
+enum class SupplierField { Name, Comment };
+
 class Suppliers {
 public:
     explicit Suppliers(startup::AppContext &ctx) : m_ctx(ctx) {}
 
-    // Every supplier in the table's stored order. Throws data::EngineError (a missing table among them).
+    // Every supplier in the table's stored order, each noted as read (a write compares the row with it).
+    // Throws data::EngineError (a missing table among them).
     QList<Supplier> all();
     // Adds a supplier with no values; the database assigns its ID, which is returned.
     int add();
     // Deletes the supplier with that ID; false when there is none (another window deleted it). Its price rows
     // stay.
     bool remove(int id);
+    // Writes the name or the comment of the supplier with that ID and nothing else of it; an empty text is
+    // stored as null. In one write transaction the row is locked and compared with how it was read, so a
+    // supplier another copy changed or deleted since throws data::EngineError kRowChanged and nothing is
+    // written; afterwards the row as written is what the next write compares with.
+    void store(int id, SupplierField field, const QString &text);
 
 private:
     void open();

@@ -2,15 +2,18 @@
 
 #include "data/engine_error.h"
 #include "platform/dialogs.h"
-#include "platform/editable_grid.h"
-#include "platform/popup_menu.h"
+#include "platform/entry_delegate.h"
+#include "platform/popup_look.h"
 #include "platform/twips.h"
+#include "products/product_grid_view.h"
+#include "products/suppliers_model.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/settings_store.h"
 
+#include <QAction>
 #include <QBoxLayout>
-#include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTimer>
@@ -20,28 +23,48 @@ namespace products {
 namespace {
 // The size the window opens at, in twips; the grid fills the window.
 constexpr int kInitialWidth = 7200, kInitialHeight = 4800;
-constexpr int kIdWidth = 50;
 // The number a type mismatch carries in the error report.
 constexpr int kTypeMismatch = 13;
 const QString kModule = QStringLiteral("frmPostavshiki");
 } // namespace
 
 SuppliersWindow::SuppliersWindow(startup::AppContext &ctx, QWidget *parent)
-    : QWidget(parent), sgrPostav(new platform::EditableGrid(this)), m_ctx(ctx), m_suppliers(ctx)
+    : QWidget(parent), m_ctx(ctx), sgrPostav(new ProductGridView(this)), txtEdit(new QLineEdit(this)),
+      m_model(new SuppliersModel(ctx, this)), m_delegate(new platform::EntryDelegate(ctx.dialogs, this)),
+      m_add(new QAction(QStringLiteral("&Добавить"), this)), m_delete(new QAction(QStringLiteral("&Удалить"), this))
 {
     setWindowTitle(kSuppliersCaption);
     sgrPostav->setObjectName(QStringLiteral("sgrPostav"));
     sgrPostav->setAccessibleName(kSuppliersCaption);
     sgrPostav->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sgrPostav->setModel(m_model);
+    sgrPostav->setItemDelegate(m_delegate);
+    // The window's own editor, lent to the grid for each entry of a name or a comment.
+    txtEdit->setObjectName(QStringLiteral("txtEdit"));
+    txtEdit->setAccessibleName(kSuppliersCaption);
+    txtEdit->setFrame(false);
+    txtEdit->hide();
+    m_delegate->setLineEditor(supplierColumn::Name, txtEdit, false, nullptr, kSuppliersCaption);
+    m_delegate->setLineEditor(supplierColumn::Comment, txtEdit, false, nullptr, kSuppliersCaption);
+
+    m_add->setObjectName(QStringLiteral("mnuAdd"));
+    m_delete->setObjectName(QStringLiteral("mnuDelete"));
+    connect(m_add, &QAction::triggered, this, [this] { guard([this] { addSupplier(); }); });
+    connect(m_delete, &QAction::triggered, this, [this] { guard([this] { deleteSupplier(); }); });
+    connect(sgrPostav->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateActions(); });
+    connect(sgrPostav->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateActions(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { updateActions(); });
 
     guard([this] { setUpGrid(); });
     const bool popupBuilt = buildPopup();
     if (popupBuilt)
         guard([this] { load(); });
+    updateActions();
 
-    connect(sgrPostav, &platform::EditableGrid::rightButtonReleased, this,
+    connect(sgrPostav, &ProductGridView::rightButtonReleased, this,
             [this](const QPoint &pos) { guard([this, pos] { openPopup(pos); }); });
-    connect(sgrPostav, &platform::EditableGrid::keyPressed, this, [this](int key) {
+    connect(sgrPostav, &ProductGridView::keyPressed, this, [this](int key) {
         if (key == Qt::Key_Menu && sgrPostav->selectedRow() >= 0)
             guard([this] { openPopup(mapToGlobal(sgrPostav->geometry().topLeft())); });
     });
@@ -62,17 +85,19 @@ void SuppliersWindow::setUpGrid()
     const SupplierGridSettings s = readSupplierGridSettings(m_ctx.settings);
     for (const QString &problem : s.problems)
         m_ctx.dialogs.message(problem, platform::kAppTitle, platform::Icon::Warning, platform::Buttons::Ok);
-    sgrPostav->setUpdatesEnabled(false);
-    sgrPostav->addColumn(QStringLiteral("colName"), QStringLiteral("Название"), s.col1);
-    sgrPostav->addColumn(QStringLiteral("colComm"), QStringLiteral("Комментарий"), s.col2);
-    sgrPostav->addColumn(QStringLiteral("colID"), QStringLiteral("ID"), kIdWidth, false);
+    const QList<GridColumn> &columns = SuppliersModel::columns();
+    const int widths[] = {s.col1, s.col2, columns.at(supplierColumn::Id).width};
+    for (int c = 0; c < supplierColumn::Count; ++c) {
+        sgrPostav->setColumnHidden(c, !columns.at(c).visible);
+        sgrPostav->setColumnWidthTwips(c, widths[c]);
+    }
     sgrPostav->setProperty("Tag", s.sortCol);
     // Column 1 is placed last so that it wins when both ask for the same place: with both orders at their
     // default of 1 the columns keep their own order.
-    for (auto [column, order] : {std::pair{colComm, s.col2Order}, std::pair{colName, s.col1Order}})
+    for (auto [column, order] :
+         {std::pair{supplierColumn::Comment, s.col2Order}, std::pair{supplierColumn::Name, s.col1Order}})
         if (order >= 1 && order <= 2)
             sgrPostav->setDisplayOrder(column, order);
-    sgrPostav->setUpdatesEnabled(true);
 }
 
 bool SuppliersWindow::buildPopup()
@@ -81,15 +106,12 @@ bool SuppliersWindow::buildPopup()
     const QString procedure = QStringLiteral("Load_Menu_Poastav");
     try {
         const PopupLook look = readPopupLook(m_ctx.settings);
-        cPPostav = new platform::PopupMenu(this);
-        cPPostav->menu()->setObjectName(QStringLiteral("cPPostav"));
-        cPPostav->setOfficeXpStyle(look.officeXpStyle);
-        cPPostav->setGradientHighlight(look.gradientHighlight);
+        m_popup = new QMenu(this);
+        m_popup->setObjectName(QStringLiteral("cPPostav"));
         // The menu has no button or header look of its own; ButtonHighlight and HeaderStyle are only checked.
-        cPPostav->addItem(QStringLiteral("&Добавить"));
-        cPPostav->addItem(QStringLiteral("&Удалить"));
-        connect(cPPostav, &platform::PopupMenu::clicked, this,
-                [this](int item) { guard([this, item] { runPopupItem(item); }); });
+        platform::setPopupLook(m_popup, look.officeXpStyle, look.gradientHighlight);
+        m_popup->addAction(m_add);
+        m_popup->addAction(m_delete);
         return true;
     } catch (const startup::SettingTypeError &e) {
         platform::Err_Report(m_ctx.dialogs, e.message(), kModule, procedure, kTypeMismatch);
@@ -99,66 +121,47 @@ bool SuppliersWindow::buildPopup()
     } catch (const std::exception &e) {
         platform::Err_Report(m_ctx.dialogs, startup::errorText(e), kModule, procedure, 0);
     }
-    delete cPPostav;
-    cPPostav = nullptr;
+    delete m_popup;
+    m_popup = nullptr;
     return false;
 }
 
 void SuppliersWindow::load()
 {
-    sgrPostav->clearRows();
-    const QList<Supplier> suppliers = m_suppliers.all();
-    sgrPostav->setUpdatesEnabled(false);
-    for (const Supplier &s : suppliers)
-        sgrPostav->addRow({s.name, s.comment, QString::number(s.id)});
-    sgrPostav->setUpdatesEnabled(true);
+    m_model->load();
+}
+
+void SuppliersWindow::updateActions()
+{
+    // "Удалить" only for a row the user sees selected: the grid's current cell alone (set when it gets
+    // the focus, kept after a click below the rows) selects nothing.
+    const QModelIndex current = sgrPostav->currentIndex();
+    m_delete->setEnabled(current.isValid() && sgrPostav->selectionModel()->isSelected(current));
 }
 
 void SuppliersWindow::openPopup(const QPoint &globalPos)
 {
-    if (!cPPostav)
-        return;
-    // "Удалить" only for a row the user sees selected: the grid's current cell alone (set when it gets
-    // the focus, kept after a click below the rows) selects nothing.
-    const int row = sgrPostav->selectedRow();
-    cPPostav->setEnabled(kDeleteItem, row >= 0 && sgrPostav->selectionModel()->isSelected(sgrPostav->currentIndex()));
-    cPPostav->popup(globalPos);
-}
-
-void SuppliersWindow::runPopupItem(int item)
-{
-    switch (item) {
-    case kAddItem:
-        addSupplier();
-        break;
-    case kDeleteItem:
-        deleteSupplier();
-        break;
-    default:
-        break;
-    }
+    if (m_popup)
+        m_popup->popup(globalPos);
 }
 
 void SuppliersWindow::addSupplier()
 {
-    const int id = m_suppliers.add();
-    const int row = sgrPostav->addRow({QString(), QString(), QString::number(id)});
-    sgrPostav->selectCell(row, colName);
+    const int row = m_model->add();
+    sgrPostav->selectCell(row, supplierColumn::Name);
 }
 
 void SuppliersWindow::deleteSupplier()
 {
     const int row = sgrPostav->selectedRow();
-    if (row < 0)
+    const Supplier *supplier = m_model->supplier(row);
+    if (!supplier)
         return;
-    const platform::Button answer =
-        m_ctx.dialogs.message(deleteSupplierQuestion(sgrPostav->text(row, colName)), kSuppliersCaption,
-                              platform::Icon::Question, platform::Buttons::YesNo);
+    const platform::Button answer = m_ctx.dialogs.message(deleteSupplierQuestion(supplier->name), kSuppliersCaption,
+                                                          platform::Icon::Question, platform::Buttons::YesNo);
     if (answer != platform::Button::Yes)
         return;
-    // A supplier another window has deleted already is gone all the same: its row goes too.
-    m_suppliers.remove(sgrPostav->text(row, colID).toInt());
-    sgrPostav->removeRow(row);
+    m_model->remove(row);
 }
 
 QSize SuppliersWindow::sizeHint() const

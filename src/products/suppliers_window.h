@@ -1,14 +1,16 @@
 #pragma once
-// SuppliersWindow "Поставщики": the suppliers table in a grid; its popup menu adds and deletes suppliers.
-#include "products/suppliers.h"
-
+// SuppliersWindow "Поставщики": the suppliers table in a grid over SuppliersModel; a supplier's name and
+// comment are entered in place, its popup adds and deletes suppliers.
 #include <QWidget>
 #include <functional>
 
+class QAction;
+class QLineEdit;
+class QMenu;
+
 namespace platform {
-class EditableGrid;
-class PopupMenu;
-} // namespace platform
+class EntryDelegate;
+}
 
 namespace startup {
 class AppContext;
@@ -16,23 +18,24 @@ class AppContext;
 
 namespace products {
 
+class ProductGridView;
+class SuppliersModel;
+
 class SuppliersWindow : public QWidget {
     Q_OBJECT
 public:
     explicit SuppliersWindow(startup::AppContext &ctx, QWidget *parent = nullptr);
 
-    // Grid columns, counted from 0.
-    static constexpr int colName = 0, colComm = 1, colID = 2;
-    // Popup items.
-    static constexpr int kAddItem = 1, kDeleteItem = 2;
+    ProductGridView *grid() const { return sgrPostav; }
+    SuppliersModel *model() const { return m_model; }
+    // The popup (cPPostav); null when it could not be built (the window then closes).
+    QMenu *popup() const { return m_popup; }
+    // "&Добавить" and "&Удалить", the latter enabled only while the user sees a row selected.
+    QAction *addSupplierAction() const { return m_add; }
+    QAction *deleteSupplierAction() const { return m_delete; }
 
-    platform::EditableGrid *sgrPostav;
-    platform::PopupMenu *cPPostav = nullptr; // null when it could not be built (the window then closes)
-
-    // Opens the popup at a global position, "&Удалить" enabled only while a row is selected.
+    // Opens the popup at a global position.
     void openPopup(const QPoint &globalPos);
-    // Runs a popup item as its click does.
-    void runPopupItem(int item);
 
 protected:
     QSize sizeHint() const override;
@@ -43,11 +46,18 @@ private:
     void load();
     void addSupplier();
     void deleteSupplier();
+    void updateActions();
     void closeWindow();
     void guard(const std::function<void()> &action);
 
     startup::AppContext &m_ctx;
-    Suppliers m_suppliers;
+    ProductGridView *sgrPostav;
+    QLineEdit *txtEdit;
+    SuppliersModel *m_model;
+    platform::EntryDelegate *m_delegate;
+    QMenu *m_popup = nullptr;
+    QAction *m_add;
+    QAction *m_delete;
 };
 
 } // namespace products

@@ -361,9 +361,10 @@ QList<DishSummary> listDishes(startup::AppContext &ctx, const QString &table)
     menu::openDishBase(ctx, table);
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(menu::kBlConnection);
-    // The text the recipe tree reads its dishes with (the index that lists them).
+    // In stored order: the sort below gives the recipe tree's order by itself (the tree's ORDER BY l1 only
+    // decides between names the collator holds equal, and so does the comparison of the names here).
     reg.requireQuery(QStringLiteral("SELECT l1, l2, l3 FROM ") + tableName(table) +
-                     QStringLiteral(" WHERE l15 LIKE '%bld%' ORDER BY l1"));
+                     QStringLiteral(" WHERE l15 LIKE '%bld%'"));
     QList<DishSummary> rows;
     rows.reserve(reg.BD_Count());
     reg.forEachRecord([&] {
@@ -378,8 +379,10 @@ QList<DishSummary> listDishes(startup::AppContext &ctx, const QString &table)
         keys.push_back(collator.sortKey(r.name));
     std::vector<int> order(size_t(rows.size()));
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int byKey = keys[size_t(a)].compare(keys[size_t(b)]);
+        return byKey != 0 ? byKey < 0 : rows[a].name < rows[b].name;
+    });
     QList<DishSummary> sorted;
     sorted.reserve(rows.size());
     for (int i : order)

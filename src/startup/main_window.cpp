@@ -3,7 +3,6 @@
 #include "data/connection_registry.h"
 #include "platform/desktop_open.h"
 #include "platform/dialogs.h"
-#include "platform/editable_grid.h"
 #include "platform/twips.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
@@ -116,13 +115,11 @@ QString captionOf(const QString &window)
 
 // Whether an item view takes the key itself: F2 edits the current item where the model lets it be edited
 // (Qt's views start the edit on it, and so do the program's grids, which open their own editors whatever
-// their edit triggers), and in the program's editable grid; an edit already open keeps the key too.
+// their edit triggers); an edit already open keeps the key too.
 bool itemViewTakes(const QAbstractItemView *view, const QKeyEvent *key)
 {
     if (key->key() != Qt::Key_F2 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
-    if (qobject_cast<const platform::EditableGrid *>(view))
-        return true;
     // An editor of the view has the focus: its edit is open.
     if (QWidget *focus = QApplication::focusWidget(); focus && focus != view && view->isAncestorOf(focus))
         return true;

@@ -56,6 +56,9 @@ private slots:
         QTest::newRow("Директор, not Действия") << "frmFeat"
                                                 << "Д"
                                                 << "DirTit";
+        QTest::newRow("Базы блюд, not Базы") << "frmRecipes"
+                                             << "Б"
+                                             << "lstBases";
     }
     void keyActsInTheActiveWindow()
     {

@@ -46,6 +46,10 @@ private slots:
                                         << "fReal"
                                         << "lists::PointsOfSaleWindow"
                                         << "Точки реализации" << int(0);
+        QTest::newRow("recipes") << "mnuRecipes"
+                                 << "frmRecipes"
+                                 << "recipes::RecipesWindow"
+                                 << "Рецептуры" << int(0);
     }
     void commandOpensItsWindow()
     {
@@ -62,8 +66,10 @@ private slots:
         const auto command = [&] {
             if (key)
                 QTest::keyClick(&main, Qt::Key(key));
-            else
-                main.menuAction(action)->trigger();
+            else if (QAction *a = main.menuAction(action))
+                a->trigger();
+            else // an item windows.cpp adds to a menu of the main window
+                main.findChild<QAction *>(action)->trigger();
         };
         command();
         QMdiSubWindow *sub = main.loadedWindow(window);
@@ -78,6 +84,28 @@ private slots:
         QCOMPARE(main.loadedWindow(window), sub);
         QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
         QVERIFY2(t.dialogs.boxes.isEmpty(), qPrintable(t.dialogs.texts().join(QLatin1Char('|'))));
+    }
+
+    // Базы: Рецептуры stands after Поставщики, before the way out.
+    void basesMenuHoldsRecipes()
+    {
+        appfx::DemoMainWindow demo;
+        startup::MainWindow &main = demo.main;
+        auto *recipes = main.findChild<QAction *>(QStringLiteral("mnuRecipes"));
+        QVERIFY(recipes);
+        QCOMPARE(recipes->text(), QStringLiteral("&Рецептуры"));
+        QMenu *bases = nullptr;
+        for (QObject *o : main.menuAction(QStringLiteral("mnuPostav"))->associatedObjects())
+            if (auto *m = qobject_cast<QMenu *>(o))
+                bases = m;
+        QVERIFY(bases);
+        QStringList shown;
+        for (QAction *a : bases->actions())
+            if (a->isVisible())
+                shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(shown,
+                 QStringList({QStringLiteral("&Продукты"), QStringLiteral("&Накладные"), QStringLiteral("Постав&щики"),
+                              QStringLiteral("&Рецептуры"), QStringLiteral("-"), QStringLiteral("В&ыход")}));
     }
 
     // Действия: the requirement and the re-costing after a separator below Меню; each opens the menu window

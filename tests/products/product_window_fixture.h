@@ -7,9 +7,11 @@
 #include "products/product_grid_view.h"
 #include "products/product_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -67,6 +69,31 @@ inline bool editing(const ProductGridView *g)
 {
     const QList<QWidget *> children = g->viewport()->findChildren<QWidget *>();
     return std::any_of(children.cbegin(), children.cend(), [](const QWidget *w) { return w->isVisible(); });
+}
+
+// The texts of a popup's items as the user reads them, top to bottom; "-" for a separator.
+inline QStringList items(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *a : menu->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return texts;
+}
+
+// The item of a popup with that text (the access key marked with "&"); a missing one stops the run.
+inline QAction *item(const QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator() && a->text() == text)
+            return a;
+    qFatal("no popup item %s", qPrintable(text));
+    return nullptr;
+}
+
+// Chooses an item of a popup as a click on it does: nothing when it is disabled.
+inline void choose(const QMenu *menu, const QString &text)
+{
+    item(menu, text)->trigger();
 }
 
 struct ProductWindow {

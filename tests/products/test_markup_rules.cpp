@@ -1,5 +1,4 @@
 // The product window's markup rules per point of sale: listed with their prices, added, moved, edited, deleted.
-#include "platform/popup_menu.h"
 #include "product_window_fixture.h"
 #include "products/price_list.h"
 #include "test_runner.h"
@@ -36,7 +35,7 @@ private slots:
     {
         Window f;
         f.go(2);
-        f.w->markupPopup()->trigger(1);
+        productfx::choose(f.w->markupPopup(), "&Добавить");
         auto *nac = f.grid("sgrNac");
         QCOMPARE(rows(nac), 3);
         QCOMPARE(nac->selectedRow(), 2);
@@ -56,7 +55,7 @@ private slots:
                  QStringLiteral("2026-12-22"));
         QCOMPARE(column(nac, 2), (QStringList{"110,00", "100,00", "100,00"}));
         // Every point of sale has a rule now.
-        f.w->markupPopup()->trigger(1);
+        productfx::choose(f.w->markupPopup(), "&Добавить");
         QCOMPARE(f.t.dialogs.texts(), QStringList{"Все точки реализации уже использованы"});
         QCOMPARE(rows(nac), 3);
     }
@@ -165,12 +164,12 @@ private slots:
         auto *nac = f.grid("sgrNac");
         nac->selectCell(1, 0);
         f.t.dialogs.answers.enqueue(platform::Button::No);
-        f.w->markupPopup()->trigger(2);
+        productfx::choose(f.w->markupPopup(), "&Удалить");
         QCOMPARE(f.t.dialogs.texts(), QStringList{"Удалить правило реализации для 'Кафе' ?"});
         QCOMPARE(f.t.dialogs.last().icon, platform::Icon::Question);
         QCOMPARE(rows(nac), 2);
         f.t.dialogs.answers.enqueue(platform::Button::Yes);
-        f.w->markupPopup()->trigger(2);
+        productfx::choose(f.w->markupPopup(), "&Удалить");
         QCOMPARE(column(nac, 0), QStringList{"Столовая"});
         QCOMPARE(productfx::priceField(f.t, 3, "ID").toString(), QStringLiteral("<no row>"));
         QCOMPARE(productfx::priceField(f.t, 1, "Price").toDouble(), 100.0); // the price row stays
@@ -194,9 +193,9 @@ private slots:
         f.go(4);
         auto *nac = f.grid("sgrNac");
         QTest::mouseRelease(nac->viewport(), Qt::RightButton, {}, QPoint(5, 5));
-        QVERIFY(f.w->markupPopup()->menu()->isVisible());
-        QVERIFY(!f.w->markupPopup()->isEnabled(2));
-        f.w->markupPopup()->menu()->hide();
+        QVERIFY(f.w->markupPopup()->isVisible());
+        QVERIFY(!productfx::item(f.w->markupPopup(), "&Удалить")->isEnabled());
+        f.w->markupPopup()->hide();
     }
 };
 

@@ -1,6 +1,5 @@
 // The product window's processing variants and monthly retentions: added, renamed, deleted, typed in any locale.
 #include "locale_scope.h"
-#include "platform/popup_menu.h"
 #include "product_window_fixture.h"
 #include "products/processing_variants.h"
 #include "test_runner.h"
@@ -27,19 +26,23 @@ private slots:
         auto *meh = f.grid("sgrMeh");
         QCOMPARE(column(meh, 0), QStringList{"(стандартн.)"});
         QCOMPARE(column(meh, 1), QStringList{"84,00"});
-        f.w->processingPopup()->trigger(1);
+        productfx::choose(f.w->processingPopup(), "&Добавить");
         QCOMPARE(column(meh, 0), (QStringList{"потери", "очистка"}));
         QCOMPARE(column(meh, 1), (QStringList{"84,00", "100,00"}));
         QCOMPARE(productfx::productField(f.t, 2, "Список1").toString(), QStringLiteral("потери"));
         QCOMPARE(productfx::productField(f.t, 2, "Потери2").toDouble(), 100.0);
         meh->selectCell(0, 0);
-        f.w->processingPopup()->trigger(2);
+        productfx::choose(f.w->processingPopup(), "&Удалить");
         QCOMPARE(column(meh, 0), QStringList{"(стандартн.)"});
         QCOMPARE(column(meh, 1), QStringList{"100,00"});
         QCOMPARE(productfx::productField(f.t, 2, "Out").toDouble(), 100.0);
         QCOMPARE(productfx::productField(f.t, 2, "Список1").toString(), QString());
         QCOMPARE(productfx::productField(f.t, 2, "Список2").toString(), QString());
-        f.w->processingPopup()->trigger(2);
+        // The standard processing alone: the popup offers no deleting, and the Delete key says why.
+        QVERIFY(!productfx::item(f.w->processingPopup(), "&Удалить")->isEnabled());
+        QVERIFY(!productfx::item(f.w->processingPopup(), "&По-умолчанию")->isEnabled());
+        meh->setFocus();
+        QTest::keyClick(meh, Qt::Key_Delete);
         QCOMPARE(f.t.dialogs.texts(), QStringList{"Удалить единственную обработку невозможно"});
         QCOMPARE(f.t.dialogs.last().title, QStringLiteral("Механическая обработка"));
         QCOMPARE(f.t.dialogs.last().icon, platform::Icon::Information);
@@ -68,7 +71,7 @@ private slots:
         f.go(3);
         auto *meh = f.grid("sgrMeh");
         meh->selectCell(0, 0);
-        f.w->processingPopup()->trigger(3);
+        productfx::choose(f.w->processingPopup(), "&По-умолчанию");
         QCOMPARE(productfx::productField(f.t, 3, "Out").toDouble(), 80.0);
     }
 
@@ -77,10 +80,10 @@ private slots:
         Window f;
         f.go(4);
         for (int i = 0; i < 8; ++i)
-            f.w->processingPopup()->trigger(1);
+            productfx::choose(f.w->processingPopup(), "&Добавить");
         QCOMPARE(rows(f.grid("sgrMeh")), 12);
         QVERIFY(f.t.dialogs.boxes.isEmpty());
-        f.w->processingPopup()->trigger(1);
+        productfx::choose(f.w->processingPopup(), "&Добавить");
         QCOMPARE(f.t.dialogs.texts(),
                  QStringList{"Максимально может быть 12 вариантов.\nУдалите предыдующие варианты"});
         QCOMPARE(rows(f.grid("sgrMeh")), 12);
@@ -101,7 +104,7 @@ private slots:
         QCOMPARE(cell(meh, 4, 1), QStringLiteral("58,50"));
         // No popup and no delete for the months.
         QTest::mouseRelease(meh->viewport(), Qt::RightButton, {}, QPoint(5, 5));
-        QVERIFY(!f.w->processingPopup()->menu()->isVisible());
+        QVERIFY(!f.w->processingPopup()->isVisible());
         meh->setFocus();
         QTest::keyClick(meh, Qt::Key_Delete);
         QCOMPARE(rows(meh), 12);

@@ -1,4 +1,3 @@
-#include "platform/popup_menu.h"
 #include "platform/twips.h"
 #include "product_fixture.h"
 #include "product_window_fixture.h"
@@ -53,8 +52,11 @@ private slots:
             QVERIFY(!f.c<QLineEdit>(editor)->isVisible());
         QVERIFY(!f.c<QLabel>("lblCodeActProd")->isVisible());
         QCOMPARE(f.c<QLabel>("lblCodeActProd")->text(), QStringLiteral("1"));
-        QCOMPARE(f.w->formPopup()->text(10), QStringLiteral("&Запомнить"));
-        QVERIFY(f.w->formPopup()->isSeparator(6));
+        QCOMPARE(productfx::items(f.w->formPopup()),
+                 (QStringList{"&Список", "В &начало", "&Предыдущий", "С&ледующий", "В &конец", "-", "&Добавить...",
+                              "&Удалить", "-", "&Запомнить"}));
+        QCOMPARE(productfx::item(f.w->formPopup(), "В &начало")->statusTip(),
+                 QStringLiteral("к первому продукту базы"));
     }
 
     // At the first product "<<" and "<" are disabled, at the last ">>" and ">".
@@ -66,7 +68,7 @@ private slots:
         QVERIFY(!f.b("cmdBack")->isEnabled());
         QVERIFY(f.b("cmdForw")->isEnabled());
         QVERIFY(f.b("cmdEnd")->isEnabled());
-        QVERIFY(!f.w->formPopup()->isEnabled(2));
+        QVERIFY(!productfx::item(f.w->formPopup(), "В &начало")->isEnabled());
         f.click("cmdForw");
         QCOMPARE(f.fullName(), QStringLiteral("Лук репчатый"));
         QVERIFY(f.b("cmdFirst")->isEnabled() && f.b("cmdBack")->isEnabled());
@@ -75,10 +77,10 @@ private slots:
         QCOMPARE(f.fullName(), QString()); // a null full name shows as empty
         QVERIFY(!f.b("cmdForw")->isEnabled());
         QVERIFY(!f.b("cmdEnd")->isEnabled());
-        QVERIFY(!f.w->formPopup()->isEnabled(5));
+        QVERIFY(!productfx::item(f.w->formPopup(), "В &конец")->isEnabled());
         f.click("cmdBack");
         QCOMPARE(f.fullName(), QStringLiteral("Огурцы свежие"));
-        f.w->formPopup()->trigger(2); // "В &начало"
+        productfx::choose(f.w->formPopup(), "В &начало");
         QCOMPARE(f.w->currentCode(), 1);
     }
 
@@ -167,7 +169,7 @@ private slots:
         QTest::keyClick(fn, Qt::Key_End);
         productfx::type(fn, QStringLiteral(" сушеный"));
         QVERIFY(f.b("cmdUpdate")->isEnabled());
-        QVERIFY(f.w->formPopup()->isEnabled(10));
+        QVERIFY(productfx::item(f.w->formPopup(), "&Запомнить")->isEnabled());
         QCOMPARE(productfx::productField(f.t, 2, "Имя2").toString(), QStringLiteral("Лук репчатый"));
         // Clicking in a grid first does not change which product gets the names.
         QTest::mouseClick(f.c<ProductGridView>("sgrPrice")->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
@@ -276,14 +278,6 @@ private slots:
         QCOMPARE(f.fullName(), QStringLiteral("Лук репчатый"));
         QVERIFY(f.c<ProductGridView>("sgrPrice")->isEnabled());
         QCOMPARE(productfx::value(f.t, 2, "SELECT COUNT(*) FROM dt010").toInt(), 4);
-    }
-
-    void unknownPopupItemSaysSo()
-    {
-        Window f;
-        f.w->formPopup()->addItem("лишний");
-        f.w->formPopup()->trigger(11);
-        QCOMPARE(f.t.dialogs.texts(), QStringList{"Для данной функции нет ассоциаций"});
     }
 
     // The placement comes from "Продукты" and goes back there on every resize (of the child window in the

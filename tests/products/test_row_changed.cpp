@@ -3,7 +3,6 @@
 // not overwritten. The window says so, the other copy's row stays as it left it and the window shows it;
 // the window's next write, over the row as it is now, goes through.
 #include "fixtures.h"
-#include "platform/popup_menu.h"
 #include "product_fixture.h"
 #include "product_window_fixture.h"
 #include "products/markup_rules.h"
@@ -231,7 +230,7 @@ const QList<RowCase> &rowCases()
          [](Copies &k) {
              // the window offers Буфет, the one point without a rule; the other copy gives it one before
              // the window's user picks it
-             k.w->markupPopup()->trigger(1);
+             productfx::choose(k.w->markupPopup(), "&Добавить");
              productfx::startEdit(k.grid("sgrNac"), 2, products::ruleColumn::Point);
              auto *combo = k.c<QComboBox>("cboEdit");
              QCOMPARE(combo->itemText(0), QStringLiteral("Буфет"));

@@ -1,12 +1,14 @@
 #include "fixtures.h"
-#include "platform/editable_grid.h"
-#include "platform/popup_menu.h"
+#include "platform/popup_look.h"
 #include "platform/twips.h"
+#include "products/product_grid_view.h"
 #include "products/suppliers.h"
+#include "products/suppliers_model.h"
 #include "products/suppliers_window.h"
 #include "startup/main_window.h"
 #include "test_runner.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMdiSubWindow>
@@ -18,6 +20,7 @@
 
 namespace {
 
+using products::ProductGridView;
 using products::SuppliersWindow;
 
 struct Row {
@@ -58,9 +61,34 @@ void fillSuppliers(testing::TestContext &t)
                   .arg(data::quoteName(t.ctx.paths.tables.tbProdCalc)));
 }
 
-QStringList rowTexts(const platform::EditableGrid *grid, int row)
+// What a cell of the grid shows.
+QString text(const ProductGridView *grid, int row, int column)
 {
-    return {grid->text(row, 0), grid->text(row, 1), grid->text(row, 2)};
+    return grid->model()->index(row, column).data().toString();
+}
+
+QStringList rowTexts(const ProductGridView *grid, int row)
+{
+    return {text(grid, row, 0), text(grid, row, 1), text(grid, row, 2)};
+}
+
+int rowCount(const ProductGridView *grid)
+{
+    return grid->model()->rowCount();
+}
+
+QString heading(const ProductGridView *grid, int column)
+{
+    return grid->model()->headerData(column, Qt::Horizontal).toString();
+}
+
+// The texts of the popup's items, top to bottom.
+QStringList items(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *a : menu->actions())
+        texts << a->text();
+    return texts;
 }
 
 struct Window {
@@ -80,8 +108,10 @@ struct Window {
         QApplication::setActiveWindow(w.get());
         QVERIFY(QTest::qWaitForWindowActive(w.get()));
     }
-    platform::EditableGrid *grid() const { return w->sgrPostav; }
-    QMenu *menu() const { return w->cPPostav->menu(); }
+    ProductGridView *grid() const { return w->grid(); }
+    QMenu *menu() const { return w->popup(); }
+    QAction *addItem() const { return w->addSupplierAction(); }
+    QAction *deleteItem() const { return w->deleteSupplierAction(); }
     QPoint cellCenter(int row, int column) const
     {
         return grid()->visualRect(grid()->model()->index(row, column)).center();
@@ -239,22 +269,22 @@ private slots:
         Window f;
         f.open();
         QCOMPARE(f.w->windowTitle(), QStringLiteral("Поставщики"));
-        platform::EditableGrid *g = f.grid();
+        ProductGridView *g = f.grid();
         QCOMPARE(g->objectName(), QStringLiteral("sgrPostav"));
         QCOMPARE(f.menu()->objectName(), QStringLiteral("cPPostav"));
-        QCOMPARE(g->columnCount(), 3);
-        QCOMPARE(g->horizontalHeaderItem(0)->text(), QStringLiteral("Название"));
-        QCOMPARE(g->horizontalHeaderItem(1)->text(), QStringLiteral("Комментарий"));
-        QCOMPARE(g->horizontalHeaderItem(2)->text(), QStringLiteral("ID"));
-        QCOMPARE(g->columnKey(0), QStringLiteral("colName"));
-        QCOMPARE(g->columnKey(1), QStringLiteral("colComm"));
-        QCOMPARE(g->columnKey(2), QStringLiteral("colID"));
+        QCOMPARE(g->model()->columnCount(), 3);
+        QCOMPARE(heading(g, 0), QStringLiteral("Название"));
+        QCOMPARE(heading(g, 1), QStringLiteral("Комментарий"));
+        QCOMPARE(heading(g, 2), QStringLiteral("ID"));
+        const auto key = [g](int c) { return g->model()->headerData(c, Qt::Horizontal, products::ColumnKeyRole); };
+        QCOMPARE(key(0).toString(), QStringLiteral("colName"));
+        QCOMPARE(key(1).toString(), QStringLiteral("colComm"));
+        QCOMPARE(key(2).toString(), QStringLiteral("colID"));
         // 200 twips is narrower than the headings and the names: the columns take their width.
         for (int c = 0; c < 2; ++c) {
-            QVERIFY(g->columnWidth(c) >=
-                    g->horizontalHeader()->fontMetrics().horizontalAdvance(g->horizontalHeaderItem(c)->text()));
-            for (int r = 0; r < g->rowCount(); ++r)
-                QVERIFY(g->columnWidth(c) > g->fontMetrics().horizontalAdvance(g->text(r, c)));
+            QVERIFY(g->columnWidth(c) >= g->horizontalHeader()->fontMetrics().horizontalAdvance(heading(g, c)));
+            for (int r = 0; r < rowCount(g); ++r)
+                QVERIFY(g->columnWidth(c) > g->fontMetrics().horizontalAdvance(text(g, r, c)));
         }
         QVERIFY(!g->isColumnHidden(0));
         QVERIFY(!g->isColumnHidden(1));
@@ -262,13 +292,11 @@ private slots:
         QCOMPARE(g->displayOrder(0), 1);
         QCOMPARE(g->displayOrder(1), 2);
         QCOMPARE(g->property("Tag").toInt(), 1);
-        QCOMPARE(g->rowCount(), 3);
+        QCOMPARE(rowCount(g), 3);
         QCOMPARE(rowTexts(g, 0), (QStringList{"Молокозавод", "по вторникам", "4"}));
         QCOMPARE(rowTexts(g, 1), (QStringList{"", "", "9"}));
         QCOMPARE(rowTexts(g, 2), (QStringList{"Хлебокомбинат", "", "15"}));
-        QCOMPARE(f.w->cPPostav->count(), 2);
-        QCOMPARE(f.w->cPPostav->text(1), QStringLiteral("&Добавить"));
-        QCOMPARE(f.w->cPPostav->text(2), QStringLiteral("&Удалить"));
+        QCOMPARE(items(f.menu()), (QStringList{"&Добавить", "&Удалить"}));
         QVERIFY(f.t.dialogs.boxes.isEmpty());
         QVERIFY(f.t.settings.values.isEmpty()); // nothing is written by opening
     }
@@ -342,24 +370,24 @@ private slots:
         Window plain;
         plain.open();
         QCOMPARE(f.grid()->columnWidth(0), plain.grid()->columnWidth(0));
-        QCOMPARE(f.grid()->rowCount(), 3);
+        QCOMPARE(rowCount(f.grid()), 3);
     }
 
     void emptyTableOpensAnEmptyGrid()
     {
         Window f(false);
         f.open();
-        QCOMPARE(f.grid()->rowCount(), 0);
+        QCOMPARE(rowCount(f.grid()), 0);
         QTest::mouseRelease(f.grid()->viewport(), Qt::RightButton, {}, QPoint(20, 20));
         QTRY_VERIFY(f.menu()->isVisible());
-        QVERIFY(f.w->cPPostav->isEnabled(1));
-        QVERIFY(!f.w->cPPostav->isEnabled(2));
+        QVERIFY(f.addItem()->isEnabled());
+        QVERIFY(!f.deleteItem()->isEnabled());
         f.closeMenu();
         // Deleting is enabled once a row exists and is selected.
-        f.w->cPPostav->trigger(1);
-        QCOMPARE(f.grid()->rowCount(), 1);
+        f.addItem()->trigger();
+        QCOMPARE(rowCount(f.grid()), 1);
         f.w->openPopup(f.grid()->mapToGlobal(QPoint(20, 20)));
-        QVERIFY(f.w->cPPostav->isEnabled(2));
+        QVERIFY(f.deleteItem()->isEnabled());
         f.closeMenu();
     }
 
@@ -371,12 +399,12 @@ private slots:
         f.grid()->clearSelection();
         f.w->openPopup(f.grid()->mapToGlobal(QPoint(20, 20)));
         QTRY_VERIFY(f.menu()->isVisible());
-        QVERIFY(f.w->cPPostav->isEnabled(1));
-        QVERIFY(!f.w->cPPostav->isEnabled(2));
+        QVERIFY(f.addItem()->isEnabled());
+        QVERIFY(!f.deleteItem()->isEnabled());
         f.closeMenu();
         f.grid()->selectCell(1, 0);
         f.w->openPopup(f.grid()->mapToGlobal(QPoint(20, 20)));
-        QVERIFY(f.w->cPPostav->isEnabled(2));
+        QVERIFY(f.deleteItem()->isEnabled());
         f.closeMenu();
     }
 
@@ -388,7 +416,7 @@ private slots:
         QTest::mouseClick(f.grid()->viewport(), Qt::RightButton, {}, at);
         QTRY_VERIFY(f.menu()->isVisible());
         QCOMPARE(f.grid()->selectedRow(), 1);
-        QVERIFY(f.w->cPPostav->isEnabled(2));
+        QVERIFY(f.deleteItem()->isEnabled());
         QCOMPARE(f.menu()->pos(), f.grid()->viewport()->mapToGlobal(at));
         f.closeMenu();
     }
@@ -407,7 +435,7 @@ private slots:
         f.grid()->selectCell(2, 0);
         QTest::keyClick(f.grid(), Qt::Key_Menu);
         QTRY_VERIFY(f.menu()->isVisible());
-        QVERIFY(f.w->cPPostav->isEnabled(2));
+        QVERIFY(f.deleteItem()->isEnabled());
         QCOMPARE(f.menu()->pos(), f.w->mapToGlobal(f.grid()->geometry().topLeft()));
         f.closeMenu();
     }
@@ -416,8 +444,8 @@ private slots:
     {
         Window f;
         f.open();
-        f.w->cPPostav->trigger(1);
-        QCOMPARE(f.grid()->rowCount(), 4);
+        f.addItem()->trigger();
+        QCOMPARE(rowCount(f.grid()), 4);
         QCOMPARE(rowTexts(f.grid(), 3), (QStringList{"", "", "16"}));
         QCOMPARE(f.grid()->selectedRow(), 3);
         const QList<Row> rows = tableRows(f.t);
@@ -433,13 +461,13 @@ private slots:
         f.open();
         f.grid()->selectCell(2, 1);
         f.t.dialogs.answers.enqueue(platform::Button::Yes);
-        f.w->cPPostav->trigger(2);
+        f.deleteItem()->trigger();
         QCOMPARE(f.t.dialogs.boxes.size(), 1);
         QCOMPARE(f.t.dialogs.last().text, QStringLiteral("Удалить поставщика 'Хлебокомбинат'?"));
         QCOMPARE(f.t.dialogs.last().title, QStringLiteral("Поставщики"));
         QCOMPARE(f.t.dialogs.last().icon, platform::Icon::Question);
         QCOMPARE(f.t.dialogs.last().buttons, platform::Buttons::YesNo);
-        QCOMPARE(f.grid()->rowCount(), 2);
+        QCOMPARE(rowCount(f.grid()), 2);
         QCOMPARE(rowTexts(f.grid(), 0), (QStringList{"Молокозавод", "по вторникам", "4"}));
         QCOMPARE(rowTexts(f.grid(), 1), (QStringList{"", "", "9"}));
         const QList<Row> rows = tableRows(f.t);
@@ -454,9 +482,9 @@ private slots:
         f.open();
         f.grid()->selectCell(1, 0);
         f.t.dialogs.answers.enqueue(platform::Button::No);
-        f.w->cPPostav->trigger(2);
+        f.deleteItem()->trigger();
         QCOMPARE(f.t.dialogs.last().text, QStringLiteral("Удалить поставщика ''?"));
-        QCOMPARE(f.grid()->rowCount(), 3);
+        QCOMPARE(rowCount(f.grid()), 3);
         QCOMPARE(tableRows(f.t).size(), 3);
     }
 
@@ -464,13 +492,13 @@ private slots:
     {
         Window f(false);
         f.open();
-        f.w->cPPostav->trigger(1);
-        f.w->cPPostav->trigger(1);
+        f.addItem()->trigger();
+        f.addItem()->trigger();
         f.grid()->selectCell(0, 0);
         f.t.dialogs.answers.enqueue(platform::Button::Yes);
-        f.w->cPPostav->trigger(2);
-        QCOMPARE(f.grid()->rowCount(), 1);
-        QCOMPARE(f.grid()->text(0, 2), QStringLiteral("2"));
+        f.deleteItem()->trigger();
+        QCOMPARE(rowCount(f.grid()), 1);
+        QCOMPARE(text(f.grid(), 0, 2), QStringLiteral("2"));
         const QList<Row> rows = tableRows(f.t);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].id, 2);
@@ -484,8 +512,8 @@ private slots:
                  QStringLiteral("DELETE FROM %1 WHERE ID = 4").arg(data::quoteName(f.t.ctx.paths.tables.tableClient)));
         f.grid()->selectCell(0, 0);
         f.t.dialogs.answers.enqueue(platform::Button::Yes);
-        f.w->cPPostav->trigger(2);
-        QCOMPARE(f.grid()->rowCount(), 2);
+        f.deleteItem()->trigger();
+        QCOMPARE(rowCount(f.grid()), 2);
         QCOMPARE(tableRows(f.t).size(), 2); // nobody else was deleted
         QCOMPARE(f.t.dialogs.boxes.size(), 1);
     }
@@ -514,8 +542,8 @@ private slots:
         if (!gradient.isEmpty())
             f.t.settings.setValue("UserInterface", "GradientHighlight", gradient);
         f.open();
-        QCOMPARE(f.w->cPPostav->officeXpStyle(), xpOn);
-        QCOMPARE(f.w->cPPostav->gradientHighlight(), gradientOn);
+        QCOMPARE(platform::hasOfficeXpStyle(f.menu()), xpOn);
+        QCOMPARE(platform::hasGradientHighlight(f.menu()), gradientOn);
     }
 
     void badLookSettingReportsAndClosesTheWindow()
@@ -543,11 +571,11 @@ private slots:
         f.t.exec(1, QStringLiteral("DROP TABLE %1").arg(data::quoteName(f.t.ctx.paths.tables.tableClient)));
         f.open();
         QCOMPARE(f.t.dialogs.texts(), QStringList{QStringLiteral("В базе нет таблицы \"dt101\"")});
-        QCOMPARE(f.grid()->rowCount(), 0);
+        QCOMPARE(rowCount(f.grid()), 0);
         // Adding reports the same and adds no row.
-        f.w->cPPostav->trigger(1);
+        f.addItem()->trigger();
         QCOMPARE(f.t.dialogs.boxes.size(), 2);
-        QCOMPARE(f.grid()->rowCount(), 0);
+        QCOMPARE(rowCount(f.grid()), 0);
     }
 };
 

@@ -277,6 +277,18 @@ private slots:
         for (const menu::TreeItem &i : menu::dishItems(k.ctx, QStringLiteral("bbl00010002")))
             tree << menu::dishNameOfText(i.text);
         QCOMPARE(tree, names);
+
+        // A collection may hold names that differ in letter case only: in the tree's order too.
+        for (const char *name : {"щи", "ЩИ", "Азу", "Щи", "щи"})
+            k.collectionDish(recipesfx::kCollectionTable, QString::fromUtf8(name), QStringLiteral("250"), QVariant());
+        QStringList collection;
+        for (const DishSummary &s : listDishes(k.ctx, recipesfx::kCollectionTable))
+            collection << s.name;
+        QStringList collectionTree;
+        for (const menu::TreeItem &i : menu::dishItems(k.ctx, QStringLiteral("bbl00010001")))
+            collectionTree << menu::dishNameOfText(i.text);
+        QCOMPARE(collection, collectionTree);
+        QCOMPARE(collection.size(), 6);
     }
 };
 

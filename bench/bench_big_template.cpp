@@ -160,7 +160,7 @@ void BM_BigTemplateHeap(benchmark::State &state)
         costing::openSpreadsheet(ctx);
         costing::CostingRun run(ctx);
         for (int id = 1; id <= kDishes; ++id) {
-            if (!costing::Preview_Calc(run, id, kDate, 0, QString()))
+            if (!costing::exportCostingCard(run, id, kDate, 0, QString()))
                 state.SkipWithError("a card was not written");
             if (id == 10)
                 after10 = double(benchsupport::heapInUse());

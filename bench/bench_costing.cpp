@@ -76,7 +76,7 @@ void BM_CardMemoryGrowth(benchmark::State &state)
         costing::CostingRun run(ctx);
         for (int id = 1; id <= kDishes; ++id) {
             const model::DishEntry &dish = ctx.menu.variant((id - 1) % kVariants + 1).dishes[(id - 1) / kVariants];
-            if (!costing::Preview_Calc(run, id, kDate, dish.extraMarkup, QString()))
+            if (!costing::exportCostingCard(run, id, kDate, dish.extraMarkup, QString()))
                 state.SkipWithError("a card was not written");
             if (id == 10)
                 after10 = double(benchsupport::heapInUse());

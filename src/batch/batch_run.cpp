@@ -311,7 +311,11 @@ int Run::exec()
     }
     if (complete && o.menu) {
         int written = 0;
-        startup::guarded(dialogs, [&] { written = costing::Preview_Menu(ctx, date); });
+        startup::guarded(dialogs, [&] {
+            const costing::WrittenWorkbooks menus = costing::exportMenu(ctx, date);
+            startup::showProblems(dialogs, menus.problems);
+            written = menus.count;
+        });
         complete = written == menus;
     }
     QList<deliveries::IssueLine> issue;

@@ -3,11 +3,10 @@
 #include "costing/workbook_helpers.h"
 #include "data/engine_error.h"
 #include "model/menu_model.h"
-#include "platform/dialogs.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
 #include "products/product_tables.h"
-#include "startup/action_guard.h"
+#include "startup/action_guard.h" // errorText
 #include "startup/app_context.h"
 #include "startup/helpers.h"
 #include "startup/settings_store.h"
@@ -88,20 +87,21 @@ void boldLabelAndValue(xlsx::Workbook &wb, const CardLayout &l, int row, const Q
     wb.setBold(row, l.sumColumn);
 }
 
-bool startSpreadsheet(startup::AppContext &ctx)
+// A fresh spreadsheet stand-in for a command; false (and the reason among the problems) when none starts.
+bool startSpreadsheet(startup::AppContext &ctx, startup::Problems &problems)
 {
     try {
         openSpreadsheet(ctx);
         return true;
     } catch (const xlsx::XlsxError &e) {
-        showError(ctx.dialogs, e.message());
+        problems.append(startup::Problem::error(e.message()));
         return false;
     }
 }
 
-void notFoundInModel(platform::Dialogs &dialogs)
+startup::Problem notFoundInModel()
 {
-    platform::Err_Report(dialogs, QStringLiteral("Рецептура не обнаружена в массиве!"), QString(), QString(), 0);
+    return startup::Problem::report(QStringLiteral("Рецептура не обнаружена в массиве!"));
 }
 
 } // namespace
@@ -210,29 +210,29 @@ void CostingRun::report(const SettingProblem &problem)
     if (m_reported.contains(problem.key))
         return;
     m_reported.insert(problem.key);
-    ctx.dialogs.message(problem.message, platform::kAppTitle, platform::Icon::Warning, platform::Buttons::Ok);
+    problems.append(startup::Problem::warning(problem.message));
 }
 
-bool Preview_Calc(CostingRun &run, int composition, const QDate &date, double extraMarkup, const QString &dishCode)
+bool exportCostingCard(CostingRun &run, int dishId, const QDate &date, double extraMarkup, const QString &dishCode)
 {
     startup::AppContext &ctx = run.ctx;
-    if (!ctx.excel && !startSpreadsheet(ctx))
+    if (!ctx.excel && !startSpreadsheet(ctx, run.problems))
         return false;
 
     const TemplateFile tpl = findTemplate(ctx.paths.templatesFolder(), QStringLiteral("calc"));
     if (tpl.state == TemplateFile::State::Missing) {
-        platform::Err_Report(ctx.dialogs, QStringLiteral("Нет шаблона калькуляции"), QStringLiteral("frmMenu"),
-                             QStringLiteral("Preview_Calc"), 0);
+        run.problems.append(startup::Problem::report(QStringLiteral("Нет шаблона калькуляции"),
+                                                     QStringLiteral("frmMenu"), QStringLiteral("Preview_Calc")));
         return false;
     }
     if (tpl.state == TemplateFile::State::Legacy) {
-        showError(ctx.dialogs, legacyTemplateMessage(tpl.path, QStringLiteral("calc")));
+        run.problems.append(startup::Problem::error(legacyTemplateMessage(tpl.path, QStringLiteral("calc"))));
         return false;
     }
 
-    const QList<model::DishLine> &lines = ctx.menu.lines(composition);
+    const QList<model::DishLine> &lines = ctx.menu.lines(dishId);
     if (lines.isEmpty()) {
-        notFoundInModel(ctx.dialogs);
+        run.problems.append(notFoundInModel());
         return false;
     }
 
@@ -243,9 +243,9 @@ bool Preview_Calc(CostingRun &run, int composition, const QDate &date, double ex
     try {
         unit = lookupUnitRecalc(ctx, params.params);
     } catch (const data::ReportedError &) {
-        return false;
+        return false; // the registry has told the user
     } catch (const data::EngineError &e) {
-        showError(ctx.dialogs, startup::errorText(e));
+        run.problems.append(startup::Problem::error(startup::errorText(e)));
         return false;
     }
     if (unit.kind == UnitRecalc::Kind::Unusable)
@@ -266,56 +266,56 @@ bool Preview_Calc(CostingRun &run, int composition, const QDate &date, double ex
         failures = ctx.excel->add(std::move(wb), name);
         failures += ctx.excel->setVisible(true);
     } catch (const xlsx::XlsxError &e) {
-        showError(ctx.dialogs, e.message());
+        run.problems.append(startup::Problem::error(e.message()));
         return false;
     }
     for (const xlsx::WriteFailure &f : std::as_const(failures))
-        showError(ctx.dialogs, f.message);
+        run.problems.append(startup::Problem::error(f.message));
     const bool written = int(ctx.excel->writtenFiles().size()) > writtenBefore;
     if (written)
         ++run.cardsWritten;
     return written;
 }
 
-bool Preview_Calc(startup::AppContext &ctx, int composition, const QDate &date, double extraMarkup,
-                  const QString &dishCode)
+WrittenWorkbooks exportCostingCard(startup::AppContext &ctx, int dishId, const QDate &date, double extraMarkup,
+                                   const QString &dishCode)
 {
     CostingRun run(ctx);
-    return Preview_Calc(run, composition, date, extraMarkup, dishCode);
+    exportCostingCard(run, dishId, date, extraMarkup, dishCode);
+    return run.result();
 }
 
-int Calc_Prev(startup::AppContext &ctx, int variant, int dishId, const QDate &menuDate)
+WrittenWorkbooks exportCostingCards(startup::AppContext &ctx, int variant, int dishId, const QDate &menuDate)
 {
-    if (!startSpreadsheet(ctx))
-        return 0;
     CostingRun run(ctx);
+    if (!startSpreadsheet(ctx, run.problems))
+        return run.result();
     if (dishId != 0) {
-        if (const model::DishEntry *dish = ctx.menu.dish(variant, dishId)) {
-            Preview_Calc(run, dishId, menuDate, dish->extraMarkup, dish->code);
-            return run.cardsWritten;
-        }
-        notFoundInModel(ctx.dialogs);
-        return 0;
+        if (const model::DishEntry *dish = ctx.menu.dish(variant, dishId))
+            exportCostingCard(run, dishId, menuDate, dish->extraMarkup, dish->code);
+        else
+            run.problems.append(notFoundInModel());
+        return run.result();
     }
     if (variant < 1 || variant > ctx.menu.variantCount())
-        return 0;
+        return run.result();
     // The entries are copied first: a card never changes the variant, but the walk must not depend on it.
     const QList<model::DishEntry> dishes = ctx.menu.variant(variant).dishes;
     for (const model::DishEntry &dish : dishes)
-        Preview_Calc(run, dish.id, menuDate, dish.extraMarkup, dish.code);
-    return run.cardsWritten;
+        exportCostingCard(run, dish.id, menuDate, dish.extraMarkup, dish.code);
+    return run.result();
 }
 
-int Calc_Prev_All(startup::AppContext &ctx, const QDate &menuDate)
+WrittenWorkbooks exportAllCostingCards(startup::AppContext &ctx, const QDate &menuDate)
 {
-    if (!startSpreadsheet(ctx))
-        return 0;
     CostingRun run(ctx);
+    if (!startSpreadsheet(ctx, run.problems))
+        return run.result();
     const QList<model::MenuVariant> variants = ctx.menu.variants();
     for (const model::MenuVariant &variant : variants)
         for (const model::DishEntry &dish : variant.dishes)
-            Preview_Calc(run, dish.id, menuDate, dish.extraMarkup, QString());
-    return run.cardsWritten;
+            exportCostingCard(run, dish.id, menuDate, dish.extraMarkup, QString());
+    return run.result();
 }
 
 } // namespace costing

@@ -2,6 +2,7 @@
 // The costing card: its figures written into a workbook made from the costing template, at the cells the
 // card settings of section "Calc" name, and the costing commands of the menu tree that make the cards.
 #include "costing/costing_figures.h"
+#include "costing/workbook_helpers.h"
 #include "platform/settings_keys.h"
 #include "platform/xlsx/cell_ref.h"
 #include "platform/xlsx/template_cache.h"
@@ -72,34 +73,48 @@ void writeCostingCard(platform::xlsx::Workbook &workbook, const CostingFigures &
 // "Калькуляция Борщ 22.12.2026": what the card's file is named after.
 QString cardName(const CostingFigures &figures);
 
-// One costing command: a setting that cannot be used is reported once per command, not once per card.
+// One costing command: the problems it met, in order, a setting that cannot be used once per command, not
+// once per card.
 class CostingRun {
 public:
     explicit CostingRun(startup::AppContext &ctx) : ctx(ctx) {}
     startup::AppContext &ctx;
+    // A setting the cards are made without (its default is used): a warning, once per setting.
     void report(const SettingProblem &problem);
     int cardsWritten = 0;
+    startup::Problems problems;
     // The costing template is read once per command; every card starts from a copy of it.
     platform::xlsx::TemplateCache templates;
+    // What the command gives back.
+    WrittenWorkbooks result() const { return {cardsWritten, problems}; }
 
 private:
     QSet<QString> m_reported;
 };
 
-// Makes one card (template, figures, workbook) and hands it to the spreadsheet stand-in, which writes it to
-// the output folder. Every failure is shown and ends only this card. Returns whether the card was written.
-bool Preview_Calc(CostingRun &run, int composition, const QDate &date, double extraMarkup, const QString &dishCode);
-bool Preview_Calc(startup::AppContext &ctx, int composition, const QDate &date, double extraMarkup,
-                  const QString &dishCode);
+// Makes one card of the dish `dishId` (template, figures, workbook) and hands it to the spreadsheet stand-in,
+// which writes it to the output folder. Every failure is a problem of the run and ends only this card.
+// Returns whether the card was written.
+bool exportCostingCard(CostingRun &run, int dishId, const QDate &date, double extraMarkup, const QString &dishCode);
+// The same as a command of its own.
+WrittenWorkbooks exportCostingCard(startup::AppContext &ctx, int dishId, const QDate &date, double extraMarkup,
+                                   const QString &dishCode);
 
-// The command "&Excel" under "&Экспорт калькуляции": the card of dish `dishId` of variant `variant` with the
-// entry's dish code ("Рецептура не обнаружена в массиве!" when the variant holds no such dish), or with
-// dishId 0 the cards of every dish of the variant in its order. Returns the number of cards written.
+// The cards of the selection in the menu tree: the card of dish `dishId` of variant `variant` with the entry's
+// dish code ("Рецептура не обнаружена в массиве!" when the variant holds no such dish), or with dishId 0 the
+// cards of every dish of the variant in its order.
+WrittenWorkbooks exportCostingCards(startup::AppContext &ctx, int variant, int dishId, const QDate &menuDate);
+// One card for every dish of the menu, the variants in order and each variant's dishes in its order (the order
+// the menu tree lists them in), all without the dish code.
+WrittenWorkbooks exportAllCostingCards(startup::AppContext &ctx, const QDate &menuDate);
+
+// The command "&Excel" under "&Экспорт калькуляции" as the menu window and the batch commands run it:
+// exportCostingCards with its problems shown through the context's dialogs. Returns the number of cards written.
 int Calc_Prev(startup::AppContext &ctx, int variant, int dishId, const QDate &menuDate);
 
-// The command "&Excel" under "Экспорт &всей калькуляции": one card for every dish of the menu, the variants in
-// order and each variant's dishes in its order (the order the menu tree lists them in), all without the dish
-// code. Returns the number of cards written.
+// The command "&Excel" under "Экспорт &всей калькуляции" as the menu window and the batch commands run it:
+// exportAllCostingCards with its problems shown through the context's dialogs. Returns the number of cards
+// written.
 int Calc_Prev_All(startup::AppContext &ctx, const QDate &menuDate);
 
 } // namespace costing

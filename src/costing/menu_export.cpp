@@ -3,7 +3,6 @@
 #include "costing/workbook_helpers.h"
 #include "model/menu_model.h"
 #include "platform/busy_cursor.h"
-#include "platform/dialogs.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/template_cache.h"
 #include "platform/xlsx/workbook.h"
@@ -70,17 +69,18 @@ QString menuWorkbookName(const QString &variantName, const QDate &date)
     return QStringLiteral("Меню ") + variantName + QLatin1Char(' ') + dateText(date);
 }
 
-int Preview_Menu(startup::AppContext &ctx, const QDate &menuDate)
+WrittenWorkbooks exportMenu(startup::AppContext &ctx, const QDate &menuDate)
 {
+    WrittenWorkbooks result;
+    const auto fail = [&](const QString &text) { result.problems.append(startup::Problem::error(text)); };
     platform::BusyCursor wait;
     try {
         openSpreadsheet(ctx);
     } catch (const xlsx::XlsxError &e) {
-        showError(ctx.dialogs, e.message());
-        return 0;
+        fail(e.message());
+        return result;
     }
 
-    int written = 0;
     xlsx::TemplateCache templates; // one read of the menu template for every variant
     TemplateFile tpl;
     bool templateChecked = false;
@@ -91,12 +91,12 @@ int Preview_Menu(startup::AppContext &ctx, const QDate &menuDate)
             templateChecked = true;
             tpl = findTemplate(ctx.paths.templatesFolder(), QStringLiteral("menucalc"));
             if (tpl.state == TemplateFile::State::Missing) {
-                platform::Err_Report(ctx.dialogs, QStringLiteral("Нет шаблона меню"), QStringLiteral("frmMenu"),
-                                     QStringLiteral("Preview_Menu"), 0);
+                result.problems.append(startup::Problem::report(
+                    QStringLiteral("Нет шаблона меню"), QStringLiteral("frmMenu"), QStringLiteral("Preview_Menu")));
                 break;
             }
             if (tpl.state == TemplateFile::State::Legacy) {
-                showError(ctx.dialogs, legacyTemplateMessage(tpl.path, QStringLiteral("menucalc")));
+                fail(legacyTemplateMessage(tpl.path, QStringLiteral("menucalc")));
                 break;
             }
         }
@@ -109,21 +109,21 @@ int Preview_Menu(startup::AppContext &ctx, const QDate &menuDate)
             failures = ctx.excel->add(std::move(wb), menuWorkbookName(variantName, menuDate));
             failures += ctx.excel->setVisible(true);
         } catch (const xlsx::XlsxError &e) {
-            showError(ctx.dialogs, e.message());
+            fail(e.message());
             // A template that cannot be opened fails every variant alike.
             if (e.kind() != xlsx::XlsxError::Kind::BadReference && e.kind() != xlsx::XlsxError::Kind::BadValue)
                 break;
             continue;
         }
         for (const xlsx::WriteFailure &f : std::as_const(failures))
-            showError(ctx.dialogs, f.message);
+            fail(f.message);
         if (int(ctx.excel->writtenFiles().size()) > before)
-            ++written;
+            ++result.count;
     }
     // With no variant to export the stand-in is still made visible, as the command promises.
     for (const xlsx::WriteFailure &f : ctx.excel->setVisible(true))
-        showError(ctx.dialogs, f.message);
-    return written;
+        fail(f.message);
+    return result;
 }
 
 } // namespace costing

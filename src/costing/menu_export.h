@@ -1,6 +1,8 @@
 #pragma once
 // The menu export: one workbook per menu variant that has dishes, made from the menu template, the dishes
 // grouped by the dish base they come from, each with its number in the group, output and sale price.
+#include "costing/workbook_helpers.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -36,8 +38,8 @@ void writeMenuWorkbook(platform::xlsx::Workbook &workbook, const model::MenuMode
 QString menuWorkbookName(const QString &variantName, const QDate &date);
 
 // The command "&Excel" under "&Экспорт меню": every variant with dishes gets its workbook, written to the
-// output folder in variant order. A missing template is reported once and ends the command; a workbook that
-// cannot be written is reported naming the file and the next variant goes on. Returns the workbooks written.
-int Preview_Menu(startup::AppContext &ctx, const QDate &menuDate);
+// output folder in variant order. A missing template is one problem and ends the command; a workbook that
+// cannot be written is a problem naming the file and the next variant goes on.
+WrittenWorkbooks exportMenu(startup::AppContext &ctx, const QDate &menuDate);
 
 } // namespace costing

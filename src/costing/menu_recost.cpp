@@ -3,7 +3,6 @@
 #include "costing/workbook_helpers.h"
 #include "data/connection_registry.h"
 #include "model/menu_model.h"
-#include "platform/dialogs.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
 #include "products/price_lookup.h"

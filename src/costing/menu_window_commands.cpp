@@ -3,7 +3,7 @@
 #include "costing/costing_card.h"
 #include "costing/export_pdf.h"
 #include "costing/menu_export.h"
-#include "costing/price_correction.h"
+#include "platform/dialogs.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 
@@ -12,18 +12,36 @@ namespace costing {
 menu::MenuCommands menuWindowCommands()
 {
     menu::MenuCommands commands;
-    commands.exportMenu = [](startup::AppContext &c, const QDate &date) { Preview_Menu(c, date); };
+    commands.exportMenu = [](startup::AppContext &c, const QDate &date) {
+        startup::showProblems(c.dialogs, exportMenu(c, date).problems);
+    };
     commands.costingOfSelection = [](startup::AppContext &c, int variant, int dishId, const QDate &date) {
         Calc_Prev(c, variant, dishId, date);
     };
     commands.costingOfAll = [](startup::AppContext &c, const QDate &date) { Calc_Prev_All(c, date); };
     commands.correctPrice = [](startup::AppContext &c, int variant, int dishId) {
-        return CorPrice(c, variant, dishId) == CorrectionResult::Changed;
+        return correctPrice(c, variant, dishId) == CorrectionResult::Changed;
     };
     commands.asPdf = [](startup::AppContext &c, const std::function<void()> &command) {
         startup::showProblems(c.dialogs, exportAsPdf(c, command).problems);
     };
     return commands;
+}
+
+CorrectionResult correctPrice(startup::AppContext &ctx, int variant, int dishId)
+{
+    const PriceQuestion question = priceQuestion(ctx.menu, variant, dishId);
+    if (question.correction.result != CorrectionResult::Asking) {
+        startup::showProblems(ctx.dialogs, question.correction.problems);
+        return question.correction.result;
+    }
+    const std::optional<QString> answer = ctx.dialogs.input(question.prompt, question.title, question.defaultAnswer);
+    if (!answer)
+        return CorrectionResult::Cancelled;
+    // The input box ran the event loop: the dish is looked up again rather than trusted to be where it was.
+    const Correction done = applyTypedPrice(ctx.menu, variant, dishId, question.cost, *answer);
+    startup::showProblems(ctx.dialogs, done.problems);
+    return done.result;
 }
 
 } // namespace costing

@@ -1,6 +1,12 @@
 #pragma once
-// The menu window's costing and export commands as the program runs them.
+// The menu window's costing and export commands as the program runs them: each calls the costing core and
+// shows what it returns.
+#include "costing/price_correction.h"
 #include "menu/menu_commands.h"
+
+namespace startup {
+class AppContext;
+}
 
 namespace costing {
 
@@ -8,5 +14,10 @@ namespace costing {
 // (menu::MenuCommands). The requirement and re-costing hooks open windows; whoever has the widgets adds
 // them (src/app/windows.cpp).
 menu::MenuCommands menuWindowCommands();
+
+// The price correction of dish `dishId` of variant `variant`: asks for the price through ctx.dialogs (the
+// current price with two decimals as the default answer), sets the dish's extra markup and shows what the
+// correction has to say.
+CorrectionResult correctPrice(startup::AppContext &ctx, int variant, int dishId);
 
 } // namespace costing

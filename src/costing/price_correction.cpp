@@ -2,9 +2,7 @@
 
 #include "costing/workbook_helpers.h"
 #include "model/menu_model.h"
-#include "platform/dialogs.h"
 #include "platform/numbers.h"
-#include "startup/app_context.h"
 
 #include <cmath>
 
@@ -12,13 +10,21 @@ namespace costing {
 
 namespace {
 
-bool usableCost(double cost) { return std::isfinite(cost) && cost != 0; }
-
-void zeroCostMessage(platform::Dialogs &dialogs)
+bool usableCost(double cost)
 {
-    dialogs.message(QStringLiteral("Стоимость сырьевого набора блюда равна нулю.\n"
-                                   "Цену нельзя получить наценкой, она не изменена."),
-                    kCorrectionTitle, platform::Icon::Information, platform::Buttons::Ok);
+    return std::isfinite(cost) && cost != 0;
+}
+
+startup::Problem zeroCost()
+{
+    return startup::Problem::information(QStringLiteral("Стоимость сырьевого набора блюда равна нулю.\n"
+                                                        "Цену нельзя получить наценкой, она не изменена."),
+                                         kCorrectionTitle);
+}
+
+Correction refused(CorrectionResult result, const startup::Problem &problem)
+{
+    return {result, {problem}};
 }
 
 } // namespace
@@ -33,56 +39,54 @@ std::optional<double> markupForPrice(double price, double cost)
     return sv;
 }
 
-CorrectionResult applyTypedPrice(platform::Dialogs &dialogs, model::DishEntry &dish, double cost, const QString &typed)
+PriceQuestion priceQuestion(const model::MenuModel &menu, int variant, int dishId)
+{
+    PriceQuestion q;
+    const model::DishEntry *dish = menu.dish(variant, dishId);
+    if (!dish) {
+        q.correction = refused(CorrectionResult::NotFound,
+                               startup::Problem::report(QStringLiteral("Рецептура не обнаружена в массиве!")));
+        return q;
+    }
+    q.cost = menu.dishCost(dishId);
+    if (!usableCost(q.cost)) {
+        q.correction = refused(CorrectionResult::ZeroCost, zeroCost());
+        return q;
+    }
+    q.correction.result = CorrectionResult::Asking;
+    q.prompt = QStringLiteral("Введите стоимость готового изделия:");
+    q.title = kCorrectionTitle;
+    q.defaultAnswer = formatFixed2(model::MenuModel::salePrice(dish->extraMarkup, q.cost));
+    return q;
+}
+
+Correction applyTypedPrice(model::DishEntry &dish, double cost, const QString &typed)
 {
     if (typed.trimmed().isEmpty())
-        return CorrectionResult::Cancelled;
+        return {CorrectionResult::Cancelled, {}};
     const platform::UserNumber price = platform::parseUserNumber(typed);
     if (price.error == platform::UserNumberError::TooLarge || (price.ok() && price.value <= 0)) {
         // A sale price of 0 or less (or one no menu can hold) is refused; the markup may be negative.
-        platform::Err_Report(dialogs,
-                             price.ok() ? QStringLiteral("Цена должна быть больше нуля!")
-                                        : QStringLiteral("Цена слишком велика!"),
-                             QString(), QString(), 0);
-        return CorrectionResult::NotAPrice;
+        return refused(CorrectionResult::NotAPrice,
+                       startup::Problem::report(price.ok() ? QStringLiteral("Цена должна быть больше нуля!")
+                                                           : QStringLiteral("Цена слишком велика!")));
     }
-    if (!price.ok()) {
-        platform::Err_Report(dialogs, QStringLiteral("Цена может быть указана только числом!"), QString(), QString(),
-                             0);
-        return CorrectionResult::NotANumber;
-    }
+    if (!price.ok())
+        return refused(CorrectionResult::NotANumber,
+                       startup::Problem::report(QStringLiteral("Цена может быть указана только числом!")));
     const auto sv = markupForPrice(price.value, cost);
-    if (!sv) {
-        zeroCostMessage(dialogs);
-        return CorrectionResult::ZeroCost;
-    }
+    if (!sv)
+        return refused(CorrectionResult::ZeroCost, zeroCost());
     dish.extraMarkup = *sv;
-    return CorrectionResult::Changed;
+    return {CorrectionResult::Changed, {}};
 }
 
-CorrectionResult CorPrice(startup::AppContext &ctx, int variant, int dishId)
+Correction applyTypedPrice(model::MenuModel &menu, int variant, int dishId, double cost, const QString &typed)
 {
-    model::DishEntry *dish = ctx.menu.dish(variant, dishId);
-    if (!dish) {
-        platform::Err_Report(ctx.dialogs, QStringLiteral("Рецептура не обнаружена в массиве!"), QString(), QString(),
-                             0);
-        return CorrectionResult::NotFound;
-    }
-    const double cost = ctx.menu.dishCost(dishId);
-    if (!usableCost(cost)) {
-        zeroCostMessage(ctx.dialogs);
-        return CorrectionResult::ZeroCost;
-    }
-    const double current = model::MenuModel::salePrice(dish->extraMarkup, cost);
-    const std::optional<QString> answer = ctx.dialogs.input(QStringLiteral("Введите стоимость готового изделия:"),
-                                                            kCorrectionTitle, formatFixed2(current));
-    if (!answer)
-        return CorrectionResult::Cancelled;
-    // The input box ran the event loop: the dish is looked up again rather than trusted to be where it was.
-    dish = ctx.menu.dish(variant, dishId);
+    model::DishEntry *dish = menu.dish(variant, dishId);
     if (!dish)
-        return CorrectionResult::NotFound;
-    return applyTypedPrice(ctx.dialogs, *dish, cost, *answer);
+        return {CorrectionResult::NotFound, {}};
+    return applyTypedPrice(*dish, cost, typed);
 }
 
 } // namespace costing

@@ -2,7 +2,6 @@
 
 #include "costing/workbook_helpers.h"
 #include "model/menu_model.h"
-#include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"

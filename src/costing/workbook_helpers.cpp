@@ -1,7 +1,6 @@
 #include "costing/workbook_helpers.h"
 
 #include "model/menu_model.h"
-#include "platform/dialogs.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
 #include "startup/app_context.h"
@@ -136,11 +135,6 @@ void setTextFormula(platform::xlsx::Workbook &workbook, int row, int column, con
 QString dateText(const QDate &date)
 {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
-}
-
-void showError(platform::Dialogs &dialogs, const QString &text)
-{
-    dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
 }
 
 void setNumberOrEmpty(platform::xlsx::Workbook &workbook, int row, int column, double value)

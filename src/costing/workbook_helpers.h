@@ -8,10 +8,6 @@
 #include <QString>
 #include <functional>
 
-namespace platform {
-class Dialogs;
-}
-
 namespace platform::xlsx {
 class Workbook;
 }
@@ -66,8 +62,6 @@ void setTextFormula(platform::xlsx::Workbook &workbook, int row, int column, con
 // "22.12.2026": the date as file names and the single-cell card date show it.
 QString dateText(const QDate &date);
 
-// The critical box an export command shows for a failure (the program's title, OK).
-void showError(platform::Dialogs &dialogs, const QString &text);
 // Numbers are written as numbers; a figure that is not finite leaves its cell empty.
 void setNumberOrEmpty(platform::xlsx::Workbook &workbook, int row, int column, double value);
 
@@ -75,6 +69,12 @@ void setNumberOrEmpty(platform::xlsx::Workbook &workbook, int row, int column, d
 struct WrittenWorkbook {
     QString path;               // the file written; empty when none was
     startup::Problems problems; // why not, or what went wrong besides
+};
+
+// What a command that writes several workbooks gives back.
+struct WrittenWorkbooks {
+    int count = 0;              // the workbooks written
+    startup::Problems problems; // what went wrong, in order
 };
 
 // One workbook of a menu window command written through the spreadsheet stand-in (started when there is

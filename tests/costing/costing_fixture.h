@@ -91,6 +91,13 @@ public:
         return workbook.path;
     }
 
+    // The same for a command that writes several: the number written.
+    int shown(const costing::WrittenWorkbooks &workbooks)
+    {
+        startup::showProblems(dialogs, workbooks.problems);
+        return workbooks.count;
+    }
+
     QStringList written() const { return ctx.excel ? ctx.excel->writtenFiles() : QStringList(); }
     platform::xlsx::Workbook writtenWorkbook(int i) const { return platform::xlsx::Workbook::open(written().at(i)); }
 

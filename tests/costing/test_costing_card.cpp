@@ -52,7 +52,7 @@ private slots:
         QFETCH(int, saleRow);
         Fixture f;
         const int id = f.addBorsch(1, markup);
-        QVERIFY(Preview_Calc(f.ctx, id, kDate, markup, QStringLiteral("17")));
+        QVERIFY(f.shown(exportCostingCard(f.ctx, id, kDate, markup, QStringLiteral("17"))));
         QCOMPARE(f.dialogs.boxes.size(), 0);
         QCOMPARE(f.written().size(), 1);
         QCOMPARE(QFileInfo(f.written()[0]).fileName(), QStringLiteral("Калькуляция Борщ 22.12.2026.xlsx"));
@@ -152,7 +152,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(double, amount);
         Fixture f;
-        QVERIFY(Preview_Calc(f.ctx, f.addBorsch(1, markup), kDate, markup, QString()));
+        QVERIFY(f.shown(exportCostingCard(f.ctx, f.addBorsch(1, markup), kDate, markup, QString())));
         const Workbook wb = f.writtenWorkbook(0);
         QCOMPARE(text(wb, "A12"), label);
         QCOMPARE(number(wb, "L12"), amount);
@@ -164,7 +164,7 @@ private slots:
         Fixture f;
         for (const char *key : {"sDay", "sMonth", "sYear"})
             f.setCalc(QString::fromLatin1(key), QStringLiteral("C5"));
-        QVERIFY(Preview_Calc(f.ctx, f.addBorsch(), kDate, 0, QString()));
+        QVERIFY(f.shown(exportCostingCard(f.ctx, f.addBorsch(), kDate, 0, QString())));
         const Workbook wb = f.writtenWorkbook(0);
         QCOMPARE(text(wb, "C5"), QStringLiteral("22.12.2026"));
         QCOMPARE(wb.cell("C5").type, CellType::Text);
@@ -182,13 +182,13 @@ private slots:
         tpl.save(f.templatesFolder() + QStringLiteral("/calc.xltx"));
         f.setSetting(QStringLiteral("User"), QStringLiteral("Name_Pop"), QStringLiteral("Столовая № 5"));
         f.setSetting(QStringLiteral("User"), QStringLiteral("Name_Org"), QString());
-        QVERIFY(Preview_Calc(f.ctx, f.addBorsch(), kDate, 0, QString()));
+        QVERIFY(f.shown(exportCostingCard(f.ctx, f.addBorsch(), kDate, 0, QString())));
         const Workbook wb = f.writtenWorkbook(0);
         QCOMPARE(text(wb, "D1"), QStringLiteral("Из шаблона"));
         QCOMPARE(text(wb, "D2"), QStringLiteral("Столовая № 5"));
 
         f.setSetting(QStringLiteral("User"), QStringLiteral("Name_Org"), QStringLiteral("ООО \"Норд\""));
-        QVERIFY(Preview_Calc(f.ctx, 1, kDate, 0, QString()));
+        QVERIFY(f.shown(exportCostingCard(f.ctx, 1, kDate, 0, QString())));
         QCOMPARE(QFileInfo(f.written()[1]).fileName(), QStringLiteral("Калькуляция Борщ 22.12.2026 (2).xlsx"));
         QCOMPARE(text(f.writtenWorkbook(1), "D1"), QStringLiteral("ООО \"Норд\""));
     }
@@ -200,7 +200,7 @@ private slots:
         Workbook tpl = Workbook::open(costingtest::builtTemplate(QStringLiteral("calc.xltx")));
         tpl.setText("M4", QStringLiteral("старый"));
         tpl.save(f.templatesFolder() + QStringLiteral("/calc.xltx"));
-        QVERIFY(Preview_Calc(f.ctx, f.addBorsch(), kDate, 0, QString()));
+        QVERIFY(f.shown(exportCostingCard(f.ctx, f.addBorsch(), kDate, 0, QString())));
         QCOMPARE(f.writtenWorkbook(0).cell("M4").type, CellType::Empty);
     }
 
@@ -208,7 +208,7 @@ private slots:
     {
         Fixture f;
         const int id = f.addDish(1, QStringLiteral("Чай"), {{QStringLiteral("Чай черный"), 0.002, 1.5}});
-        QVERIFY(Preview_Calc(f.ctx, id, kDate, 0, QString()));
+        QVERIFY(f.shown(exportCostingCard(f.ctx, id, kDate, 0, QString())));
         QCOMPARE(f.dialogs.boxes.size(), 0);
         const Workbook wb = f.writtenWorkbook(0);
         const auto a8 = wb.cell("A8");
@@ -240,7 +240,7 @@ private slots:
         Fixture f;
         const int id = f.addDish(1, QStringLiteral("Суп"), {{QStringLiteral("Вода"), 0.3, 0.1}}, 0, QString(),
                                  costingtest::kSbornik, output);
-        QVERIFY(Preview_Calc(f.ctx, id, kDate, 0, QString()));
+        QVERIFY(f.shown(exportCostingCard(f.ctx, id, kDate, 0, QString())));
         QCOMPARE(f.writtenWorkbook(0).cell("I11").formula, formula); // one line: total 9, sale 10, output 11
     }
 
@@ -250,7 +250,7 @@ private slots:
         Fixture f;
         const int id = f.addDish(1, QStringLiteral("Салат"),
                                  {{QStringLiteral("Соль"), 0, 0.5}, {QStringLiteral("Огурец"), 0.1, 6}});
-        QVERIFY(Preview_Calc(f.ctx, id, kDate, 0, QString()));
+        QVERIFY(f.shown(exportCostingCard(f.ctx, id, kDate, 0, QString())));
         QCOMPARE(f.dialogs.boxes.size(), 0);
         const Workbook wb = f.writtenWorkbook(0);
         QCOMPARE(wb.cell("J8").type, CellType::Empty);
@@ -306,7 +306,7 @@ private slots:
         f.setCalc(QStringLiteral("lSumm"), QStringLiteral("M"));
         f.setCalc(QStringLiteral("sNameCard"), QStringLiteral("$B$4"));
         f.setCalc(QStringLiteral("sTitle"), QStringLiteral("КАРТОЧКА"));
-        QVERIFY(Preview_Calc(f.ctx, f.addBorsch(), kDate, 0, QString()));
+        QVERIFY(f.shown(exportCostingCard(f.ctx, f.addBorsch(), kDate, 0, QString())));
         QCOMPARE(f.dialogs.boxes.size(), 0);
         const Workbook wb = f.writtenWorkbook(0);
         QCOMPARE(text(wb, "B4"), QStringLiteral("Борщ"));
@@ -346,7 +346,7 @@ private slots:
         f.removeTemplate(QStringLiteral("calc.xltx"));
         QVERIFY(QFile::copy(costingtest::builtTemplate(QStringLiteral("calc.xltx")),
                             f.templatesFolder() + QStringLiteral("/calc.xlt")));
-        QVERIFY(Preview_Calc(f.ctx, f.addBorsch(), kDate, 0, QString()));
+        QVERIFY(f.shown(exportCostingCard(f.ctx, f.addBorsch(), kDate, 0, QString())));
         QCOMPARE(text(f.writtenWorkbook(0), "F4"), QStringLiteral("Борщ"));
 
         QFile::remove(f.templatesFolder() + QStringLiteral("/calc.xlt"));
@@ -354,7 +354,7 @@ private slots:
         QVERIFY(legacy.open(QIODevice::WriteOnly));
         legacy.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
         legacy.close();
-        QVERIFY(!Preview_Calc(f.ctx, 1, kDate, 0, QString()));
+        QVERIFY(!f.shown(exportCostingCard(f.ctx, 1, kDate, 0, QString())));
         QCOMPARE(f.dialogs.boxes.size(), 1);
         QVERIFY(f.dialogs.boxes[0].text.contains(QStringLiteral("старом двоичном формате")));
         QVERIFY(f.dialogs.boxes[0].text.contains(QStringLiteral("calc.xltx")));
@@ -369,7 +369,7 @@ private slots:
         QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
         broken.write("not a workbook");
         broken.close();
-        QVERIFY(!Preview_Calc(f.ctx, f.addBorsch(), kDate, 0, QString()));
+        QVERIFY(!f.shown(exportCostingCard(f.ctx, f.addBorsch(), kDate, 0, QString())));
         QCOMPARE(f.dialogs.boxes.size(), 1);
         QVERIFY(f.dialogs.boxes[0].text.contains(QStringLiteral("calc.xltx")));
         QVERIFY(f.written().isEmpty());
@@ -490,7 +490,7 @@ private slots:
                                   {QStringLiteral("Капуста"), 0.04, 8},
                                   {QStringLiteral("Говядина"), 0.08, 22}},
                                  12.5, QStringLiteral("17"), costingtest::kSbornik, QStringLiteral("150/50\"x\""));
-        QVERIFY(Preview_Calc(f.ctx, id, kDate, 12.5, QStringLiteral("17")));
+        QVERIFY(f.shown(exportCostingCard(f.ctx, id, kDate, 12.5, QStringLiteral("17"))));
         QTemporaryDir outDir;
         // An ASCII name: the converter is picky about it.
         const QString card = outDir.path() + QStringLiteral("/card.xlsx");

@@ -157,8 +157,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(f.outputFolder()) || QDir(f.outputFolder()).isEmpty());
 
         CostingRun run(f.ctx);
-        QVERIFY(!Preview_Calc(run, 1, kDate, 0, QString()));
-        QVERIFY(!Preview_Calc(run, 2, kDate, 0, QString()));
+        QVERIFY(!exportCostingCard(run, 1, kDate, 0, QString()));
+        QVERIFY(!exportCostingCard(run, 2, kDate, 0, QString()));
         QCOMPARE(run.templates.reads(), 1);
     }
 
@@ -170,11 +170,11 @@ private slots:
         const int shchi = f.addDish(1, QStringLiteral("Щи"), {{QStringLiteral("Капуста"), 0.1, 9}});
         const int kasha = f.addDish(2, QStringLiteral("Каша"), {{QStringLiteral("Крупа"), 0.06, 4}}, 10);
         CostingRun run(f.ctx);
-        QVERIFY(Preview_Calc(run, borsch, kDate, 0, QString()));
-        QVERIFY(Preview_Calc(run, shchi, kDate, 0, QString()));
-        QVERIFY(Preview_Calc(run, kasha, kDate, 10, QString()));
+        QVERIFY(exportCostingCard(run, borsch, kDate, 0, QString()));
+        QVERIFY(exportCostingCard(run, shchi, kDate, 0, QString()));
+        QVERIFY(exportCostingCard(run, kasha, kDate, 10, QString()));
         QCOMPARE(run.templates.reads(), 1);
-        QCOMPARE(f.dialogs.boxes.size(), 0);
+        QCOMPARE(run.problems.size(), 0);
         QCOMPARE(f.written().size(), 3);
 
         const Workbook first = f.writtenWorkbook(0);
@@ -199,14 +199,14 @@ private slots:
         const int borsch = f.addBorsch(1);
         const int shchi = f.addDish(1, QStringLiteral("Щи"), {{QStringLiteral("Капуста"), 0.1, 9}});
         CostingRun run(f.ctx);
-        QVERIFY(Preview_Calc(run, borsch, kDate, 0, QString()));
+        QVERIFY(exportCostingCard(run, borsch, kDate, 0, QString()));
 
         const QString calc = f.templatesFolder() + QStringLiteral("/calc.xltx");
         Workbook changed = Workbook::open(calc);
         changed.setText("B7", QStringLiteral("Продукт"));
         changed.save(calc);
         touchLater(calc);
-        QVERIFY(Preview_Calc(run, shchi, kDate, 0, QString()));
+        QVERIFY(exportCostingCard(run, shchi, kDate, 0, QString()));
         QCOMPARE(run.templates.reads(), 2);
         QCOMPARE(f.writtenWorkbook(0).cell("B7").text, QStringLiteral("Наименование продукта"));
         QCOMPARE(f.writtenWorkbook(1).cell("B7").text, QStringLiteral("Продукт"));

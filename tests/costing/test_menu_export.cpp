@@ -35,7 +35,7 @@ private slots:
     {
         Fixture f;
         addACB(f);
-        QCOMPARE(Preview_Menu(f.ctx, kDate), 1);
+        QCOMPARE(f.shown(exportMenu(f.ctx, kDate)), 1);
         QVERIFY(f.dialogs.boxes.isEmpty());
         QCOMPARE(f.written().size(), 1);
         QCOMPARE(QFileInfo(f.written()[0]).fileName(), QStringLiteral("Меню Основное меню 22.12.2026.xlsx"));
@@ -74,7 +74,7 @@ private slots:
         Fixture f;
         f.ctx.paths.menuTemplate.highlightGroups = false;
         addACB(f);
-        QCOMPARE(Preview_Menu(f.ctx, kDate), 1);
+        QCOMPARE(f.shown(exportMenu(f.ctx, kDate)), 1);
         const Workbook wb = f.writtenWorkbook(0);
         QCOMPARE(wb.cell(10, 2).text, kSbornik);
         QVERIFY(!wb.cell(10, 2).bold);
@@ -99,7 +99,7 @@ private slots:
         QFETCH(QString, price);
         Fixture f;
         f.addDish(1, QStringLiteral("Суп"), {{QStringLiteral("Вода"), 0.3, cost}}, markup);
-        QCOMPARE(Preview_Menu(f.ctx, kDate), 1);
+        QCOMPARE(f.shown(exportMenu(f.ctx, kDate)), 1);
         QCOMPARE(f.writtenWorkbook(0).cell(11, 10).text, price);
     }
 
@@ -110,7 +110,7 @@ private slots:
             {QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"), QStringLiteral("Банкетное меню")});
         f.addDish(3, QStringLiteral("Торт"), {{QStringLiteral("Мука"), 0.1, 5}});
         addACB(f, 1);
-        QCOMPARE(Preview_Menu(f.ctx, kDate), 2);
+        QCOMPARE(f.shown(exportMenu(f.ctx, kDate)), 2);
         QCOMPARE(f.written().size(), 2);
         QCOMPARE(QFileInfo(f.written()[0]).fileName(), QStringLiteral("Меню Основное меню 22.12.2026.xlsx"));
         QCOMPARE(QFileInfo(f.written()[1]).fileName(), QStringLiteral("Меню Банкетное меню 22.12.2026.xlsx"));
@@ -127,7 +127,7 @@ private slots:
         Fixture f;
         f.ctx.paths.menuTemplate = {12, 3, 4, 6, 8, true};
         addACB(f);
-        QCOMPARE(Preview_Menu(f.ctx, kDate), 1);
+        QCOMPARE(f.shown(exportMenu(f.ctx, kDate)), 1);
         const Workbook wb = f.writtenWorkbook(0);
         QCOMPARE(wb.cell(12, 4).text, kSbornik);
         QCOMPARE(wb.cell(13, 3).formula, QStringLiteral("=\"2/1\""));
@@ -138,7 +138,7 @@ private slots:
     void noDishes()
     {
         Fixture f;
-        QCOMPARE(Preview_Menu(f.ctx, kDate), 0);
+        QCOMPARE(f.shown(exportMenu(f.ctx, kDate)), 0);
         QVERIFY(f.dialogs.boxes.isEmpty());
         QVERIFY(f.ctx.excel);
         QVERIFY(f.ctx.excel->isVisible());
@@ -152,7 +152,7 @@ private slots:
         f.removeTemplate(QStringLiteral("menucalc.xltx"));
         addACB(f, 1);
         addACB(f, 2);
-        QCOMPARE(Preview_Menu(f.ctx, kDate), 0);
+        QCOMPARE(f.shown(exportMenu(f.ctx, kDate)), 0);
         QCOMPARE(f.dialogs.boxes.size(), 1);
         QCOMPARE(f.dialogs.boxes[0].text, errReport(QStringLiteral("Нет шаблона меню"), QStringLiteral("frmMenu"),
                                                     QStringLiteral("Preview_Menu")));
@@ -170,7 +170,7 @@ private slots:
         f.setSetting(QStringLiteral("Documents"), QStringLiteral("Dir_Output"), blocker);
         addACB(f, 1);
         addACB(f, 2);
-        QCOMPARE(Preview_Menu(f.ctx, kDate), 0);
+        QCOMPARE(f.shown(exportMenu(f.ctx, kDate)), 0);
         QCOMPARE(f.dialogs.boxes.size(), 2);
         QVERIFY(f.dialogs.boxes[0].text.contains(QStringLiteral("Меню Основное меню 22.12.2026.xlsx")));
         QVERIFY(f.dialogs.boxes[1].text.contains(QStringLiteral("Меню Диетическое меню 22.12.2026.xlsx")));

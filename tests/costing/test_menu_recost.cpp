@@ -99,7 +99,7 @@ private slots:
                  qPrintable(texts.join(u'|')));
         QVERIFY(texts.contains(QStringLiteral("Суп [5,68] [250]")));
         QVERIFY(texts.contains(QStringLiteral("Рагу [9,37] [200]")));
-        QVERIFY(Preview_Calc(f.ctx, 1, kDate, 0, QString()));
+        QVERIFY(f.shown(exportCostingCard(f.ctx, 1, kDate, 0, QString())));
         const Workbook card = Workbook::open(f.written().last());
         QCOMPARE(card.cell(8, 12).number, 0.05 * 93.75 * 100);
         QCOMPARE(card.cell(9, 12).number, 0.0495 * 20 * 100);

@@ -1,6 +1,7 @@
 // The price correction of a dish: the typed sale price sets its extra markup.
 #include "costing/costing_card.h"
 #include "costing/menu_export.h"
+#include "costing/menu_window_commands.h"
 #include "costing/price_correction.h"
 #include "costing/workbook_helpers.h"
 #include "costing_fixture.h"
@@ -29,7 +30,7 @@ private slots:
         f.addDish(1, QStringLiteral("Чай"), {{QStringLiteral("Чай"), 0.002, 1}});
         const int id = f.addBorsch(1);
         f.dialogs.inputs.enqueue(QStringLiteral("45"));
-        QCOMPARE(CorPrice(f.ctx, 1, 2), CorrectionResult::Changed);
+        QCOMPARE(correctPrice(f.ctx, 1, 2), CorrectionResult::Changed);
         QCOMPARE(f.dialogs.boxes.size(), 1);
         const auto &box = f.dialogs.boxes[0];
         QCOMPARE(box.kind, platform::RecordingDialogs::Box::Input);
@@ -49,7 +50,7 @@ private slots:
         QCOMPARE(card.cell("L13").number, 45.0);
 
         // Each command starts its own stand-in, so the menu is its first file.
-        QCOMPARE(Preview_Menu(f.ctx, kDate), 1);
+        QCOMPARE(f.shown(exportMenu(f.ctx, kDate)), 1);
         QCOMPARE(f.written().size(), 1);
         QCOMPARE(f.writtenWorkbook(0).cell(12, 10).text, QStringLiteral("45,00"));
     }
@@ -100,7 +101,7 @@ private slots:
             f.dialogs.inputs.enqueue(answer.toString());
         else
             f.dialogs.inputs.enqueue(std::nullopt);
-        QCOMPARE(int(CorPrice(f.ctx, 1, 1)), result);
+        QCOMPARE(int(correctPrice(f.ctx, 1, 1)), result);
         QCOMPARE(f.dialogs.boxes[0].defaultText, QStringLiteral("55,00"));
         QVERIFY(qAbs(entry(f, 1, 1).extraMarkup - markup) < 1e-9);
         QStringList texts;
@@ -115,7 +116,7 @@ private slots:
         Fixture f;
         f.addDish(1, QStringLiteral("Вода"), {{QStringLiteral("Вода"), 0.2, 0}}, 7);
         f.dialogs.inputs.enqueue(QStringLiteral("10"));
-        QCOMPARE(CorPrice(f.ctx, 1, 1), CorrectionResult::ZeroCost);
+        QCOMPARE(correctPrice(f.ctx, 1, 1), CorrectionResult::ZeroCost);
         QCOMPARE(f.dialogs.boxes.size(), 1);
         QCOMPARE(f.dialogs.boxes[0].kind, platform::RecordingDialogs::Box::Message);
         QCOMPARE(f.dialogs.boxes[0].text, QStringLiteral("Стоимость сырьевого набора блюда равна нулю.\n"
@@ -125,7 +126,7 @@ private slots:
 
         // The typed-price entry point refuses the same way.
         model::DishEntry &dish = entry(f, 1, 1);
-        QCOMPARE(applyTypedPrice(f.dialogs, dish, 0, QStringLiteral("10")), CorrectionResult::ZeroCost);
+        QCOMPARE(applyTypedPrice(dish, 0, QStringLiteral("10")).result, CorrectionResult::ZeroCost);
         QCOMPARE(dish.extraMarkup, 7.0);
         QVERIFY(!markupForPrice(10, 0).has_value());
     }
@@ -145,7 +146,7 @@ private slots:
         QFETCH(int, dish);
         Fixture f;
         f.addBorsch(1);
-        QCOMPARE(CorPrice(f.ctx, variant, dish), CorrectionResult::NotFound);
+        QCOMPARE(correctPrice(f.ctx, variant, dish), CorrectionResult::NotFound);
         QCOMPARE(f.dialogs.texts(), QStringList{errReport(QStringLiteral("Рецептура не обнаружена в массиве!"))});
     }
 
@@ -153,7 +154,7 @@ private slots:
     {
         Fixture f;
         f.addDish(1, QStringLiteral("Суп"), {{QStringLiteral("а"), 0.1, 12.3}, {QStringLiteral("б"), 0.1, 7.7}}, 10);
-        QCOMPARE(CorPrice(f.ctx, 1, 1), CorrectionResult::Cancelled);
+        QCOMPARE(correctPrice(f.ctx, 1, 1), CorrectionResult::Cancelled);
         QCOMPARE(f.dialogs.boxes[0].defaultText, QStringLiteral("22,00"));
     }
 };

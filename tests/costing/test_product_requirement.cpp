@@ -156,7 +156,7 @@ private slots:
         QVERIFY(f.addBoth());
         for (int id : {1, 2}) {
             const ProductRequirement r = productRequirement(f.ctx, f.ctx.menu, {{id, 100}});
-            QVERIFY(Preview_Calc(f.ctx, id, kDate, 0, QString()));
+            QVERIFY(f.shown(exportCostingCard(f.ctx, id, kDate, 0, QString())));
             const Workbook card = Workbook::open(f.written().last());
             const int lines = id == 1 ? 3 : 2;
             QCOMPARE(card.cell(7 + lines + 1, 1).text, QStringLiteral("Общая стоимость сырьевого набора на 100 блюд"));

@@ -83,7 +83,7 @@ struct Figures {
 Figures figuresOf(SeasonalFixture &f, int dishId)
 {
     Figures r;
-    if (!Preview_Calc(f.ctx, dishId, kJanuary, 0, QString()))
+    if (!f.shown(exportCostingCard(f.ctx, dishId, kJanuary, 0, QString())))
         qFatal("no card written");
     const Workbook card = Workbook::open(f.written().last());
     for (int row = 8; row <= 9; ++row)

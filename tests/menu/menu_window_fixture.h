@@ -1,6 +1,6 @@
 #pragma once
 // The menu window with its costing commands recorded instead of run, and a dish put into the menu by hand.
-#include "costing/price_correction.h"
+#include "costing/menu_window_commands.h"
 #include "dish_builder.h"
 #include "menu/frm_menu.h"
 #include "menu_data.h"
@@ -80,7 +80,7 @@ struct Kitchen : testing::MenuData {
     {
         menu::MenuCommands c;
         c.correctPrice = [](startup::AppContext &ctx, int variant, int dish) {
-            return costing::CorPrice(ctx, variant, dish) == costing::CorrectionResult::Changed;
+            return costing::correctPrice(ctx, variant, dish) == costing::CorrectionResult::Changed;
         };
         return c;
     }

@@ -135,8 +135,12 @@ private slots:
         QCOMPARE(dishTexts[1], dishTexts[0]);
 
         // The costing cards: every cell the same.
-        QVERIFY(costing::Preview_Calc(k.ctx, 1, kDate, 0, QStringLiteral("401")));
-        QVERIFY(costing::Preview_Calc(k.ctx, 2, kDate, 0, QStringLiteral("401")));
+        for (int dishId : {1, 2}) {
+            const costing::WrittenWorkbooks card =
+                costing::exportCostingCard(k.ctx, dishId, kDate, 0, QStringLiteral("401"));
+            QCOMPARE(card.count, 1);
+            QVERIFY(card.problems.isEmpty());
+        }
         const QStringList written = k.ctx.excel->writtenFiles();
         QCOMPARE(written.size(), 2);
         const QStringList collectionCard = cells(platform::xlsx::Workbook::open(written[0]));

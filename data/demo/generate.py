@@ -75,6 +75,24 @@ for code, short, full, seasonal, out, variants, months in products:
                 cols.append("Потери%d" % i)
                 vals.append(ret)
     lines.append("INSERT INTO dt010 (%s) VALUES (%s);" % (", ".join(cols), ", ".join(q(v) for v in vals)))
+# nutrition per 100 g of the edible part: code: (protein, fat, carbohydrates, kcal typed or None)
+nutrition = {
+    1: (2.0, 0.4, 16.3, None), 2: (1.3, 0.1, 6.9, None), 3: (1.5, 0.1, 8.8, None), 4: (1.8, 0.1, 4.7, None),
+    5: (1.4, 0.0, 8.2, None), 6: (6.5, 0.5, 29.9, None), 7: (0.6, 0.2, 4.2, None), 8: (0.8, 0.1, 2.5, None),
+    9: (1.3, 0.0, 5.3, None), 10: (3.7, 0.4, 7.6, None), 11: (18.6, 16.0, 0.0, None), 12: (14.3, 33.3, 0.0, None),
+    13: (18.2, 18.4, 0.7, None), 14: (17.2, 20.0, 0.0, None), 15: (15.9, 0.9, 0.0, None), 16: (19.8, 15.4, 0.0, None),
+    17: (0.8, 72.5, 1.3, 662.0), 18: (0.0, 99.9, 0.0, 899.0), 19: (2.8, 20.0, 3.2, 206.0), 20: (2.9, 3.2, 4.7, None),
+    21: (16.7, 9.0, 2.0, None), 22: (23.4, 30.0, 0.0, None), 23: (12.7, 11.5, 0.7, 157.0), 24: (10.3, 1.1, 70.6, 334.0),
+    25: (0.0, 0.0, 99.8, 399.0), 26: (0.0, 0.0, 0.0, None), 27: (7.0, 1.0, 74.0, None), 28: (12.6, 3.3, 62.1, None),
+    29: (10.4, 1.1, 69.7, None), 30: (9.7, 1.9, 77.6, None), 31: (4.8, 0.0, 19.0, None), 32: (3.1, 0.2, 6.5, None),
+    33: (2.8, 67.0, 3.7, 627.0), 34: (7.6, 8.4, 48.7, None), 35: (10.4, 3.3, 38.7, None), 36: (20.0, 5.1, 4.0, None),
+    37: (13.9, 14.4, 4.1, None), 38: (0.9, 0.1, 3.0, None), 39: (0.4, 0.4, 9.8, None), 40: (6.6, 1.2, 45.2, None),
+    41: (7.6, 0.9, 49.7, None), 42: (2.3, 0.0, 71.2, None), 43: (2.3, 0.1, 62.0, None), 44: (0.1, 0.0, 79.6, None),
+    45: (3.0, 10.0, 4.0, None),
+}
+for code, (protein, fat, carbohydrates, kcal) in sorted(nutrition.items()):
+    lines.append("INSERT INTO Nutrition (Код, Белки, Жиры, Углеводы, Ккал) VALUES (%d, %r, %r, %r, %s);" % (
+        code, protein, fat, carbohydrates, q(kcal)))
 open(os.path.join(here, "prod.sql"), "w", encoding="utf-8").write("\n".join(lines) + "\n")
 
 # ---- calculation file

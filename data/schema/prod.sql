@@ -31,3 +31,12 @@ CREATE TABLE IF NOT EXISTS {tbProd} (
     Потери12 DOUBLE
 );
 CREATE INDEX IF NOT EXISTS {tbProd_Код} ON {tbProd} (Код);
+-- Nutrition of a product per 100 g of its edible part: protein, fat and carbohydrates in grams; energy in
+-- kcal, NULL when it is the one computed from the three.
+CREATE TABLE IF NOT EXISTS Nutrition (
+    Код INTEGER PRIMARY KEY,
+    Белки DOUBLE,
+    Жиры DOUBLE,
+    Углеводы DOUBLE,
+    Ккал DOUBLE
+);

@@ -15,6 +15,7 @@
 #include "lists/menu_variants_window.h"
 #include "lists/points_of_sale_window.h"
 #include "menu/frm_menu.h"
+#include "platform/keyed_tree.h"
 #include "products/product_window.h"
 #include "products/suppliers_window.h"
 #include "recipes/recipes_window.h"
@@ -22,10 +23,12 @@
 #include "startup/app_context.h"
 #include "startup/main_window.h"
 #include "startup/mnemonics_window.h"
+#include "techcards/tech_card.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <memory>
 
 namespace {
 
@@ -59,6 +62,67 @@ void addMenuWindowCommands(startup::MainWindow &mainWindow)
             if (auto *window = sub ? qobject_cast<menu::frmMenu *>(sub->widget()) : nullptr)
                 (window->*command)();
         });
+    }
+}
+
+// Действия: «Экспорт ТТК» and «Экспорт ТК», the technological cards of what the menu window's tree has
+// selected (a dish, or every dish of a variant; nothing selected: the whole menu) or of the whole menu,
+// as workbooks or printed to PDF beside them. `context` is the program's context, known once the menu
+// window has been made.
+void addTechCardCommands(startup::MainWindow &mainWindow, const std::shared_ptr<startup::AppContext *> &context)
+{
+    QAction *menuWindow = mainWindow.menuAction(QStringLiteral("mnuMenu"));
+    QMenu *actions = nullptr;
+    if (menuWindow)
+        for (QObject *owner : menuWindow->associatedObjects())
+            if (auto *m = qobject_cast<QMenu *>(owner))
+                actions = m;
+    if (!actions)
+        return;
+    const struct {
+        const char *text;
+        const char *name;
+        techcards::CardKind kind;
+    } cards[] = {{"&Экспорт ТТК", "mnuTtk", techcards::CardKind::Ttk},
+                 {"Экспорт Т&К", "mnuTk", techcards::CardKind::Tk}};
+    const struct {
+        const char *text;
+        const char *suffix;
+        bool whole;
+        bool pdf;
+    } items[] = {{"Выбранное в &Excel", "Excel", false, false},
+                 {"Выбранное в &PDF", "Pdf", false, true},
+                 {"Всё меню в E&xcel", "AllExcel", true, false},
+                 {"Всё меню в P&DF", "AllPdf", true, true}};
+    for (const auto &card : cards) {
+        QMenu *submenu = actions->addMenu(QString::fromUtf8(card.text));
+        submenu->menuAction()->setObjectName(QString::fromUtf8(card.name));
+        for (const auto &item : items) {
+            QAction *action = submenu->addAction(QString::fromUtf8(item.text));
+            action->setObjectName(QString::fromUtf8(card.name) + QString::fromUtf8(item.suffix));
+            const techcards::CardKind kind = card.kind;
+            const bool whole = item.whole;
+            const bool pdf = item.pdf;
+            QObject::connect(action, &QAction::triggered, &mainWindow, [&mainWindow, context, kind, whole, pdf] {
+                QMdiSubWindow *sub = mainWindow.showWindow(QStringLiteral("frmMenu"));
+                auto *window = sub ? qobject_cast<menu::frmMenu *>(sub->widget()) : nullptr;
+                if (!window || !*context)
+                    return;
+                startup::AppContext &ctx = **context;
+                const QDate date = window->menuDate();
+                const platform::TreeNode selected = window->menuTree()->selectedNode();
+                const QString key = whole || selected.isNull() ? QString() : selected.key();
+                const auto command = [&ctx, kind, key, date] {
+                    techcards::exportTechCardsOfNode(ctx, kind, key, date);
+                };
+                startup::guarded(ctx.dialogs, [&] {
+                    if (pdf)
+                        startup::showProblems(ctx.dialogs, costing::exportAsPdf(ctx, command).problems);
+                    else
+                        command();
+                });
+            });
+        }
     }
 }
 
@@ -155,10 +219,12 @@ void addRecipesCommand(startup::MainWindow &mainWindow)
 
 void registerWindows(startup::MainWindow &mainWindow)
 {
+    const auto context = std::make_shared<startup::AppContext *>(nullptr);
     mainWindow.registerWindow(QStringLiteral("fReal"), [](startup::AppContext &ctx, startup::MainWindow &) {
         return new lists::PointsOfSaleWindow(ctx);
     });
-    mainWindow.registerWindow(QStringLiteral("frmMenu"), [](startup::AppContext &ctx, startup::MainWindow &) {
+    mainWindow.registerWindow(QStringLiteral("frmMenu"), [context](startup::AppContext &ctx, startup::MainWindow &) {
+        *context = &ctx;
         // The costing code builds on the menu library, so its commands are handed to the menu window here.
         menu::MenuCommands commands = costing::menuWindowCommands();
         commands.requirement = &costing::showRequirementDialog;
@@ -181,6 +247,7 @@ void registerWindows(startup::MainWindow &mainWindow)
         return new recipes::RecipesWindow(ctx);
     });
     addMenuWindowCommands(mainWindow);
+    addTechCardCommands(mainWindow, context);
     addRecipesCommand(mainWindow);
     addDeliveryWindows(mainWindow);
     // "&Блюда" of the menu window and "&Базы" of the main menu: Alt+Б acts in the active window.

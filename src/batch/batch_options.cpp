@@ -8,9 +8,9 @@ namespace batch {
 
 namespace {
 
-const QStringList kCommandSwitches = {QStringLiteral("--cards"),       QStringLiteral("--menu"),
-                                      QStringLiteral("--requirement"), QStringLiteral("--recost"),
-                                      QStringLiteral("--pdf"),         QStringLiteral("--stock")};
+const QStringList kCommandSwitches = {
+    QStringLiteral("--cards"),       QStringLiteral("--ttk"),    QStringLiteral("--tk"),  QStringLiteral("--menu"),
+    QStringLiteral("--requirement"), QStringLiteral("--recost"), QStringLiteral("--pdf"), QStringLiteral("--stock")};
 // Switches that only a batch command reads: a command line with them but no command is a batch request
 // that forgot to say what to make, not a start of the window.
 const QStringList kRequestSwitches = {QStringLiteral("--date"), QStringLiteral("--point"), QStringLiteral("--variant"),
@@ -75,6 +75,10 @@ ParsedOptions parseBatchOptions(const QStringList &arguments)
             }
         } else if (key == QLatin1String("--cards") && !inlineValue) {
             o.cards = true;
+        } else if (key == QLatin1String("--ttk") && !inlineValue) {
+            o.ttk = true;
+        } else if (key == QLatin1String("--tk") && !inlineValue) {
+            o.tk = true;
         } else if (key == QLatin1String("--menu") && !inlineValue) {
             o.menu = true;
         } else if (key == QLatin1String("--recost") && !inlineValue) {
@@ -116,12 +120,12 @@ ParsedOptions parseBatchOptions(const QStringList &arguments)
             return fail(QStringLiteral("Неизвестный ключ \"%1\" (список ключей: norvena --help)").arg(word));
         }
     }
-    const bool menuCommand = o.cards || o.menu || o.requirement || o.recost;
+    const bool menuCommand = o.cards || o.ttk || o.tk || o.menu || o.requirement || o.recost;
     if (o.stock && menuCommand)
-        return fail(QStringLiteral("Ключ --stock даётся без --cards, --menu, --requirement и --recost"));
+        return fail(QStringLiteral("Ключ --stock даётся без --cards, --ttk, --tk, --menu, --requirement и --recost"));
     if (!menuCommand && !o.stock)
-        return fail(
-            QStringLiteral("Не сказано, что сделать: укажите --cards, --menu, --requirement, --recost или --stock"));
+        return fail(QStringLiteral(
+            "Не сказано, что сделать: укажите --cards, --ttk, --tk, --menu, --requirement, --recost или --stock"));
     if (o.issue && !o.requirement)
         return fail(QStringLiteral("Ключ --issue даётся с --requirement: списывается требование на продукты"));
     if (o.dateText.isEmpty())
@@ -143,6 +147,8 @@ QString batchHelpText()
         "  --cards --date дд.мм.гггг --point ТОЧКА [--variant ВАРИАНТ] [--out ПАПКА]\n"
         "                 калькуляционные карточки всех блюд меню этой даты и точки реализации\n"
         "                 (или блюд одного варианта), как «Загрузить меню» и «Экспорт калькуляции»\n"
+        "  --ttk, --tk    технико-технологические и технологические карты тех же блюд (как «Экспорт ТТК»\n"
+        "                 и «Экспорт ТК»), вместо --cards или вместе с ним\n"
         "  --menu         ещё и меню (как «Экспорт меню»)\n"
         "  --requirement [ПОРЦИИ]\n"
         "                 ещё и требование на продукты, ПОРЦИИ на каждое блюдо (без числа 100)\n"

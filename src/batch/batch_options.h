@@ -9,6 +9,8 @@ namespace batch {
 
 struct BatchOptions {
     bool cards = false;       // --cards: the costing card of every dish (or of the variant's dishes)
+    bool ttk = false;         // --ttk: the technical-technological card of every dish (or of the variant's)
+    bool tk = false;          // --tk: the technological card of every dish (or of the variant's)
     bool menu = false;        // --menu: the menu workbooks
     bool requirement = false; // --requirement [PORTIONS]: the product requirement, PORTIONS of every dish
     int portions = 100;

@@ -19,6 +19,7 @@
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/startup_sequence.h"
+#include "techcards/tech_card.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,11 +258,15 @@ int Run::exec()
     // Everything a document needs is checked before the first is written.
     if (o.cards && !checkTemplate(QStringLiteral("calc"), QStringLiteral("калькуляции")))
         return BadRequest;
+    if (o.ttk && !checkTemplate(QStringLiteral("ttk"), QStringLiteral("ТТК")))
+        return BadRequest;
+    if (o.tk && !checkTemplate(QStringLiteral("tk"), QStringLiteral("ТК")))
+        return BadRequest;
     if (o.menu && !checkTemplate(QStringLiteral("menucalc"), QStringLiteral("меню")))
         return BadRequest;
     if (o.requirement && !checkTemplate(QStringLiteral("treb"), QStringLiteral("требования")))
         return BadRequest;
-    const bool writes = o.cards || o.menu || o.requirement;
+    const bool writes = o.cards || o.ttk || o.tk || o.menu || o.requirement;
     const QString folder = o.out.isEmpty() ? costing::outputFolder(ctx.settings) : o.out;
     if (writes && !writableFolder(folder, createdFolder)) {
         removeCreatedFolder(createdFolder);
@@ -290,7 +295,8 @@ int Run::exec()
         cards += dishes;
         menus += dishes > 0 ? 1 : 0;
     }
-    progress.expect((o.cards ? cards : 0) + (o.menu ? menus : 0) + (o.requirement ? 1 : 0));
+    progress.expect((o.cards ? cards : 0) + (o.ttk ? cards : 0) + (o.tk ? cards : 0) + (o.menu ? menus : 0) +
+                    (o.requirement ? 1 : 0));
 
     // The window's commands write through a stand-in of this run: into the chosen folder, never opening.
     ctx.makeSpreadsheet = [this, folder](const QString &) {
@@ -306,6 +312,17 @@ int Run::exec()
         int written = 0;
         startup::guarded(dialogs, [&] {
             written = variant ? costing::Calc_Prev(ctx, variant, 0, date) : costing::Calc_Prev_All(ctx, date);
+        });
+        complete = written == cards;
+    }
+    for (const auto &[wanted, kind] :
+         {std::pair{o.ttk, techcards::CardKind::Ttk}, std::pair{o.tk, techcards::CardKind::Tk}}) {
+        if (!complete || !wanted)
+            continue;
+        int written = 0;
+        startup::guarded(dialogs, [&] {
+            written = variant ? techcards::exportTechCards(ctx, kind, variant, 0, date)
+                              : techcards::exportAllTechCards(ctx, kind, date);
         });
         complete = written == cards;
     }

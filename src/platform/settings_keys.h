@@ -60,6 +60,47 @@ inline constexpr Key Data_Server{"Data", "Server", Type::Text, ""};
 inline constexpr Key Documents_Shablon_Folder{"Documents", "Shablon_Folder", Type::Text, "Шаблоны"};
 inline constexpr Key Documents_Dir_Output{"Documents", "Dir_Output", Type::Text, ""};
 
+// Sections Documents\TTK and Documents\TK (indexes 11 and 13): where the technological cards put their
+// figures, and their texts. Both cards share the key names; a section holds its own card's map.
+inline constexpr Key TTK_sOrg{"Documents\\TTK", "sOrg", Type::Text, "D2"};
+inline constexpr Key TTK_sDirector{"Documents\\TTK", "sDirector", Type::Text, "D3"};
+inline constexpr Key TTK_sDate{"Documents\\TTK", "sDate", Type::Text, "D4"};
+inline constexpr Key TTK_sTitleCard{"Documents\\TTK", "sTitleCard", Type::Text, "A6"};
+inline constexpr Key TTK_sNameCard{"Documents\\TTK", "sNameCard", Type::Text, "A7"};
+inline constexpr Key TTK_lFSTr{"Documents\\TTK", "lFSTr", Type::Int, "9"}; // the first row of the sections
+inline constexpr Key TTK_lName{"Documents\\TTK", "lName", Type::Text, "A"};
+inline constexpr Key TTK_lBrutto{"Documents\\TTK", "lBrutto", Type::Text, "B"}; // and the three columns after it
+inline constexpr Key TTK_Portions{"Documents\\TTK", "Portions", Type::Int, "10"};
+inline constexpr Key TTK_sTitle{"Documents\\TTK", "sTitle", Type::Text, "ТЕХНИКО-ТЕХНОЛОГИЧЕСКАЯ КАРТА № "};
+inline constexpr Key TTK_Director{"Documents\\TTK", "Director", Type::Text, "Руководитель ____________________"};
+inline constexpr Key TTK_RawQuality{
+    "Documents\\TTK", "RawQuality", Type::Text,
+    "Продовольственное сырьё, пищевые продукты и полуфабрикаты, используемые для приготовления блюда, должны "
+    "соответствовать требованиям нормативных документов и иметь документы, подтверждающие их безопасность и качество."};
+inline constexpr Key TTK_PhysChem{"Documents\\TTK", "PhysChem", Type::Text, ""};
+inline constexpr Key TTK_Micro{"Documents\\TTK", "Micro", Type::Text,
+                               "Микробиологические показатели блюда должны соответствовать требованиям технического "
+                               "регламента «О безопасности пищевой продукции»."};
+inline constexpr Key TTK_Signature{"Documents\\TTK", "Signature", Type::Text, "Зав. производством ____________________"};
+
+inline constexpr Key TK_sOrg{"Documents\\TK", "sOrg", Type::Text, "D2"};
+inline constexpr Key TK_sDirector{"Documents\\TK", "sDirector", Type::Text, "D3"};
+inline constexpr Key TK_sDate{"Documents\\TK", "sDate", Type::Text, "D4"};
+inline constexpr Key TK_sTitleCard{"Documents\\TK", "sTitleCard", Type::Text, "A6"};
+inline constexpr Key TK_sNameCard{"Documents\\TK", "sNameCard", Type::Text, "A7"};
+inline constexpr Key TK_lFSTr{"Documents\\TK", "lFSTr", Type::Int, "9"};
+inline constexpr Key TK_lName{"Documents\\TK", "lName", Type::Text, "A"};
+inline constexpr Key TK_lBrutto{"Documents\\TK", "lBrutto", Type::Text, "B"};
+inline constexpr Key TK_Portions{"Documents\\TK", "Portions", Type::Int, "10"};
+inline constexpr Key TK_sTitle{"Documents\\TK", "sTitle", Type::Text, "ТЕХНОЛОГИЧЕСКАЯ КАРТА № "};
+inline constexpr Key TK_Director{"Documents\\TK", "Director", Type::Text, "Руководитель ____________________"};
+inline constexpr Key TK_Signature{"Documents\\TK", "Signature", Type::Text, "Зав. производством ____________________"};
+
+// Section Documents\TTKk (index 12): losses of nutrients on cooking, in percent, for both cards.
+inline constexpr Key TTKk_LossProtein{"Documents\\TTKk", "LossProtein", Type::Number, "6"};
+inline constexpr Key TTKk_LossFat{"Documents\\TTKk", "LossFat", Type::Number, "12"};
+inline constexpr Key TTKk_LossCarbohydrates{"Documents\\TTKk", "LossCarbohydrates", Type::Number, "9"};
+
 // Section Bl (index 2)
 inline constexpr Key Bl_NameBlBase{"Bl", "NameBlBase", Type::Text, "bl_base.mdb"};
 inline constexpr Key Bl_Table_Bl_Bases{"Bl", "Table_Bl_Bases", Type::Text, "Base_ID"};

@@ -188,7 +188,8 @@ private slots:
             QDir(folder + QStringLiteral("/Бланки")).entryList(QDir::Files, QDir::Name),
             (QStringList{QStringLiteral("calc.xltx"), QStringLiteral("inventar.xltx"), QStringLiteral("menucalc.xltx"),
                          QStringLiteral("nakl.xltx"), QStringLiteral("ostatki.xltx"), QStringLiteral("pereocenka.xltx"),
-                         QStringLiteral("reestr.xltx"), QStringLiteral("treb.xltx")}));
+                         QStringLiteral("reestr.xltx"), QStringLiteral("tk.xltx"), QStringLiteral("treb.xltx"),
+                         QStringLiteral("ttk.xltx")}));
         for (const QString &name :
              {QStringLiteral("calc.xltx"), QStringLiteral("treb.xltx"), QStringLiteral("pereocenka.xltx")})
             QVERIFY2(contentOf(folder + QStringLiteral("/Бланки/") + name) ==
@@ -242,7 +243,7 @@ private slots:
                            if (display)
                                env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
                        });
-        QCOMPARE(r.err, QStringLiteral("Не сказано, что сделать: укажите --cards, --menu, --requirement, "
+        QCOMPARE(r.err, QStringLiteral("Не сказано, что сделать: укажите --cards, --ttk, --tk, --menu, --requirement, "
                                        "--recost или --stock\n"));
         QCOMPARE(r.out, QString());
         QCOMPARE(r.status, 2);

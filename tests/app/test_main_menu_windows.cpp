@@ -148,6 +148,45 @@ private slots:
         QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("В меню нет блюд")});
         QCOMPARE(t.dialogs.boxes[0].title, title);
     }
+
+    // Действия: «Экспорт ТТК» and «Экспорт ТК» after the re-costing, each with the selection and the whole
+    // menu as workbooks and as PDF; they open the menu window and act on its menu.
+    void actionsMenuHoldsTheTechnologicalCards_data()
+    {
+        QTest::addColumn<QString>("submenu");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ТТК") << "mnuTtk"
+                             << "&Экспорт ТТК";
+        QTest::newRow("ТК") << "mnuTk"
+                            << "Экспорт Т&К";
+    }
+    void actionsMenuHoldsTheTechnologicalCards()
+    {
+        QFETCH(QString, submenu);
+        QFETCH(QString, text);
+        appfx::DemoMainWindow demo;
+        testing::TestContext &t = demo.t;
+        startup::MainWindow &main = demo.main;
+        QMenu *actions = nullptr;
+        for (QObject *o : main.menuAction(QStringLiteral("mnuMenu"))->associatedObjects())
+            if (auto *m = qobject_cast<QMenu *>(o))
+                actions = m;
+        QVERIFY(actions);
+        auto *group = main.findChild<QAction *>(submenu);
+        QVERIFY(group && group->menu());
+        QCOMPARE(group->text(), text);
+        QVERIFY(actions->actions().indexOf(group) > actions->actions().indexOf(main.findChild<QAction *>("mnuRecost")));
+        QStringList items;
+        for (QAction *a : group->menu()->actions())
+            items << a->objectName() + QLatin1Char('=') + a->text();
+        QCOMPARE(items, QStringList({submenu + "Excel=Выбранное в &Excel", submenu + "Pdf=Выбранное в &PDF",
+                                     submenu + "AllExcel=Всё меню в E&xcel", submenu + "AllPdf=Всё меню в P&DF"}));
+
+        main.findChild<QAction *>(submenu + "AllExcel")->trigger();
+        QVERIFY(main.loadedWindow(QStringLiteral("frmMenu")));
+        main.findChild<QAction *>(submenu + "Excel")->trigger();
+        QCOMPARE(t.dialogs.texts(), QStringList({"В меню нет блюд", "В меню нет блюд"}));
+    }
 };
 
 NORVENA_TEST(MainMenuWindowsTest)

@@ -46,7 +46,7 @@ public:
         openDatabases();
         loadDemoData();
         QDir().mkpath(ctx.paths.templatesFolder());
-        for (const char *name : {"calc.xltx", "menucalc.xltx", "treb.xltx"})
+        for (const char *name : {"calc.xltx", "menucalc.xltx", "treb.xltx", "ttk.xltx", "tk.xltx"})
             installTemplate(QString::fromLatin1(name));
         ctx.today = [] { return kDate; };
         ctx.menuVariants = kVariants;

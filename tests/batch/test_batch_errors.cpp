@@ -64,8 +64,8 @@ private slots:
                                                "Неизвестный ключ \"--cardz\" (список ключей: norvena --help)");
         QTest::newRow("pdf alone") << QStringList{QStringLiteral("--pdf"), QStringLiteral("--date"), date,
                                                   QStringLiteral("--point"), point}
-                                   << QStringLiteral("Не сказано, что сделать: укажите --cards, --menu, --requirement, "
-                                                     "--recost или --stock");
+                                   << QStringLiteral("Не сказано, что сделать: укажите --cards, --ttk, --tk, --menu, "
+                                                     "--requirement, --recost или --stock");
         QTest::newRow("portions not a number")
             << (args() << QStringLiteral("--requirement") << QStringLiteral("abc"))
             << QStringLiteral("Количество порций должно быть целым числом от 0 до 1000000: \"abc\"");
@@ -96,6 +96,8 @@ private slots:
         QTest::newRow("cards") << QStringLiteral("--cards") << QStringLiteral("calc.xltx")
                                << QStringLiteral("калькуляции");
         QTest::newRow("menu") << QStringLiteral("--menu") << QStringLiteral("menucalc.xltx") << QStringLiteral("меню");
+        QTest::newRow("ttk") << QStringLiteral("--ttk") << QStringLiteral("ttk.xltx") << QStringLiteral("ТТК");
+        QTest::newRow("tk") << QStringLiteral("--tk") << QStringLiteral("tk.xltx") << QStringLiteral("ТК");
     }
     void missingTemplate()
     {
@@ -104,8 +106,9 @@ private slots:
         QFETCH(QString, what);
         f->removeTemplate(templateName);
         const batchtest::RunResult r =
-            f->run({QStringLiteral("--cards"), QStringLiteral("--menu"), QStringLiteral("--date"), batchtest::kDateText,
-                    QStringLiteral("--point"), batchtest::kPoint, QStringLiteral("--out"), f->batchFolder()});
+            f->run({QStringLiteral("--cards"), QStringLiteral("--ttk"), QStringLiteral("--tk"),
+                    QStringLiteral("--menu"), QStringLiteral("--date"), batchtest::kDateText, QStringLiteral("--point"),
+                    batchtest::kPoint, QStringLiteral("--out"), f->batchFolder()});
         QCOMPARE(r.err,
                  QStringList{
                      QStringLiteral("Нет шаблона %1: %2/%3").arg(what, f->ctx.paths.templatesFolder(), templateName)});

@@ -98,7 +98,7 @@ private slots:
         QTest::newRow("with menu documents")
             << QStringList{QStringLiteral("--stock"), QStringLiteral("--cards"), QStringLiteral("--date"),
                            QStringLiteral("22.12.2026")}
-            << QStringLiteral("Ключ --stock даётся без --cards, --menu, --requirement и --recost");
+            << QStringLiteral("Ключ --stock даётся без --cards, --ttk, --tk, --menu, --requirement и --recost");
         QTest::newRow("issue without a requirement")
             << QStringList{QStringLiteral("--cards"),    QStringLiteral("--issue"), QStringLiteral("--date"),
                            QStringLiteral("22.12.2026"), QStringLiteral("--point"), QStringLiteral("Столовая")}

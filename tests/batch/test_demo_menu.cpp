@@ -128,7 +128,7 @@ private slots:
     void readmeCommandsWorkAsWritten()
     {
         const QStringList commands = readmeCommands();
-        QCOMPARE(commands.size(), 3);
+        QCOMPARE(commands.size(), 4);
         QTemporaryDir home;
         const QString data = home.filePath(QStringLiteral("NV_Bases"));
         QVERIFY(copyFolder(QStringLiteral(NORVENA_BINARY_DIR "/NV_Bases"), data));

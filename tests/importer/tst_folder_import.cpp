@@ -91,7 +91,7 @@ private slots:
         }
         {
             const SqliteLook prod(m_new + "/DB/db011.MDB");
-            QCOMPARE(prod.tables(), (QStringList{"dt010", "DateTest"}));
+            QCOMPARE(prod.tables(), (QStringList{"dt010", "Nutrition", "DateTest"}));
             QCOMPARE(prod.value("SELECT count(*) FROM DateTest").toInt(), 6);
         }
         {

@@ -340,7 +340,7 @@ private slots:
                  qPrintable(t.notes.join('\n')));
 
         const SqliteLook db(sqlite);
-        QCOMPARE(db.tables(), QStringList{"DATETEST"});
+        QCOMPARE(db.tables(), (QStringList{"DATETEST", "Nutrition"}));
         const auto columns = db.columns("DATETEST");
         QCOMPARE(columns.first(), (std::pair<QString, QString>{"Код", "INTEGER"}));
         QVERIFY(columns.contains(std::pair<QString, QString>{"Список1", "TEXT"}));

@@ -487,7 +487,7 @@ void RecipesWindow::updateActions()
         state = own ? QStringLiteral("Своя база: выберите блюдо или добавьте новое.")
                     : QStringLiteral("Сборник рецептур: выберите блюдо.");
     else if (isNew)
-        state = QStringLiteral("Новое блюдо");
+        state = QStringLiteral("Новое блюдо.");
     else
         state = own ? QStringLiteral("Своя база: блюдо можно изменять.")
                     : QStringLiteral("Сборник рецептур: изменяются только тексты технологической карты.");

@@ -107,7 +107,7 @@ private slots:
         QTest::keyClick(f.w.get(), Qt::Key_N, Qt::ControlModifier);
         auto *name = f.c<QLineEdit>("txtDishName");
         QCOMPARE(QApplication::focusWidget(), name);
-        QCOMPARE(f.c<QLabel>("lblDishState")->text(), QStringLiteral("Новое блюдо"));
+        QCOMPARE(f.c<QLabel>("lblDishState")->text(), QStringLiteral("Новое блюдо."));
         typeInto(name, QStringLiteral("Котлета домашняя"), false);
         QTest::keyClick(name, Qt::Key_Tab);
         typeInto(QApplication::focusWidget(), QStringLiteral("77"), false);

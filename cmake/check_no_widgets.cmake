@@ -64,9 +64,12 @@ foreach(src ${sources})
   endforeach()
 endforeach()
 if(shown)
-  list(JOIN shown "\n" text)
-  message(FATAL_ERROR "Core files show boxes; return startup::Problem values and let the window or the batch "
-                      "front end show them:\n${text}")
+  # One unwrapped line each, so that the file and the call can be read (and matched) whole.
+  foreach(line ${shown})
+    message(STATUS "Shows a box: ${line}")
+  endforeach()
+  message(FATAL_ERROR "Core files show boxes (listed above); return startup::Problem values and let the window "
+                      "or the batch front end show them")
 endif()
 
 list(LENGTH sources n)

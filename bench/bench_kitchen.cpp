@@ -6,7 +6,7 @@
 //   start-up to the main window, 1 000 000 stored rows / none                      <= 1.2x
 //   opening the menu window, 1 000 000 stored rows / floor                         <= 2x
 //   opening the menu window, 1 000 000 stored rows / 1 000 stored rows             <= 1.1x
-//   first selection of a base of 9 999 dishes / floor                              <= 1.3x
+//   expanding a base of 9 999 dishes the first time / floor                        <= 1.5x
 //   adding a dish of 20 lines from a base of 210 000 rows / floor                  <= 1.5x
 //   storing a menu of 200 dishes (4 000 rows) beside 1 000 000 stored rows / floor <= 2x
 //   loading it again / floor                                                       <= 3x
@@ -22,9 +22,10 @@
 #include "menu/add_dish.h"
 #include "menu/frm_menu.h"
 #include "menu/menu_storage.h"
+#include "menu/recipe_tree_model.h"
+#include "menu/tree_view.h"
 #include "model/menu_model.h"
 #include "platform/dialogs.h"
-#include "platform/keyed_tree.h"
 #include "platform/settings_backend.h"
 #include "products/markup_rules.h"
 #include "products/product_card.h"
@@ -41,6 +42,7 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringListModel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <functional>
@@ -137,7 +139,8 @@ double openMenuWindowNs(Program &p)
         auto w = std::make_unique<menu::frmMenu>(p.ctx);
         w->show();
         QCoreApplication::processEvents();
-        check(w->recipeTree()->nodeCount() == 3 && p.dialogs.boxes.isEmpty(), "menu window did not open cleanly");
+        const QModelIndex root = w->recipeModel()->rootIndex();
+        check(w->recipeModel()->rowCount(root) == 2 && p.dialogs.boxes.isEmpty(), "menu window did not open cleanly");
     });
 }
 
@@ -209,56 +212,61 @@ void BM_OpenMenuWindowOverStoredRows(benchmark::State &state)
 }
 BENCHMARK(BM_OpenMenuWindowOverStoredRows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// --- first selection of a base ---
+// --- expanding a base the first time ---
 
-double selectBaseNs(menu::frmMenu &w)
+// The base's dishes read, sorted and put into the tree's model, the view laid out down to the last dish.
+double expandBaseNs(menu::frmMenu &w)
 {
     w.Prepare_Tree_Bl();
-    platform::KeyedTree *tree = w.recipeTree();
-    const platform::TreeNode base = tree->node(QStringLiteral("bbl00010001"));
-    const double ns = benchsupport::elapsedNs([&] { tree->setSelectedNode(base); });
-    check(base.childCount() == kitchen::kDishes, "dish count");
+    menu::TreeView *tree = w.recipeTree();
+    menu::RecipeTreeModel *model = w.recipeModel();
+    const QModelIndex base = model->index(0, 0, model->rootIndex());
+    const double ns = benchsupport::elapsedNs([&] {
+        tree->select(base);
+        tree->expand(base);
+        tree->scrollTo(model->index(kitchen::kDishes - 1, 0, base));
+    });
+    check(model->rowCount(base) == kitchen::kDishes, "dish count");
     return ns;
 }
 
-// Floor: one forward-only query of the base's dish headers in the order shown and one tree item a dish,
-// added to the base's node in one call; the least that puts the same 9 999 dishes in a tree, as it reads
-// each dish once and makes each item once.
-double bareSelectBaseNs(Program &p, QTreeWidget &tree)
+// Floor: one forward-only query of the base's dish rows in the order shown, their texts given to a string-list
+// model in one reset, and a view of it laid out down to the last row; the least that shows the same 9 999
+// dishes through a model, as it reads each dish once and resets the model once.
+double bareExpandBaseNs(Program &p, QStringListModel &model, QListView &view)
 {
-    tree.clear();
-    auto *root = new QTreeWidgetItem(QStringList{QStringLiteral("Основная база НВ")});
-    tree.addTopLevelItem(root);
-    auto *base = new QTreeWidgetItem(QStringList{kitchen::kBase1});
-    root->addChild(base);
-    root->setExpanded(true);
+    model.setStringList({});
     return benchsupport::elapsedNs([&] {
         QSqlQuery q(p.db(3));
         q.setForwardOnly(true);
         check(q.exec(QStringLiteral("SELECT l1, l2 FROM bl_1 WHERE l15 LIKE '%bld%' ORDER BY l1")), "bare dishes");
-        QList<QTreeWidgetItem *> items;
+        QStringList texts;
         while (q.next())
-            items << new QTreeWidgetItem(QStringList{q.value(0).toString() + QStringLiteral("     [") +
-                                                     q.value(1).toString() + QLatin1Char(']')});
-        base->addChildren(items);
-        check(items.size() == kitchen::kDishes, "bare dish count");
+            texts << q.value(0).toString() + QStringLiteral("     [") + q.value(1).toString() + QLatin1Char(']');
+        model.setStringList(texts);
+        view.scrollTo(model.index(int(texts.size()) - 1));
+        check(texts.size() == kitchen::kDishes, "bare dish count");
     });
 }
 
-void BM_SelectBase(benchmark::State &state)
+void BM_ExpandBase(benchmark::State &state)
 {
     Program &p = full();
     menu::frmMenu w(p.ctx);
     w.resize(800, 600);
     w.show();
-    QTreeWidget bare;
+    QStringListModel model;
+    QListView bare;
+    bare.setUniformItemSizes(true);
+    bare.setModel(&model);
     bare.resize(400, 600);
     bare.show();
     compare(
-        state, "window_ms", [&] { return selectBaseNs(w); }, "bare_ms", [&] { return bareSelectBaseNs(p, bare); }, 1.3);
-    check(p.dialogs.boxes.isEmpty(), "messages while selecting");
+        state, "window_ms", [&] { return expandBaseNs(w); }, "bare_ms",
+        [&] { return bareExpandBaseNs(p, model, bare); }, 1.5);
+    check(p.dialogs.boxes.isEmpty(), "messages while expanding");
 }
-BENCHMARK(BM_SelectBase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ExpandBase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // --- adding a dish ---
 

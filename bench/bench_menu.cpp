@@ -1,6 +1,6 @@
 // The menu window against large data, each measured beside its bare counterpart in the same run:
 // (a) opening the window on 50 dish bases of 1 000 and of 1 000 000 rows in all (reads the catalogue only);
-// (b) the first selection of a dish base of 5 000 dishes against a bare query plus 5 000 tree items;
+// (b) the first selection of a dish base of 5 000 dishes against a bare query plus a model of 5 000 rows;
 // (c) adding a dish of 20 product lines (50 000 products, 200 000 price rows) against the bare queries
 //     it needs.
 #include "bench_add_dish.h"
@@ -11,16 +11,18 @@
 #include "data/schema.h"
 #include "menu/add_dish.h"
 #include "menu/frm_menu.h"
+#include "menu/recipe_tree_model.h"
+#include "menu/tree_view.h"
 #include "model/menu_model.h"
 #include "platform/dialogs.h"
-#include "platform/keyed_tree.h"
 #include "platform/settings_backend.h"
 #include "startup/app_context.h"
 
 #include <QElapsedTimer>
+#include <QListView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTreeWidget>
+#include <QStringListModel>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -82,9 +84,10 @@ double openWindowNs(Env &e)
     QElapsedTimer t;
     t.start();
     auto w = std::make_unique<menu::frmMenu>(e.ctx);
-    benchmark::DoNotOptimize(w->recipeTree()->nodeCount());
+    const QModelIndex root = w->recipeModel()->rootIndex();
+    benchmark::DoNotOptimize(w->recipeModel()->rowCount(root));
     const double ns = double(t.nsecsElapsed());
-    check(w->recipeTree()->nodeCount() == kBases + 1 && e.dialogs.boxes.isEmpty(), "window did not open cleanly");
+    check(w->recipeModel()->rowCount(root) == kBases && e.dialogs.boxes.isEmpty(), "window did not open cleanly");
     return ns;
 }
 
@@ -111,40 +114,35 @@ Env &selectionEnv()
     return *e;
 }
 
-double bareSelectionNs(Env &e, QTreeWidget &tree)
+// Floor: one forward-only query of the base's dish rows, their texts given to a string-list model in one reset.
+double bareSelectionNs(Env &e, QStringListModel &model)
 {
-    tree.clear();
-    auto *root = new QTreeWidgetItem(QStringList{QStringLiteral("Основная база НВ")});
-    tree.addTopLevelItem(root);
-    auto *base = new QTreeWidgetItem(QStringList{QStringLiteral("Большая база")});
-    root->addChild(base);
-    root->setExpanded(true);
+    model.setStringList({});
     QElapsedTimer t;
     t.start();
     QSqlQuery q(e.db(3));
     q.setForwardOnly(true);
     check(q.exec(QStringLiteral("SELECT l1, l2 FROM bl_big WHERE l15 LIKE '%bld%'")), "bare dish query");
-    int added = 0;
-    while (q.next()) {
-        base->addChild(new QTreeWidgetItem(
-            QStringList{q.value(0).toString() + QStringLiteral("     [") + q.value(1).toString() + QLatin1Char(']')}));
-        ++added;
-    }
+    QStringList texts;
+    while (q.next())
+        texts << q.value(0).toString() + QStringLiteral("     [") + q.value(1).toString() + QLatin1Char(']');
+    model.setStringList(texts);
     const double ns = double(t.nsecsElapsed());
-    check(added == kSelectionDishes, "bare dish count");
+    check(texts.size() == kSelectionDishes, "bare dish count");
     return ns;
 }
 
 double windowSelectionNs(menu::frmMenu &w)
 {
     w.Prepare_Tree_Bl();
-    platform::KeyedTree *tree = w.recipeTree();
-    const platform::TreeNode base = tree->node(QStringLiteral("bbl00010001"));
+    menu::TreeView *tree = w.recipeTree();
+    menu::RecipeTreeModel *model = w.recipeModel();
+    const QModelIndex base = model->index(0, 0, model->rootIndex());
     QElapsedTimer t;
     t.start();
-    tree->setSelectedNode(base);
+    tree->select(base);
     const double ns = double(t.nsecsElapsed());
-    check(base.childCount() == kSelectionDishes, "window dish count");
+    check(model->rowCount(base) == kSelectionDishes, "window dish count");
     return ns;
 }
 
@@ -154,11 +152,13 @@ void BM_FirstSelectionOfALargeBase(benchmark::State &state)
     menu::frmMenu w(e.ctx);
     w.resize(800, 600);
     w.show();
-    QTreeWidget bare;
+    QStringListModel model;
+    QListView bare;
+    bare.setModel(&model);
     bare.resize(400, 600);
     bare.show();
     benchsupport::interleave(
-        state, "window_ms", [&] { return windowSelectionNs(w); }, "bare_ms", [&] { return bareSelectionNs(e, bare); },
+        state, "window_ms", [&] { return windowSelectionNs(w); }, "bare_ms", [&] { return bareSelectionNs(e, model); },
         2.0);
     check(e.dialogs.boxes.isEmpty(), "messages during selection");
 }

@@ -11,7 +11,7 @@
 #include "lists/menu_variants_window.h"
 #include "lists/points_of_sale_window.h"
 #include "menu/frm_menu.h"
-#include "platform/keyed_tree.h"
+#include "menu/tree_view.h"
 #include "products/product_window.h"
 #include "products/suppliers_window.h"
 #include "recipes/recipes_window.h"
@@ -106,10 +106,12 @@ void addTechCardCommands(startup::MainWindow &mainWindow, const std::shared_ptr<
                     return;
                 startup::AppContext &ctx = **context;
                 const QDate date = window->menuDate();
-                const platform::TreeNode selected = window->menuTree()->selectedNode();
-                const QString key = whole || selected.isNull() ? QString() : selected.key();
-                const auto command = [&ctx, kind, key, date] {
-                    techcards::exportTechCardsOfNode(ctx, kind, key, date);
+                const QModelIndex selected = window->menuTree()->selectedIndex();
+                std::optional<menu::MenuTreeModel::Place> place;
+                if (!whole && selected.isValid())
+                    place = menu::MenuTreeModel::place(selected);
+                const auto command = [&ctx, kind, place, date] {
+                    techcards::exportTechCardsOfSelection(ctx, kind, place, date);
                 };
                 startup::guarded(ctx.dialogs, [&] {
                     if (pdf)

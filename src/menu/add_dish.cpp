@@ -31,7 +31,7 @@ void box(startup::AppContext &ctx, const QString &text, platform::Icon icon = pl
 }
 
 // One product row of the dish base, read and checked before anything is reported or recorded.
-struct ProductRow {
+struct RecipeLine {
     QString codeText;
     qint32 code = 0;
     QString fullName;
@@ -73,10 +73,10 @@ struct SeasonalFields {
 
 // The products of the lines by code; the first row of a code in stored order counts, a code that is
 // not in the table is absent (not seasonal).
-QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::vector<ProductRow> &rows, int month)
+QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::vector<RecipeLine> &rows, int month)
 {
     QList<qint32> codes;
-    for (const ProductRow &row : rows)
+    for (const RecipeLine &row : rows)
         if (!codes.contains(row.code))
             codes.append(row.code);
     const QString retentionColumn = products::processingLossColumn(month);
@@ -124,7 +124,7 @@ qint32 ShowKodReal(startup::AppContext &ctx, int position)
 }
 
 int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &dishName, const QString &baseTable, double output,
-                      int variant, qint32 pointOfSale, const QString &selectedNodeText)
+                      int variant, qint32 pointOfSale, const QString &shownOutput)
 {
     model::MenuModel &menuModel = ctx.menu;
     menuModel.variant(variant); // a variant that does not exist fails before anything is read
@@ -155,7 +155,7 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &dishName, const Q
     }
     if (baseOut == 0) {
         try {
-            baseOut = startup::Sum_Parts(outputOfText(selectedNodeText));
+            baseOut = startup::Sum_Parts(shownOutput);
         } catch (const startup::ConversionError &) {
             baseOut = 0; // the tree shows no usable output either
         }
@@ -179,10 +179,10 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &dishName, const Q
             QStringLiteral("В блюде нет продуктов!") + QLatin1Char('\n') + QStringLiteral("Добавление невозможно"));
         return 0;
     }
-    std::vector<ProductRow> rows;
+    std::vector<RecipeLine> rows;
     rows.reserve(size_t(n));
     for (int i = 1; i <= n; ++i) {
-        ProductRow row;
+        RecipeLine row;
         row.codeText = textField(reg, QStringLiteral("l14"));
         row.fullName = textField(reg, QStringLiteral("l21"));
         row.shortName = textField(reg, QStringLiteral("l20"));
@@ -209,7 +209,7 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &dishName, const Q
         reg.BD_MoveNext();
     }
 
-    for (ProductRow &row : rows) {
+    for (RecipeLine &row : rows) {
         if (row.gross != 0)
             continue;
         platform::Err_Report(ctx.dialogs,
@@ -225,7 +225,7 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &dishName, const Q
     // The price of every product for the point of sale.
     std::vector<double> prices;
     prices.reserve(rows.size());
-    for (const ProductRow &row : rows)
+    for (const RecipeLine &row : rows)
         prices.push_back(products::productPrice(ctx, 0, row.code, true, pointOfSale, true));
 
     const QString baseName = reg.BD_BaseName(baseTable);
@@ -235,7 +235,7 @@ int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &dishName, const Q
     const QHash<qint32, SeasonalFields> seasonal = readSeasonal(ctx, rows, month);
     std::vector<double> grossShown;
     grossShown.reserve(rows.size());
-    for (const ProductRow &row : rows) {
+    for (const RecipeLine &row : rows) {
         double gross = row.gross;
         const auto found = seasonal.constFind(row.code);
         if (found != seasonal.constEnd() && products::isSeasonal(found->l72)) {

@@ -16,12 +16,12 @@ namespace menu {
 qint32 ShowKodReal(startup::AppContext &ctx, int position);
 
 // Adds the dish dishName of the dish-base table baseTable to the menu variant, recalculated to output
-// (0: its own output) and priced for pointOfSale (its ID). selectedNodeText is the text of
-// the recipe-tree node the dish was taken from; its "[...]" part is the output when the dish's header
-// row gives 0. Returns the new dish identifier, or 0 when the dish was refused: the model is then
-// exactly as it was. Failures the user must see are shown through the context's dialogs; engine and
-// setting errors go to the caller, also with the model unchanged.
+// (0: its own output) and priced for pointOfSale (its ID). shownOutput is the output the recipe tree shows
+// for the dish (the dish row's l2); it is the dish's output when its header row gives 0. Returns the new dish
+// identifier, or 0 when the dish was refused: the model is then exactly as it was. Failures the user must see
+// are shown through the context's dialogs; engine and setting errors go to the caller, also with the model
+// unchanged.
 int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &dishName, const QString &baseTable, double output,
-                      int variant, qint32 pointOfSale, const QString &selectedNodeText = {});
+                      int variant, qint32 pointOfSale, const QString &shownOutput = {});
 
 } // namespace menu

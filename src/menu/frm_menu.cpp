@@ -4,12 +4,13 @@
 #include "menu/add_dish.h"
 #include "menu/menu_storage.h"
 #include "menu/recipe_tree.h"
+#include "menu/recipe_tree_model.h"
+#include "menu/tree_view.h"
 #include "model/menu_model.h"
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/office_pdf.h"
-#include "platform/popup_menu.h"
 #include "platform/twips.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "startup/action_guard.h"
@@ -41,18 +42,6 @@
 #include <iterator>
 
 namespace menu {
-
-namespace {
-
-QList<platform::KeyedTree::NewNode> newNodes(const QList<TreeItem> &items)
-{
-    QList<platform::KeyedTree::NewNode> nodes;
-    nodes.reserve(items.size());
-    for (const TreeItem &i : items)
-        nodes.append({i.key, i.text, i.image});
-    return nodes;
-}
-} // namespace
 
 frmMenu::frmMenu(startup::AppContext &ctx, MenuCommands commands, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_commands(std::move(commands))
@@ -110,7 +99,10 @@ void frmMenu::buildControls()
     cboMenu->setMinimumContentsLength(10);
 
     lblBl = label(QStringLiteral("lblBl"), QStringLiteral("&Блюда"));
-    trvBl = new platform::KeyedTree(this);
+    m_recipes = new RecipeTreeModel(m_ctx, this);
+    m_recipes->setImageProvider(&startup::MainWindow::image);
+    trvBl = new TreeView(this);
+    trvBl->setModel(m_recipes);
     trvBl->setObjectName(QStringLiteral("trvBl"));
     trvBl->setToolTip(QStringLiteral("Доступ к рецептурам системы"));
     lblBl->setBuddy(trvBl);
@@ -127,7 +119,9 @@ void frmMenu::buildControls()
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("MMM")) + 16);
 
     lblMenu = label(QStringLiteral("lblMenu"), QStringLiteral("&Меню"));
-    trvMenu = new platform::KeyedTree(this);
+    m_menuTree = new MenuTreeModel(m_ctx.menu, this);
+    trvMenu = new TreeView(this);
+    trvMenu->setModel(m_menuTree);
     trvMenu->setObjectName(QStringLiteral("trvMenu"));
     trvMenu->setToolTip(QStringLiteral("структура меню"));
     lblMenu->setBuddy(trvMenu);
@@ -163,27 +157,25 @@ void frmMenu::buildControls()
 
     connect(cmdReadMenu, &QPushButton::clicked, this, [this] { cmdReadMenu_Click(); });
 
-    connect(trvBl, &platform::KeyedTree::nodeSelected, this,
-            [this](platform::TreeNode node) { guard([&] { recipeSelectionChanged(node); }); });
+    connect(trvBl->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { guard([&] { recipeSelectionChanged(current); }); });
     trvBl->setKeyDownHook([this](QKeyEvent *e) {
         bool consumed = false;
         guard([&] { consumed = recipeKeyDown(e); });
         return consumed;
     });
-    connect(trvBl, &platform::KeyedTree::focusEntered, this, [this] { m_search->clear(); });
+    connect(trvBl, &TreeView::focusEntered, this, [this] { m_search->clear(); });
 
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
     connect(txtOut, &QLineEdit::returnPressed, this, [this] { txtOutEnter(); });
 
-    connect(trvMenu, &platform::KeyedTree::nodeExpanded, this,
-            [this](platform::TreeNode node) { menuExpandChanged(node, true); });
-    connect(trvMenu, &platform::KeyedTree::nodeCollapsed, this,
-            [this](platform::TreeNode node) { menuExpandChanged(node, false); });
-    connect(trvMenu, &platform::KeyedTree::mouseUp, this,
-            [this](Qt::MouseButton button, QPoint pos) { menuMouseUpDown(button, pos); });
-    connect(trvMenu, &platform::KeyedTree::keyUp, this, [this](int key) { menuKey(key); });
-    connect(trvMenu, &platform::KeyedTree::nodeDoubleClicked, this, [this](platform::TreeNode) { CorPrice(); });
+    connect(trvMenu, &QTreeView::expanded, this, [this](const QModelIndex &index) { menuExpandChanged(index, true); });
+    connect(trvMenu, &QTreeView::collapsed, this,
+            [this](const QModelIndex &index) { menuExpandChanged(index, false); });
+    connect(trvMenu, &TreeView::rightButtonUp, this, [this](QPoint pos) { openPopup(pos); });
+    connect(trvMenu, &TreeView::keyUp, this, [this](int key) { menuKey(key); });
+    connect(trvMenu, &QTreeView::doubleClicked, this, [this](const QModelIndex &) { CorPrice(); });
 }
 
 void frmMenu::Form_Load()
@@ -199,7 +191,7 @@ void frmMenu::Form_Load()
     guard([this] { Prepare_Tree_Bl(); });
     guard([this] { Clear_Menu(false); });
     guard([this] { Prepare_Tree_Menu(); });
-    m_expand.reset();
+    m_expand.clear();
 }
 
 QDate frmMenu::menuDate() const
@@ -287,40 +279,18 @@ void frmMenu::ShowSel(QComboBox *conTo)
 
 void frmMenu::Prepare_Tree_Bl()
 {
-    const QList<TreeItem> bases = baseItems(m_ctx);
-    trvBl->setImageList(&startup::MainWindow::image);
-    trvBl->clearNodes();
-    const TreeItem root = rootItem(m_ctx.dialogs);
-    platform::TreeNode rootNode = trvBl->add(root.key, root.text, root.image);
-    trvBl->addChildren(rootNode, newNodes(bases));
-    if (rootNode.hasChildren()) {
-        trvBl->setSelectedNode(rootNode);
-        rootNode.setExpanded(true);
+    m_recipes->reload();
+    const QModelIndex root = m_recipes->rootIndex();
+    if (m_recipes->rowCount(root) > 0) {
+        trvBl->select(root);
+        trvBl->expand(root);
     }
 }
 
-void frmMenu::recipeSelectionChanged(platform::TreeNode node)
+void frmMenu::recipeSelectionChanged(const QModelIndex &index)
 {
-    if (node.isNull())
-        return;
-    if (isBB(node.key())) {
-        if (node.hasChildren())
-            return;
-        trvBl->addChildren(node, newNodes(dishItems(m_ctx, node.key())));
-        return;
-    }
-    Show_Spis_Prod(node);
-}
-
-void frmMenu::Show_Spis_Prod(platform::TreeNode node)
-{
-    // Only a dish has products to show; its parent is then its dish base.
-    if (node.isNull() || node.hasChildren() || !isBl(node.key()))
-        return;
-    const platform::TreeNode base = node.parent();
-    if (base.isNull())
-        return;
-    trvBl->addChildren(node, newNodes(productItems(m_ctx, base.key(), base.text(), node.key(), node.text())));
+    // A base's dishes, or a dish's products, are read when it is first selected.
+    m_recipes->load(index);
 }
 
 bool frmMenu::recipeKeyDown(QKeyEvent *event)
@@ -336,12 +306,10 @@ bool frmMenu::recipeKeyDown(QKeyEvent *event)
 
 void frmMenu::Prepare_Tree_Menu()
 {
-    trvMenu->clearNodes();
-    for (const MenuTreeItem &item : variantItems(m_ctx.dialogs, m_ctx.menu.variantNames()))
-        trvMenu->add(item.key, item.text, item.image);
-    if (trvMenu->nodeCount() > 0)
-        trvMenu->setSelectedNode(trvMenu->firstNode());
-    trvMenu->setImageList(&startup::MainWindow::image);
+    m_menuTree->showVariants();
+    if (m_menuTree->rowCount() > 0)
+        trvMenu->select(m_menuTree->index(0, 0));
+    m_menuTree->setImageProvider(&startup::MainWindow::image);
 }
 
 void frmMenu::Generate_Tree_Menu()
@@ -349,30 +317,36 @@ void frmMenu::Generate_Tree_Menu()
     {
         m_generating = true;
         const auto generated = qScopeGuard([this] { m_generating = false; });
-        trvMenu->clearNodes();
-        m_newestDishKey.clear();
-        const MenuTreeItems built = menuTreeItems(m_ctx.dialogs, m_ctx.menu);
-        for (const MenuTreeItem &item : built.items)
-            trvMenu->add(trvMenu->node(item.parentKey), item.key, item.text, item.image);
-        m_newestDishKey = built.newestDishKey;
+        m_menuTree->rebuild();
     }
-    for (int i = 1; i <= trvMenu->nodeCount(); ++i) {
-        platform::TreeNode n = trvMenu->nodeAt(i);
-        if (n.hasChildren())
-            n.setExpanded(m_expand.ShowExpandByKey(n.key()));
+    // The nodes the user left open are open again; every other node with children is closed.
+    for (int v = 0; v < m_menuTree->rowCount(); ++v) {
+        const QModelIndex variant = m_menuTree->index(v, 0);
+        if (m_menuTree->rowCount(variant) > 0)
+            trvMenu->setExpanded(variant, m_expand.isExpanded(MenuTreeModel::place(variant)));
+        for (int g = 0; g < m_menuTree->rowCount(variant); ++g) {
+            const QModelIndex group = m_menuTree->index(g, 0, variant);
+            if (m_menuTree->rowCount(group) > 0)
+                trvMenu->setExpanded(group, m_expand.isExpanded(MenuTreeModel::place(group)));
+        }
     }
 }
 
-void frmMenu::menuExpandChanged(platform::TreeNode node, bool expanded)
+void frmMenu::menuExpandChanged(const QModelIndex &index, bool expanded)
 {
-    if (!m_generating && !node.isNull())
-        m_expand.record(node.key(), expanded);
+    if (!m_generating && index.isValid())
+        m_expand.record(MenuTreeModel::place(index), expanded);
+}
+
+MenuTreeModel::Place frmMenu::selectedPlace() const
+{
+    return MenuTreeModel::place(trvMenu->selectedIndex());
 }
 
 void frmMenu::Button()
 {
-    const platform::TreeNode first = trvMenu->firstNode();
-    cboReal->setEnabled(first.isNull() || !first.hasChildren());
+    const QModelIndex first = m_menuTree->index(0, 0);
+    cboReal->setEnabled(!first.isValid() || m_menuTree->rowCount(first) == 0);
 }
 
 void frmMenu::Clear_Menu(bool ask)
@@ -386,35 +360,38 @@ void frmMenu::Clear_Menu(bool ask)
     m_storedMenuNames = QStringList{QString()};
     m_modified = false;
     Generate_Tree_Menu();
-    if (trvMenu->nodeCount() > 0)
-        trvMenu->setSelectedNode(trvMenu->firstNode());
+    if (m_menuTree->rowCount() > 0)
+        trvMenu->select(m_menuTree->index(0, 0));
     Button();
 }
 
 void frmMenu::cmdAdd_Click()
 {
     guard([this] {
-        const platform::TreeNode target = trvMenu->selectedNode();
-        if (target.isNull()) {
+        const QModelIndex target = trvMenu->selectedIndex();
+        if (!target.isValid()) {
             m_ctx.dialogs.message(QStringLiteral("Необходимо выделить область вставки"), kMenuTitle,
                                   platform::Icon::Information, platform::Buttons::Ok);
             Button();
             return;
         }
-        platform::TreeNode dish = trvBl->selectedNode();
-        if (!dish.isNull() && isPro(dish.key())) {
+        QModelIndex dish = trvBl->selectedIndex();
+        if (dish.isValid() && RecipeTreeModel::kind(dish) == RecipeNode::Product) {
             dish = dish.parent();
-            trvBl->setSelectedNode(dish);
+            trvBl->select(dish);
         }
-        if (dish.isNull() || !isBl(dish.key())) {
+        if (!dish.isValid() || RecipeTreeModel::kind(dish) != RecipeNode::Dish) {
             m_ctx.dialogs.message(QStringLiteral("Добавлять можно только отдельные рецептуры"), platform::kAppTitle,
                                   platform::Icon::None, platform::Buttons::Ok);
             Button();
             return;
         }
-        const int variant = targetVariant(target.key(), target.parent().key(), target.parent().parent().key());
-        const QString name = dishNameOfText(dish.text());
-        const std::optional<QString> table = baseTableByName(m_ctx, dish.parent().text());
+        // The variant under which the user clicked, whichever level.
+        const int variant = MenuTreeModel::place(target).variant;
+        const QString name = dish.data(RecipeTreeModel::NameRole).toString();
+        const QString shownOutput = dish.data(RecipeTreeModel::OutputRole).toString();
+        const std::optional<QString> table =
+            baseTableByName(m_ctx, dish.data(RecipeTreeModel::BaseNameRole).toString());
         if (!table)
             return;
 
@@ -437,17 +414,15 @@ void frmMenu::cmdAdd_Click()
         const qint32 pointOfSale = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
 
         int added = 0;
-        guard([&] { added = Add_Bludo_To_Menu(m_ctx, name, *table, newOut, variant, pointOfSale, dish.text()); });
+        guard([&] { added = Add_Bludo_To_Menu(m_ctx, name, *table, newOut, variant, pointOfSale, shownOutput); });
 
         Generate_Tree_Menu();
-        if (const platform::TreeNode newest = trvMenu->node(m_newestDishKey); !newest.isNull()) {
-            // The user sees what was added: its variant, its group and the dish itself open, the dish
-            // selected.
-            for (platform::TreeNode n = newest; !n.isNull(); n = n.parent())
-                if (n.hasChildren())
-                    n.setExpanded(true);
-            trvMenu->setSelectedNode(newest);
-            trvMenu->scrollToItem(newest.item());
+        if (const QModelIndex newest = m_menuTree->newestDish(); newest.isValid()) {
+            // The user sees what was added: its variant and its group open, the dish selected.
+            for (QModelIndex n = newest.parent(); n.isValid(); n = n.parent())
+                trvMenu->expand(n);
+            trvMenu->select(newest);
+            trvMenu->scrollTo(newest);
         }
         // A dish priced for this point of sale locks the list; a refused one changes nothing.
         if (added > 0) {
@@ -462,16 +437,14 @@ void frmMenu::cmdAdd_Click()
 void frmMenu::cmdDel_Click()
 {
     guard([this] {
-        const platform::TreeNode dish = trvMenu->selectedNode();
-        if (dish.isNull() || !isBl(dish.key())) {
+        const MenuTreeModel::Place dish = selectedPlace();
+        if (!trvMenu->selectedIndex().isValid() || dish.kind != MenuTreeModel::Kind::Dish) {
             m_ctx.dialogs.message(QStringLiteral("Удалить можно только блюдо"), kMenuTitle, platform::Icon::Critical,
                                   platform::Buttons::Ok);
             Button();
             return;
         }
-        const int variant = m_ctx.menu.variantNumber(dish.parent().parent().text());
-        const int id = startup::Key_Last4(dish.key());
-        if (!m_ctx.menu.removeDish(variant, id)) {
+        if (!m_ctx.menu.removeDish(dish.variant, dish.number)) {
             m_ctx.dialogs.message(QStringLiteral("Не удалось идентифицировать рецептуру"), kMenuTitle,
                                   platform::Icon::Critical, platform::Buttons::Ok);
             Button();
@@ -546,11 +519,11 @@ void frmMenu::cmdReadMenu_Click()
             m_modified = false;
             Generate_Tree_Menu();
             // The variants of a loaded menu are open, so its dish bases show at once.
-            for (platform::TreeNode n = trvMenu->firstNode(); !n.isNull(); n = n.nextSibling())
-                if (n.hasChildren())
-                    n.setExpanded(true);
-            if (trvMenu->nodeCount() > 0)
-                trvMenu->setSelectedNode(trvMenu->firstNode());
+            for (int v = 0; v < m_menuTree->rowCount(); ++v)
+                if (const QModelIndex variant = m_menuTree->index(v, 0); m_menuTree->rowCount(variant) > 0)
+                    trvMenu->expand(variant);
+            if (m_menuTree->rowCount() > 0)
+                trvMenu->select(m_menuTree->index(0, 0));
             dtpDate->setDate(*date);
         }
         Button();

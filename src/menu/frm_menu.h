@@ -5,8 +5,7 @@
 // commands the creator of the window hands in; this class owns the controls and routes their events.
 #include "menu/frm_recipe_search.h"
 #include "menu/menu_commands.h"
-#include "menu/menu_tree.h"
-#include "platform/keyed_tree.h"
+#include "menu/menu_tree_model.h"
 
 #include <QDate>
 #include <QPointer>
@@ -19,12 +18,10 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QAction;
 class QMdiSubWindow;
+class QMenu;
 class QPushButton;
-
-namespace platform {
-class PopupMenu;
-}
 
 namespace startup {
 class AppContext;
@@ -32,13 +29,13 @@ class AppContext;
 
 namespace menu {
 
+class RecipeTreeModel;
+class TreeView;
+
 class frmMenu : public QWidget {
     Q_OBJECT
 public:
     explicit frmMenu(startup::AppContext &ctx, MenuCommands commands = {}, QWidget *parent = nullptr);
-
-    // Numbers of the popup items the window acts on.
-    enum PopupItem { mnuSave = 1, mnuExportMenu = 3, mnuClear = 5, mnuCalc = 8, mnuCalcAll = 11, mnuCorPrice = 14 };
 
     // Steps of the window as other parts of the program call them.
     void Prepare_Tree_Bl();
@@ -53,8 +50,6 @@ public:
     void Export_Menu();
     void Load_Menu_Dates();
     void cmdReadMenu_Click();
-    void Load_Menu_Menu();
-    void cPMenu_Click(int itemNumber);
     void CorPrice();
     // "Требование на продукты…" and "Переоценка по текущим ценам…" (popup items keyed "Treb" and "Recost",
     // and the main menu's Действия).
@@ -70,16 +65,29 @@ public:
     void setPopupHandler(PopupHandler handler) { m_popup = std::move(handler); }
     void setPriceCorrectionHandler(std::function<void()> handler) { m_priceCorrection = std::move(handler); }
 
-    platform::PopupMenu *popupMenu() const { return m_popupMenu; }
+    // The popup menu of the menu tree ("cPMenu") and its commands.
+    QMenu *popupMenu() const { return m_popupMenu; }
+    QAction *saveAction() const { return m_saveAction; }
+    QAction *exportMenuAction() const { return m_exportMenuAction; }
+    QAction *exportMenuPdfAction() const { return m_exportMenuPdfAction; }
+    QAction *clearAction() const { return m_clearAction; }
+    QAction *costingAction() const { return m_costingAction; }
+    QAction *costingPdfAction() const { return m_costingPdfAction; }
+    QAction *costingAllAction() const { return m_costingAllAction; }
+    QAction *costingAllPdfAction() const { return m_costingAllPdfAction; }
+    QAction *priceCorrectionAction() const { return m_priceCorrectionAction; }
+    QAction *requirementAction() const { return m_requirementAction; }
+    QAction *recostAction() const { return m_recostAction; }
     QDate menuDate() const;
     void setMenuDate(const QDate &date);
     // The variant names of the stored menu last loaded; one empty name when none is.
     const QStringList &storedMenuNames() const { return m_storedMenuNames; }
 
-    platform::KeyedTree *recipeTree() const { return trvBl; }
-    platform::KeyedTree *menuTree() const { return trvMenu; }
+    TreeView *recipeTree() const { return trvBl; }
+    TreeView *menuTree() const { return trvMenu; }
+    RecipeTreeModel *recipeModel() const { return m_recipes; }
+    MenuTreeModel *menuTreeModel() const { return m_menuTree; }
     const QString &searchText() const { return m_search->text(); }
-    const ExpandState &expandState() const { return m_expand; }
 
     QSize sizeHint() const override;
     // A menu composed or changed since it was last stored or loaded (and not empty).
@@ -101,38 +109,26 @@ private:
     void Form_Load();
     // Builds the window's layout (the controls follow the window's size from then on).
     void Form_Resize();
-    void recipeSelectionChanged(platform::TreeNode node);
-    void Show_Spis_Prod(platform::TreeNode node);
+    void Load_Menu_Menu();
+    void recipeSelectionChanged(const QModelIndex &index);
     bool recipeKeyDown(QKeyEvent *event);
-    void menuExpandChanged(platform::TreeNode node, bool expanded);
-    void menuMouseUpDown(Qt::MouseButton button, QPoint pos);
+    void menuExpandChanged(const QModelIndex &index, bool expanded);
+    // The place of the menu tree's selected node; a variant place with variant 0 when nothing is selected.
+    MenuTreeModel::Place selectedPlace() const;
     void menuKey(int key);
     void txtOutEnter();
     void openPopup(QPoint pos);
-    void showPopup(QPoint pos, bool dishSelected);
+    void showPopup(QPoint pos);
     void showHelpText(const QString &text);
     void guard(const std::function<void()> &action);
     void clearAsked();
     void costingOfSelection();
     void costingOfAll();
     // «PDF»: the «Excel» command of the same submenu, its workbooks printed to PDF (MenuCommands::asPdf).
-    void placePdfEntries();
     void asPdf(void (frmMenu::*excelCommand)());
     void exportMenuPdf();
     void costingOfSelectionPdf();
     void costingOfAllPdf();
-
-    // One row of the popup menu (see kPopupRows in frm_menu.cpp for how to add one).
-    struct PopupRow {
-        const char *text;
-        const char *help;
-        int parent;
-        bool enabled;
-        const char *name;
-        void (frmMenu::*command)();
-        const char *key = nullptr;
-    };
-    static const PopupRow kPopupRows[];
 
     startup::AppContext &m_ctx;
     MenuCommands m_commands;
@@ -143,22 +139,35 @@ private:
     QPushButton *cmdReadMenu = nullptr;
     QComboBox *cboMenu = nullptr;
     QLabel *lblBl = nullptr;
-    platform::KeyedTree *trvBl = nullptr;
+    TreeView *trvBl = nullptr;
     QPushButton *cmdAdd = nullptr;
     QPushButton *cmdDel = nullptr;
     QLabel *lblMenu = nullptr;
-    platform::KeyedTree *trvMenu = nullptr;
+    TreeView *trvMenu = nullptr;
     QLabel *LblBuff = nullptr;
     QLabel *lblSearch = nullptr;
     QLabel *lblSearchHint = nullptr;
     QLabel *lblOut = nullptr;
     QLineEdit *txtOut = nullptr;
-    platform::PopupMenu *m_popupMenu = nullptr;
+    QMenu *m_popupMenu = nullptr;
+    QAction *m_saveAction = nullptr;
+    QAction *m_exportMenuAction = nullptr;
+    QAction *m_exportMenuPdfAction = nullptr;
+    QAction *m_clearAction = nullptr;
+    QAction *m_costingAction = nullptr;
+    QAction *m_costingPdfAction = nullptr;
+    QAction *m_costingAllAction = nullptr;
+    QAction *m_costingAllPdfAction = nullptr;
+    QAction *m_priceCorrectionAction = nullptr;
+    QAction *m_requirementAction = nullptr;
+    QAction *m_recostAction = nullptr;
+
+    RecipeTreeModel *m_recipes = nullptr;
+    MenuTreeModel *m_menuTree = nullptr;
 
     std::unique_ptr<RecipeSearch> m_search;
-    ExpandState m_expand;
+    ExpandMemory m_expand;
     bool m_generating = false;
-    QString m_newestDishKey;
     PopupHandler m_popup;
     std::function<void()> m_priceCorrection;
     QStringList m_storedMenuNames{QString()};

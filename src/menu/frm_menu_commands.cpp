@@ -6,12 +6,13 @@
 #include "menu/add_dish.h"
 #include "menu/menu_storage.h"
 #include "menu/recipe_tree.h"
+#include "menu/tree_view.h"
 #include "model/menu_model.h"
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/office_pdf.h"
-#include "platform/popup_menu.h"
+#include "platform/popup_look.h"
 #include "platform/twips.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "startup/action_guard.h"
@@ -45,98 +46,103 @@ namespace menu {
 
 // --- Popup menu and its commands ---
 
-// The popup menu of the menu tree, one row per item in the order shown. An item's number is its row's
-// position (from 1); a sub-item names the number of the item it hangs under; "-" is a separator. `name`
-// is the object name of the item's action (what tests and a screen reader find it by); `command` is what
-// choosing it does (nullptr: nothing, e.g. an item that only opens its sub-items); `key` is the item key
-// other code looks an item up by (PopupMenu::numberOfKey), empty for most.
-//
-// To add an item: add a row here with its text, help text, parent, enabled state, a new name and a
-// command (a member function of frmMenu), and a key if it needs one. The numbers of the rows after it move by one, so
-// add a top-level item at the end, or renumber the PopupItem values in frm_menu.h that follow it.
-const frmMenu::PopupRow frmMenu::kPopupRows[] = {
-    {"&Сохранить", "Сохранить меню в базу", 0, true, "mnuSave", &frmMenu::Save_Menu},
-    {"&Экспорт меню", "Экспорт меню", 0, true, "mnuExportMenuGroup", nullptr},
-    {"&Excel", "в Excel", 2, true, "mnuExportMenuExcel", &frmMenu::Export_Menu},
-    {"&Word", "в Word", 2, false, "mnuExportMenuWord", nullptr},
-    {"&Очистить", "Очистить составленное меню", 0, true, "mnuClear", &frmMenu::clearAsked},
-    {"-", "", 0, true, "mnuSeparator1", nullptr},
-    {"&Экспорт калькуляции", "Экспорт меню", 0, true, "mnuCalcGroup", nullptr},
-    {"&Excel", "в Excel", 7, true, "mnuCalcExcel", &frmMenu::costingOfSelection},
-    {"&Word", "в Word", 7, false, "mnuCalcWord", nullptr},
-    {"Экспорт &всей калькуляции", "Экспорт меню", 0, true, "mnuCalcAllGroup", nullptr},
-    {"&Excel", "в Excel", 10, true, "mnuCalcAllExcel", &frmMenu::costingOfAll},
-    {"&Word", "в Word", 10, false, "mnuCalcAllWord", nullptr},
-    {"-", "", 0, true, "mnuSeparator2", nullptr},
-    {"Корректировка цены", "", 0, false, "mnuCorPrice", &frmMenu::CorPrice, "CorPrice"},
-    {"-", "", 0, true, "mnuSeparator3", nullptr},
-    {"Требование на продукты…", "Что выдать со склада на блюда меню", 0, true, "mnuTreb", &frmMenu::Requirement,
-     "Treb"},
-    {"Переоценка по текущим ценам…", "Цены блюд меню по сегодняшним ценам продуктов", 0, true, "mnuRecost",
-     &frmMenu::Recost, "Recost"},
-    // «PDF» of the three export submenus: numbered after the rest, shown right after «Excel».
-    {"&PDF", "в PDF", 2, true, "mnuExportMenuPdf", &frmMenu::exportMenuPdf, "PdfMenu"},
-    {"&PDF", "в PDF", 7, true, "mnuCalcPdf", &frmMenu::costingOfSelectionPdf, "PdfCalc"},
-    {"&PDF", "в PDF", 10, true, "mnuCalcAllPdf", &frmMenu::costingOfAllPdf, "PdfCalcAll"},
-};
-
+// The popup menu of the menu tree. Each command is a QAction of the window: the menu shows it, and a test or
+// another part of the program triggers the same action. An item's object name is what tests and a screen
+// reader find it by; its status tip is the help text the main window's status bar shows while it is
+// highlighted. To add a command: a member function of the window, and one line here in the place it shows.
 void frmMenu::Load_Menu_Menu()
 {
-    if (!m_popupMenu) {
-        m_popupMenu = new platform::PopupMenu(trvMenu);
-        m_popupMenu->menu()->setObjectName(QStringLiteral("cPMenu"));
-        m_popupMenu->menu()->setAccessibleName(QStringLiteral("Команды меню"));
-        connect(m_popupMenu, &platform::PopupMenu::clicked, this, [this](int n) { cPMenu_Click(n); });
-        connect(m_popupMenu, &platform::PopupMenu::helpTextShown, this, &frmMenu::showHelpText);
-        connect(m_popupMenu->menu(), &QMenu::aboutToHide, this, [this] { showHelpText(QString()); });
-    }
-    m_popupMenu->clear();
-    for (const PopupRow &row : kPopupRows) {
-        const QString text = QString::fromUtf8(row.text);
-        m_popupMenu->addItem(text, QString::fromUtf8(row.help), row.parent, row.enabled,
-                             row.key ? QString::fromUtf8(row.key) : QString());
-    }
-    // Named once every item stands: an item that gained sub-items has become a submenu's action.
-    for (int n = 1; n <= m_popupMenu->count(); ++n) {
-        const QString name = QString::fromLatin1(kPopupRows[n - 1].name);
-        QAction *action = m_popupMenu->action(n);
-        action->setObjectName(name);
-        if (!m_popupMenu->isSeparator(n))
-            action->setToolTip(m_popupMenu->helpText(n));
-        if (QMenu *sub = action->menu())
-            sub->setObjectName(name + QStringLiteral("Menu"));
-    }
-    placePdfEntries();
+    m_popupMenu = new QMenu(trvMenu);
+    m_popupMenu->setObjectName(QStringLiteral("cPMenu"));
+    m_popupMenu->setAccessibleName(QStringLiteral("Команды меню"));
+    connect(m_popupMenu, &QMenu::aboutToHide, this, [this] { showHelpText(QString()); });
+
+    const auto watchHelp = [this](QMenu *menu) {
+        connect(menu, &QMenu::hovered, this, [this](QAction *a) { showHelpText(a->statusTip()); });
+    };
+    watchHelp(m_popupMenu);
+    const auto add = [this](QMenu *menu, const char *name, const QString &text, const QString &help,
+                            void (frmMenu::*command)()) {
+        auto *a = new QAction(text, menu);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setStatusTip(help);
+        a->setToolTip(help);
+        if (command)
+            connect(a, &QAction::triggered, this, command);
+        else
+            a->setEnabled(false);
+        menu->addAction(a);
+        return a;
+    };
+    const auto submenu = [&](const char *name, const QString &text, const QString &help) {
+        auto *sub = new QMenu(text, m_popupMenu);
+        const QString objectName = QString::fromLatin1(name);
+        sub->setObjectName(objectName + QStringLiteral("Menu"));
+        QAction *opens = sub->menuAction();
+        opens->setObjectName(objectName);
+        opens->setStatusTip(help);
+        opens->setToolTip(help);
+        m_popupMenu->addMenu(sub);
+        watchHelp(sub);
+        return sub;
+    };
+    const auto separator = [this](const char *name) {
+        m_popupMenu->addSeparator()->setObjectName(QString::fromLatin1(name));
+    };
+    // «PDF» beside «Excel»: the same command, its workbooks printed, when LibreOffice can print them.
+    const bool libreOffice = !platform::findLibreOffice().isEmpty();
+    const auto pdf = [&](QMenu *menu, const char *name, void (frmMenu::*command)()) {
+        QAction *a = add(menu, name, QStringLiteral("&PDF"), QStringLiteral("в PDF"), command);
+        a->setEnabled(libreOffice);
+        if (!libreOffice) {
+            a->setToolTip(platform::libreOfficeHint());
+            menu->setToolTipsVisible(true);
+        }
+        return a;
+    };
+    const QString excel = QStringLiteral("&Excel"), inExcel = QStringLiteral("в Excel");
+    const QString word = QStringLiteral("&Word"), inWord = QStringLiteral("в Word");
+
+    m_saveAction = add(m_popupMenu, "mnuSave", QStringLiteral("&Сохранить"), QStringLiteral("Сохранить меню в базу"),
+                       &frmMenu::Save_Menu);
+    QMenu *exportMenu = submenu("mnuExportMenuGroup", QStringLiteral("&Экспорт меню"), QStringLiteral("Экспорт меню"));
+    m_exportMenuAction = add(exportMenu, "mnuExportMenuExcel", excel, inExcel, &frmMenu::Export_Menu);
+    m_exportMenuPdfAction = pdf(exportMenu, "mnuExportMenuPdf", &frmMenu::exportMenuPdf);
+    add(exportMenu, "mnuExportMenuWord", word, inWord, nullptr);
+    m_clearAction = add(m_popupMenu, "mnuClear", QStringLiteral("&Очистить"),
+                        QStringLiteral("Очистить составленное меню"), &frmMenu::clearAsked);
+    separator("mnuSeparator1");
+    QMenu *costing = submenu("mnuCalcGroup", QStringLiteral("&Экспорт калькуляции"), QStringLiteral("Экспорт меню"));
+    m_costingAction = add(costing, "mnuCalcExcel", excel, inExcel, &frmMenu::costingOfSelection);
+    m_costingPdfAction = pdf(costing, "mnuCalcPdf", &frmMenu::costingOfSelectionPdf);
+    add(costing, "mnuCalcWord", word, inWord, nullptr);
+    QMenu *costingAll =
+        submenu("mnuCalcAllGroup", QStringLiteral("Экспорт &всей калькуляции"), QStringLiteral("Экспорт меню"));
+    m_costingAllAction = add(costingAll, "mnuCalcAllExcel", excel, inExcel, &frmMenu::costingOfAll);
+    m_costingAllPdfAction = pdf(costingAll, "mnuCalcAllPdf", &frmMenu::costingOfAllPdf);
+    add(costingAll, "mnuCalcAllWord", word, inWord, nullptr);
+    separator("mnuSeparator2");
+    m_priceCorrectionAction =
+        add(m_popupMenu, "mnuCorPrice", QStringLiteral("Корректировка цены"), QString(), &frmMenu::CorPrice);
+    separator("mnuSeparator3");
+    m_requirementAction = add(m_popupMenu, "mnuTreb", QStringLiteral("Требование на продукты…"),
+                              QStringLiteral("Что выдать со склада на блюда меню"), &frmMenu::Requirement);
+    m_recostAction = add(m_popupMenu, "mnuRecost", QStringLiteral("Переоценка по текущим ценам…"),
+                         QStringLiteral("Цены блюд меню по сегодняшним ценам продуктов"), &frmMenu::Recost);
+    // The price correction applies to a dish: its item follows the menu tree's selection.
+    const auto followSelection = [this] {
+        m_priceCorrectionAction->setEnabled(trvMenu->selectedIndex().isValid() &&
+                                            selectedPlace().kind == MenuTreeModel::Kind::Dish);
+    };
+    connect(trvMenu->selectionModel(), &QItemSelectionModel::currentChanged, this, followSelection);
+    connect(m_menuTree, &QAbstractItemModel::modelReset, this, followSelection);
+    followSelection();
 
     bool xp = false, gradient = false;
     namespace key = platform::settings;
     guard([&] { xp = m_ctx.settings.flag(key::inSection(key::Window_Popup_Meh_XP, kMenuTitle)); });
     guard([&] { gradient = m_ctx.settings.flag(key::inSection(key::Window_Popup_Meh_GradientHighlight, kMenuTitle)); });
-    m_popupMenu->setOfficeXpStyle(xp);
-    m_popupMenu->setGradientHighlight(gradient);
-}
-
-void frmMenu::placePdfEntries()
-{
-    // Enabled only when LibreOffice can print the workbooks; otherwise the tooltip says what to install.
-    const bool libreOffice = !platform::findLibreOffice().isEmpty();
-    for (const char *key : {"PdfMenu", "PdfCalc", "PdfCalcAll"}) {
-        const int n = m_popupMenu->numberOfKey(QString::fromLatin1(key));
-        if (n < 1)
-            continue;
-        const int parent = kPopupRows[n - 1].parent;
-        QAction *pdf = m_popupMenu->action(n);
-        QMenu *submenu = m_popupMenu->action(parent)->menu();
-        if (!pdf || !submenu)
-            continue;
-        submenu->removeAction(pdf);
-        submenu->insertAction(m_popupMenu->action(parent + 2), pdf); // before «Word», so right after «Excel»
-        m_popupMenu->setEnabled(n, libreOffice);
-        if (!libreOffice) {
-            pdf->setToolTip(platform::libreOfficeHint());
-            submenu->setToolTipsVisible(true);
-        }
-    }
+    platform::setPopupLook(m_popupMenu, xp, gradient);
 }
 
 void frmMenu::asPdf(void (frmMenu::*excelCommand)())
@@ -161,15 +167,6 @@ void frmMenu::costingOfAllPdf()
     asPdf(&frmMenu::costingOfAll);
 }
 
-void frmMenu::cPMenu_Click(int itemNumber)
-{
-    constexpr int rows = int(std::size(kPopupRows));
-    if (itemNumber < 1 || itemNumber > rows)
-        return;
-    if (const auto command = kPopupRows[itemNumber - 1].command)
-        (this->*command)();
-}
-
 void frmMenu::clearAsked()
 {
     guard([this] { Clear_Menu(true); });
@@ -179,19 +176,17 @@ void frmMenu::costingOfSelection()
 {
     const WrittenMark before = writtenCount();
     guard([this] {
-        const platform::TreeNode s = trvMenu->selectedNode();
-        if (s.isNull())
+        if (!trvMenu->selectedIndex().isValid())
             return;
-        if (isSMenu(s.key())) {
+        const MenuTreeModel::Place s = selectedPlace();
+        if (s.kind == MenuTreeModel::Kind::Group) {
             m_ctx.dialogs.info(QStringLiteral("Просмотр группы недоступен"));
             return;
         }
-        if (!m_commands.costingOfSelection)
-            return;
-        if (isMMenu(s.key()))
-            m_commands.costingOfSelection(m_ctx, startup::Key_Last4(s.key()), 0, menuDate());
-        else if (isBl(s.key()))
-            m_commands.costingOfSelection(m_ctx, startup::Key_First4(s.key()), startup::Key_Last4(s.key()), menuDate());
+        // A variant's dishes, or the one dish selected.
+        if (m_commands.costingOfSelection)
+            m_commands.costingOfSelection(m_ctx, s.variant, s.kind == MenuTreeModel::Kind::Dish ? s.number : 0,
+                                          menuDate());
     });
     reportWritten(before);
 }
@@ -212,16 +207,7 @@ void frmMenu::Requirement()
         if (!m_commands.requirement)
             return;
         // The variant under the selected node; nothing selected: the whole menu.
-        int variant = 0;
-        const platform::TreeNode s = trvMenu->selectedNode();
-        if (!s.isNull() && (s.key().startsWith(QLatin1String("mmn")) || s.key().startsWith(QLatin1String("smn")) ||
-                            s.key().startsWith(QLatin1String("blu")))) {
-            try {
-                variant = startup::Key_First4(s.key());
-            } catch (const startup::ConversionError &) {
-                variant = 0;
-            }
-        }
+        const int variant = trvMenu->selectedIndex().isValid() ? selectedPlace().variant : 0;
         m_commands.requirement(m_ctx, this, variant, menuDate(), cboReal->currentText());
     });
 }
@@ -235,11 +221,11 @@ void frmMenu::Recost()
         if (!m_commands.recost(m_ctx, this, pointOfSale, menuDate(), cboReal->currentText()))
             return;
         setModified(true);
-        const platform::TreeNode s = trvMenu->selectedNode();
-        const QString key = s.isNull() ? QString() : s.key();
+        const bool selected = trvMenu->selectedIndex().isValid();
+        const MenuTreeModel::Place place = selectedPlace();
         Generate_Tree_Menu();
-        if (!key.isEmpty())
-            trvMenu->setSelectedNode(trvMenu->node(key));
+        if (selected)
+            trvMenu->select(m_menuTree->find(place));
     });
     Button();
 }
@@ -318,15 +304,14 @@ void frmMenu::CorPrice()
         return;
     }
     guard([this] {
-        const platform::TreeNode selected = trvMenu->selectedNode();
-        if (selected.isNull() || !isBl(selected.key()) || !m_commands.correctPrice)
+        const MenuTreeModel::Place dish = selectedPlace();
+        if (!trvMenu->selectedIndex().isValid() || dish.kind != MenuTreeModel::Kind::Dish || !m_commands.correctPrice)
             return;
-        const QString key = selected.key();
-        if (!m_commands.correctPrice(m_ctx, startup::Key_First4(key), startup::Key_Last4(key)))
+        if (!m_commands.correctPrice(m_ctx, dish.variant, dish.number))
             return;
         m_modified = true;
         Generate_Tree_Menu();
-        trvMenu->setSelectedNode(trvMenu->node(key));
+        trvMenu->select(m_menuTree->find(dish));
         trvMenu->setFocus(Qt::OtherFocusReason);
     });
 }
@@ -346,28 +331,18 @@ void frmMenu::showHelpText(const QString &text)
 // pos in the menu tree's own coordinates.
 void frmMenu::openPopup(QPoint pos)
 {
-    const platform::TreeNode s = trvMenu->selectedNode();
-    const bool dishSelected = !s.isNull() && isBl(s.key());
+    const bool dishSelected = trvMenu->selectedIndex().isValid() && selectedPlace().kind == MenuTreeModel::Kind::Dish;
     if (m_popup) {
         guard([&] { m_popup(pos, dishSelected); });
         return;
     }
-    guard([&] { showPopup(pos, dishSelected); });
+    guard([&] { showPopup(pos); });
 }
 
-void frmMenu::showPopup(QPoint pos, bool dishSelected)
+void frmMenu::showPopup(QPoint pos)
 {
-    if (!m_popupMenu)
-        return;
-    if (const int n = m_popupMenu->numberOfKey(QStringLiteral("CorPrice")); n > 0)
-        m_popupMenu->setEnabled(n, dishSelected);
-    m_popupMenu->popup(trvMenu->mapToGlobal(pos));
-}
-
-void frmMenu::menuMouseUpDown(Qt::MouseButton button, QPoint pos)
-{
-    if (button == Qt::RightButton)
-        openPopup(trvMenu->viewport()->mapTo(trvMenu, pos));
+    if (m_popupMenu)
+        m_popupMenu->popup(trvMenu->mapToGlobal(pos));
 }
 
 void frmMenu::menuKey(int key)

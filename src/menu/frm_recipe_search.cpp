@@ -1,14 +1,14 @@
 #include "menu/frm_recipe_search.h"
 
-#include "menu/recipe_tree.h"
-#include "platform/keyed_tree.h"
+#include "menu/recipe_tree_model.h"
+#include "menu/tree_view.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 
 namespace menu {
 
-RecipeSearch::RecipeSearch(platform::KeyedTree *tree, QLabel *text, QLabel *caption, QLabel *hint)
+RecipeSearch::RecipeSearch(TreeView *tree, QLabel *text, QLabel *caption, QLabel *hint)
     : m_tree(tree), m_textLabel(text), m_caption(caption), m_hint(hint)
 {
     showHint(QString());
@@ -30,16 +30,18 @@ bool RecipeSearch::keyDown(QKeyEvent *event)
         return false;
     case Qt::Key_Up:
     case Qt::Key_Down: {
-        const platform::TreeNode s = m_tree->selectedNode();
-        if (m_text.isEmpty() || s.isNull())
+        const QModelIndex s = m_tree->selectedIndex();
+        if (m_text.isEmpty() || !s.isValid())
             return false;
+        const QModelIndex parent = s.parent();
+        const QAbstractItemModel *model = s.model();
         QStringList texts;
-        for (int i = 0; i < s.siblingCount(); ++i)
-            texts << s.sibling(i).text();
-        const int found = findNearest(texts, s.siblingIndex(), event->key() == Qt::Key_Up ? -1 : 1, m_text);
+        for (int i = 0; i < model->rowCount(parent); ++i)
+            texts << model->index(i, 0, parent).data().toString();
+        const int found = findNearest(texts, s.row(), event->key() == Qt::Key_Up ? -1 : 1, m_text);
         if (found < 0)
             return false;
-        m_tree->setSelectedNode(s.sibling(found));
+        m_tree->select(model->index(found, 0, parent));
         return true;
     }
     case Qt::Key_Backspace:
@@ -65,34 +67,30 @@ void RecipeSearch::type(QChar typed)
     typeAhead(m_text, typed);
     m_textLabel->setText(m_text);
     showHint(QString());
-    const platform::TreeNode s = m_tree->selectedNode();
-    if (s.isNull())
+    const QModelIndex s = m_tree->selectedIndex();
+    if (!s.isValid())
         return;
-    const SearchScope scope = searchScope(s.key(), s.hasChildren(), s.isExpanded(), s.siblingIndex());
-    QList<platform::TreeNode> nodes;
-    if (scope.inChildren)
-        for (int i = 0; i < s.childCount(); ++i)
-            nodes << s.child(i);
-    else
-        for (int i = 0; i < s.siblingCount(); ++i)
-            nodes << s.sibling(i);
+    const QAbstractItemModel *model = s.model();
+    const RecipeNode kind = RecipeTreeModel::kind(s);
+    const SearchScope scope = searchScope(kind, model->rowCount(s) > 0, m_tree->isExpanded(s), s.row());
+    const QModelIndex list = scope.inChildren ? s : s.parent();
     QStringList texts;
-    for (const platform::TreeNode &n : nodes)
-        texts << n.text();
+    for (int i = 0; i < model->rowCount(list); ++i)
+        texts << model->index(i, 0, list).data().toString();
     const int found = findForward(texts, scope.start, m_text);
     if (found < 0) {
         if (m_text.isEmpty())
             return;
         // The dishes of a closed dish base are not searched; say how to reach them.
-        if (isBB(s.key()) && !s.isExpanded())
+        if (kind == RecipeNode::Base && !m_tree->isExpanded(s))
             showHint(QStringLiteral("не найдено — откройте базу блюд (стрелка вправо) и наберите снова"));
         else
             showHint(QStringLiteral("не найдено"));
         return;
     }
-    platform::TreeNode match = nodes[found];
-    m_tree->setSelectedNode(match);
-    match.setExpanded(false);
+    const QModelIndex match = model->index(found, 0, list);
+    m_tree->select(match);
+    m_tree->collapse(match);
 }
 
 void RecipeSearch::showHint(const QString &hint)

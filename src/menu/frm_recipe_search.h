@@ -8,16 +8,16 @@
 class QKeyEvent;
 class QLabel;
 
-namespace platform {
-class KeyedTree;
-}
+class QModelIndex;
 
 namespace menu {
+
+class TreeView;
 
 class RecipeSearch {
 public:
     // The tree searched; the label that shows the text, the caption before it and the hint after it.
-    RecipeSearch(platform::KeyedTree *tree, QLabel *text, QLabel *caption, QLabel *hint);
+    RecipeSearch(TreeView *tree, QLabel *text, QLabel *caption, QLabel *hint);
 
     const QString &text() const { return m_text; }
     void clear();
@@ -29,7 +29,7 @@ private:
     void type(QChar typed);
     void showHint(const QString &hint);
 
-    platform::KeyedTree *m_tree;
+    TreeView *m_tree;
     QLabel *m_textLabel;
     QLabel *m_caption;
     QLabel *m_hint;

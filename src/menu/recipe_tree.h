@@ -1,15 +1,12 @@
 #pragma once
-// The recipe tree's logic: the node-key scheme both trees share, the dish-base catalogue and the dish
-// bases read through the registry, node texts and the type-ahead search. No widgets here; the menu
-// window puts the items into its tree.
+// What the recipe tree shows, read through the registry: the dish-base catalogue, the dishes of a base and
+// the products of a dish, with the texts of their nodes and the type-ahead search over sibling texts.
+// No widgets here; menu/recipe_tree_model puts the rows into an item model.
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-namespace platform {
-class Dialogs;
-}
 namespace startup {
 class AppContext;
 }
@@ -19,15 +16,7 @@ namespace menu {
 // Connection of the dish-base catalogue and the dish-base tables.
 inline const QString kBlConnection = QStringLiteral("3");
 
-// Key prefixes of the node kinds.
-inline const QString kPrefixRoot = QStringLiteral("mbl");
-inline const QString kPrefixBase = QStringLiteral("bbl");
-inline const QString kPrefixDish = QStringLiteral("blu");
-inline const QString kPrefixProduct = QStringLiteral("pro");
-inline const QString kPrefixVariant = QStringLiteral("mmn");
-inline const QString kPrefixGroup = QStringLiteral("smn");
-
-// Image numbers of the node kinds.
+// Image numbers of the node kinds of both trees.
 constexpr int kImageRoot = 27;
 constexpr int kImageBase = 22;
 constexpr int kImageDish = 23;
@@ -39,39 +28,16 @@ inline const QString kRootText = QStringLiteral("Основная база НВ"
 // Separates a dish's name from its output in a dish node's text.
 inline const QString kDishMarker = QStringLiteral("     [");
 
-// Kind tests on a node key: the first three characters are the prefix.
-bool isMBase(const QString &key);
-bool isBB(const QString &key);
-bool isBl(const QString &key);
-bool isPro(const QString &key);
-bool isMMenu(const QString &key);
-bool isSMenu(const QString &key);
+// The kinds of node of the recipe tree.
+enum class RecipeNode { Root, Base, Dish, Product };
 
-// Keys of the recipe tree. A number that needs more than four digits is reported by Key_Pad4 and
-// leaves its group empty.
-QString rootKey(platform::Dialogs &dialogs);
-QString baseKey(platform::Dialogs &dialogs, int base);
-QString dishKey(platform::Dialogs &dialogs, int base, int dish);
-QString productKey(platform::Dialogs &dialogs, int base, int dish, int product);
-
-// Texts of the recipe tree's nodes.
+// Texts of the recipe tree's nodes: name + five blanks + "[" + output + "]".
 QString dishNodeText(const QString &name, const QString &out);
 // Net mass with three decimals in the user's number format; a text that is not a mass is shown as it is.
 QString productNodeText(const QString &fullName, const QString &netMass);
-// The dish name of a dish node's text: the part before the marker, or the whole text.
-QString dishNameOfText(const QString &nodeText);
-// The output shown in a node's text: after its first "[" and before the next "]"; empty when absent.
-QString outputOfText(const QString &nodeText);
 
 // A mass of a dish base: a decimal whose separator is a point or a comma. nullopt when empty or not a number.
 std::optional<double> massValue(const QString &text);
-
-// One node to add: key, text, image number.
-struct TreeItem {
-    QString key;
-    QString text;
-    int image = -1;
-};
 
 // One row of the dish-base catalogue.
 struct DishBase {
@@ -79,8 +45,17 @@ struct DishBase {
     QString table; // BD_Table
 };
 
-// The largest number a four-digit group of a node key holds.
-constexpr int kMaxNodeNumber = 9999;
+// One dish of a base as the tree lists it.
+struct DishRow {
+    QString name;   // l1
+    QString output; // l2 of the dish row, as the tree shows it
+};
+
+// One product of a dish as the tree lists it.
+struct ProductRow {
+    QString fullName; // l21
+    QString netMass;  // l18, as stored
+};
 
 // Makes a dish base quick to read before it is read: its indexes where the file can be written, else its
 // rows copied once into memory (data::prepareDishBase).
@@ -88,20 +63,19 @@ void openDishBase(startup::AppContext &ctx, const QString &table);
 
 // The whole catalogue in stored order (connection 3).
 QList<DishBase> readCatalogue(startup::AppContext &ctx);
-// BD_Table of the catalogue row at 1-based position base; nullopt outside the catalogue.
-std::optional<QString> baseTableAt(startup::AppContext &ctx, int base);
-// BD_Table of the first catalogue row whose BD_Name equals name; nullopt when there is none.
+// The catalogue row at 1-based position base (the catalogue is read again); nullopt outside the catalogue.
+// A row without a table name throws MenuError.
+std::optional<DishBase> baseAt(startup::AppContext &ctx, int base);
+// BD_Table of the first catalogue row whose BD_Name equals name; nullopt when there is none. A row without
+// a table name throws MenuError.
 std::optional<QString> baseTableByName(startup::AppContext &ctx, const QString &name);
 
-// The root and one item per catalogue row, as the tree is built when the window opens.
-TreeItem rootItem(platform::Dialogs &dialogs);
-QList<TreeItem> baseItems(startup::AppContext &ctx);
-// The dishes of the base whose node key is given, sorted by name and numbered after sorting.
-QList<TreeItem> dishItems(startup::AppContext &ctx, const QString &baseNodeKey);
-// The products of a dish node (its key and text) under a base node (its key and text), in recipe
-// order. Empty when the base is not in the catalogue or the dish has no product rows.
-QList<TreeItem> productItems(startup::AppContext &ctx, const QString &baseNodeKey, const QString &baseText,
-                             const QString &dishNodeKey, const QString &dishText);
+// The dishes of the base at catalogue position `base`, sorted by name as a Russian reader expects.
+// Empty when the base is not in the catalogue or has no dish rows.
+QList<DishRow> baseDishes(startup::AppContext &ctx, int base);
+// The product rows of the dish dishName of the base named baseName, in recipe order. Empty when no
+// catalogue row has that name or the dish has no product rows.
+QList<ProductRow> dishProducts(startup::AppContext &ctx, const QString &baseName, const QString &dishName);
 
 // --- Type-ahead search ---
 
@@ -114,7 +88,7 @@ struct SearchScope {
     bool inChildren = false; // search the selected node's children; otherwise its siblings
     int start = 0;           // 0-based position in that list
 };
-SearchScope searchScope(const QString &selectedKey, bool hasChildren, bool expanded, int ownIndex);
+SearchScope searchScope(RecipeNode selected, bool hasChildren, bool expanded, int ownIndex);
 
 // First position from start whose text contains the search text, ignoring case; -1 when none.
 int findForward(const QStringList &texts, int start, const QString &searchText);

@@ -12,7 +12,6 @@
 #include "startup/app_context.h"
 #include "startup/conversion_error.h"
 #include "startup/helpers.h"
-#include "startup/keys.h"
 #include "startup/settings_store.h"
 
 #include <QDir>
@@ -488,23 +487,21 @@ int exportAllTechCards(startup::AppContext &ctx, CardKind kind, const QDate &men
     return run.cardsWritten;
 }
 
-int exportTechCardsOfNode(startup::AppContext &ctx, CardKind kind, const QString &nodeKey, const QDate &menuDate)
+int exportTechCardsOfSelection(startup::AppContext &ctx, CardKind kind,
+                               const std::optional<menu::MenuTreeModel::Place> &selected, const QDate &menuDate)
 {
-    if (nodeKey.isEmpty() || ctx.menu.isEmpty())
+    if (!selected || ctx.menu.isEmpty())
         return exportAllTechCards(ctx, kind, menuDate);
-    const QString prefix = nodeKey.left(3);
-    if (prefix == menu::kPrefixGroup) {
+    switch (selected->kind) {
+    case menu::MenuTreeModel::Kind::Group:
         ctx.dialogs.info(QStringLiteral("Просмотр группы недоступен"));
         return 0;
+    case menu::MenuTreeModel::Kind::Variant:
+        return exportTechCards(ctx, kind, selected->variant, 0, menuDate);
+    case menu::MenuTreeModel::Kind::Dish:
+        return exportTechCards(ctx, kind, selected->variant, selected->number, menuDate);
     }
-    try {
-        if (prefix == menu::kPrefixVariant)
-            return exportTechCards(ctx, kind, startup::Key_Last4(nodeKey), 0, menuDate);
-        if (prefix == menu::kPrefixDish)
-            return exportTechCards(ctx, kind, startup::Key_First4(nodeKey), startup::Key_Last4(nodeKey), menuDate);
-    } catch (const startup::ConversionError &) {
-    }
-    return 0; // not a node of the menu tree
+    return 0;
 }
 
 } // namespace techcards

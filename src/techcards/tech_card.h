@@ -5,7 +5,10 @@
 // The sections of a card follow one another from the row lFSTr, so a long recipe or text pushes the rest
 // down. An empty text leaves an empty line to be filled by hand.
 #include "costing/costing_figures.h"
+#include "menu/menu_tree_model.h"
 #include "platform/xlsx/cell_ref.h"
+
+#include <optional>
 #include "platform/xlsx/template_cache.h"
 #include "recipes/dish_texts.h"
 #include "techcards/dish_nutrition.h"
@@ -104,9 +107,10 @@ bool previewTechCard(TechCardRun &run, int composition, const QDate &date, const
 int exportTechCards(startup::AppContext &ctx, CardKind kind, int variant, int dishId, const QDate &menuDate);
 // The cards of every dish of the menu, variants in order; a menu without dishes: "В меню нет блюд".
 int exportAllTechCards(startup::AppContext &ctx, CardKind kind, const QDate &menuDate);
-// The cards of a node of the menu tree: a dish node ("blu"), every dish of a variant node ("mmn"); a group
-// node ("smn"): "Просмотр группы недоступен"; no node (an empty key): the whole menu. A menu without
-// dishes: "В меню нет блюд", whatever the node.
-int exportTechCardsOfNode(startup::AppContext &ctx, CardKind kind, const QString &nodeKey, const QDate &menuDate);
+// The cards of the node selected in the menu tree: a dish, every dish of a variant; a group: "Просмотр
+// группы недоступен"; nothing selected: the whole menu. A menu without dishes: "В меню нет блюд", whatever the
+// selection.
+int exportTechCardsOfSelection(startup::AppContext &ctx, CardKind kind,
+                               const std::optional<menu::MenuTreeModel::Place> &selected, const QDate &menuDate);
 
 } // namespace techcards

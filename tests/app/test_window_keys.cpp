@@ -10,7 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -64,7 +64,7 @@ private slots:
         QTest::keyClick(&main, Qt::Key_F5);
         QMdiSubWindow *menu = main.loadedWindow(QStringLiteral("frmMenu"));
         QVERIFY(menu);
-        auto *tree = menu->widget()->findChild<QTreeWidget *>(QStringLiteral("trvBl"));
+        auto *tree = menu->widget()->findChild<QTreeView *>(QStringLiteral("trvBl"));
         QVERIFY(tree);
         tree->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), tree);

@@ -6,11 +6,10 @@
 #include "costing/menu_window_commands.h"
 #include "costing/price_correction.h"
 #include "menu/frm_menu.h"
-#include "platform/keyed_tree.h"
 #include "platform/office_pdf.h"
-#include "platform/popup_menu.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "test_runner.h"
+#include "tree_nodes.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -43,7 +42,7 @@ class BatchWindowTest : public QObject {
     std::unique_ptr<menu::frmMenu> w;
 
     // The stored menu loaded in the window as the user loads it, then one popup command.
-    QStringList windowWrites(int popupItem, const QString &selectedKey = QString())
+    QStringList windowWrites(QAction *(menu::frmMenu::*command)() const, int selectedVariant = 0)
     {
         w = std::make_unique<menu::frmMenu>(f->ctx, windowCommands());
         auto *cboMenu = w->findChild<QComboBox *>(QStringLiteral("cboMenu"));
@@ -51,9 +50,9 @@ class BatchWindowTest : public QObject {
         cboReal->setCurrentIndex(cboReal->findText(batchtest::kPoint));
         cboMenu->setCurrentIndex(cboMenu->findText(batchtest::kDateText));
         w->cmdReadMenu_Click();
-        if (!selectedKey.isEmpty())
-            w->menuTree()->setSelectedNode(w->menuTree()->node(selectedKey));
-        w->popupMenu()->trigger(popupItem);
+        if (selectedVariant > 0)
+            testing::select(w->menuTree(), testing::variantNode(w->menuTree(), selectedVariant));
+        (w.get()->*command)()->trigger();
         return f->ctx.excel ? f->ctx.excel->writtenFiles() : QStringList();
     }
 
@@ -84,7 +83,7 @@ private slots:
 
     void cardsOfTheWholeMenu()
     {
-        const QStringList window = windowWrites(menu::frmMenu::mnuCalcAll);
+        const QStringList window = windowWrites(&menu::frmMenu::costingAllAction);
         // A loaded menu comes grouped by dish base: the soups, then the mains.
         QCOMPARE(names(window), (QStringList{QStringLiteral("Калькуляция Борщ 22.12.2026.xlsx"),
                                              QStringLiteral("Калькуляция Чай с лимоном 22.12.2026.xlsx"),
@@ -97,7 +96,7 @@ private slots:
 
     void cardsOfOneVariantCarryTheDishCode()
     {
-        const QStringList window = windowWrites(menu::frmMenu::mnuCalc, QStringLiteral("mmn0002"));
+        const QStringList window = windowWrites(&menu::frmMenu::costingAction, 2);
         QCOMPARE(names(window), QStringList{QStringLiteral("Калькуляция Щи из свежей капусты 22.12.2026.xlsx")});
         QCOMPARE(platform::xlsx::Workbook::open(window.at(0)).cell(QStringLiteral("M4")).text, QStringLiteral("112"));
         compareAll(window, f->run({QStringLiteral("--cards"), QStringLiteral("--date=") + batchtest::kDateText,
@@ -107,7 +106,7 @@ private slots:
 
     void menuWorkbooks()
     {
-        const QStringList window = windowWrites(menu::frmMenu::mnuExportMenu);
+        const QStringList window = windowWrites(&menu::frmMenu::exportMenuAction);
         QCOMPARE(names(window), (QStringList{QStringLiteral("Меню Основное меню 22.12.2026.xlsx"),
                                              QStringLiteral("Меню Диетическое меню 22.12.2026.xlsx")}));
         compareAll(window,
@@ -118,7 +117,7 @@ private slots:
     // Without --out the files go where the window writes them, under numbered names beside the window's.
     void cardsAndMenuIntoTheOutputFolderOfTheSettings()
     {
-        const QStringList window = windowWrites(menu::frmMenu::mnuCalcAll);
+        const QStringList window = windowWrites(&menu::frmMenu::costingAllAction);
         const batchtest::RunResult r =
             f->run({QStringLiteral("--cards"), QStringLiteral("--menu"), QStringLiteral("--date"), batchtest::kDateText,
                     QStringLiteral("--point"), batchtest::kPoint});
@@ -176,17 +175,14 @@ private slots:
         qputenv("PATH", "/nonexistent");
         openLoaded();
         qputenv("PATH", path);
-        platform::PopupMenu *p = w->popupMenu();
-        for (const char *key : {"PdfMenu", "PdfCalc", "PdfCalcAll"}) {
-            const int n = p->numberOfKey(QString::fromLatin1(key));
-            QVERIFY(n > 0);
-            QVERIFY(!p->isEnabled(n));
-            QCOMPARE(p->action(n)->toolTip(),
+        for (QAction *pdf : {w->exportMenuPdfAction(), w->costingPdfAction(), w->costingAllPdfAction()}) {
+            QCOMPARE(pdf->text(), QStringLiteral("&PDF"));
+            QVERIFY(!pdf->isEnabled());
+            QCOMPARE(pdf->toolTip(),
                      QStringLiteral("Для PDF нужен LibreOffice: установите пакет libreoffice-calc-nogui"));
-            QVERIFY(qobject_cast<QMenu *>(p->action(n)->parent()) &&
-                    qobject_cast<QMenu *>(p->action(n)->parent())->toolTipsVisible());
+            QVERIFY(qobject_cast<QMenu *>(pdf->parent()) && qobject_cast<QMenu *>(pdf->parent())->toolTipsVisible());
         }
-        p->trigger(p->numberOfKey(QStringLiteral("PdfCalcAll"))); // a disabled entry does nothing
+        w->costingAllPdfAction()->trigger(); // a disabled entry does nothing
         QVERIFY(!QFileInfo::exists(f->windowFolder()));
     }
 
@@ -195,10 +191,9 @@ private slots:
         if (platform::findLibreOffice().isEmpty())
             QSKIP("LibreOffice (soffice) is not installed: scripts/setup.sh installs libreoffice-calc-nogui");
         openLoaded();
-        platform::PopupMenu *p = w->popupMenu();
-        const int n = p->numberOfKey(QStringLiteral("PdfCalcAll"));
-        QVERIFY(p->isEnabled(n));
-        p->trigger(n);
+        QAction *pdf = w->costingAllPdfAction();
+        QVERIFY(pdf->isEnabled());
+        pdf->trigger();
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QStringList files = Fixture::filesIn(f->windowFolder());
         QCOMPARE(files, (QStringList{QStringLiteral("Калькуляция Борщ 22.12.2026.pdf"),
@@ -210,7 +205,7 @@ private slots:
                                      QStringLiteral("Калькуляция Щи из свежей капусты 22.12.2026.pdf"),
                                      QStringLiteral("Калькуляция Щи из свежей капусты 22.12.2026.xlsx")}));
         // The same cards as «Excel» writes, and a second run never replaces the first PDFs.
-        p->trigger(n);
+        pdf->trigger();
         QCOMPARE(Fixture::filesIn(f->windowFolder()).size(), 16);
         QVERIFY(QFileInfo::exists(f->windowFolder() + QStringLiteral("/Калькуляция Борщ 22.12.2026 (2).pdf")));
     }
@@ -220,7 +215,7 @@ private slots:
         if (platform::findLibreOffice().isEmpty())
             QSKIP("LibreOffice (soffice) is not installed: scripts/setup.sh installs libreoffice-calc-nogui");
         openLoaded();
-        w->popupMenu()->trigger(w->popupMenu()->numberOfKey(QStringLiteral("PdfMenu")));
+        w->exportMenuPdfAction()->trigger();
         QCOMPARE(Fixture::filesIn(f->windowFolder()),
                  (QStringList{QStringLiteral("Меню Диетическое меню 22.12.2026.pdf"),
                               QStringLiteral("Меню Диетическое меню 22.12.2026.xlsx"),

@@ -6,10 +6,11 @@
 #include "costing/price_correction.h"
 #include "costing_fixture.h"
 #include "menu/frm_menu.h"
-#include "menu/recipe_tree.h"
+#include "menu/recipe_tree_model.h"
 #include "model/menu_model.h"
 #include "office_csv.h"
 #include "test_runner.h"
+#include "tree_nodes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,10 +18,10 @@
 #include <QTest>
 
 using costingtest::Fixture;
-using platform::TreeNode;
 using platform::xlsx::BorderStyle;
 using platform::xlsx::CellType;
 using platform::xlsx::Workbook;
+using testing::Node;
 
 namespace {
 
@@ -76,20 +77,19 @@ class DemoWorkbooksTest : public QObject {
     std::unique_ptr<Fixture> f;
     std::unique_ptr<menu::frmMenu> w;
 
-    platform::KeyedTree *trvBl() { return w->recipeTree(); }
-    platform::KeyedTree *trvMenu() { return w->menuTree(); }
+    menu::TreeView *trvBl() { return w->recipeTree(); }
+    menu::TreeView *trvMenu() { return w->menuTree(); }
+    // The menu tree's dish with identifier id in variant v.
+    Node menuDish(int v, int id) { return testing::dishNode(trvMenu(), v, id); }
 
-    void add(const QString &baseKey, const QString &dishPrefix, const QString &variantKey)
+    void add(int base, const QString &dishPrefix, int variant)
     {
-        const TreeNode base = trvBl()->node(baseKey);
-        trvBl()->setSelectedNode(base);
-        TreeNode dish;
-        for (int i = 0; i < base.childCount(); ++i)
-            if (base.child(i).text().startsWith(dishPrefix + QStringLiteral("     [")))
-                dish = base.child(i);
+        const Node baseNode = testing::baseNode(trvBl(), base);
+        testing::select(trvBl(), baseNode);
+        const Node dish = baseNode.childStartingWith(dishPrefix + QStringLiteral("     ["));
         QVERIFY2(!dish.isNull(), qPrintable(dishPrefix));
-        trvBl()->setSelectedNode(dish);
-        trvMenu()->setSelectedNode(trvMenu()->node(variantKey));
+        testing::select(trvBl(), dish);
+        testing::select(trvMenu(), testing::variantNode(trvMenu(), variant));
         w->cmdAdd_Click();
     }
 
@@ -103,9 +103,9 @@ private slots:
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
 
         // Variant 1: Борщ (soups) and the cutlets (mains); variant 2: Щи (soups).
-        add(QStringLiteral("bbl00010001"), QStringLiteral("Борщ"), QStringLiteral("mmn0001"));
-        add(QStringLiteral("bbl00010002"), QStringLiteral("Котлеты рубленые из говядины"), QStringLiteral("mmn0001"));
-        add(QStringLiteral("bbl00010001"), QStringLiteral("Щи из свежей капусты"), QStringLiteral("mmn0002"));
+        add(1, QStringLiteral("Борщ"), 1);
+        add(2, QStringLiteral("Котлеты рубленые из говядины"), 1);
+        add(1, QStringLiteral("Щи из свежей капусты"), 2);
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f->ctx.menu.dishCount(), 3);
     }
@@ -121,15 +121,15 @@ private slots:
         double s = 0;
         for (const DemoLine &l : kBorschLines)
             s += l.en();
-        QCOMPARE(trvMenu()->node(QStringLiteral("blu00010001")).text(), QStringLiteral("Борщ [12,05] [250]"));
+        QCOMPARE(menuDish(1, 1).text(), QStringLiteral("Борщ [12,05] [250]"));
 
-        trvMenu()->setSelectedNode(trvMenu()->node(QStringLiteral("blu00010001")));
+        testing::select(trvMenu(), menuDish(1, 1));
         QStringList status, paths;
         f->ctx.showStatus = [&](const QString &text, const QString &path) {
             status << text;
             paths << path;
         };
-        w->cPMenu_Click(menu::frmMenu::mnuCalc);
+        w->costingAction()->trigger();
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f->written().size(), 1);
         QCOMPARE(QFileInfo(f->written()[0]).fileName(), QStringLiteral("Калькуляция Борщ 10.03.2024.xlsx"));
@@ -174,16 +174,16 @@ private slots:
     // A price corrected in the tree reaches the card's markup row and the menu workbook.
     void correctedPriceEverywhere()
     {
-        trvMenu()->setSelectedNode(trvMenu()->node(QStringLiteral("blu00010001")));
+        testing::select(trvMenu(), menuDish(1, 1));
         f->dialogs.inputs.enqueue(QStringLiteral("15"));
-        w->cPMenu_Click(menu::frmMenu::mnuCorPrice);
+        w->priceCorrectionAction()->trigger();
         QCOMPARE(f->dialogs.boxes.size(), 1);
         QCOMPARE(f->dialogs.last().defaultText, QStringLiteral("12,05"));
-        QCOMPARE(trvMenu()->node(QStringLiteral("blu00010001")).text(), QStringLiteral("Борщ [15,00] [250]"));
-        QCOMPARE(trvMenu()->selectedNode().key(), QStringLiteral("blu00010001"));
+        QCOMPARE(menuDish(1, 1).text(), QStringLiteral("Борщ [15,00] [250]"));
+        QCOMPARE(testing::selectedNode(trvMenu()), menuDish(1, 1));
 
         f->dialogs.clear();
-        w->cPMenu_Click(menu::frmMenu::mnuCalc);
+        w->costingAction()->trigger();
         QCOMPARE(f->written().size(), 1);
         const Workbook card = f->writtenWorkbook(0);
         QCOMPARE(card.cell("A18").text, QStringLiteral("Наценка (24,48%):"));
@@ -195,7 +195,7 @@ private slots:
 
         QStringList status;
         f->ctx.showStatus = [&](const QString &text, const QString &) { status << text; };
-        w->cPMenu_Click(menu::frmMenu::mnuExportMenu);
+        w->exportMenuAction()->trigger();
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f->written().size(), 2);
         QCOMPARE(status.size(), 1);
@@ -210,7 +210,7 @@ private slots:
     // One menu workbook per variant, grouped by dish base, each price as the tree shows it.
     void menuWorkbooks()
     {
-        w->cPMenu_Click(menu::frmMenu::mnuExportMenu);
+        w->exportMenuAction()->trigger();
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f->written().size(), 2);
 
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(main.cell(13, 1).formula, QStringLiteral("=\"1/2\""));
         QCOMPARE(main.cell(13, 2).text, QStringLiteral("Котлеты рубленые из говядины"));
         QCOMPARE(main.cell(13, 9).text, QStringLiteral("200"));
-        QCOMPARE(main.cell(13, 10).text, shownPrice(trvMenu()->node(QStringLiteral("blu00010002")).text()));
+        QCOMPARE(main.cell(13, 10).text, shownPrice(menuDish(1, 2).text()));
         QCOMPARE(main.cell(14, 2).type, CellType::Empty);
 
         const Workbook diet = f->writtenWorkbook(1);
@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(diet.cell(11, 1).formula, QStringLiteral("=\"1/1\""));
         QCOMPARE(diet.cell(11, 2).text, QStringLiteral("Щи из свежей капусты"));
         QCOMPARE(diet.cell(11, 9).text, QStringLiteral("250"));
-        QCOMPARE(diet.cell(11, 10).text, shownPrice(trvMenu()->node(QStringLiteral("blu00020003")).text()));
+        QCOMPARE(diet.cell(11, 10).text, shownPrice(menuDish(2, 3).text()));
     }
 
     // Every demo dish goes in without a report (the drink without products is refused), the all-dishes command
@@ -244,17 +244,16 @@ private slots:
         f->dialogs.clear();
         int variant = 1;
         QStringList refused;
-        for (const QString &baseKey : {QStringLiteral("bbl00010001"), QStringLiteral("bbl00010002")}) {
-            const TreeNode base = trvBl()->node(baseKey);
-            trvBl()->setSelectedNode(base);
+        for (int b : {1, 2}) {
+            const Node base = testing::baseNode(trvBl(), b);
+            testing::select(trvBl(), base);
             for (int i = 0; i < base.childCount(); ++i) {
                 const int before = f->ctx.menu.dishCount(); // the menu already holds dishes
-                trvBl()->setSelectedNode(base.child(i));
-                trvMenu()->setSelectedNode(
-                    trvMenu()->node(variant == 1 ? QStringLiteral("mmn0001") : QStringLiteral("mmn0002")));
+                testing::select(trvBl(), base.child(i));
+                testing::select(trvMenu(), testing::variantNode(trvMenu(), variant));
                 w->cmdAdd_Click();
                 if (f->ctx.menu.dishCount() == before)
-                    refused << menu::dishNameOfText(base.child(i).text());
+                    refused << base.child(i).index().data(menu::RecipeTreeModel::NameRole).toString();
                 variant = 3 - variant;
             }
         }
@@ -264,7 +263,7 @@ private slots:
         QCOMPARE(dishes, 3 + 31);
 
         f->dialogs.clear();
-        w->cPMenu_Click(menu::frmMenu::mnuCalcAll);
+        w->costingAllAction()->trigger();
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f->written().size(), dishes);
         for (int i = 0; i < dishes; ++i) {
@@ -274,7 +273,7 @@ private slots:
             QVERIFY2(number(wb, "L8") > 0, qPrintable(wb.cell("F4").text));
         }
 
-        w->cPMenu_Click(menu::frmMenu::mnuExportMenu);
+        w->exportMenuAction()->trigger();
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f->written().size(), 2);
         for (int v = 1; v <= 2; ++v) {
@@ -295,11 +294,11 @@ private slots:
         // ASCII names: the converter is picky about them.
         const QString card = outDir.filePath(QStringLiteral("card.xlsx"));
         const QString menuFile = outDir.filePath(QStringLiteral("menu.xlsx"));
-        trvMenu()->setSelectedNode(trvMenu()->node(QStringLiteral("blu00010001")));
-        w->cPMenu_Click(menu::frmMenu::mnuCalc);
+        testing::select(trvMenu(), menuDish(1, 1));
+        w->costingAction()->trigger();
         QCOMPARE(f->written().size(), 1);
         QVERIFY(QFile::copy(f->written()[0], card));
-        w->cPMenu_Click(menu::frmMenu::mnuExportMenu);
+        w->exportMenuAction()->trigger();
         QCOMPARE(f->written().size(), 2);
         QVERIFY(QFile::copy(f->written()[0], menuFile));
 
@@ -337,13 +336,12 @@ private slots:
     // Every dish's card, in tree order, without dish codes; each sale price is the one the tree shows.
     void allCards()
     {
-        w->cPMenu_Click(menu::frmMenu::mnuCalcAll);
+        w->costingAllAction()->trigger();
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f->written().size(), 3);
         const QStringList names{QStringLiteral("Борщ"), QStringLiteral("Котлеты рубленые из говядины"),
                                 QStringLiteral("Щи из свежей капусты")};
-        const QStringList keys{QStringLiteral("blu00010001"), QStringLiteral("blu00010002"),
-                               QStringLiteral("blu00020003")};
+        const QList<Node> dishes{menuDish(1, 1), menuDish(1, 2), menuDish(2, 3)};
         const QList<int> lines{9, int(f->ctx.menu.lines(2).size()), int(f->ctx.menu.lines(3).size())};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(QFileInfo(f->written()[i]).fileName(),
@@ -355,7 +353,7 @@ private slots:
             QCOMPARE(wb.cell(saleRow, 1).text, QStringLiteral("Продажная цена одного блюда"));
             QLocale locale;
             locale.setNumberOptions(QLocale::OmitGroupSeparator);
-            QCOMPARE(locale.toString(wb.cell(saleRow, 12).number, 'f', 2), shownPrice(trvMenu()->node(keys[i]).text()));
+            QCOMPARE(locale.toString(wb.cell(saleRow, 12).number, 'f', 2), shownPrice(dishes[i].text()));
         }
     }
 };

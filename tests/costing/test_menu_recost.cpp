@@ -3,10 +3,11 @@
 #include "costing/costing_card.h"
 #include "costing/menu_recost.h"
 #include "menu/menu_storage.h"
-#include "menu/menu_tree.h"
+#include "menu/menu_tree_model.h"
 #include "products/price_lookup.h"
 #include "requirement_fixture.h"
 #include "test_runner.h"
+#include "tree_nodes.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -91,10 +92,9 @@ private slots:
         // «Применить»: the model takes the new costs; the tree and the card show them; the table is as stored.
         QCOMPARE(applyRecost(f.ctx.menu, r), 2);
         QCOMPARE(f.ctx.menu.dishCost(1), soup.newCost);
-        const menu::MenuTreeItems tree = menu::menuTreeItems(f.ctx.dialogs, f.ctx.menu);
-        QStringList texts;
-        for (const menu::MenuTreeItem &item : tree.items)
-            texts << item.text;
+        menu::MenuTreeModel tree(f.ctx.menu);
+        tree.rebuild();
+        const QStringList texts = testing::allTexts(tree);
         QVERIFY2(texts.contains(menu::menuDishText(QStringLiteral("Суп"), soup.newPrice, QStringLiteral("250"))),
                  qPrintable(texts.join(u'|')));
         QVERIFY(texts.contains(QStringLiteral("Суп [5,68] [250]")));

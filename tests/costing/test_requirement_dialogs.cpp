@@ -9,6 +9,7 @@
 #include "model/menu_model.h"
 #include "requirement_fixture.h"
 #include "test_runner.h"
+#include "tree_nodes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -202,7 +203,7 @@ private slots:
         w.setMenuDate(kDate);
         QVERIFY(f.addBoth());
         w.Generate_Tree_Menu();
-        w.menuTree()->setSelectedNode(w.menuTree()->node(QStringLiteral("blu00010001")));
+        testing::select(w.menuTree(), testing::dishNode(w.menuTree(), 1, 1));
         f.changePrices();
 
         QString seen;
@@ -231,9 +232,9 @@ private slots:
         });
         w.Recost();
         QVERIFY(w.isModified());
-        QCOMPARE(w.menuTree()->node(QStringLiteral("blu00010001")).text(), QStringLiteral("Суп [5,68] [250]"));
-        QCOMPARE(w.menuTree()->node(QStringLiteral("blu00010002")).text(), QStringLiteral("Рагу [8,52] [200]"));
-        QCOMPARE(w.menuTree()->selectedNode().key(), QStringLiteral("blu00010001"));
+        QCOMPARE(testing::dishNode(w.menuTree(), 1, 1).text(), QStringLiteral("Суп [5,68] [250]"));
+        QCOMPARE(testing::dishNode(w.menuTree(), 1, 2).text(), QStringLiteral("Рагу [8,52] [200]"));
+        QCOMPARE(testing::selectedNode(w.menuTree()), testing::dishNode(w.menuTree(), 1, 1));
         QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.texts().join(u'|')));
     }
 

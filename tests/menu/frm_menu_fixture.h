@@ -4,6 +4,7 @@
 #include "frm_controls.h"
 #include "menu/frm_menu.h"
 #include "menu_data.h"
+#include "tree_nodes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,8 +16,8 @@
 
 namespace frmmenufx {
 
-using platform::TreeNode;
 using testing::control;
+using testing::Node;
 
 inline const QString kRecipes = QStringLiteral("Сборник рецептур");
 inline const QString kDiet = QStringLiteral("Диетические блюда");
@@ -50,19 +51,11 @@ inline void kitchen(testing::MenuData &d, bool withPointsOfSale = true)
     }
 }
 
-inline QStringList childKeys(TreeNode n)
-{
-    QStringList keys;
-    for (int i = 0; i < n.childCount(); ++i)
-        keys << n.child(i).key();
-    return keys;
-}
-
 struct Window {
     testing::MenuData d;
     std::unique_ptr<menu::frmMenu> w;
-    platform::KeyedTree *trvBl = nullptr;
-    platform::KeyedTree *trvMenu = nullptr;
+    menu::TreeView *trvBl = nullptr;
+    menu::TreeView *trvMenu = nullptr;
 
     explicit Window(bool withPointsOfSale = true, bool withBases = true)
     {
@@ -77,18 +70,26 @@ struct Window {
         trvBl = w->recipeTree();
         trvMenu = w->menuTree();
     }
+    // The recipe tree's base b (1-based).
+    Node base(int b) const { return testing::baseNode(trvBl, b); }
+    // The menu tree's variant v (1-based), its group g and its dish with identifier id.
+    Node variant(int v) const { return testing::variantNode(trvMenu, v); }
+    Node group(int v, int g) const { return testing::groupNode(trvMenu, v, g); }
+    Node menuDish(int v, int id) const { return testing::dishNode(trvMenu, v, id); }
+    Node selectedRecipe() const { return testing::selectedNode(trvBl); }
+    Node selectedMenuNode() const { return testing::selectedNode(trvMenu); }
+    void selectRecipe(const Node &n) const { testing::select(trvBl, n); }
+    void selectMenuNode(const Node &n) const { testing::select(trvMenu, n); }
     // Selects a dish of base b (1-based) by name, loading the base first.
-    TreeNode selectDish(int base, const QString &name)
+    Node selectDish(int b, const QString &name)
     {
-        TreeNode b = trvBl->node(QStringLiteral("bbl0001000%1").arg(base));
-        trvBl->setSelectedNode(b);
-        b.setExpanded(true);
-        for (int i = 0; i < b.childCount(); ++i)
-            if (b.child(i).text().startsWith(name + QStringLiteral("     ["))) {
-                trvBl->setSelectedNode(b.child(i));
-                return b.child(i);
-            }
-        return TreeNode();
+        const Node baseNode = base(b);
+        selectRecipe(baseNode);
+        baseNode.setExpanded(true);
+        const Node dish = baseNode.childStartingWith(name + QStringLiteral("     ["));
+        if (!dish.isNull())
+            selectRecipe(dish);
+        return dish;
     }
     QComboBox *cboReal() { return control<QComboBox>(*w, "cboReal"); }
     QLineEdit *txtOut() { return control<QLineEdit>(*w, "txtOut"); }

@@ -5,7 +5,7 @@
 #include "menu/frm_menu.h"
 #include "menu_data.h"
 #include "model/menu_model.h"
-#include "platform/popup_menu.h"
+#include "tree_nodes.h"
 
 #include <QDate>
 #include <QMenu>
@@ -13,7 +13,7 @@
 
 namespace menuwindowfx {
 
-using platform::TreeNode;
+using testing::Node;
 
 inline const QString kRecipes = QStringLiteral("Сборник рецептур");
 inline const QString kDiet = QStringLiteral("Диетические блюда");
@@ -96,7 +96,7 @@ struct Kitchen : testing::MenuData {
 struct Window {
     Kitchen k;
     std::unique_ptr<menu::frmMenu> w;
-    platform::KeyedTree *trvMenu = nullptr;
+    menu::TreeView *trvMenu = nullptr;
 
     explicit Window(bool recording = true)
     {
@@ -106,15 +106,17 @@ struct Window {
         trvMenu = w->menuTree();
         addDish(k.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, {30, 10});
         w->Generate_Tree_Menu();
-        trvMenu->node(QStringLiteral("mmn0001")).setExpanded(true);
-        trvMenu->node(QStringLiteral("smn00010001")).setExpanded(true);
-        trvMenu->setSelectedNode(dish());
+        variant(1).setExpanded(true);
+        group().setExpanded(true);
+        testing::select(trvMenu, dish());
     }
-    TreeNode dish() const { return trvMenu->node(QStringLiteral("blu00010001")); }
-    TreeNode group() const { return trvMenu->node(QStringLiteral("smn00010001")); }
-    platform::PopupMenu *popup() const { return w->popupMenu(); }
-    QPoint centre(TreeNode n) const { return trvMenu->visualItemRect(n.item()).center(); }
-    void closePopup() const { popup()->menu()->hide(); }
+    Node variant(int v) const { return testing::variantNode(trvMenu, v); }
+    Node dish() const { return testing::dishNode(trvMenu, 1, 1); }
+    Node group() const { return testing::groupNode(trvMenu, 1, 1); }
+    Node selected() const { return testing::selectedNode(trvMenu); }
+    QMenu *popup() const { return w->popupMenu(); }
+    QPoint centre(const Node &n) const { return n.centre(); }
+    void closePopup() const { popup()->hide(); }
 };
 
 } // namespace menuwindowfx

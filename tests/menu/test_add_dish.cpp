@@ -71,7 +71,7 @@ private slots:
         QFETCH(double, factor);
         testing::MenuData d;
         cutletBase(d);
-        QCOMPARE(Add_Bludo_To_Menu(d.ctx, kCutlet, kTable, newOut, 1, 1, QStringLiteral("Котлета     [150/50]")), 1);
+        QCOMPARE(Add_Bludo_To_Menu(d.ctx, kCutlet, kTable, newOut, 1, 1, QStringLiteral("150/50")), 1);
         QVERIFY2(d.dialogs.boxes.isEmpty(), qPrintable(d.dialogs.texts().join(QLatin1Char('|'))));
 
         model::MenuModel &m = d.ctx.menu;
@@ -170,9 +170,7 @@ private slots:
         d.dish(kTable, QStringLiteral("Компот"), QStringLiteral("0"));
         d.product(kTable, QStringLiteral("Компот"), QStringLiteral("2"), QStringLiteral("50"), QStringLiteral("50"),
                   QStringLiteral("Хлеб пшеничный"));
-        QCOMPARE(
-            Add_Bludo_To_Menu(d.ctx, QStringLiteral("Компот"), kTable, 125, 1, 1, QStringLiteral("Компот     [250]")),
-            1);
+        QCOMPARE(Add_Bludo_To_Menu(d.ctx, QStringLiteral("Компот"), kTable, 125, 1, 1, QStringLiteral("250")), 1);
         QVERIFY(d.dialogs.boxes.isEmpty());
         QCOMPARE(d.ctx.menu.variant(1).dishes[0].output, QStringLiteral("125"));
         QCOMPARE(d.ctx.menu.lines(1)[0].gross, 25.0);
@@ -180,10 +178,10 @@ private slots:
 
     void outputCannotBeFound_data()
     {
-        QTest::addColumn<QString>("treeText");
-        QTest::newRow("tree shows 0") << QStringLiteral("Компот     [0]");
-        QTest::newRow("tree shows no output") << QStringLiteral("Компот");
-        QTest::newRow("tree shows text") << QStringLiteral("Компот     [стакан]");
+        QTest::addColumn<QString>("treeText"); // the output the tree shows for the dish
+        QTest::newRow("tree shows 0") << QStringLiteral("0");
+        QTest::newRow("tree shows no output") << QString();
+        QTest::newRow("tree shows text") << QStringLiteral("стакан");
     }
     void outputCannotBeFound()
     {

@@ -5,12 +5,12 @@
 
 #include <QTest>
 
-using frmmenufx::childKeys;
 using frmmenufx::kDiet;
+using frmmenufx::kRecipes;
 using frmmenufx::Window;
 using platform::Icon;
-using platform::TreeNode;
 using testing::control;
+using testing::Node;
 
 class TestFrmMenu : public QObject {
     Q_OBJECT
@@ -64,23 +64,23 @@ private slots:
     {
         Window t;
         QVERIFY2(t.d.dialogs.boxes.isEmpty(), qPrintable(t.d.dialogs.texts().join(QLatin1Char('|'))));
-        const TreeNode root = t.trvBl->firstNode();
-        QCOMPARE(root.key(), QStringLiteral("mbl0001"));
+        const Node root = testing::recipeRoot(t.trvBl);
         QCOMPARE(root.text(), QStringLiteral("Основная база НВ"));
         QCOMPARE(root.image(), 27);
-        QCOMPARE(childKeys(root), (QStringList{"bbl00010001", "bbl00010002"}));
-        QCOMPARE(root.child(1).text(), kDiet);
-        QCOMPARE(t.trvBl->selectedNode(), root);
+        QVERIFY(!root.index().data(Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(root.childTexts(), (QStringList{kRecipes, kDiet}));
+        QCOMPARE(root.child(1).image(), 22);
+        QCOMPARE(t.selectedRecipe(), root);
         QVERIFY(root.isExpanded());
         // Bases are not read before they are selected.
         QCOMPARE(root.child(0).childCount(), 0);
 
-        QCOMPARE(t.trvMenu->nodeCount(), 2);
-        QCOMPARE(t.trvMenu->nodeAt(1).key(), QStringLiteral("mmn0001"));
-        QCOMPARE(t.trvMenu->nodeAt(2).text(), QStringLiteral("Диетическое"));
-        QCOMPARE(t.trvMenu->nodeAt(1).image(), -1); // no picture until the first rebuild
-        QCOMPARE(t.trvMenu->selectedNode(), t.trvMenu->nodeAt(1));
-        QVERIFY(t.trvMenu->hasImageList());
+        QCOMPARE(testing::nodeCount(t.trvMenu), 2);
+        QCOMPARE(t.variant(1).text(), QStringLiteral("Основное"));
+        QCOMPARE(t.variant(2).text(), QStringLiteral("Диетическое"));
+        QCOMPARE(t.variant(1).image(), -1); // no picture until the first rebuild
+        QVERIFY(t.variant(1).index().data(Qt::DecorationRole).isNull());
+        QCOMPARE(t.selectedMenuNode(), t.variant(1));
 
         QCOMPARE(t.cboReal()->count(), 2);
         QCOMPARE(t.cboReal()->currentText(), QStringLiteral("Столовая"));
@@ -102,42 +102,40 @@ private slots:
         t.selectDish(2, QStringLiteral("Щи"));
         t.w->cmdAdd_Click();
         QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("Ошибка, точка реализации отсутствует в списке")});
-        QCOMPARE(t.trvMenu->selectedNode().key(), QStringLiteral("blu00010001"));
+        QCOMPARE(t.selectedMenuNode().text(), QStringLiteral("Щи [3,00] [250]"));
     }
 
     void emptyCatalogue()
     {
         Window t(true, false);
-        QCOMPARE(t.trvBl->nodeCount(), 1);
-        QVERIFY(t.trvBl->selectedNode().isNull());
+        QCOMPARE(testing::nodeCount(t.trvBl), 1);
+        QVERIFY(t.selectedRecipe().isNull());
         QVERIFY(t.d.dialogs.boxes.isEmpty());
     }
 
     void childrenOnFirstSelection()
     {
         Window t;
-        const TreeNode base = t.trvBl->node(QStringLiteral("bbl00010002"));
-        t.trvBl->setSelectedNode(base);
-        QCOMPARE(childKeys(base), (QStringList{"blu00020001", "blu00020002", "blu00020003"}));
-        QCOMPARE(base.child(0).text(), QStringLiteral("Борщ     [250/10]"));
+        const Node base = t.base(2);
+        t.selectRecipe(base);
+        QCOMPARE(base.childTexts(),
+                 (QStringList{"Борщ     [250/10]", "Морс     [200]", "Щи     [250]"})); // sorted by name
         QCOMPARE(base.child(0).image(), 23);
-        QCOMPARE(base.child(2).text(), QStringLiteral("Щи     [250]"));
         QVERIFY(!base.isExpanded());
 
-        const TreeNode borsch = base.child(0);
-        t.trvBl->setSelectedNode(borsch);
-        QCOMPARE(childKeys(borsch), (QStringList{"pro000200010001", "pro000200010002"}));
-        QCOMPARE(borsch.child(0).text(), QStringLiteral("Свекла     [40,500]"));
+        const Node borsch = base.child(0);
+        t.selectRecipe(borsch);
+        QCOMPARE(borsch.childTexts(), (QStringList{"Свекла     [40,500]", "Капуста белокочанная     [50,000]"}));
         QCOMPARE(borsch.child(0).image(), 24);
 
         // Again: nothing more is added; a product adds nothing; a dish without products gets none.
-        t.trvBl->setSelectedNode(borsch.child(1));
+        t.selectRecipe(borsch.child(1));
         QCOMPARE(borsch.child(1).childCount(), 0);
-        t.trvBl->setSelectedNode(base);
-        t.trvBl->setSelectedNode(borsch);
+        t.selectRecipe(base);
+        t.selectRecipe(borsch);
         QCOMPARE(borsch.childCount(), 2);
         QCOMPARE(base.childCount(), 3);
-        t.trvBl->setSelectedNode(base.child(1));
+        t.selectRecipe(base.child(1));
         QCOMPARE(base.child(1).childCount(), 0);
         QVERIFY(t.d.dialogs.boxes.isEmpty());
     }
@@ -148,13 +146,17 @@ private slots:
         // A base listed in the catalogue whose table is missing.
         t.d.exec(3, QStringLiteral("INSERT INTO Base_ID (BD_Name, BD_Table) VALUES ('Потерянная', 'bl_lost')"));
         t.w->Prepare_Tree_Bl();
-        t.trvBl->setSelectedNode(t.trvBl->node(QStringLiteral("bbl00010003")));
+        t.selectRecipe(t.base(3));
         QVERIFY(!t.d.dialogs.boxes.isEmpty());
-        QCOMPARE(t.trvBl->node(QStringLiteral("bbl00010003")).childCount(), 0);
+        QCOMPARE(t.base(3).childCount(), 0);
+        // Opened from the keyboard: the same message, and the base still stands without dishes.
+        t.d.dialogs.clear();
+        t.base(3).setExpanded(true);
+        QCOMPARE(t.base(3).childCount(), 0);
         // The window goes on working.
         t.d.dialogs.clear();
         t.selectDish(2, QStringLiteral("Щи"));
-        t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(1));
+        t.selectMenuNode(t.variant(1));
         t.w->cmdAdd_Click();
         QVERIFY(t.d.dialogs.boxes.isEmpty());
         QCOMPARE(t.d.ctx.menu.variant(1).dishes.size(), 1);

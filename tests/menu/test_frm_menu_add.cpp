@@ -5,48 +5,52 @@
 
 #include <QTest>
 
-using frmmenufx::childKeys;
+using frmmenufx::kDiet;
 using frmmenufx::kRecipes;
 using frmmenufx::Window;
 using platform::Icon;
-using platform::TreeNode;
+using testing::Node;
 
 class FrmMenuAddTest : public QObject {
     Q_OBJECT
+
+    static QLineEdit *txtOutOf(menu::frmMenu &w) { return testing::control<QLineEdit>(w, "txtOut"); }
 
 private slots:
     void addWithMouseAndButton()
     {
         Window t;
         QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
-        auto click = [&](platform::KeyedTree *tree, TreeNode n) {
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(n.item()).center());
+        auto click = [&](menu::TreeView *tree, const Node &n) {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, n.centre());
         };
-        const TreeNode base = t.trvBl->node(QStringLiteral("bbl00010001"));
+        const Node base = t.base(1);
         click(t.trvBl, base);
-        QCOMPARE(t.trvBl->selectedNode(), base);
+        QCOMPARE(t.selectedRecipe(), base);
         base.setExpanded(true);
         click(t.trvBl, base.child(0));
-        QCOMPARE(t.trvBl->selectedNode().key(), QStringLiteral("blu00010001"));
-        click(t.trvMenu, t.trvMenu->nodeAt(2));
-        QCOMPARE(t.trvMenu->selectedNode().key(), QStringLiteral("mmn0002"));
+        QCOMPARE(t.selectedRecipe().text(), QStringLiteral("Котлета     [100]"));
+        click(t.trvMenu, t.variant(2));
+        QCOMPARE(t.selectedMenuNode().text(), QStringLiteral("Диетическое"));
         t.cboReal()->setCurrentIndex(1);
         QTest::mouseClick(t.cmdAdd(), Qt::LeftButton);
 
         QVERIFY2(t.d.dialogs.boxes.isEmpty(), qPrintable(t.d.dialogs.texts().join(QLatin1Char('|'))));
-        const TreeNode variant = t.trvMenu->node(QStringLiteral("mmn0002"));
+        const Node variant = t.variant(2);
         QCOMPARE(variant.image(), 24);
-        QCOMPARE(childKeys(variant), QStringList{"smn00020001"});
-        QCOMPARE(variant.child(0).text(), kRecipes);
-        const TreeNode dish = t.trvMenu->node(QStringLiteral("blu00020001"));
+        QVERIFY(!variant.index().data(Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(variant.childTexts(), QStringList{kRecipes});
+        QCOMPARE(variant.child(0).image(), 28);
+        const Node dish = variant.child(0).child(0);
         QCOMPARE(dish.text(), QStringLiteral("Котлета [40,00] [100]"));
-        QCOMPARE(t.trvMenu->selectedNode(), dish);
+        QCOMPARE(dish.image(), 23);
+        QCOMPARE(t.selectedMenuNode(), dish);
         QVERIFY(!t.cboReal()->isEnabled()); // adding locks the list, even in variant 2
 
         QTest::mouseClick(t.cmdDel(), Qt::LeftButton);
         QVERIFY(t.d.dialogs.boxes.isEmpty());
         QVERIFY(t.d.ctx.menu.isEmpty());
-        QCOMPARE(t.trvMenu->nodeCount(), 2);
+        QCOMPARE(testing::nodeCount(t.trvMenu), 2);
         QVERIFY(t.cboReal()->isEnabled());
     }
 
@@ -54,7 +58,7 @@ private slots:
     {
         Window t;
         t.selectDish(2, QStringLiteral("Борщ"));
-        t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(1));
+        t.selectMenuNode(t.variant(1));
         t.txtOut()->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return t.txtOut()->hasFocus(); }));
         QTest::keyClicks(t.txtOut(), QStringLiteral("130"));
@@ -63,7 +67,7 @@ private slots:
         QCOMPARE(t.d.ctx.menu.variant(1).dishes.size(), 1);
         QCOMPARE(t.d.ctx.menu.variant(1).dishes[0].output, QStringLiteral("130"));
         // Borsch 260 -> 130: beet 25 g at 0.1, cabbage 30 g at 0.05.
-        QCOMPARE(t.trvMenu->node(QStringLiteral("blu00010001")).text(), QStringLiteral("Борщ [4,00] [130]"));
+        QCOMPARE(t.menuDish(1, 1).text(), QStringLiteral("Борщ [4,00] [130]"));
         QVERIFY(!t.cboReal()->isEnabled());
     }
 
@@ -77,7 +81,7 @@ private slots:
                                                                  "выход числом, например 200 или 150,5")});
         QCOMPARE(t.d.dialogs.last().title, QStringLiteral("Меню"));
         QVERIFY(t.d.ctx.menu.isEmpty());
-        QCOMPARE(t.trvMenu->nodeAt(1).childCount(), 0);
+        QCOMPARE(t.variant(1).childCount(), 0);
         QVERIFY(t.cboReal()->isEnabled());
         t.d.dialogs.clear();
         t.txtOut()->setText(QStringLiteral("120.5")); // a point is read as well
@@ -114,7 +118,7 @@ private slots:
                                                                  "или 150,5")
                                                       .arg(typed, fault)});
         QVERIFY(t.d.ctx.menu.isEmpty());
-        QCOMPARE(t.trvMenu->nodeAt(1).childCount(), 0);
+        QCOMPARE(t.variant(1).childCount(), 0);
     }
 
     void messagesOfTheCommands()
@@ -122,7 +126,7 @@ private slots:
         Window t;
         // Nothing selected in the menu tree.
         t.selectDish(2, QStringLiteral("Щи"));
-        t.trvMenu->setSelectedNode(TreeNode());
+        t.selectMenuNode(Node());
         t.w->cmdAdd_Click();
         QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("Необходимо выделить область вставки")});
         QCOMPARE(t.d.dialogs.last().title, QStringLiteral("Меню"));
@@ -130,8 +134,8 @@ private slots:
 
         // A base is not a dish.
         t.d.dialogs.clear();
-        t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(1));
-        t.trvBl->setSelectedNode(t.trvBl->node(QStringLiteral("bbl00010002")));
+        t.selectMenuNode(t.variant(1));
+        t.selectRecipe(t.base(2));
         t.w->cmdAdd_Click();
         QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("Добавлять можно только отдельные рецептуры")});
         QCOMPARE(t.d.dialogs.last().title, QStringLiteral("Калькуляция"));
@@ -149,11 +153,11 @@ private slots:
     void aProductAddsItsDish()
     {
         Window t;
-        const TreeNode borsch = t.selectDish(2, QStringLiteral("Борщ"));
-        t.trvBl->setSelectedNode(borsch.child(1));
-        t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(2));
+        const Node borsch = t.selectDish(2, QStringLiteral("Борщ"));
+        t.selectRecipe(borsch.child(1));
+        t.selectMenuNode(t.variant(2));
         t.w->cmdAdd_Click();
-        QCOMPARE(t.trvBl->selectedNode(), borsch);
+        QCOMPARE(t.selectedRecipe(), borsch);
         QCOMPARE(t.d.ctx.menu.variant(2).dishes[0].name, QStringLiteral("Борщ"));
         QCOMPARE(t.d.ctx.menu.variant(2).dishes[0].output, QStringLiteral("260"));
     }
@@ -162,15 +166,14 @@ private slots:
     {
         Window t;
         t.selectDish(2, QStringLiteral("Щи"));
-        t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(2));
+        t.selectMenuNode(t.variant(2));
         t.w->cmdAdd_Click(); // variant node
         t.w->cmdAdd_Click(); // the new dish node is selected now
-        t.trvMenu->setSelectedNode(t.trvMenu->node(QStringLiteral("smn00020001")));
+        t.selectMenuNode(t.group(2, 1));
         t.w->cmdAdd_Click(); // group node
         QCOMPARE(t.d.ctx.menu.variant(2).dishes.size(), 3);
         QCOMPARE(t.d.ctx.menu.variant(1).dishes.size(), 0);
-        QCOMPARE(childKeys(t.trvMenu->node(QStringLiteral("smn00020001"))),
-                 (QStringList{"blu00020001", "blu00020002", "blu00020003"}));
+        QCOMPARE(t.group(2, 1).childTexts(), (QStringList{"Щи [3,00] [250]", "Щи [3,00] [250]", "Щи [3,00] [250]"}));
         QVERIFY(t.d.dialogs.boxes.isEmpty());
     }
 
@@ -178,31 +181,79 @@ private slots:
     {
         Window t;
         t.selectDish(2, QStringLiteral("Щи"));
-        t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(1));
+        t.selectMenuNode(t.variant(1));
         t.w->cmdAdd_Click();
         QVERIFY(!t.cboReal()->isEnabled());
-        t.trvMenu->setSelectedNode(t.trvMenu->node(QStringLiteral("mmn0002")));
+        t.selectMenuNode(t.variant(2));
         t.w->cmdAdd_Click();
         QVERIFY(!t.cboReal()->isEnabled());
         // Removing the variant-2 dish: variant 1 still has one.
         t.w->cmdDel_Click();
         QVERIFY(!t.cboReal()->isEnabled());
-        t.trvMenu->setSelectedNode(t.trvMenu->node(QStringLiteral("mmn0002")));
+        t.selectMenuNode(t.variant(2));
         t.w->cmdAdd_Click();
         // Removing the variant-1 dish unlocks, though variant 2 has dishes.
-        t.trvMenu->setSelectedNode(t.trvMenu->node(QStringLiteral("blu00010001")));
+        t.selectMenuNode(t.variant(1).child(0).child(0));
         t.w->cmdDel_Click();
         QVERIFY(t.cboReal()->isEnabled());
         QCOMPARE(t.d.ctx.menu.variant(2).dishes[0].id, 1);
-        QVERIFY(!t.trvMenu->node(QStringLiteral("blu00020001")).isNull());
+        QCOMPARE(t.variant(1).childCount(), 0);
+        QCOMPARE(t.variant(2).child(0).childTexts(), QStringList{"Щи [3,00] [250]"});
         // The refusal of a dish without products leaves the list as the menu says.
         t.d.dialogs.clear();
         t.selectDish(2, QStringLiteral("Морс"));
-        t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(1));
+        t.selectMenuNode(t.variant(1));
         t.w->cmdAdd_Click();
         QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("В блюде нет продуктов!\nДобавление невозможно")});
         QVERIFY(t.cboReal()->isEnabled());
         QCOMPARE(t.d.ctx.menu.dishCount(), 1);
+    }
+
+    // Two variants whose names differ only in letter case: a dish is removed from the variant it stands in.
+    void removingFromVariantsNamedAlike()
+    {
+        Window t;
+        t.d.ctx.menuVariants = {QStringLiteral("Обед"), QStringLiteral("обед")};
+        t.w->Clear_Menu(false);
+        t.selectDish(2, QStringLiteral("Щи"));
+        t.selectMenuNode(t.variant(2));
+        t.w->cmdAdd_Click();
+        QCOMPARE(t.selectedMenuNode().text(), QStringLiteral("Щи [3,00] [250]"));
+        t.w->cmdDel_Click();
+        QVERIFY2(t.d.dialogs.boxes.isEmpty(), qPrintable(t.d.dialogs.texts().join(QLatin1Char('|'))));
+        QVERIFY(t.d.ctx.menu.isEmpty());
+        QCOMPARE(t.variant(2).childCount(), 0);
+    }
+
+    // A dish whose header row gives the output 0 takes the output its dish row shows in the tree, also when
+    // its name holds square brackets.
+    void outputShownInTheTreeForANameWithBrackets()
+    {
+        testing::MenuData d;
+        d.addDishBase(QStringLiteral("Сборник"), QStringLiteral("bl_a"));
+        const QString name = QStringLiteral("Салат [летний]");
+        d.exec(
+            3,
+            QStringLiteral("INSERT INTO bl_a (l1, l2, l13, l15) VALUES (?, '0', '0', 'bld'), (?, '150', '1', 'bld')"),
+            {name, name});
+        d.product(QStringLiteral("bl_a"), name, QStringLiteral("1"), QStringLiteral("30"), QStringLiteral("25"),
+                  QStringLiteral("Капуста"));
+        d.productRecord(1, QStringLiteral("Капуста"));
+        d.price(1, 0.1);
+        d.pointOfSale(QStringLiteral("Столовая"));
+        menu::frmMenu w(d.ctx);
+        menu::TreeView *trvBl = w.recipeTree();
+        const Node base = testing::baseNode(trvBl, 1);
+        testing::select(trvBl, base);
+        const Node shown = base.childStartingWith(name + QStringLiteral("     [150]"));
+        QVERIFY(!shown.isNull());
+        testing::select(trvBl, shown);
+        txtOutOf(w)->setText(QStringLiteral("300"));
+        w.cmdAdd_Click();
+        QVERIFY2(d.dialogs.boxes.isEmpty(), qPrintable(d.dialogs.texts().join(QLatin1Char('|'))));
+        // 30 g for 150, so 60 g for 300, at 0.1 a gram.
+        QCOMPARE(testing::groupNode(w.menuTree(), 1, 1).childTexts(),
+                 QStringList{QStringLiteral("Салат [летний] [6,00] [300]")});
     }
 
     void dishNameWithAnApostrophe()
@@ -214,16 +265,16 @@ private slots:
                   QStringLiteral("25"), QStringLiteral("Капуста"));
         d.pointOfSale(QStringLiteral("Столовая"));
         menu::frmMenu w(d.ctx);
-        platform::KeyedTree *trvBl = w.recipeTree();
-        const TreeNode base = trvBl->node(QStringLiteral("bbl00010001"));
-        trvBl->setSelectedNode(base);
-        trvBl->setSelectedNode(base.child(0));
+        menu::TreeView *trvBl = w.recipeTree();
+        const Node base = testing::baseNode(trvBl, 1);
+        testing::select(trvBl, base);
+        testing::select(trvBl, base.child(0));
         QCOMPARE(base.child(0).childCount(), 1);
         w.cmdAdd_Click();
         QVERIFY(d.dialogs.boxes.isEmpty());
-        QCOMPARE(w.menuTree()->node(QStringLiteral("smn00010001")).text(), QStringLiteral("Кухня д'Артаньяна"));
-        QCOMPARE(w.menuTree()->node(QStringLiteral("blu00010001")).text(),
-                 QStringLiteral("Салат 'Весна' [0,00] [150]"));
+        const Node group = testing::groupNode(w.menuTree(), 1, 1);
+        QCOMPARE(group.text(), QStringLiteral("Кухня д'Артаньяна"));
+        QCOMPARE(group.childTexts(), QStringList{QStringLiteral("Салат 'Весна' [0,00] [150]")});
     }
 };
 

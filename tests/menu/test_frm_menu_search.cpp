@@ -5,9 +5,10 @@
 
 #include <QTest>
 
+using frmmenufx::kDiet;
 using frmmenufx::Window;
-using platform::TreeNode;
 using testing::control;
+using testing::Node;
 
 class FrmMenuSearchTest : public QObject {
     Q_OBJECT
@@ -19,12 +20,12 @@ private slots:
         Window t;
         t.trvBl->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return t.trvBl->hasFocus(); }));
-        const TreeNode base = t.trvBl->node(QStringLiteral("bbl00010002"));
-        t.trvBl->setSelectedNode(base);
+        const Node base = t.base(2);
+        t.selectRecipe(base);
         QVERIFY(!base.isExpanded());
         auto *hint = control<QLabel>(*t.w, "lblSearchHint");
         t.typeText(QStringLiteral("борщ"));
-        QCOMPARE(t.trvBl->selectedNode(), base);
+        QCOMPARE(t.selectedRecipe(), base);
         QCOMPARE(t.lblBuff()->text(), QStringLiteral("борщ"));
         QVERIFY(control<QLabel>(*t.w, "lblSearch")->isVisible());
         QCOMPARE(hint->text(), QStringLiteral("не найдено — откройте базу блюд (стрелка вправо) и наберите снова"));
@@ -32,7 +33,7 @@ private slots:
         QTest::keyClick(t.trvBl, Qt::Key_Escape);
         base.setExpanded(true);
         t.typeText(QStringLiteral("борщ"));
-        QCOMPARE(t.trvBl->selectedNode().text(), QStringLiteral("Борщ     [250/10]"));
+        QCOMPARE(t.selectedRecipe().text(), QStringLiteral("Борщ     [250/10]"));
         QCOMPARE(hint->text(), QString());
     }
 
@@ -43,21 +44,21 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return t.trvBl->hasFocus(); }));
         // From the root: its children are searched.
         t.typeText(QStringLiteral("д"));
-        QCOMPARE(t.trvBl->selectedNode().key(), QStringLiteral("bbl00010002"));
+        QCOMPARE(t.selectedRecipe().text(), kDiet);
         QCOMPARE(t.lblBuff()->text(), QStringLiteral("д"));
         t.typeText(QStringLiteral("иет"));
-        QCOMPARE(t.trvBl->selectedNode().key(), QStringLiteral("bbl00010002"));
+        QCOMPARE(t.selectedRecipe().text(), kDiet);
         QCOMPARE(t.lblBuff()->text(), QStringLiteral("диет"));
         QTest::keyClick(t.trvBl, Qt::Key_Escape);
         QCOMPARE(t.lblBuff()->text(), QString());
 
-        const TreeNode borsch = t.selectDish(2, QStringLiteral("Борщ"));
+        const Node borsch = t.selectDish(2, QStringLiteral("Борщ"));
         QCOMPARE(borsch.childCount(), 2);
         QVERIFY(!borsch.isExpanded());
         t.typeText(QStringLiteral("щ"));
-        QCOMPARE(t.trvBl->selectedNode(), borsch); // its own text holds щ
+        QCOMPARE(t.selectedRecipe(), borsch); // its own text holds щ
         t.typeText(QStringLiteral("и"));
-        QCOMPARE(t.trvBl->selectedNode().text(), QStringLiteral("Щи     [250]"));
+        QCOMPARE(t.selectedRecipe().text(), QStringLiteral("Щи     [250]"));
         QCOMPARE(t.lblBuff()->text(), QStringLiteral("щи"));
         QTest::keyClick(t.trvBl, Qt::Key_Backspace);
         QCOMPARE(t.lblBuff()->text(), QStringLiteral("щ"));
@@ -65,21 +66,22 @@ private slots:
 
         // Up with a search text: the nearest sibling above that matches.
         QTest::keyClick(t.trvBl, Qt::Key_Up);
-        QCOMPARE(t.trvBl->selectedNode(), borsch);
+        QCOMPARE(t.selectedRecipe(), borsch);
         QTest::keyClick(t.trvBl, Qt::Key_Down);
-        QCOMPARE(t.trvBl->selectedNode().text(), QStringLiteral("Щи     [250]"));
+        QCOMPARE(t.selectedRecipe().text(), QStringLiteral("Щи     [250]"));
         // No match below: the ordinary move (none, Щи is last).
         QTest::keyClick(t.trvBl, Qt::Key_Down);
-        QCOMPARE(t.trvBl->selectedNode().text(), QStringLiteral("Щи     [250]"));
+        QCOMPARE(t.selectedRecipe().text(), QStringLiteral("Щи     [250]"));
 
         // An expanded dish is searched inside.
-        t.trvBl->setSelectedNode(borsch);
+        t.selectRecipe(borsch);
         borsch.setExpanded(true);
         QTest::keyClick(t.trvBl, Qt::Key_Escape);
         t.typeText(QStringLiteral("капу"));
-        QCOMPARE(t.trvBl->selectedNode().key(), QStringLiteral("pro000200010002"));
+        QCOMPARE(t.selectedRecipe(), borsch.child(1));
+        QCOMPARE(t.selectedRecipe().text(), QStringLiteral("Капуста белокочанная     [50,000]"));
         t.typeText(QStringLiteral("ж"));
-        QCOMPARE(t.trvBl->selectedNode().key(), QStringLiteral("pro000200010002")); // no match: stays
+        QCOMPARE(t.selectedRecipe(), borsch.child(1)); // no match: stays
 
         QTest::keyClick(t.trvBl, Qt::Key_Left);
         QCOMPARE(t.lblBuff()->text(), QString());

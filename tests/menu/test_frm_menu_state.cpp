@@ -8,8 +8,8 @@
 using frmmenufx::kRecipes;
 using frmmenufx::Window;
 using platform::Icon;
-using platform::TreeNode;
 using testing::control;
+using testing::Node;
 
 class FrmMenuStateTest : public QObject {
     Q_OBJECT
@@ -20,12 +20,15 @@ private slots:
     {
         Window t;
         t.selectDish(2, QStringLiteral("Щи"));
-        t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(2));
+        t.selectMenuNode(t.variant(2));
         t.w->cmdAdd_Click();
-        QVERIFY(t.trvMenu->node(QStringLiteral("mmn0002")).isExpanded());
-        QVERIFY(t.trvMenu->node(QStringLiteral("smn00020001")).isExpanded());
-        QCOMPARE(t.trvMenu->selectedNode().key(), QStringLiteral("blu00020001"));
-        QVERIFY(t.w->expandState().ShowExpandByKey(QStringLiteral("smn00020001")));
+        QVERIFY(t.variant(2).isExpanded());
+        QVERIFY(t.group(2, 1).isExpanded());
+        QCOMPARE(t.selectedMenuNode(), t.group(2, 1).child(0));
+        QCOMPARE(t.selectedMenuNode().text(), QStringLiteral("Щи [3,00] [250]"));
+        // Open because it was opened: the next rebuild keeps it so.
+        t.w->Generate_Tree_Menu();
+        QVERIFY(t.group(2, 1).isExpanded());
     }
 
     // Closing with a menu composed or changed since it was stored or loaded asks; Да stores it.
@@ -48,7 +51,7 @@ private slots:
         t.d.ctx.showStatus = [&](const QString &text, const QString &) { status << text; };
         t.w->setMenuDate(QDate(2026, 12, 22));
         t.selectDish(2, QStringLiteral("Щи"));
-        t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(1));
+        t.selectMenuNode(t.variant(1));
         t.w->cmdAdd_Click();
         QVERIFY(t.w->hasUnsavedMenu());
         if (!before.isEmpty() && before != QLatin1String("clear")) {
@@ -60,14 +63,14 @@ private slots:
             auto *cboMenu = control<QComboBox>(*t.w, "cboMenu");
             cboMenu->setCurrentIndex(cboMenu->findText(QStringLiteral("22.12.2026")));
             t.w->cmdReadMenu_Click();
-            QCOMPARE(t.trvMenu->node(QStringLiteral("blu00010001")).isNull(), false);
+            QCOMPARE(t.variant(1).child(0).childTexts(), QStringList{QStringLiteral("Щи [3,00] [250]")});
             // The loaded menu's variants are open.
-            QVERIFY(t.trvMenu->firstNode().isExpanded());
+            QVERIFY(t.variant(1).isExpanded());
         } else if (before == QLatin1String("change")) {
-            t.trvMenu->setSelectedNode(t.trvMenu->node(QStringLiteral("blu00010001")));
+            t.selectMenuNode(t.variant(1).child(0).child(0));
             t.w->cmdDel_Click();
             t.selectDish(1, QStringLiteral("Котлета"));
-            t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(1));
+            t.selectMenuNode(t.variant(1));
             t.w->cmdAdd_Click();
         } else if (before == QLatin1String("clear")) {
             t.d.dialogs.answers.enqueue(platform::Button::Yes);
@@ -101,34 +104,42 @@ private slots:
     {
         Window t;
         t.selectDish(2, QStringLiteral("Щи"));
-        t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(1));
+        t.selectMenuNode(t.variant(1));
         t.w->cmdAdd_Click();
-        t.trvMenu->node(QStringLiteral("mmn0001")).setExpanded(true); // as the user does
-        t.trvMenu->node(QStringLiteral("smn00010001")).setExpanded(true);
+        t.variant(1).setExpanded(true); // as the user does
+        t.group(1, 1).setExpanded(true);
         t.selectDish(1, QStringLiteral("Котлета"));
-        t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(1));
+        t.selectMenuNode(t.variant(1));
         t.w->cmdAdd_Click();
-        QVERIFY(t.trvMenu->node(QStringLiteral("mmn0001")).isExpanded());
-        QVERIFY(t.trvMenu->node(QStringLiteral("smn00010001")).isExpanded());
+        QCOMPARE(t.variant(1).childTexts(), (QStringList{frmmenufx::kDiet, kRecipes}));
+        QVERIFY(t.variant(1).isExpanded());
+        QVERIFY(t.group(1, 1).isExpanded());
         // The group of the dish just added is open, so the user sees the dish.
-        QVERIFY(t.trvMenu->node(QStringLiteral("smn00010002")).isExpanded());
-        QCOMPARE(t.trvMenu->selectedNode().key(), QStringLiteral("blu00010002"));
-        QVERIFY(t.w->expandState().ShowExpandByKey(QStringLiteral("smn00010001")));
-        // Removing the first dish: the remaining group takes number 1 and the recorded state of that key.
-        t.trvMenu->setSelectedNode(t.trvMenu->node(QStringLiteral("blu00010001")));
+        QVERIFY(t.group(1, 2).isExpanded());
+        QCOMPARE(t.selectedMenuNode(), t.group(1, 2).child(0));
+        QCOMPARE(t.selectedMenuNode().text(), QStringLiteral("Котлета [40,00] [100]"));
+        // Closed by the user, a group stays closed across rebuilds.
+        t.group(1, 1).setExpanded(false);
+        t.w->Generate_Tree_Menu();
+        QVERIFY(!t.group(1, 1).isExpanded());
+        QVERIFY(t.group(1, 2).isExpanded());
+        t.group(1, 1).setExpanded(true);
+        // Removing the first dish: the remaining group takes its place and the state recorded for that place.
+        t.selectMenuNode(t.group(1, 1).child(0));
         t.w->cmdDel_Click();
-        QCOMPARE(t.trvMenu->node(QStringLiteral("smn00010001")).text(), kRecipes);
-        QVERIFY(t.trvMenu->node(QStringLiteral("smn00010001")).isExpanded());
-        QVERIFY(t.trvMenu->node(QStringLiteral("smn00010002")).isNull());
-        t.trvMenu->node(QStringLiteral("mmn0001")).setExpanded(false);
-        QVERIFY(!t.w->expandState().ShowExpandByKey(QStringLiteral("mmn0001")));
+        QCOMPARE(t.variant(1).childTexts(), QStringList{kRecipes});
+        QVERIFY(t.group(1, 1).isExpanded());
+        QVERIFY(t.group(1, 2).isNull());
+        t.variant(1).setExpanded(false);
+        t.w->Generate_Tree_Menu();
+        QVERIFY(!t.variant(1).isExpanded());
     }
 
     void clearingTheMenu()
     {
         Window t;
         t.selectDish(2, QStringLiteral("Щи"));
-        t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(1));
+        t.selectMenuNode(t.variant(1));
         t.w->cmdAdd_Click();
         t.d.dialogs.answers.enqueue(platform::Button::No);
         t.w->Clear_Menu(true);
@@ -142,8 +153,9 @@ private slots:
         t.d.dialogs.answers.enqueue(platform::Button::Yes);
         t.w->Clear_Menu(true);
         QVERIFY(t.d.ctx.menu.isEmpty());
-        QCOMPARE(t.trvMenu->nodeCount(), 2);
-        QCOMPARE(t.trvMenu->selectedNode().key(), QStringLiteral("mmn0001"));
+        QCOMPARE(testing::nodeCount(t.trvMenu), 2);
+        QCOMPARE(t.selectedMenuNode(), t.variant(1));
+        QCOMPARE(t.selectedMenuNode().text(), QStringLiteral("Основное"));
         QVERIFY(t.cboReal()->isEnabled());
     }
 
@@ -152,18 +164,18 @@ private slots:
         Window t;
         QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
         t.selectDish(2, QStringLiteral("Щи"));
-        t.trvMenu->setSelectedNode(t.trvMenu->nodeAt(1));
+        t.selectMenuNode(t.variant(1));
         t.w->cmdAdd_Click();
         QList<bool> popups;
         int corrections = 0;
         t.w->setPopupHandler([&](QPoint, bool dish) { popups << dish; });
         t.w->setPriceCorrectionHandler([&] { ++corrections; });
-        t.trvMenu->node(QStringLiteral("mmn0001")).setExpanded(true);
-        t.trvMenu->node(QStringLiteral("smn00010001")).setExpanded(true);
-        const TreeNode dish = t.trvMenu->node(QStringLiteral("blu00010001"));
-        const TreeNode group = t.trvMenu->node(QStringLiteral("smn00010001"));
-        QTest::mouseClick(t.trvMenu->viewport(), Qt::RightButton, {}, t.trvMenu->visualItemRect(group.item()).center());
-        QTest::mouseClick(t.trvMenu->viewport(), Qt::RightButton, {}, t.trvMenu->visualItemRect(dish.item()).center());
+        t.variant(1).setExpanded(true);
+        t.group(1, 1).setExpanded(true);
+        const Node dish = t.menuDish(1, 1);
+        const Node group = t.group(1, 1);
+        QTest::mouseClick(t.trvMenu->viewport(), Qt::RightButton, {}, group.centre());
+        QTest::mouseClick(t.trvMenu->viewport(), Qt::RightButton, {}, dish.centre());
         QCOMPARE(popups, (QList<bool>{false, true}));
         QTest::keyClick(t.trvMenu, Qt::Key_Menu);
         QCOMPARE(popups.size(), 3);

@@ -2,12 +2,13 @@
 #include "menu_data.h"
 #include "model/menu_model.h"
 #include "test_runner.h"
+#include "tree_nodes.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QTest>
 
-using platform::TreeNode;
+using testing::Node;
 
 // The road of a request on the demo kitchen: open the window, open a base, pick a dish, add it.
 class TestMenuOnDemoData : public QObject {
@@ -24,45 +25,41 @@ private slots:
 
         menu::frmMenu w(d.ctx);
         QVERIFY2(d.dialogs.boxes.isEmpty(), qPrintable(d.dialogs.texts().join(QLatin1Char('|'))));
-        platform::KeyedTree *trvBl = w.recipeTree();
-        platform::KeyedTree *trvMenu = w.menuTree();
-        QCOMPARE(trvBl->firstNode().childCount(), 2);
+        menu::TreeView *trvBl = w.recipeTree();
+        menu::TreeView *trvMenu = w.menuTree();
+        QCOMPARE(testing::recipeRoot(trvBl).childCount(), 2);
 
-        const TreeNode mains = trvBl->node(QStringLiteral("bbl00010002"));
-        trvBl->setSelectedNode(mains);
+        const Node mains = testing::baseNode(trvBl, 2);
+        testing::select(trvBl, mains);
         QVERIFY(mains.childCount() > 0);
-        TreeNode cutlets;
-        for (int i = 0; i < mains.childCount(); ++i)
-            if (mains.child(i).text() == QStringLiteral("Котлеты рубленые из говядины     [150/50]"))
-                cutlets = mains.child(i);
+        const Node cutlets = mains.childStartingWith(QStringLiteral("Котлеты рубленые из говядины     [150/50]"));
         QVERIFY(!cutlets.isNull());
-        trvBl->setSelectedNode(cutlets);
+        testing::select(trvBl, cutlets);
         QVERIFY(cutlets.childCount() > 0);
 
-        trvMenu->setSelectedNode(trvMenu->node(QStringLiteral("mmn0001")));
+        testing::select(trvMenu, testing::variantNode(trvMenu, 1));
         w.cmdAdd_Click();
         const QList<model::DishEntry> &ration = d.ctx.menu.variant(1).dishes;
         QCOMPARE(ration.size(), 1);
         QCOMPARE(ration[0].output, QStringLiteral("200"));
         QVERIFY(d.ctx.menu.dishCost(1) > 0);
-        const TreeNode dish = trvMenu->node(QStringLiteral("blu00010001"));
+        const Node group = testing::variantNode(trvMenu, 1).child(0);
+        QCOMPARE(group.text(), mains.text());
+        const Node dish = group.child(0);
         QVERIFY(dish.text().startsWith(QStringLiteral("Котлеты рубленые из говядины [")));
         QVERIFY(dish.text().endsWith(QStringLiteral("] [200]")));
-        QCOMPARE(trvMenu->node(QStringLiteral("smn00010001")).text(), mains.text());
         QVERIFY(!w.findChild<QComboBox *>(QStringLiteral("cboReal"))->isEnabled());
 
         // The demo's drink without product rows is refused and changes nothing.
         d.dialogs.clear();
-        const TreeNode soups = trvBl->node(QStringLiteral("bbl00010001"));
-        trvBl->setSelectedNode(soups);
-        for (int i = 0; i < soups.childCount(); ++i)
-            if (soups.child(i).text().startsWith(QStringLiteral("Морс клюквенный     [")))
-                trvBl->setSelectedNode(soups.child(i));
-        QVERIFY(trvBl->selectedNode().text().startsWith(QStringLiteral("Морс")));
+        const Node soups = testing::baseNode(trvBl, 1);
+        testing::select(trvBl, soups);
+        testing::select(trvBl, soups.childStartingWith(QStringLiteral("Морс клюквенный     [")));
+        QVERIFY(testing::selectedNode(trvBl).text().startsWith(QStringLiteral("Морс")));
         w.cmdAdd_Click();
         QCOMPARE(d.dialogs.texts(), QStringList{QStringLiteral("В блюде нет продуктов!\nДобавление невозможно")});
         QCOMPARE(d.ctx.menu.dishCount(), 1);
-        QCOMPARE(trvMenu->selectedNode(), trvMenu->node(QStringLiteral("blu00010001")));
+        QCOMPARE(testing::selectedNode(trvMenu), testing::variantNode(trvMenu, 1).child(0).child(0));
     }
 };
 

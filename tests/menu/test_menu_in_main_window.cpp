@@ -55,7 +55,7 @@ private slots:
         startup::MainWindow main(k.ctx);
         QMdiSubWindow *sub = openMenu(main);
         auto *w = qobject_cast<menu::frmMenu *>(sub->widget());
-        QMenu *menu = w->popupMenu()->menu();
+        QMenu *menu = w->popupMenu();
         QCOMPARE(menu->objectName(), QStringLiteral("cPMenu"));
         const QStringList names{"mnuSave",         "mnuExportMenuGroup", "mnuClear",    "mnuSeparator1", "mnuCalcGroup",
                                 "mnuCalcAllGroup", "mnuSeparator2",      "mnuCorPrice", "mnuSeparator3", "mnuTreb",
@@ -65,7 +65,8 @@ private slots:
             shown << a->objectName();
         QCOMPARE(shown, names);
         QVERIFY(menu->findChild<QMenu *>("mnuExportMenuGroupMenu"));
-        QCOMPARE(w->popupMenu()->action(3)->objectName(), QStringLiteral("mnuExportMenuExcel"));
+        QCOMPARE(w->exportMenuAction()->objectName(), QStringLiteral("mnuExportMenuExcel"));
+        QVERIFY(menu->findChild<QMenu *>("mnuExportMenuGroupMenu")->actions().contains(w->exportMenuAction()));
 
         QAccessibleInterface *app = QAccessible::queryAccessibleInterface(qApp);
         QVERIFY(app);
@@ -144,16 +145,16 @@ private slots:
         QMdiSubWindow *sub = openMenu(main);
         auto *w = qobject_cast<menu::frmMenu *>(sub->widget());
         QVERIFY(w);
-        platform::PopupMenu *p = w->popupMenu();
-        p->action(menu::frmMenu::mnuSave)->hover();
+        QMenu *p = w->popupMenu();
+        w->saveAction()->hover();
         QCOMPARE(main.statusBar()->currentMessage(), QStringLiteral("Сохранить меню в базу"));
-        p->action(3)->hover();
+        w->exportMenuAction()->hover();
         QCOMPARE(main.statusBar()->currentMessage(), QStringLiteral("в Excel"));
-        p->action(menu::frmMenu::mnuCorPrice)->hover();
+        w->priceCorrectionAction()->hover();
         QCOMPARE(main.statusBar()->currentMessage(), QString());
-        p->action(menu::frmMenu::mnuSave)->hover();
+        w->saveAction()->hover();
         p->popup(QPoint(10, 10));
-        p->menu()->hide();
+        p->hide();
         QCOMPARE(main.statusBar()->currentMessage(), QString());
     }
 

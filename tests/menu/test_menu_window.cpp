@@ -77,13 +77,13 @@ private slots:
             QVERIFY(t.k.dialogs.texts().last().startsWith(QStringLiteral("Цена может быть указана только числом!")));
         } else {
             // Корректировка цены chosen in the popup with Enter: the menu takes the press and runs it once.
-            t.popup()->setEnabled(menu::frmMenu::mnuCorPrice, true);
+            QVERIFY(t.w->priceCorrectionAction()->isEnabled()); // the dish is selected
             t.popup()->popup(t.trvMenu->mapToGlobal(QPoint(0, 0)));
-            QTRY_VERIFY(t.popup()->menu()->isVisible());
-            t.popup()->menu()->setActiveAction(t.popup()->action(menu::frmMenu::mnuCorPrice));
+            QTRY_VERIFY(t.popup()->isVisible());
+            t.popup()->setActiveAction(t.w->priceCorrectionAction());
             t.k.dialogs.inputs.enqueue(QString());
-            QTest::keyPress(t.popup()->menu(), Qt::Key_Return);
-            QTRY_VERIFY(!t.popup()->menu()->isVisible());
+            QTest::keyPress(t.popup(), Qt::Key_Return);
+            QTRY_VERIFY(!t.popup()->isVisible());
             QCOMPARE(t.k.dialogs.boxes.size(), 1);
         }
         const qsizetype boxes = t.k.dialogs.boxes.size();
@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(t.k.dialogs.last().text, QStringLiteral("Введите стоимость готового изделия:"));
         QCOMPARE(t.k.dialogs.last().defaultText, QStringLiteral("40,00"));
         QCOMPARE(t.dish().text(), QStringLiteral("Борщ [45,00] [250]"));
-        QCOMPARE(t.trvMenu->selectedNode(), t.dish());
+        QCOMPARE(t.selected(), t.dish());
         QCOMPARE(t.k.ctx.menu.variant(1).dishes[0].extraMarkup, 12.5);
 
         t.k.dialogs.inputs.enqueue(QStringLiteral("50"));
@@ -121,7 +121,7 @@ private slots:
         QTest::keyClick(t.trvMenu, Qt::Key_Return);
         QCOMPARE(t.k.dialogs.last().defaultText, QStringLiteral("45,00"));
         QCOMPARE(t.dish().text(), QStringLiteral("Борщ [50,00] [250]"));
-        QCOMPARE(t.trvMenu->selectedNode(), t.dish());
+        QCOMPARE(t.selected(), t.dish());
         QVERIFY(t.trvMenu->hasFocus());
 
         // Letters change nothing; a group node is not corrected at all.
@@ -130,7 +130,7 @@ private slots:
         QVERIFY(t.k.dialogs.texts().last().startsWith(QStringLiteral("Цена может быть указана только числом!")));
         QCOMPARE(t.dish().text(), QStringLiteral("Борщ [50,00] [250]"));
         const int boxes = t.k.dialogs.boxes.size();
-        t.trvMenu->setSelectedNode(t.group());
+        testing::select(t.trvMenu, t.group());
         QTest::keyClick(t.trvMenu, Qt::Key_Return);
         QCOMPARE(t.k.dialogs.boxes.size(), boxes);
     }
@@ -163,8 +163,8 @@ private slots:
         QTest::mouseClick(cmdReadMenu, Qt::LeftButton);
         QVERIFY(t.k.dialogs.boxes.isEmpty());
         QCOMPARE(t.dish().text(), QStringLiteral("Борщ [40,00] [250]"));
-        QCOMPARE(t.trvMenu->selectedNode(), t.trvMenu->firstNode());
-        QCOMPARE(t.trvMenu->firstNode().text(), QStringLiteral("Основное"));
+        QCOMPARE(t.selected(), t.variant(1));
+        QCOMPARE(t.variant(1).text(), QStringLiteral("Основное"));
         QCOMPARE(t.w->menuDate(), QDate(2008, 3, 5));
         QCOMPARE(t.w->storedMenuNames(), QStringList{"Основное"});
         QCOMPARE(t.k.ctx.menu.variantNames(), QStringList{"Основное"});

@@ -6,6 +6,7 @@
 #include "menu/add_dish.h"
 #include "menu/menu_storage.h"
 #include "menu/recipe_tree.h"
+#include "menu/recipe_tree_model.h"
 #include "menu_data.h"
 #include "model/menu_model.h"
 #include "startup/startup_sequence.h"
@@ -116,12 +117,9 @@ class TestQueryPlans : public QObject {
     void compose(testing::MenuData &t)
     {
         QVERIFY(startup::Check_Menu_Table(t.ctx));
-        const QList<menu::TreeItem> dishes = menu::dishItems(t.ctx, QStringLiteral("bbl00010001"));
+        const QList<menu::DishRow> dishes = menu::baseDishes(t.ctx, 1);
         QCOMPARE(dishes.size(), 40);
-        QCOMPARE(menu::productItems(t.ctx, QStringLiteral("bbl00010001"), QStringLiteral("Сборник рецептур"),
-                                    dishes[3].key, dishes[3].text)
-                     .size(),
-                 3);
+        QCOMPARE(menu::dishProducts(t.ctx, QStringLiteral("Сборник рецептур"), dishes[3].name).size(), 3);
         QCOMPARE(menu::Add_Bludo_To_Menu(t.ctx, QStringLiteral("Блюдо 7"), QStringLiteral("bl_main"), 0, 1, 2), 1);
         QCOMPARE(menu::Add_Bludo_To_Menu(t.ctx, QStringLiteral("Блюдо 12"), QStringLiteral("bl_main"), 100, 1, 2), 2);
         QCOMPARE(menu::SaveMenuToBase(t.ctx, QStringLiteral("10.03.2025"), 2, 1), menu::StoreResult::Stored);
@@ -186,7 +184,7 @@ private slots:
     {
         testing::MenuData t;
         fill(t);
-        const QList<menu::TreeItem> fromFile = menu::dishItems(t.ctx, QStringLiteral("bbl00010001"));
+        const QList<menu::DishRow> fromFile = menu::baseDishes(t.ctx, 1);
         QVERIFY(data::copyDishBaseIntoMemory(t.ctx.registry, 3, QStringLiteral("bl_main")));
         QSqlQuery q(db(t, 3));
         QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE tbl_name = 'bl_main'")));
@@ -197,11 +195,11 @@ private slots:
         t.exec(3, QStringLiteral("INSERT INTO main.bl_main (l1, l2, l13, l15) VALUES ('Новое', '100', '0', 'bld')"));
         for (int c = 1; c <= 3; ++c)
             QVERIFY(trace(db(t, c), c, true));
-        const QList<menu::TreeItem> fromMemory = menu::dishItems(t.ctx, QStringLiteral("bbl00010001"));
+        const QList<menu::DishRow> fromMemory = menu::baseDishes(t.ctx, 1);
         QCOMPARE(fromMemory.size(), fromFile.size());
         for (int i = 0; i < fromFile.size(); ++i) {
-            QCOMPARE(fromMemory[i].key, fromFile[i].key);
-            QCOMPARE(fromMemory[i].text, fromFile[i].text);
+            QCOMPARE(fromMemory[i].name, fromFile[i].name);
+            QCOMPARE(fromMemory[i].output, fromFile[i].output);
         }
         compose(t);
         for (int c = 1; c <= 3; ++c)
@@ -226,41 +224,31 @@ class TestLargeBases : public QObject {
     }
 
 private slots:
-    // A base of more dishes than a node key can number: one message naming the base and the limit, and the
-    // base stays closed (no dish nodes), also when it is selected again.
-    void moreThan9999DishesOneMessage_data()
+    // A base as large as the largest collections, and larger: every dish is read, sorted, with no message.
+    void largeBasesAreReadWhole_data()
     {
         QTest::addColumn<int>("dishes");
-        QTest::addColumn<int>("boxes");
-        QTest::newRow("9999") << 9999 << 0;
-        QTest::newRow("10000") << 10000 << 1;
-        QTest::newRow("12345") << 12345 << 1;
+        QTest::newRow("9999") << 9999;
+        QTest::newRow("10000") << 10000;
+        QTest::newRow("12345") << 12345;
     }
 
-    void moreThan9999DishesOneMessage()
+    void largeBasesAreReadWhole()
     {
         QFETCH(int, dishes);
-        QFETCH(int, boxes);
         testing::MenuData t;
         t.addDishBase(QStringLiteral("Большой сборник"), QStringLiteral("bl_big"));
         t.exec(3, QStringLiteral("INSERT INTO bl_big (l1, l2, l13, l15) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL "
                                  "SELECT n + 1 FROM c WHERE n < %1) SELECT 'Блюдо ' || n, '200', '0', 'bld' FROM c")
                       .arg(dishes));
-        const QList<menu::TreeItem> items = menu::dishItems(t.ctx, QStringLiteral("bbl00010001"));
-        QCOMPARE(t.dialogs.boxes.size(), boxes);
-        if (!boxes) {
-            QCOMPARE(items.size(), dishes);
-            QCOMPARE(items.last().key, QStringLiteral("blu00019999"));
-            return;
-        }
-        QVERIFY(items.isEmpty());
-        QCOMPARE(t.dialogs.boxes[0].text,
-                 QStringLiteral("В базе блюд \"Большой сборник\" %1 блюд: больше 9999, которые можно показать.\n"
-                                "База не открыта.")
-                     .arg(dishes));
-        QCOMPARE(t.dialogs.boxes[0].title, QStringLiteral("Калькуляция"));
-        QVERIFY(menu::dishItems(t.ctx, QStringLiteral("bbl00010001")).isEmpty());
-        QCOMPARE(t.dialogs.boxes.size(), 2); // once more for the second selection, not once per dish
+        menu::RecipeTreeModel tree(t.ctx);
+        tree.reload();
+        const QModelIndex base = tree.index(0, 0, tree.rootIndex());
+        tree.load(base);
+        QVERIFY(t.dialogs.boxes.isEmpty());
+        QCOMPARE(tree.rowCount(base), dishes);
+        QCOMPARE(tree.index(0, 0, base).data().toString(), QStringLiteral("Блюдо 1     [200]"));
+        QCOMPARE(tree.index(dishes - 1, 0, base).data().toString(), QStringLiteral("Блюдо 9999     [200]"));
     }
 
     // A dish base in a file that cannot be written: opening it reads it into memory once, with the indexes
@@ -278,7 +266,7 @@ private slots:
         }
         for (const QString &index : indexesOf(t, 3))
             t.exec(3, QStringLiteral("DROP INDEX ") + data::quoteName(index));
-        const QList<menu::TreeItem> before = menu::dishItems(t.ctx, QStringLiteral("bbl00010001"));
+        const QList<menu::DishRow> before = menu::baseDishes(t.ctx, 1);
         for (const QString &index : indexesOf(t, 3))
             t.exec(3, QStringLiteral("DROP INDEX ") + data::quoteName(index)); // made again by that reading
 
@@ -296,10 +284,10 @@ private slots:
         QCOMPARE(t.ctx.registry.connectionCount(), 3);
         data::ensureDishBaseIndexes(t.ctx.registry, 3, t.ctx.paths.tables.tableBlBases); // start-up: nothing to do
 
-        const QList<menu::TreeItem> after = menu::dishItems(t.ctx, QStringLiteral("bbl00010001"));
+        const QList<menu::DishRow> after = menu::baseDishes(t.ctx, 1);
         QCOMPARE(after.size(), 30);
         for (int i = 0; i < after.size(); ++i)
-            QCOMPARE(after[i].text, before[i].text);
+            QCOMPARE(after[i].name, before[i].name);
         QSqlQuery q(QSqlDatabase::database(t.ctx.registry.sqlConnectionName(3), false));
         QVERIFY(
             q.exec(QStringLiteral("SELECT type, name FROM sqlite_temp_master WHERE tbl_name = 'bl_ro' ORDER BY name")));
@@ -309,10 +297,7 @@ private slots:
         QCOMPARE(temp, (QStringList{QStringLiteral("table bl_ro"), QStringLiteral("index ix_bl_ro_dishes"),
                                     QStringLiteral("index ix_bl_ro_l1")}));
         QVERIFY(indexesOf(t, 3).isEmpty()); // the file itself is as it was
-        QCOMPARE(menu::productItems(t.ctx, QStringLiteral("bbl00010001"), QStringLiteral("Сборник"), after[0].key,
-                                    after[0].text)
-                     .size(),
-                 1);
+        QCOMPARE(menu::dishProducts(t.ctx, QStringLiteral("Сборник"), after[0].name).size(), 1);
         QCOMPARE(menu::Add_Bludo_To_Menu(t.ctx, QStringLiteral("Блюдо 7"), QStringLiteral("bl_ro"), 100, 1, -1), 1);
         QCOMPARE(t.ctx.menu.lines(1).size(), 1);
         QCOMPARE(t.ctx.menu.lines(1)[0].gross, 25.0);

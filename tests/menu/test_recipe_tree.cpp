@@ -1,5 +1,6 @@
 #include "menu/menu_error.h"
 #include "menu/recipe_tree.h"
+#include "menu/recipe_tree_model.h"
 #include "menu_data.h"
 #include "test_runner.h"
 
@@ -11,53 +12,6 @@ class TestRecipeTree : public QObject {
     Q_OBJECT
 
 private slots:
-    void keys()
-    {
-        platform::RecordingDialogs dialogs;
-        QCOMPARE(rootKey(dialogs), QStringLiteral("mbl0001"));
-        QCOMPARE(baseKey(dialogs, 3), QStringLiteral("bbl00010003"));
-        QCOMPARE(dishKey(dialogs, 3, 12), QStringLiteral("blu00030012"));
-        QCOMPARE(productKey(dialogs, 3, 12, 2), QStringLiteral("pro000300120002"));
-        QVERIFY(dialogs.boxes.isEmpty());
-        // A number of five digits leaves its group empty after the report.
-        QCOMPARE(dishKey(dialogs, 1, 10000), QStringLiteral("blu0001"));
-        QCOMPARE(dialogs.boxes.size(), 1);
-        QCOMPARE(dialogs.last().text, QStringLiteral("Невозможно обработать данное число: 10000\rДлина больше 4"));
-    }
-
-    void kindTests()
-    {
-        QVERIFY(isMBase(QStringLiteral("mbl0001")));
-        QVERIFY(isBB(QStringLiteral("bbl00010002")));
-        QVERIFY(isBl(QStringLiteral("blu00020001")));
-        QVERIFY(isPro(QStringLiteral("pro000200010001")));
-        QVERIFY(isMMenu(QStringLiteral("mmn0002")));
-        QVERIFY(isSMenu(QStringLiteral("smn00020001")));
-        QVERIFY(!isBl(QStringLiteral("bbl00010002")));
-        QVERIFY(!isPro(QString()));
-    }
-
-    void texts_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("output");
-        QTest::newRow("dish") << QStringLiteral("Борщ     [250/10]") << QStringLiteral("Борщ")
-                              << QStringLiteral("250/10");
-        QTest::newRow("no marker") << QStringLiteral("Борщ") << QStringLiteral("Борщ") << QString();
-        QTest::newRow("bracket in name") << QStringLiteral("Салат [летний]     [150]")
-                                         << QStringLiteral("Салат [летний]") << QStringLiteral("летний");
-        QTest::newRow("empty output") << QStringLiteral("Морс     []") << QStringLiteral("Морс") << QString();
-    }
-    void texts()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, name);
-        QFETCH(QString, output);
-        QCOMPARE(dishNameOfText(text), name);
-        QCOMPARE(outputOfText(text), output);
-    }
-
     void nodeTexts()
     {
         QCOMPARE(dishNodeText(QStringLiteral("Борщ"), QStringLiteral("250/10")), QStringLiteral("Борщ     [250/10]"));
@@ -98,14 +52,26 @@ private slots:
         testing::MenuData d;
         d.addDishBase(QStringLiteral("Сборник рецептур"), QStringLiteral("bl_a"));
         d.addDishBase(QStringLiteral("Диетические блюда"), QStringLiteral("bl_b"));
-        const QList<TreeItem> items = baseItems(d.ctx);
-        QCOMPARE(items.size(), 2);
-        QCOMPARE(items[0].key, QStringLiteral("bbl00010001"));
-        QCOMPARE(items[0].text, QStringLiteral("Сборник рецептур"));
-        QCOMPARE(items[0].image, kImageBase);
-        QCOMPARE(items[1].key, QStringLiteral("bbl00010002"));
-        QCOMPARE(*baseTableAt(d.ctx, 2), QStringLiteral("bl_b"));
-        QVERIFY(!baseTableAt(d.ctx, 3));
+        const QList<DishBase> bases = readCatalogue(d.ctx);
+        QCOMPARE(bases.size(), 2);
+        QCOMPARE(bases[0].name, QStringLiteral("Сборник рецептур"));
+        QCOMPARE(bases[1].table, QStringLiteral("bl_b"));
+        QCOMPARE(baseAt(d.ctx, 2)->table, QStringLiteral("bl_b"));
+        QVERIFY(!baseAt(d.ctx, 3));
+        QVERIFY(!baseAt(d.ctx, 0));
+        // The tree: the root, then one node per base in the catalogue's order, nothing under them yet.
+        RecipeTreeModel tree(d.ctx);
+        tree.reload();
+        const QModelIndex root = tree.rootIndex();
+        QCOMPARE(root.data().toString(), QStringLiteral("Основная база НВ"));
+        QCOMPARE(root.data(RecipeTreeModel::ImageRole).toInt(), kImageRoot);
+        QCOMPARE(tree.rowCount(root), 2);
+        const QModelIndex base = tree.index(0, 0, root);
+        QCOMPARE(base.data().toString(), QStringLiteral("Сборник рецептур"));
+        QCOMPARE(base.data(RecipeTreeModel::ImageRole).toInt(), kImageBase);
+        QCOMPARE(RecipeTreeModel::kind(base), RecipeNode::Base);
+        QCOMPARE(tree.rowCount(base), 0);
+        QVERIFY(tree.hasChildren(base)); // not read yet
         QCOMPARE(*baseTableByName(d.ctx, QStringLiteral("Диетические блюда")), QStringLiteral("bl_b"));
         QVERIFY(!baseTableByName(d.ctx, QStringLiteral("Нет такой")));
         QVERIFY(d.dialogs.boxes.isEmpty());
@@ -114,7 +80,11 @@ private slots:
     void emptyCatalogue()
     {
         testing::MenuData d;
-        QVERIFY(baseItems(d.ctx).isEmpty());
+        QVERIFY(readCatalogue(d.ctx).isEmpty());
+        RecipeTreeModel tree(d.ctx);
+        tree.reload();
+        QCOMPARE(tree.rowCount(), 1);
+        QCOMPARE(tree.rowCount(tree.rootIndex()), 0);
         QVERIFY(d.dialogs.boxes.isEmpty());
     }
 
@@ -129,18 +99,33 @@ private slots:
         d.dish(QStringLiteral("bl_b"), QStringLiteral("Борщ"), QStringLiteral("250/10"));
         d.dish(QStringLiteral("bl_b"), QStringLiteral("ёжики"), QStringLiteral("100"));
         d.dish(QStringLiteral("bl_b"), QStringLiteral("Азу"), QStringLiteral("200"));
-        const QList<TreeItem> items = dishItems(d.ctx, QStringLiteral("bbl00010002"));
-        QCOMPARE(items.size(), 4);
-        QCOMPARE(items[0].key, QStringLiteral("blu00020001"));
-        QCOMPARE(items[0].text, QStringLiteral("Азу     [200]"));
-        QCOMPARE(items[1].key, QStringLiteral("blu00020002"));
-        QCOMPARE(items[1].text, QStringLiteral("Борщ     [250/10]"));
+        RecipeTreeModel tree(d.ctx);
+        tree.reload();
+        const QModelIndex base = tree.index(1, 0, tree.rootIndex());
+        tree.load(base);
+        QStringList texts;
+        for (int i = 0; i < tree.rowCount(base); ++i)
+            texts << tree.index(i, 0, base).data().toString();
         // Letter case and ё do not push a name behind the others.
-        QCOMPARE(items[2].text, QStringLiteral("ёжики     [100]"));
-        QCOMPARE(items[3].key, QStringLiteral("blu00020004"));
-        QCOMPARE(items[3].text, QStringLiteral("Щи     [250]"));
-        QCOMPARE(items[3].image, kImageDish);
-        QVERIFY(dishItems(d.ctx, QStringLiteral("bbl00010001")).isEmpty());
+        QCOMPARE(texts, (QStringList{"Азу     [200]", "Борщ     [250/10]", "ёжики     [100]", "Щи     [250]"}));
+        const QModelIndex borsch = tree.index(1, 0, base);
+        QCOMPARE(borsch.data(RecipeTreeModel::ImageRole).toInt(), kImageDish);
+        QCOMPARE(RecipeTreeModel::kind(borsch), RecipeNode::Dish);
+        QCOMPARE(borsch.data(RecipeTreeModel::NameRole).toString(), QStringLiteral("Борщ"));
+        QCOMPARE(borsch.data(RecipeTreeModel::OutputRole).toString(), QStringLiteral("250/10"));
+        QCOMPARE(borsch.data(RecipeTreeModel::BaseNameRole).toString(), QStringLiteral("Диетические блюда"));
+        // Read once: opening the base again adds nothing.
+        tree.load(base);
+        QCOMPARE(tree.rowCount(base), 4);
+        // A base without dish rows has none, and is read again the next time.
+        const QModelIndex empty = tree.index(0, 0, tree.rootIndex());
+        tree.load(empty);
+        QCOMPARE(tree.rowCount(empty), 0);
+        QVERIFY(!tree.hasChildren(empty));
+        d.dish(QStringLiteral("bl_a"), QStringLiteral("Каша"), QStringLiteral("200"));
+        tree.load(empty);
+        QCOMPARE(tree.rowCount(empty), 1);
+        QCOMPARE(baseDishes(d.ctx, 1).first().name, QStringLiteral("Каша"));
     }
 
     void productsInRecipeOrder()
@@ -155,19 +140,26 @@ private slots:
                   QStringLiteral("50"), QStringLiteral("Капуста белокочанная"));
         d.product(QStringLiteral("bl_b"), QStringLiteral("Щи"), QStringLiteral("4"), QStringLiteral("60"),
                   QStringLiteral("50"), QStringLiteral("Капуста"));
-        const QList<TreeItem> items =
-            productItems(d.ctx, QStringLiteral("bbl00010002"), QStringLiteral("Диетические блюда"),
-                         QStringLiteral("blu00020001"), QStringLiteral("Борщ     [250/10]"));
-        QCOMPARE(items.size(), 2);
-        QCOMPARE(items[0].key, QStringLiteral("pro000200010001"));
-        QCOMPARE(items[0].text, QStringLiteral("Свекла столовая     [40,500]"));
-        QCOMPARE(items[0].image, kImageProduct);
-        QCOMPARE(items[1].key, QStringLiteral("pro000200010002"));
-        QCOMPARE(items[1].text, QStringLiteral("Капуста белокочанная     [50,000]"));
-        // A parent that is not a base (a product's parent is a dish) finds nothing.
-        QVERIFY(productItems(d.ctx, QStringLiteral("blu00020001"), QStringLiteral("Борщ     [250/10]"),
-                             QStringLiteral("pro000200010001"), QStringLiteral("Свекла столовая     [40,500]"))
-                    .isEmpty());
+        d.dish(QStringLiteral("bl_b"), QStringLiteral("Щи"), QStringLiteral("250"));
+        RecipeTreeModel tree(d.ctx);
+        tree.reload();
+        const QModelIndex base = tree.index(1, 0, tree.rootIndex());
+        tree.load(base);
+        const QModelIndex borsch = tree.index(0, 0, base);
+        tree.load(borsch);
+        QCOMPARE(tree.rowCount(borsch), 2);
+        const QModelIndex beet = tree.index(0, 0, borsch);
+        QCOMPARE(beet.data().toString(), QStringLiteral("Свекла столовая     [40,500]"));
+        QCOMPARE(beet.data(RecipeTreeModel::ImageRole).toInt(), kImageProduct);
+        QCOMPARE(RecipeTreeModel::kind(beet), RecipeNode::Product);
+        QCOMPARE(tree.index(1, 0, borsch).data().toString(), QStringLiteral("Капуста белокочанная     [50,000]"));
+        // A product has nothing under it; reading it again adds nothing.
+        tree.load(beet);
+        QVERIFY(!tree.hasChildren(beet));
+        tree.load(borsch);
+        QCOMPARE(tree.rowCount(borsch), 2);
+        // A base that is not in the catalogue has no products.
+        QVERIFY(dishProducts(d.ctx, QStringLiteral("Борщ     [250/10]"), QStringLiteral("Борщ")).isEmpty());
     }
 
     void apostropheInDishName()
@@ -177,12 +169,11 @@ private slots:
         d.dish(QStringLiteral("bl_a"), QStringLiteral("Салат 'Оливье'"), QStringLiteral("150"));
         d.product(QStringLiteral("bl_a"), QStringLiteral("Салат 'Оливье'"), QStringLiteral("1"), QStringLiteral("30"),
                   QStringLiteral("25"), QStringLiteral("Картофель"));
-        const QList<TreeItem> dishes = dishItems(d.ctx, QStringLiteral("bbl00010001"));
+        const QList<DishRow> dishes = baseDishes(d.ctx, 1);
         QCOMPARE(dishes.size(), 1);
-        const QList<TreeItem> items = productItems(d.ctx, QStringLiteral("bbl00010001"),
-                                                   QStringLiteral("Кухня д'Артаньяна"), dishes[0].key, dishes[0].text);
+        const QList<ProductRow> items = dishProducts(d.ctx, QStringLiteral("Кухня д'Артаньяна"), dishes[0].name);
         QCOMPARE(items.size(), 1);
-        QCOMPARE(items[0].text, QStringLiteral("Картофель     [25,000]"));
+        QCOMPARE(productNodeText(items[0].fullName, items[0].netMass), QStringLiteral("Картофель     [25,000]"));
         QVERIFY(d.dialogs.boxes.isEmpty());
     }
 
@@ -190,9 +181,14 @@ private slots:
     {
         testing::MenuData d;
         d.exec(3, QStringLiteral("INSERT INTO Base_ID (BD_Name, BD_Table) VALUES ('Пустая', NULL)"));
-        QVERIFY_THROWS_EXCEPTION(MenuError, dishItems(d.ctx, QStringLiteral("bbl00010001")));
+        QVERIFY_THROWS_EXCEPTION(MenuError, baseDishes(d.ctx, 1));
+        RecipeTreeModel tree(d.ctx);
+        tree.reload();
+        const QModelIndex base = tree.index(0, 0, tree.rootIndex());
+        QVERIFY_THROWS_EXCEPTION(MenuError, tree.load(base));
+        QCOMPARE(tree.rowCount(base), 0);
         try {
-            dishItems(d.ctx, QStringLiteral("bbl00010001"));
+            baseDishes(d.ctx, 1);
         } catch (const MenuError &e) {
             QCOMPARE(e.message(), QStringLiteral("В каталоге баз блюд для базы \"Пустая\" не указана таблица"));
         }
@@ -216,18 +212,18 @@ private slots:
 
     void scopes()
     {
-        const SearchScope root = searchScope(QStringLiteral("mbl0001"), true, true, 0);
+        const SearchScope root = searchScope(RecipeNode::Root, true, true, 0);
         QVERIFY(root.inChildren);
         QCOMPARE(root.start, 0);
-        const SearchScope openBase = searchScope(QStringLiteral("bbl00010002"), true, true, 1);
+        const SearchScope openBase = searchScope(RecipeNode::Base, true, true, 1);
         QVERIFY(openBase.inChildren);
-        const SearchScope closedDish = searchScope(QStringLiteral("blu00020001"), true, false, 3);
+        const SearchScope closedDish = searchScope(RecipeNode::Dish, true, false, 3);
         QVERIFY(!closedDish.inChildren);
         QCOMPARE(closedDish.start, 3);
-        const SearchScope emptyBase = searchScope(QStringLiteral("bbl00010002"), false, true, 1);
+        const SearchScope emptyBase = searchScope(RecipeNode::Base, false, true, 1);
         QVERIFY(!emptyBase.inChildren);
         QCOMPARE(emptyBase.start, 1);
-        const SearchScope product = searchScope(QStringLiteral("pro000200010002"), false, false, 1);
+        const SearchScope product = searchScope(RecipeNode::Product, false, false, 1);
         QVERIFY(!product.inChildren);
         QCOMPARE(product.start, 1);
     }

@@ -215,12 +215,13 @@ private slots:
                                                     QStringLiteral("Котлета|-|-|1|3|pro1|12.5|10|Лук|Лук репчатый"),
                                                     QStringLiteral("Котлета|-|-|2|1|pro2|100|80|Говяд.|Говядина")}));
         // The recipe tree shows the new order.
-        const QList<menu::TreeItem> products =
-            menu::productItems(k.ctx, QStringLiteral("bbl00010002"), QStringLiteral("Свои блюда"),
-                               QStringLiteral("blu00020001"), QStringLiteral("Котлета     [150/50]"));
+        const QList<menu::ProductRow> products =
+            menu::dishProducts(k.ctx, QStringLiteral("Свои блюда"), recipesfx::kCutlet);
         QCOMPARE(products.size(), 2);
-        QCOMPARE(products[0].text, QStringLiteral("Лук репчатый     [10,000]"));
-        QCOMPARE(products[1].text, QStringLiteral("Говядина     [80,000]"));
+        QCOMPARE(menu::productNodeText(products[0].fullName, products[0].netMass),
+                 QStringLiteral("Лук репчатый     [10,000]"));
+        QCOMPARE(menu::productNodeText(products[1].fullName, products[1].netMass),
+                 QStringLiteral("Говядина     [80,000]"));
     }
 
     void renamingTakesTheTextsAlong()
@@ -304,8 +305,8 @@ private slots:
         QCOMPARE(names, QStringList({QStringLiteral("Азу"), QStringLiteral("Борщ"), QStringLiteral("Еда"),
                                      QStringLiteral("ёжики"), QStringLiteral("щи")}));
         QStringList tree;
-        for (const menu::TreeItem &i : menu::dishItems(k.ctx, QStringLiteral("bbl00010002")))
-            tree << menu::dishNameOfText(i.text);
+        for (const menu::DishRow &r : menu::baseDishes(k.ctx, 2))
+            tree << r.name;
         QCOMPARE(tree, names);
 
         // A collection may hold names that differ in letter case only: in the tree's order too.
@@ -315,8 +316,8 @@ private slots:
         for (const DishSummary &s : listDishes(k.ctx, recipesfx::kCollectionTable))
             collection << s.name;
         QStringList collectionTree;
-        for (const menu::TreeItem &i : menu::dishItems(k.ctx, QStringLiteral("bbl00010001")))
-            collectionTree << menu::dishNameOfText(i.text);
+        for (const menu::DishRow &r : menu::baseDishes(k.ctx, 1))
+            collectionTree << r.name;
         QCOMPARE(collection, collectionTree);
         QCOMPARE(collection.size(), 6);
     }

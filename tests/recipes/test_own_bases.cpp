@@ -59,10 +59,9 @@ private slots:
         QCOMPARE(found, columns);
         QVERIFY(k.dishBaseRows(QStringLiteral("bl_own_1")).isEmpty());
         // The recipe tree lists it as the last base.
-        const QList<menu::TreeItem> items = menu::baseItems(k.ctx);
+        const QList<menu::DishBase> items = menu::readCatalogue(k.ctx);
         QCOMPARE(items.size(), 2);
-        QCOMPARE(items[1].key, QStringLiteral("bbl00010002"));
-        QCOMPARE(items[1].text, QStringLiteral("Фирменные блюда"));
+        QCOMPARE(items[1].name, QStringLiteral("Фирменные блюда"));
         QVERIFY(isOwnBase(k.ctx, QStringLiteral("bl_own_1")));
         QVERIFY(!isOwnBase(k.ctx, recipesfx::kCollectionTable));
         QVERIFY(k.dialogs.boxes.isEmpty());

@@ -4,8 +4,8 @@
 #include "costing/costing_card.h"
 #include "costing/product_requirement.h"
 #include "menu/add_dish.h"
-#include "menu/menu_tree.h"
-#include "menu/recipe_tree.h"
+#include "menu/menu_tree_model.h"
+#include "menu/recipe_tree_model.h"
 #include "model/menu_model.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
@@ -91,32 +91,43 @@ private slots:
         storeDish(k.ctx, own.table, QString(), recipesfx::cutletDraft());
 
         // The recipe tree: the same dish and product texts under base 1 (the collection) and base 2.
-        const QList<menu::TreeItem> collectionDishes = menu::dishItems(k.ctx, QStringLiteral("bbl00010001"));
-        const QList<menu::TreeItem> ownDishes = menu::dishItems(k.ctx, QStringLiteral("bbl00010002"));
-        QCOMPARE(ownDishes.size(), 1);
-        QCOMPARE(ownDishes[0].key, QStringLiteral("blu00020001"));
-        QCOMPARE(ownDishes[0].text, QStringLiteral("Котлета     [150/50]"));
-        QCOMPARE(ownDishes[0].text, collectionDishes[0].text);
-        const auto products = [&](const QString &baseKey, const QString &baseText, const QString &dishKey) {
+        menu::RecipeTreeModel recipes(k.ctx);
+        recipes.reload();
+        const QModelIndex root = recipes.rootIndex();
+        QCOMPARE(recipes.rowCount(root), 2);
+        const auto dishes = [&](int base) {
+            const QModelIndex b = recipes.index(base - 1, 0, root);
+            recipes.load(b);
+            return b;
+        };
+        const QModelIndex collectionBase = dishes(1);
+        const QModelIndex ownBase = dishes(2);
+        QCOMPARE(recipes.rowCount(ownBase), 1);
+        const QModelIndex ownDish = recipes.index(0, 0, ownBase);
+        const QModelIndex collectionDish = recipes.index(0, 0, collectionBase);
+        QCOMPARE(ownDish.data().toString(), QStringLiteral("Котлета     [150/50]"));
+        QCOMPARE(ownDish.data().toString(), collectionDish.data().toString());
+        const auto products = [&](const QModelIndex &dish) {
+            recipes.load(dish);
             QStringList texts;
-            for (const menu::TreeItem &i :
-                 menu::productItems(k.ctx, baseKey, baseText, dishKey, QStringLiteral("Котлета     [150/50]")))
-                texts << i.text;
+            for (int i = 0; i < recipes.rowCount(dish); ++i)
+                texts << recipes.index(i, 0, dish).data().toString();
             return texts;
         };
-        const QStringList ownProducts =
-            products(QStringLiteral("bbl00010002"), QStringLiteral("Свои блюда"), QStringLiteral("blu00020001"));
+        const QStringList ownProducts = products(ownDish);
         QCOMPARE(ownProducts,
                  QStringList({QStringLiteral("Говядина     [80,000]"), QStringLiteral("Хлеб пшеничный     [20,000]"),
                               QStringLiteral("Лук репчатый     [10,000]")}));
-        QCOMPARE(ownProducts,
-                 products(QStringLiteral("bbl00010001"), recipesfx::kCollection, QStringLiteral("blu00010001")));
+        QCOMPARE(ownProducts, products(collectionDish));
 
         // Added to the menu: the same lines and costs, the base's name aside.
+        const auto shownOutput = [](const QModelIndex &dish) {
+            return dish.data(menu::RecipeTreeModel::OutputRole).toString();
+        };
         QCOMPARE(menu::Add_Bludo_To_Menu(k.ctx, recipesfx::kCutlet, recipesfx::kCollectionTable, 0, 1, -1,
-                                         collectionDishes[0].text),
+                                         shownOutput(collectionDish)),
                  1);
-        QCOMPARE(menu::Add_Bludo_To_Menu(k.ctx, recipesfx::kCutlet, own.table, 0, 2, -1, ownDishes[0].text), 2);
+        QCOMPARE(menu::Add_Bludo_To_Menu(k.ctx, recipesfx::kCutlet, own.table, 0, 2, -1, shownOutput(ownDish)), 2);
         QVERIFY2(k.dialogs.boxes.isEmpty(), qPrintable(k.dialogs.texts().join(QLatin1Char('|'))));
         model::MenuModel &m = k.ctx.menu;
         QCOMPARE(lines(m, 2), QStringList({QStringLiteral("1|Говядина|Говяд.|100|80|50|200"),
@@ -127,12 +138,12 @@ private slots:
         QCOMPARE(m.variant(2).dishes[0].code, QStringLiteral("401"));
 
         // The menu tree: the same dish text in both variants.
-        QStringList dishTexts;
-        for (const menu::MenuTreeItem &i : menu::menuTreeItems(k.dialogs, m).items)
-            if (menu::isBl(i.key))
-                dishTexts << i.text;
-        QCOMPARE(dishTexts.size(), 2);
-        QCOMPARE(dishTexts[1], dishTexts[0]);
+        menu::MenuTreeModel tree(m);
+        tree.rebuild();
+        const QString collectionText = tree.index(0, 0, tree.index(0, 0, tree.index(0, 0))).data().toString();
+        const QString ownText = tree.index(0, 0, tree.index(0, 0, tree.index(1, 0))).data().toString();
+        QVERIFY(collectionText.startsWith(QStringLiteral("Котлета [")));
+        QCOMPARE(ownText, collectionText);
 
         // The costing cards: every cell the same.
         for (int dishId : {1, 2}) {

@@ -299,24 +299,28 @@ private slots:
     // The menu tree's nodes: a dish, a variant, a group, none.
     void nodesOfTheMenuTree_data()
     {
-        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("selected"); // the kind of node selected: dish, variant, group; none
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<int>("number"); // a dish's identifier, a group's number
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("dish") << "blu00010002" << QStringList{"ТК Гуляш 22.12.2026.xlsx"} << QStringList();
-        QTest::newRow("variant") << "mmn0001"
+        QTest::newRow("dish") << "dish" << 1 << 2 << QStringList{"ТК Гуляш 22.12.2026.xlsx"} << QStringList();
+        QTest::newRow("variant") << "variant" << 1 << 0
                                  << QStringList{"ТК Гуляш со свеклой 22.12.2026.xlsx", "ТК Гуляш 22.12.2026.xlsx"}
                                  << QStringList();
         QTest::newRow("none: the whole menu")
-            << ""
+            << "" << 0 << 0
             << QStringList{"ТК Гуляш со свеклой 22.12.2026.xlsx", "ТК Гуляш 22.12.2026.xlsx", "ТК Борщ 22.12.2026.xlsx"}
             << QStringList();
-        QTest::newRow("group") << "smn00010001" << QStringList() << QStringList{"Просмотр группы недоступен"};
-        QTest::newRow("dish of another variant")
-            << "blu00020002" << QStringList() << QStringList{"Рецептура не обнаружена в массиве!\r\r\rКод: 0"};
+        QTest::newRow("group") << "group" << 1 << 1 << QStringList() << QStringList{"Просмотр группы недоступен"};
+        QTest::newRow("dish of another variant") << "dish" << 2 << 2 << QStringList()
+                                                 << QStringList{"Рецептура не обнаружена в массиве!\r\r\rКод: 0"};
     }
     void nodesOfTheMenuTree()
     {
-        QFETCH(QString, key);
+        QFETCH(QString, selected);
+        QFETCH(int, variant);
+        QFETCH(int, number);
         QFETCH(QStringList, files);
         QFETCH(QStringList, texts);
         Fixture f;
@@ -324,7 +328,14 @@ private slots:
         f.addDish(1);
         f.addDish(1, QStringLiteral("Гуляш"), techtest::kSbornik, QStringLiteral("410"));
         f.addDish(2, QStringLiteral("Борщ"));
-        QCOMPARE(exportTechCardsOfNode(f.ctx, CardKind::Tk, key, kDate), int(files.size()));
+        using Kind = menu::MenuTreeModel::Kind;
+        std::optional<menu::MenuTreeModel::Place> place;
+        if (!selected.isEmpty())
+            place = menu::MenuTreeModel::Place{selected == QLatin1String("dish")      ? Kind::Dish
+                                               : selected == QLatin1String("variant") ? Kind::Variant
+                                                                                      : Kind::Group,
+                                               variant, number};
+        QCOMPARE(exportTechCardsOfSelection(f.ctx, CardKind::Tk, place, kDate), int(files.size()));
         QStringList names;
         for (const QString &path : f.written())
             names.append(QFileInfo(path).fileName());

@@ -135,20 +135,13 @@ QStringList dishNames(startup::AppContext &ctx, const QString &table)
     return names;
 }
 
-// A new name (or a dish renamed) the base does not hold yet; a new dish also needs room in the base: the
-// recipe tree numbers at most 9 999 dishes a base, and would not open one of more.
+// A name (of a new or renamed dish) the base does not hold yet.
 void requireFreeName(startup::AppContext &ctx, const QString &table, const QString &name, const QString &original)
 {
-    const QStringList names = dishNames(ctx, table);
-    for (const QString &n : names)
+    for (const QString &n : dishNames(ctx, table))
         if (n != original && n.compare(name, Qt::CaseInsensitive) == 0)
             throw RecipeError(QStringLiteral("В базе %1 уже есть блюдо %2. Выберите другое название.")
                                   .arg(quoted(baseName(ctx, table)), quoted(n)));
-    if (original.isEmpty() && names.size() >= menu::kMaxNodeNumber)
-        throw RecipeError(QStringLiteral("В базе %1 уже %2 блюд: больше дерево рецептур показать не может.")
-                              .arg(quoted(baseName(ctx, table)))
-                              .arg(names.size()) +
-                          QLatin1Char('\n') + QStringLiteral("Создайте для новых блюд ещё одну базу."));
 }
 
 std::optional<StoredDish> storedDish(startup::AppContext &ctx, const QString &table, const QString &name)

@@ -57,8 +57,7 @@ QString checkedOutput(const QString &typed);
 // transaction. Everything is checked first and any fault is refused with RecipeError, nothing written:
 // an empty name or one the base holds already (letter case ignored), an output that is not a number, a
 // dish without lines, a line without a product or with a product the product base does not hold, a
-// mass that is empty, not a number or negative, a gross mass of 0, a net mass above the gross mass, and a
-// new dish for a base that holds 9 999 (the most the recipe tree can show).
+// mass that is empty, not a number or negative, a gross mass of 0, a net mass above the gross mass.
 // The product names are written as the product base holds them. When another workstation changed or
 // deleted the dish since this one read it, data::EngineError kRowChanged is thrown and nothing written.
 // The dish's card texts follow a new name.

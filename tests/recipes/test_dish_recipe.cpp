@@ -263,8 +263,8 @@ private slots:
         QCOMPARE(listDishes(k.ctx, kOwn).size(), 1);
     }
 
-    // The recipe tree shows at most 9 999 dishes a base: an own base takes no more, new or copied.
-    void aBaseHoldsAsManyDishesAsTheTreeShows()
+    // A base of 9 999 dishes (the old design's bound): listed whole, and written as a small one.
+    void aBaseOf9999Dishes()
     {
         Kitchen k;
         ownBase(k);
@@ -273,23 +273,15 @@ private slots:
                       "INSERT INTO bl_own_1 (l1, l2, l13, l15) SELECT 'Блюдо ' || i, '100', '0', 'bld' FROM n"));
         storeDish(k.ctx, kOwn, QString(), recipesfx::cutletDraft());
         QCOMPARE(listDishes(k.ctx, kOwn).size(), 9999);
-        QCOMPARE(menu::dishItems(k.ctx, QStringLiteral("bbl00010002")).size(), 9999);
-        const QStringList before = k.dishBaseRows(kOwn);
-        const QString full =
-            QStringLiteral("В базе «Свои блюда» уже 9999 блюд: больше дерево рецептур показать не может.\n"
-                           "Создайте для новых блюд ещё одну базу.");
-        QCOMPARE(refusal([&] { storeDish(k.ctx, kOwn, QString(), recipesfx::cutletDraft(QStringLiteral("Биточки"))); }),
-                 full);
-        QCOMPARE(refusal([&] {
-                     copyDish(k.ctx, recipesfx::kCollectionTable, recipesfx::kCutlet, kOwn, QStringLiteral("Зразы"));
-                 }),
-                 full);
-        QCOMPARE(k.dishBaseRows(kOwn), before);
-        // A dish that is there is still written, renamed or not.
+        QCOMPARE(menu::baseDishes(k.ctx, 2).size(), 9999);
+        QCOMPARE(
+            refusal([&] { storeDish(k.ctx, kOwn, QString(), recipesfx::cutletDraft(QStringLiteral("блюдо 77"))); }),
+            QStringLiteral("В базе «Свои блюда» уже есть блюдо «Блюдо 77». Выберите другое название."));
         DishDraft d = *readDish(k.ctx, kOwn, recipesfx::kCutlet);
         d.name = QStringLiteral("Биточки");
         storeDish(k.ctx, kOwn, recipesfx::kCutlet, d);
         QCOMPARE(listDishes(k.ctx, kOwn).size(), 9999);
+        QVERIFY(readDish(k.ctx, kOwn, QStringLiteral("Биточки")));
         QVERIFY(k.dialogs.boxes.isEmpty());
     }
 

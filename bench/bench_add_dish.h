@@ -2,6 +2,7 @@
 // Adding a dish of many lines, measured beside the least reads that give the same dish on the same
 // connections; the statements are given as the engine at hand reads them (file bases or a server).
 #include "bench_program.h"
+#include "bench_support.h"
 
 #include "menu/add_dish.h"
 #include "startup/app_context.h"
@@ -117,15 +118,14 @@ private:
 };
 
 // The program adding the dish of dish base table `baseTable` into an empty menu (variant 1, point of sale
-// `point`); returns the nanoseconds it took.
+// `point`) as one command of the event loop; returns the nanoseconds it took, its reads' end included.
 inline double addDishNs(startup::AppContext &ctx, const platform::RecordingDialogs &dialogs, const QString &dish,
                         int lineCount, const QString &baseTable = QStringLiteral("bl_main"), int point = 2)
 {
     ctx.menu.reset(ctx.menuVariants);
-    QElapsedTimer t;
-    t.start();
-    const int k = menu::Add_Bludo_To_Menu(ctx, dish, baseTable, 0, 1, point);
-    const double ns = double(t.nsecsElapsed());
+    int k = 0;
+    const double ns = commandNs([&] { k = menu::Add_Bludo_To_Menu(ctx, dish, baseTable, 0, 1, point); },
+                                [&] { ctx.registry.endReads(); });
     check(k == 1 && ctx.menu.lines(1).size() == lineCount && ctx.menu.dishCost(1) > 0, "dish not added");
     check(dialogs.boxes.isEmpty(), "messages while adding");
     return ns;

@@ -300,10 +300,10 @@ private:
 
 double recostNs(Env &e)
 {
-    QElapsedTimer t;
-    t.start();
-    const costing::MenuRecost r = costing::recostMenu(e.ctx, e.ctx.menu, 1);
-    const double ns = double(t.nsecsElapsed());
+    // one command of the event loop, as the program runs it, its reads' end included
+    costing::MenuRecost r;
+    const double ns = benchsupport::commandNs([&] { r = costing::recostMenu(e.ctx, e.ctx.menu, 1); },
+                                              [&] { e.ctx.registry.endReads(); });
     check(r.dishes.size() == size_t(kDishes) && r.newTotal > 0, "re-costing");
     return ns;
 }

@@ -3,9 +3,11 @@
 // counters of a measurement beside its bare counterpart; the heap in use; the templates the build makes.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <memory>
@@ -60,6 +62,25 @@ void interleave(benchmark::State &state, const char *measuredName, Measured &&me
         floorFirst = !floorFirst;
     }
     reportRatio(state, measuredName, measuredNs, floorName, floorNs, limit);
+}
+
+// The nanoseconds f takes as the program runs a user's command: in one turn of the event loop, after the
+// loop has waited, and up to the end of that turn: `endTurn` is what the loop does once the command has
+// returned (the connections' read transactions of the command end), and its time is counted too.
+template <class F, class End> double commandNs(F &&f, End &&endTurn)
+{
+    double ns = 0;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        QElapsedTimer t;
+        t.start();
+        f();
+        endTurn();
+        ns = double(t.nsecsElapsed());
+        loop.quit();
+    });
+    loop.exec();
+    return ns;
 }
 
 // A new T that lives until the application ends: the kept objects are destroyed before the application

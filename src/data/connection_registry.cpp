@@ -5,19 +5,25 @@
 #include "data/sql_shape.h"
 #include "platform/dialogs.h"
 
+#include <algorithm>
+
 namespace data {
 
 namespace {
 const QString kNoRecords = QStringLiteral("Текущая база (результат выполнения запроса) не содержит записей");
 } // namespace
 
-ConnectionRegistry::ConnectionRegistry(platform::Dialogs &dialogs) : m_dialogs(dialogs)
+ConnectionRegistry::ConnectionRegistry(platform::Dialogs &dialogs)
+    : m_dialogs(dialogs), m_turnWatch(std::make_unique<QObject>())
 {
     m_entries.push_back(std::make_unique<Entry>());
+    registriesOfThread().push_back(this);
 }
 
 ConnectionRegistry::~ConnectionRegistry()
 {
+    std::vector<ConnectionRegistry *> &all = registriesOfThread();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
     for (auto &e : m_entries)
         e->close();
 }
@@ -65,6 +71,7 @@ Result *ConnectionRegistry::currentResult()
 
 void ConnectionRegistry::BD_Error(const QString &message)
 {
+    endReads(); // the message waits for the user
     m_dialogs.message(message, platform::kAppTitle, platform::Icon::None, platform::Buttons::Ok);
 }
 
@@ -100,6 +107,7 @@ bool ConnectionRegistry::runQuery(const QString &recordSource, const QVariantLis
     }
     try {
         refuseNul(recordSource, params);
+        holdRead(*e);
         // Only reads: on a server whose session broke meanwhile it runs again on a new one.
         std::unique_ptr<Result> r = onConnection(
             *e, Access::Read, Retry::Yes, [&] { return statementTable(recordSource); },
@@ -122,7 +130,7 @@ bool ConnectionRegistry::runQuery(const QString &recordSource, const QVariantLis
     } catch (const EngineError &err) {
         m_lastQueryError = {err.number(), err.description()};
         if (err.number() == kNoCurrentRecord)
-            m_dialogs.message(kNoRecords, platform::kAppTitle, platform::Icon::None, platform::Buttons::Ok);
+            BD_Error(kNoRecords);
         else
             BD_Error(err.description());
         return false;
@@ -170,6 +178,7 @@ void ConnectionRegistry::BD_Update()
 {
     if (Result *r = currentResult()) {
         // A server session found broken before the write is opened again: nothing has been sent yet.
+        beforeWrite(*currentEntry());
         ensureConnected(*currentEntry());
         onResult(*r, true, [&] { r->update(); });
     }
@@ -178,6 +187,7 @@ void ConnectionRegistry::BD_Update()
 void ConnectionRegistry::BD_Delete()
 {
     if (Result *r = currentResult()) {
+        beforeWrite(*currentEntry());
         ensureConnected(*currentEntry());
         onResult(*r, true, [&] { r->remove(); });
     }
@@ -265,7 +275,7 @@ int ConnectionRegistry::BD_Count()
         return r->count();
     } catch (const EngineError &err) {
         if (err.number() == kNoCurrentRecord) {
-            m_dialogs.message(kNoRecords, platform::kAppTitle, platform::Icon::None, platform::Buttons::Ok);
+            BD_Error(kNoRecords);
             return -1;
         }
         BD_Error(failure(*currentEntry(), err, Access::Read, r->baseTable()).description());
@@ -296,6 +306,7 @@ bool ConnectionRegistry::flExist(const QString &fieldName)
         return false;
     }
     if (e->slot.isEmpty()) {
+        endReads();
         platform::Err_Report(m_dialogs, QStringLiteral("Ошибочная ссылка на базу!"),
                              QStringLiteral("Работа_с_ДБ_новая"), QStringLiteral("flExist"), 0);
         return false;
@@ -316,7 +327,7 @@ QString ConnectionRegistry::BD_BaseName(const QString &tableName)
         const QVariant table = BD_Field(QStringLiteral("BD_Table"));
         if (!table.isNull() && table.toString() == tableName) {
             const QString name = BD_Field(QStringLiteral("BD_Name")).toString();
-            finishReading(currentIndex()); // the walk stops here: do not keep the catalogue's statement open
+            currentEntry()->result->finishReading(); // the walk stops here: the catalogue's statement goes
             return name;
         }
         BD_MoveNext();
@@ -387,6 +398,7 @@ bool ConnectionRegistry::tableExists(const QString &tableName)
         BD_Error(kNoConnection);
         return false;
     }
+    holdRead(*e);
     return onConnection(
         *e, Access::Read, Retry::Yes, [&] { return tableName; },
         [&] { return e->cache->engine().tableExists(tableName); });
@@ -399,6 +411,7 @@ QStringList ConnectionRegistry::columnNames(const QString &tableName)
         BD_Error(kNoConnection);
         return {};
     }
+    holdRead(*e);
     return onConnection(
         *e, Access::Read, Retry::Yes, [&] { return tableName; },
         [&] {
@@ -415,7 +428,10 @@ bool ConnectionRegistry::isServer(int index) const
 
 void ConnectionRegistry::finishReading(int index)
 {
-    if (const Entry *e = entryAt(index); e && e->result)
+    Entry *e = entryAt(index);
+    if (e && e->readHeld)
+        endRead(*e); // its result's read as well
+    else if (e && e->result)
         e->result->finishReading();
 }
 

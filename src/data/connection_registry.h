@@ -4,6 +4,7 @@
 #include "data/engine_error.h"
 
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -162,8 +163,20 @@ public:
     QVariantList requireRowAsRead(const QString &table, const QString &keyColumn, const QVariant &key,
                                   const QStringList &columns);
 
-    // Ends any read a connection's result keeps open (a walk streams its rows through one open
-    // statement); the result stays usable. Transactions call it when they begin and end.
+    // Reads of a file inside a command share one read transaction: while the program's event loop runs, the
+    // first read of a file begins one, and it lasts until the next turn of the loop or until the loop waits
+    // (a message on the screen, the user's next action), or until anything is written through the
+    // connection, whichever comes first; one held longer than a moment ends at the next read. Without a
+    // running loop (start-up, batch commands) each statement reads on its own, as on a server always.
+    // endReads ends them all now (before the program waits on something outside the loop).
+    void endReads();
+    // Whether connection `index` is inside such a read transaction now.
+    bool holdsRead(int index) const;
+
+    // Ends any read a connection keeps open: its result's (a walk streams its rows through one open
+    // statement; the result stays usable) and the command's read transaction. Transactions call it when
+    // they begin and end; callers before the user is asked, or before the file is changed beside the
+    // registry.
     void finishReading(int index);
     // Forgets a connection's prepared statements and query plans, after a schema change that the file's
     // own schema version does not show (a temporary table).
@@ -212,6 +225,15 @@ private:
     void commitTransaction(int index, const QString &connection);
     void rollbackTransaction(int index, const QString &connection) noexcept;
 
+    // The read transaction of a file's connection: begun before a read when the rules above allow one, ended
+    // before a write and when the turn ends.
+    void holdRead(Entry &e);
+    void endRead(Entry &e) noexcept;
+    // Before a write through `e`: its read transaction ends, and so do those that other registries of this
+    // thread hold on the same file (the write would wait for them, and nothing would end them meanwhile).
+    void beforeWrite(Entry &e) noexcept;
+    void endReadsSoon();
+
     Entry *currentEntry();
     // The open connection of slot `index` (1-based); nullptr when there is none.
     Entry *entryAt(int index) const;
@@ -254,6 +276,9 @@ private:
     int m_serial = 0;                   // distinguishes this registry's Qt SQL connection names from another's
     int m_sessions = 0;                 // server sessions opened again after theirs broke
     QHash<QString, QString> m_rowsRead; // path, table and row identity -> the values as read
+    std::unique_ptr<QObject> m_turnWatch; // the registry's side of the event loop's calls
+    bool m_watchingTurns = false;
+    bool m_endPosted = false;
 };
 
 // Quotes an identifier (table or column name) for SQLite: "name" with inner quotes doubled.

@@ -5,12 +5,18 @@
 #include "data/result.h"
 #include "data/source_cache.h"
 
+#include <QElapsedTimer>
+#include <QSqlDriver>
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace data {
 
 inline const QString kNoConnection = QStringLiteral("Нет такого подключения к базе");
+
+// The registries made on the calling thread, oldest first.
+std::vector<ConnectionRegistry *> &registriesOfThread();
 
 // Closes and forgets a Qt SQL connection; nothing when there is none of that name.
 void closeConnection(const QString &name);
@@ -33,6 +39,8 @@ struct ConnectionRegistry::Entry {
     QString connection; // Qt SQL connection name
     QString schema;     // the server's schema; empty for a file
     int transactions = 0; // open on the connection
+    bool readHeld = false;  // inside the registry's read transaction of the current command
+    QElapsedTimer heldFor;  // since that read transaction began
     std::shared_ptr<ConnectionCache> cache;
     std::unique_ptr<Result> result; // released before the cache it borrows statements from
 
@@ -40,6 +48,9 @@ struct ConnectionRegistry::Entry {
     void close()
     {
         result.reset();
+        if (readHeld && cache && cache->db().driver())
+            cache->db().driver()->commitTransaction();
+        readHeld = false;
         if (cache)
             cache->close();
         cache.reset();

@@ -100,6 +100,7 @@ void ConnectionRegistry::BD_AlterField(const QString &fieldName, const QString &
         BD_Error(kNoConnection);
         return;
     }
+    beforeWrite(*e);
     if (e->result)
         e->result->finishReading();
     // The engine refuses to change a table that a result holds open.
@@ -149,8 +150,13 @@ void ConnectionRegistry::executeOn(Entry &entry, const QString &sql, const QVari
 {
     refuseNul(sql, params);
     static const QRegularExpression reads(QStringLiteral("^\\s*SELECT\\b"), QRegularExpression::CaseInsensitiveOption);
+    const Access access = reads.match(sql).hasMatch() ? Access::Read : Access::Write;
+    if (access == Access::Read)
+        holdRead(entry);
+    else
+        beforeWrite(entry); // a write outside a transaction commits at once
     onConnection(
-        entry, reads.match(sql).hasMatch() ? Access::Read : Access::Write, Retry::No,
+        entry, access, Retry::No,
         [&] { return statementTable(sql); }, [&] { runStatement(entry, sql, params); });
 }
 
@@ -194,6 +200,7 @@ void ConnectionRegistry::lockKey(int index, const QString &key)
     Entry *e = entryAt(index);
     if (!e)
         throw EngineError(0, kNoConnection);
+    beforeWrite(*e);
     onConnection(
         *e, Access::Write, Retry::No, [] { return QString(); }, [&] { e->cache->engine().lockKey(key); });
 }
@@ -304,6 +311,7 @@ QString ConnectionRegistry::beginTransaction(int index, bool writeLock)
     Entry *e = entryAt(index);
     if (!e)
         throw EngineError(0, kNoConnection);
+    beforeWrite(*e); // the transaction reads what is committed when it begins
     // Nothing is written before BEGIN: a session that broke before it (or at it) is opened again.
     onConnection(
         *e, Access::Write, Retry::Yes, [] { return QString(); },
@@ -321,6 +329,7 @@ QString ConnectionRegistry::beginTransaction(int index, bool writeLock)
             }
         });
     ++e->transactions;
+    e->cache->transactionBegan();
     return e->connection;
 }
 
@@ -345,6 +354,7 @@ void ConnectionRegistry::commitTransaction(int index, const QString &connection)
         throw described(*e, error, Access::Write, {});
     }
     --e->transactions;
+    e->cache->transactionEnded();
 }
 
 void ConnectionRegistry::rollbackTransaction(int index, const QString &connection) noexcept
@@ -358,6 +368,7 @@ void ConnectionRegistry::rollbackTransaction(int index, const QString &connectio
         // the rollback below matters more than a result's open read
     }
     --e->transactions;
+    e->cache->transactionEnded();
     if (e->server() && !serverConnectionAlive(e->cache->db()))
         return;
     QSqlDatabase db = QSqlDatabase::database(connection, false);

@@ -78,6 +78,7 @@ void ConnectionCache::reconnect(const QString &connectionName)
     ++m_generation;
     ++m_session;
     m_schemaVersion = -1;
+    m_inTransaction = m_schemaHeld = false;
     removeConnection(old);
 }
 
@@ -169,10 +170,26 @@ void ConnectionCache::yieldOpenRead()
     yield();
 }
 
+void ConnectionCache::transactionBegan()
+{
+    m_inTransaction = m_engine && m_engine->kind() == EngineKind::Sqlite;
+    m_schemaHeld = false;
+}
+
+void ConnectionCache::transactionEnded()
+{
+    m_inTransaction = false;
+    m_schemaHeld = false;
+}
+
 void ConnectionCache::checkSchema()
 {
+    if (m_schemaHeld)
+        return;
     yieldOpenRead(); // the engine may ask the server about the schema
     const qint64 version = m_engine->schemaVersion();
+    // The version is read under the transaction's shared lock, which no writer of another copy passes.
+    m_schemaHeld = m_inTransaction && version >= 0;
     if (version >= 0 && version == m_schemaVersion)
         return;
     // Unknown or changed: nothing remembered can be trusted.
@@ -185,6 +202,7 @@ void ConnectionCache::checkSchema()
 
 void ConnectionCache::schemaChanged()
 {
+    m_schemaHeld = false;
     m_engine->schemaChanged();
     checkSchema();
 }

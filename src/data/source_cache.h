@@ -63,7 +63,12 @@ public:
     Engine &engine() const { return *m_engine; }
     // Forgets statements and plans when the schema changed since the last call (another statement, another
     // program or a schema change of our own may have added a column that a cached "SELECT *" would miss).
+    // Inside a transaction on a file it asks once: the file's lock keeps every other copy from changing
+    // the schema until the transaction ends.
     void checkSchema();
+    // A transaction began / ended on the connection.
+    void transactionBegan();
+    void transactionEnded();
     // Our own statement changed the schema: names and plans are read again.
     void schemaChanged();
     // A prepared, forward-only statement for the text. Throws EngineError when the engine refuses it.
@@ -104,6 +109,8 @@ private:
     std::unique_ptr<Engine> m_engine;
     quint64 m_session = 1;
     qint64 m_schemaVersion = -1;
+    bool m_inTransaction = false; // on a file: the schema cannot change under it
+    bool m_schemaHeld = false;    // checked inside the transaction: it stays as it was until the end
     quint64 m_generation = 1;
     std::list<Idle> m_idle; // front: most recently given back
     QMultiHash<QString, std::list<Idle>::iterator> m_bySql;

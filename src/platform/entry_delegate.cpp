@@ -49,6 +49,7 @@ QWidget *EntryDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
         c->list->clear();
         if (!c->fill || !c->fill(index, c->list))
             return nullptr;
+        m_initialEntry = c->list->currentData();
         editor = c->list;
     }
     if (!editor)
@@ -98,6 +99,18 @@ void EntryDelegate::finish(bool take)
     emit closeEditor(editor, QAbstractItemDelegate::NoHint);
     if (take && index.isValid())
         const_cast<QAbstractItemModel *>(index.model())->setData(index, entry, Qt::EditRole);
+    emit editEnded(index);
+}
+
+void EntryDelegate::leave()
+{
+    if (auto *line = qobject_cast<QLineEdit *>(m_open.data())) {
+        endLine(line);
+        return;
+    }
+    // A list stores an entry the user picked; one without a pick, or with the entry it offered, nothing.
+    auto *list = qobject_cast<QComboBox *>(m_open.data());
+    finish(list && list->currentIndex() >= 0 && list->currentData() != m_initialEntry);
 }
 
 bool EntryDelegate::endLine(QLineEdit *line)
@@ -154,14 +167,17 @@ bool EntryDelegate::eventFilter(QObject *object, QEvent *event)
         return true;
     }
     case QEvent::FocusOut: {
-        // Leaving the editor drops the entry; the box of a refusal, a combo box's own list or a part of the
-        // editor taking the focus is not leaving it.
-        if (m_refusing || static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason)
+        // Leaving the editor for another control ends the edit as Enter does. The box of a refusal, a combo
+        // box's own list, a part of the editor taking the focus, or the window losing its activation (another
+        // window, a popup of the window manager) is not leaving it: the edit stays open, and the editor gets
+        // the focus back with the window.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (m_refusing || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
             return false;
         for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
             if (w == m_open)
                 return false;
-        finish(false);
+        leave();
         return false;
     }
     default:

@@ -1,10 +1,12 @@
 #pragma once
 // The delegate of an editable grid view: each editable column has one of the window's own editors (a
 // line edit or a combo box, named as the window names its controls), lent to the view for each edit and
-// hidden again afterwards. Enter ends an edit, Esc cancels it, and so does leaving the editor. A line
-// entry is checked before anything is stored: a refused one is said in a box and stays in the editor
-// for correcting. An entry left as it was stores nothing. What the model gets (setData, Qt::EditRole):
-// the line's text as typed, or the data (Qt::UserRole) of the entry picked in the list.
+// hidden again afterwards. Enter ends an edit and Esc cancels it; leaving the editor for another control of
+// the window ends it as Enter does (a list without an entry picked, or an entry left as it was, stores
+// nothing), while the window losing its activation leaves the edit open. A line entry is checked before
+// anything is stored: a refused one is said in a box and stays in the editor for correcting. An entry left
+// as it was stores nothing. What the model gets (setData, Qt::EditRole): the line's text as typed, or the
+// data (Qt::UserRole) of the entry picked in the list.
 #include <QHash>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -40,6 +42,11 @@ public:
     // The editor of the edit in progress, nullptr when none.
     QWidget *openEditor() const { return m_open; }
 
+signals:
+    // An edit the user ended (Enter, Esc, leaving the editor) is over; when it stored, the model has the entry.
+    void editEnded(const QModelIndex &index);
+
+public:
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
@@ -61,6 +68,8 @@ private:
     // Ends the edit in progress: the view hides the editor, then, when `take`, the model gets the entry.
     void finish(bool take);
     bool endLine(QLineEdit *line);
+    // The user left the editor for another control.
+    void leave();
 
     Dialogs &m_dialogs;
     NumberEntryValidator *m_numbers;
@@ -69,6 +78,7 @@ private:
     mutable QPointer<QWidget> m_open;
     mutable QPersistentModelIndex m_index;
     mutable QString m_initial;
+    mutable QVariant m_initialEntry; // of a list: the data of the entry offered when the edit began
     // While a refusal is shown, the editor losing the focus to the box does not end the edit.
     bool m_refusing = false;
 };

@@ -53,6 +53,17 @@ int MarkupRulesModel::addRow()
     return row;
 }
 
+void MarkupRulesModel::dropNewRows()
+{
+    for (int row = int(m_rules.size()) - 1; row >= 0; --row) {
+        if (!m_rules.at(row).id.isNull())
+            continue;
+        beginRemoveRows({}, row, row);
+        m_rules.removeAt(row);
+        endRemoveRows();
+    }
+}
+
 const MarkupRule *MarkupRulesModel::rule(int row) const
 {
     return row >= 0 && row < m_rules.size() ? &m_rules.at(row) : nullptr;

@@ -27,6 +27,8 @@ public:
     void clear();
     // Appends a row without a point of sale; nothing is stored until one is picked for it.
     int addRow();
+    // Takes away the rows added that have no point of sale picked.
+    void dropNewRows();
     const MarkupRule *rule(int row) const;
     // The base the shown sale prices are figured on.
     double base() const { return m_base; }

@@ -50,6 +50,7 @@ MarkupRulesWindow::MarkupRulesWindow(startup::AppContext &ctx, ProductGridHost &
         if (m_keptRow >= 0 && m_keptColumn >= 0)
             m_view->selectCell(m_keptRow, m_keptColumn);
     });
+    connect(m_delegate, &platform::EntryDelegate::editEnded, this, [this] { m_model->dropNewRows(); });
     connect(m_view, &ProductGridView::columnOrderChanged, this, [this] {
         startup::guarded(m_ctx.dialogs, [this] { saveColumnOrder(m_ctx.settings, kProductsCaption, *m_view); });
     });
@@ -127,9 +128,11 @@ void MarkupRulesWindow::addRule()
         m_ctx.dialogs.info(QStringLiteral("Все точки реализации уже использованы"));
         return;
     }
+    // The new row is there to pick its point of sale: the list opens at once, and a row left without one
+    // goes again.
     const int row = m_model->addRow();
-    m_view->selectCell(row, 0);
     m_view->setFocus();
+    m_view->editCell(row, ruleColumn::Point);
 }
 
 void MarkupRulesWindow::deleteRule(bool ask)

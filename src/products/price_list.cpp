@@ -7,7 +7,9 @@
 #include "startup/app_context.h"
 #include "startup/settings_store.h"
 
+#include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace products {
@@ -55,6 +57,26 @@ QString plainNumber(std::optional<double> value)
     if (!value)
         return {};
     return numberLocale().toString(*value, 'g', 15);
+}
+
+QString shownDate(const QString &stored)
+{
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T].*)?$"));
+    static const QRegularExpression dotted(QStringLiteral("^(\\d{2})\\.(\\d{2})\\.(\\d{4})(?: .*)?$"));
+    const QString text = stored.trimmed();
+    QDate date;
+    if (const QRegularExpressionMatch m = iso.match(text); m.hasMatch())
+        date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    else if (const QRegularExpressionMatch d = dotted.match(text); d.hasMatch())
+        date = QDate(d.captured(3).toInt(), d.captured(2).toInt(), d.captured(1).toInt());
+    if (!date.isValid())
+        return stored;
+    const QLocale locale;
+    QString format =
+        locale.language() == QLocale::C ? QStringLiteral("dd.MM.yyyy") : locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return locale.toString(date, format);
 }
 
 std::optional<double> cellNumber(const QString &text)

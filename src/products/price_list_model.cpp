@@ -77,7 +77,7 @@ QVariant PriceListModel::data(const QModelIndex &index, int role) const
     case priceColumn::Markup:
         return number(r.markup, s.markupEntered);
     case priceColumn::Date:
-        return r.date;
+        return edit ? r.date : shownDate(r.date);
     case priceColumn::SupplierId:
         return QString::number(r.supplier);
     case priceColumn::RowId:

@@ -97,6 +97,12 @@ void ProductGridView::selectCell(int row, int column)
     selectionModel()->setCurrentIndex(model()->index(row, column), QItemSelectionModel::ClearAndSelect);
 }
 
+void ProductGridView::editCell(int row, int column)
+{
+    if (model())
+        startEdit(model()->index(row, column));
+}
+
 int ProductGridView::displayOrder(int column) const
 {
     return horizontalHeader()->visualIndex(column) + 1;

@@ -23,6 +23,8 @@ public:
     int selectedColumn() const;
     // Makes the cell current and selected; nothing for a cell that is not there.
     void selectCell(int row, int column);
+    // Selects the cell and starts editing it, as a double click on it does.
+    void editCell(int row, int column);
     // Position of the column as the user sees it, counted from 1 (what the column order keys store).
     int displayOrder(int column) const;
     void setDisplayOrder(int column, int order);

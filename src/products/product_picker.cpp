@@ -7,6 +7,14 @@
 
 namespace products {
 
+QString entryName(const QVariant &fullName, const QVariant &shortName)
+{
+    for (const QVariant &name : {fullName, shortName})
+        if (const QString text = name.toString().trimmed(); !text.isEmpty())
+            return text;
+    return kNoFullName;
+}
+
 ProductNames::ProductNames(startup::AppContext &ctx) : m_ctx(ctx)
 {
     ProductCursor cursor(ctx);
@@ -40,8 +48,7 @@ const QStringList &ProductNames::block(int index)
     for (int k = 0; k < n; ++k) {
         if (k > 0)
             reg.BD_MoveNext();
-        const QVariant name = reg.BD_Field(prod::FullName);
-        names << (name.isNull() ? kNoFullName : name.toString());
+        names << entryName(reg.BD_Field(prod::FullName), reg.BD_Field(prod::Name));
     }
     // The cursor goes back where it stood: reading the list moves no product into view.
     if (place >= 1)

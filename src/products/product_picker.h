@@ -14,7 +14,11 @@ namespace products {
 
 inline const QString kNoFullName = QStringLiteral("[без имени]");
 
-// The picker's entries: every product's Имя2 ("[без имени]" for null) in cursor order, entry i standing
+// A product's entry in the picker: its full name (Имя2), its short name (Имя) when it has no full name, and
+// "[без имени]" when it has neither.
+QString entryName(const QVariant &fullName, const QVariant &shortName);
+
+// The picker's entries: every product's entryName in cursor order, entry i standing
 // for the product at position i + 1. Opening reads the whole products table on connection 2 as the cursor
 // and leaves it on the first product; the names are read from it a block at a time when they are first
 // asked for (shown or searched), so that opening costs the same however many products there are. Reading

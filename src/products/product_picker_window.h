@@ -1,5 +1,6 @@
 #pragma once
-// ProductPickerWindow: the product picker. A small window without a frame that lists the full names of all products;
+// ProductPickerWindow: the product picker. A small window without a frame that lists all products by their full
+// names (a product without one by its short name);
 // typing finds one by part of its name, Enter or a double click shows it in the product window, Esc or
 // leaving the window ends the search. It closes itself as soon as it is done.
 #include "products/product_picker.h"

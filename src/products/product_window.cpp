@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -31,7 +32,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
+#include <algorithm>
 
 namespace products {
 
@@ -41,6 +44,87 @@ constexpr int kButtonSize = 375;
 constexpr int kButtonGap = 30;
 
 const QString kNoProduct = QStringLiteral("Продукт не обнаружен");
+
+// The width a grid needs to show its visible columns whole, with its frame and vertical scroll bar.
+int columnsWidth(const ProductGridView *g)
+{
+    int w = 2 * g->frameWidth() + g->verticalScrollBar()->sizeHint().width();
+    const int count = g->model() ? g->model()->columnCount() : 0;
+    for (int c = 0; c < count; ++c)
+        if (!g->isColumnHidden(c))
+            w += g->columnWidth(c);
+    return w;
+}
+
+// The grids side by side: the price list with the markup rules under it on the left, two thirds of the
+// width, the processing variants on the right. Where two thirds are too narrow for the price list's columns
+// (a large font or a scaled screen), the left takes what they need as long as the right keeps what its own
+// columns need, so that the price list shows every column without scrolling whenever the width allows.
+class GridsLayout : public QLayout {
+public:
+    GridsLayout(QLayout *left, QLayout *right, const ProductGridView *leftGrid, const ProductGridView *rightGrid)
+        : m_leftGrid(leftGrid), m_rightGrid(rightGrid)
+    {
+        addChildLayout(left);
+        addChildLayout(right);
+        m_items = {left, right};
+    }
+    ~GridsLayout() override
+    {
+        for (QLayoutItem *item : m_items)
+            delete item;
+    }
+    void addItem(QLayoutItem *item) override { delete item; }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal | Qt::Vertical; }
+    QSize sizeHint() const override { return sum(&QLayoutItem::sizeHint); }
+    QSize minimumSize() const override { return sum(&QLayoutItem::minimumSize); }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        if (m_items.size() != 2)
+            return;
+        const QRect r = rect.marginsRemoved(contentsMargins());
+        const int available = std::max(0, r.width() - gap());
+        const int leftLeast = m_items[0]->minimumSize().width(), rightLeast = m_items[1]->minimumSize().width();
+        int left = available * 2 / 3;
+        const int wanted = std::min(columnsWidth(m_leftGrid), available - columnsWidth(m_rightGrid));
+        left = std::max(left, wanted);
+        const int least = std::min(leftLeast, available);
+        left = std::clamp(left, least, std::max(least, available - rightLeast));
+        m_items[0]->setGeometry(QRect(r.x(), r.y(), left, r.height()));
+        m_items[1]->setGeometry(QRect(r.x() + left + gap(), r.y(), available - left, r.height()));
+    }
+
+private:
+    int gap() const
+    {
+        const int s = spacing();
+        if (s >= 0)
+            return s;
+        return parentWidget() ? parentWidget()->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing) : 6;
+    }
+    QSize sum(QSize (QLayoutItem::*size)() const) const
+    {
+        QSize total(m_items.size() > 1 ? gap() : 0, 0);
+        for (const QLayoutItem *item : m_items) {
+            const QSize s = (item->*size)();
+            total.rwidth() += s.width();
+            total.setHeight(std::max(total.height(), s.height()));
+        }
+        const QMargins m = contentsMargins();
+        return total + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+
+    const ProductGridView *m_leftGrid;
+    const ProductGridView *m_rightGrid;
+    QList<QLayoutItem *> m_items;
+};
 } // namespace
 
 ProductWindow::ProductWindow(startup::AppContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx), m_cursor(ctx)
@@ -169,6 +253,20 @@ void ProductWindow::buildControls()
     m_addAction = command(QStringLiteral("&Добавить..."), cmdAdd, &ProductWindow::startNewProduct);
     m_deleteAction = command(QStringLiteral("&Удалить"), cmdDel, &ProductWindow::deleteProduct);
     m_storeAction = command(QStringLiteral("&Запомнить"), cmdUpdate, &ProductWindow::storeProduct);
+    // Ctrl+S and Enter in a name box store as "#" does; Esc leaves a new product.
+    m_storeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_storeAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_storeAction);
+    connect(txtFN, &QLineEdit::returnPressed, m_storeAction, &QAction::trigger);
+    connect(txtSN, &QLineEdit::returnPressed, m_storeAction, &QAction::trigger);
+    m_cancelAction = new QAction(this);
+    m_cancelAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_cancelAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_cancelAction->setEnabled(false);
+    addAction(m_cancelAction);
+    connect(m_deleteAction, &QAction::enabledChanged, m_cancelAction,
+            [this](bool browsing) { m_cancelAction->setEnabled(!browsing); });
+    connect(m_cancelAction, &QAction::triggered, this, [this] { guard([this] { cancelNewProduct(); }); });
     connect(txtFN, &QLineEdit::textEdited, this, [this] { namesEdited(); });
     connect(txtSN, &QLineEdit::textEdited, this, [this] { namesEdited(); });
     connect(chkSez, &QCheckBox::clicked, this, [this] { guard([this] { seasonalClicked(); }); });
@@ -260,9 +358,11 @@ void ProductWindow::buildLayout()
     right->addWidget(chkSez);
     right->addWidget(lblMeh);
     right->addWidget(sgrMeh, 1);
-    auto *grids = new QHBoxLayout;
-    grids->addLayout(left, 2);
-    grids->addLayout(right, 1);
+    auto *grids = new GridsLayout(left, right, sgrPrice, sgrMeh);
+    grids->setContentsMargins(0, 0, 0, 0);
+    // The columns widen to what they show: the split is figured again.
+    for (const ProductGridView *g : {sgrPrice, sgrMeh})
+        connect(g->horizontalHeader(), &QHeaderView::sectionResized, grids, [grids] { grids->invalidate(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
@@ -274,18 +374,10 @@ QSize ProductWindow::sizeHint() const
 {
     // The price list shows its six columns whole beside the processing grid (two thirds and one third
     // of the width), and the grids a few rows each.
-    auto columns = [](const ProductGridView *g) {
-        int w = 2 * g->frameWidth() + g->verticalScrollBar()->sizeHint().width();
-        const int count = g->model() ? g->model()->columnCount() : 0;
-        for (int c = 0; c < count; ++c)
-            if (!g->isColumnHidden(c))
-                w += g->columnWidth(c);
-        return w;
-    };
     const int spacing = layout() ? layout()->spacing() : 6;
     const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
-    const int price = std::max(columns(sgrPrice), columns(sgrNac));
-    const int width = std::max(price * 3 / 2, columns(sgrMeh) * 3) + spacing + m.left() + m.right();
+    const int price = std::max(columnsWidth(sgrPrice), columnsWidth(sgrNac));
+    const int width = std::max(price * 3 / 2, columnsWidth(sgrMeh) * 3) + spacing + m.left() + m.right();
     const QSize least = layout() ? layout()->minimumSize() : QSize();
     return least.expandedTo(QSize(width, fontMetrics().height() * 34));
 }
@@ -312,6 +404,8 @@ void ProductWindow::showCurrentProduct()
     m_cursor.adopt();
     if (!product) {
         m_code = 0;
+        m_shownFullName.clear();
+        m_shownShortName.clear();
         lblCodeActProd->clear();
         txtFN->clear();
         txtSN->clear();
@@ -321,6 +415,8 @@ void ProductWindow::showCurrentProduct()
     m_storeAction->setEnabled(false);
     txtFN->setText(product->fullName);
     txtSN->setText(product->shortName);
+    m_shownFullName = product->fullName;
+    m_shownShortName = product->shortName;
     chkSez->setChecked(product->seasonal);
     m_code = product->code;
     lblCodeActProd->setText(QString::number(m_code));
@@ -373,6 +469,8 @@ void ProductWindow::showProductAgain()
 
 void ProductWindow::navigate(void (ProductCursor::*move)())
 {
+    if (!mayLeaveNames())
+        return;
     if (m_code != 0)
         m_cursor.hold(m_code);
     (m_cursor.*move)();
@@ -416,6 +514,8 @@ void ProductWindow::seasonalClicked()
 
 void ProductWindow::startNewProduct()
 {
+    if (!newProductMode() && !mayLeaveNames())
+        return;
     m_deleteAction->setEnabled(false);
     m_storeAction->setEnabled(true);
     m_ctx.registry.BD_Select(kProdConnection);
@@ -429,28 +529,81 @@ void ProductWindow::startNewProduct()
 
 void ProductWindow::storeProduct()
 {
+    storeNames();
+}
+
+bool ProductWindow::storeNames()
+{
     const QString fullName = txtFN->text().trimmed();
     const QString shortName = txtSN->text().trimmed();
     if (fullName.isEmpty() && shortName.isEmpty()) {
         m_ctx.dialogs.message(QStringLiteral("Введите наименование продукта: полное или сокращенное"), kProductsCaption,
                               platform::Icon::Warning, platform::Buttons::Ok);
         txtFN->setFocus();
-        return;
+        return false;
     }
     if (newProductMode()) {
         m_cursor.addProduct(shortName, fullName);
         showCurrentProduct();
         updateCommands();
-        return;
+        return true;
     }
     if (!holdProduct())
-        return;
+        return false;
     if (!writeShownRow(
             m_ctx, [&] { m_cursor.storeNames(shortName, fullName); }, [this] { showProductAgain(); }))
-        return;
+        return false;
+    m_shownFullName = fullName;
+    m_shownShortName = shortName;
     m_storeAction->setEnabled(false);
     setGridsEnabled(true);
     m_deleteAction->setEnabled(true);
+    return true;
+}
+
+bool ProductWindow::namesUnsaved() const
+{
+    const QString fullName = txtFN->text().trimmed();
+    const QString shortName = txtSN->text().trimmed();
+    if (newProductMode())
+        return !fullName.isEmpty() || !shortName.isEmpty();
+    return m_code != 0 && (fullName != m_shownFullName.trimmed() || shortName != m_shownShortName.trimmed());
+}
+
+bool ProductWindow::mayLeaveNames()
+{
+    if (!namesUnsaved())
+        return true;
+    switch (m_ctx.dialogs.message(QStringLiteral("Сохранить изменения?"), kProductsCaption, platform::Icon::Question,
+                                  platform::Buttons::YesNoCancel)) {
+    case platform::Button::Yes:
+        return storeNames();
+    case platform::Button::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ProductWindow::cancelNewProduct()
+{
+    if (!newProductMode())
+        return;
+    if (m_code != 0)
+        m_cursor.hold(m_code);
+    showCurrentProduct();
+    updateCommands();
+}
+
+void ProductWindow::closeEvent(QCloseEvent *event)
+{
+    bool leave = false;
+    guard([&] { leave = mayLeaveNames(); });
+    if (!leave) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void ProductWindow::deleteProduct()
@@ -477,6 +630,8 @@ void ProductWindow::deleteProduct()
 
 void ProductWindow::openPicker()
 {
+    if (!mayLeaveNames())
+        return;
     if (m_picker)
         m_picker->close();
     m_picker = new ProductPickerWindow(

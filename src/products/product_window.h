@@ -76,6 +76,8 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // Names edited and not stored are asked about first.
+    void closeEvent(QCloseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -93,6 +95,16 @@ private:
     void namesEdited();
     void seasonalClicked();
     void navigate(void (ProductCursor::*move)());
+    // Returns to the product shown before "+".
+    void cancelNewProduct();
+    // Stores the names (a new product, or those of the product shown); false when nothing was stored.
+    bool storeNames();
+    // Whether the name boxes hold what is not stored: a name typed for a new product, or names of the
+    // product shown changed (blanks around them aside).
+    bool namesUnsaved() const;
+    // Before the names shown are left: "Сохранить изменения?" when they are unsaved; false when the user
+    // keeps them (Отмена) or storing them failed.
+    bool mayLeaveNames();
 
     // A command of the card: run through the action guard from its button, its popup item and its key.
     QAction *command(const QString &caption, QPushButton *button, void (ProductWindow::*run)());
@@ -134,6 +146,7 @@ private:
     QAction *m_addAction = nullptr;
     QAction *m_deleteAction = nullptr;
     QAction *m_storeAction = nullptr;
+    QAction *m_cancelAction = nullptr; // Esc: leaves a new product
     QMenu *m_popupForm = nullptr;
     QPointer<ProductPickerWindow> m_picker;
     PriceListWindow *m_priceList = nullptr;
@@ -141,6 +154,9 @@ private:
     ProcessingVariantsWindow *m_processingVariants = nullptr;
 
     qint32 m_code = 0;
+    // The names of the product shown as stored.
+    QString m_shownFullName;
+    QString m_shownShortName;
 };
 
 } // namespace products

@@ -3,16 +3,51 @@
 #include "products/price_list.h"
 #include "test_runner.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
+#include <QWidget>
 
 using productfx::cell;
 using productfx::column;
 using productfx::rows;
 using products::ProductWindow;
 using Window = productfx::ProductWindow;
+
+namespace {
+
+// Where a click opens a combo box's list: the middle of its arrow.
+QPoint arrowOf(QComboBox *combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+    return arrow.isValid() ? arrow.center() : QPoint(combo->width() - 5, combo->height() / 2);
+}
+
+// Clicks the entry of an open combo box's list as the user does, which closes the list. The pointer moves
+// onto the entry first (a list opened by a click takes a release only once the pointer has moved).
+void clickEntry(QComboBox *combo, int entry)
+{
+    QAbstractItemView *list = combo->view();
+    const QPoint at = list->visualRect(list->model()->index(entry, 0)).center();
+    QTest::mouseMove(list->viewport(), at + QPoint(2, 1));
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+int rulesOf(Window &f, int product, int point)
+{
+    return productfx::value(f.t, 1, "SELECT COUNT(*) FROM dt102 WHERE KodProd = ? AND ID_Real = ?", {product, point})
+        .toInt();
+}
+
+} // namespace
 
 class MarkupRulesTest : public QObject {
     Q_OBJECT
@@ -39,7 +74,7 @@ private slots:
         auto *nac = f.grid("sgrNac");
         QCOMPARE(rows(nac), 3);
         QCOMPARE(nac->selectedRow(), 2);
-        productfx::startEdit(nac, 2, 0);
+        // The new row's list of points of sale is open at once.
         auto *combo = f.c<QComboBox>("cboEdit");
         QVERIFY(combo->isVisible());
         QCOMPARE(combo->count(), 1);
@@ -185,6 +220,106 @@ private slots:
         QTest::keyClick(nac, Qt::Key_Delete);
         QVERIFY(f.t.dialogs.boxes.isEmpty());
         QCOMPARE(column(nac, 0), QStringList{"Кафе"});
+    }
+
+    // «Добавить», the list opened with a click on its arrow, a point of sale picked with the mouse, then a
+    // click elsewhere: the rule is stored as with Enter, and the grid shows it in the new row.
+    void mousePickStoredOnClickElsewhere()
+    {
+        Window f;
+        f.go(2);
+        productfx::choose(f.w->markupPopup(), "&Добавить");
+        auto *combo = f.c<QComboBox>("cboEdit");
+        QVERIFY(combo->isVisible());
+        QTest::mouseClick(combo, Qt::LeftButton, {}, arrowOf(combo));
+        QTRY_VERIFY(combo->view()->isVisible());
+        clickEntry(combo, 0);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QCOMPARE(combo->currentText(), QStringLiteral("Буфет"));
+        QTest::mouseClick(f.c<QLineEdit>("txtSN"), Qt::LeftButton);
+        QCOMPARE(rulesOf(f, 2, 3), 1);
+        auto *nac = f.grid("sgrNac");
+        QCOMPARE(column(nac, 0), (QStringList{"Столовая", "Кафе", "Буфет"}));
+        QCOMPARE(column(nac, 2), (QStringList{"110,00", "100,00", "100,00"}));
+        QVERIFY(!combo->isVisible());
+        QVERIFY(f.t.dialogs.boxes.isEmpty());
+    }
+
+    // The window manager takes the activation from the window and gives it back (as when the popup
+    // closes): the list stays open for the pick, and the first click on its arrow opens it.
+    void firstClickOnTheArrowAfterAddOpensTheList()
+    {
+        Window f;
+        f.go(2);
+        productfx::choose(f.w->markupPopup(), "&Добавить");
+        auto *combo = f.c<QComboBox>("cboEdit");
+        QVERIFY(combo->isVisible());
+        QTRY_VERIFY(combo->hasFocus());
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTRY_VERIFY(!f.w->isActiveWindow());
+        QApplication::setActiveWindow(f.w.get());
+        QTRY_VERIFY(f.w->isActiveWindow());
+        QVERIFY(combo->isVisible());
+        QCOMPARE(rows(f.grid("sgrNac")), 3);
+        QTest::mouseClick(combo, Qt::LeftButton, {}, arrowOf(combo));
+        QTRY_VERIFY(combo->view()->isVisible());
+        clickEntry(combo, 0);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QTest::keyClick(combo, Qt::Key_Return);
+        QCOMPARE(rulesOf(f, 2, 3), 1);
+    }
+
+    // The new row's list left without a pick, by Esc or by a click elsewhere: no rule, and no blank row.
+    void newRowLeftWithoutAPickGoes_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("a click elsewhere") << false;
+    }
+    void newRowLeftWithoutAPickGoes()
+    {
+        QFETCH(bool, escape);
+        Window f;
+        f.go(2);
+        productfx::choose(f.w->markupPopup(), "&Добавить");
+        auto *combo = f.c<QComboBox>("cboEdit");
+        QVERIFY(combo->isVisible());
+        if (escape)
+            QTest::keyClick(combo, Qt::Key_Escape);
+        else
+            QTest::mouseClick(f.c<QLineEdit>("txtSN"), Qt::LeftButton);
+        QVERIFY(!combo->isVisible());
+        QCOMPARE(column(f.grid("sgrNac"), 0), (QStringList{"Столовая", "Кафе"}));
+        QCOMPARE(rulesOf(f, 2, 3), 0);
+        QVERIFY(f.t.dialogs.boxes.isEmpty());
+    }
+
+    // A markup typed and the grid left with a click elsewhere is stored as with Enter; an entry that cannot
+    // be stored is said and stays in the editor.
+    void typedMarkupStoredOnClickElsewhere()
+    {
+        Window f;
+        f.go(2);
+        auto *nac = f.grid("sgrNac");
+        auto *editor = f.c<QLineEdit>("txtEdit");
+        productfx::startEdit(nac, 1, 1);
+        QVERIFY(editor->isVisible());
+        editor->selectAll();
+        productfx::type(editor, "15");
+        QTest::mouseClick(f.c<QLineEdit>("txtSN"), Qt::LeftButton);
+        QCOMPARE(productfx::priceField(f.t, 3, "Nac").toDouble(), 15.0);
+        QCOMPARE(column(nac, 1), (QStringList{"10,00", "15,00"}));
+        QVERIFY(f.t.dialogs.boxes.isEmpty());
+        productfx::startEdit(nac, 1, 1);
+        editor->selectAll();
+        productfx::type(editor, "-150");
+        QTest::mouseClick(f.c<QLineEdit>("txtSN"), Qt::LeftButton);
+        QCOMPARE(f.t.dialogs.texts(), QStringList{"Наценка \"-150\" должна быть больше -100"});
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->text(), QStringLiteral("-150"));
+        QCOMPARE(productfx::priceField(f.t, 3, "Nac").toDouble(), 15.0);
     }
 
     void popupOffersDeleteOnlyWithASelection()

@@ -268,12 +268,15 @@ private slots:
         QVERIFY(!control<QPushButton>(w, "cmdEnd")->isEnabled());
     }
 
+    // A name typed for it is asked about first; «Нет» abandons it.
     void movingInNewProductModeAbandonsIt()
     {
         Window f;
         f.click("cmdAdd");
         productfx::type(f.c<QLineEdit>("txtFN"), QStringLiteral("Черновик"));
+        f.t.dialogs.answers.enqueue(platform::Button::No);
         f.click("cmdForw");
+        QCOMPARE(f.t.dialogs.texts(), QStringList{"Сохранить изменения?"});
         QVERIFY(!f.w->newProductMode());
         QCOMPARE(f.fullName(), QStringLiteral("Лук репчатый"));
         QVERIFY(f.c<ProductGridView>("sgrPrice")->isEnabled());

@@ -31,10 +31,60 @@ private slots:
         QCOMPARE(cell(price, 0, 1), QStringLiteral("7,5"));
         QCOMPARE(cell(price, 0, 2), QStringLiteral("12,345"));
         QCOMPARE(cell(price, 0, 3), QStringLiteral("5,00"));
-        QCOMPARE(cell(price, 0, 4), QStringLiteral("2026-12-03"));
+        QCOMPARE(cell(price, 0, 4), QStringLiteral("03.12.2026"));
         QCOMPARE(cell(price, 0, 6), QStringLiteral("5"));
         QCOMPARE(cell(price, 0, 7), QStringLiteral("г"));
         QCOMPARE(price->selectedRow(), 0);
+    }
+
+    // «Дата поступления» shows the stored date in the user's date format, whatever form it is stored in; a
+    // text that is no date shows as stored. Correcting the price leaves the stored date as it was.
+    void deliveryDateInTheUsersForm_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ISO") << "ru_RU.UTF-8"
+                             << "2026-12-02"
+                             << "02.12.2026";
+        QTest::newRow("with a time") << "ru_RU.UTF-8"
+                                     << "2026-12-02 08:15:42.123456"
+                                     << "02.12.2026";
+        QTest::newRow("ISO with T") << "ru_RU.UTF-8"
+                                    << "2026-12-02T08:15:42"
+                                    << "02.12.2026";
+        QTest::newRow("as the design wrote it") << "ru_RU.UTF-8"
+                                                << "02.12.2026"
+                                                << "02.12.2026";
+        QTest::newRow("no date") << "ru_RU.UTF-8"
+                                 << "вторник"
+                                 << "вторник";
+        QTest::newRow("not a day") << "ru_RU.UTF-8"
+                                   << "2026-13-45"
+                                   << "2026-13-45";
+        QTest::newRow("C") << "C.UTF-8"
+                           << "2026-12-02"
+                           << "02.12.2026";
+        QTest::newRow("en_US") << "en_US.UTF-8"
+                               << "2026-12-02"
+                               << "12/2/2026";
+    }
+    void deliveryDateInTheUsersForm()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        NORVENA_IN_LOCALE(locale.toLatin1().constData());
+        Window f;
+        f.t.exec(1, "UPDATE dt102 SET Date = ? WHERE ID = 1", {stored});
+        f.go(3);
+        f.go(2);
+        auto *price = f.grid("sgrPrice");
+        QCOMPARE(cell(price, 0, 4), shown);
+        f.enter(price, 0, 2, f.c<QLineEdit>("txtEditPrice"), "45");
+        QCOMPARE(productfx::priceField(f.t, 1, "Price").toDouble(), 45.0);
+        QCOMPARE(productfx::priceField(f.t, 1, "Date").toString(), stored);
+        QCOMPARE(cell(price, 0, 4), shown);
     }
 
     void noPriceRowsNoRules()

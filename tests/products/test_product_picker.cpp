@@ -41,8 +41,25 @@ private slots:
         QVERIFY(picker);
         QCOMPARE(picker->list()->toolTip(), QStringLiteral("Список продуктов, имеющихся в системе"));
         QCOMPARE(picker->entryCount(), 4);
-        QCOMPARE(picker->list()->model()->index(3, 0).data().toString(), QStringLiteral("[без имени]"));
         QCOMPARE(picker->list()->model()->index(1, 0).data().toString(), QStringLiteral("Лук репчатый"));
+        picker->close();
+    }
+
+    // A product without a full name is listed by its short name (Говядина, as Зелень or Майонез of the demo
+    // kitchen); one with neither name as "[без имени]".
+    void listsShortNamesWhereThereIsNoFullName()
+    {
+        Window f(false);
+        f.t.exec(2, "INSERT INTO dt010 (Код, Имя, Имя2, Out) VALUES (1, 'Зелень', NULL, 74), (2, 'Майонез', '', 100), "
+                    "(3, NULL, NULL, 100), (4, 'Фарш', 'Фарш говяжий', 100), (5, '  ', '   ', 100)");
+        f.t.dialogs.clear();
+        QTest::mouseClick(f.c<QPushButton>("cmdSpis"), Qt::LeftButton);
+        products::ProductPickerWindow *picker = f.w->picker();
+        QVERIFY(picker);
+        QStringList names;
+        for (int i = 0; i < picker->entryCount(); ++i)
+            names << picker->list()->model()->index(i, 0).data().toString();
+        QCOMPARE(names, (QStringList{"Зелень", "Майонез", "[без имени]", "Фарш говяжий", "[без имени]"}));
         picker->close();
     }
 
@@ -74,6 +91,7 @@ private slots:
     void findsTheNamelessOne()
     {
         Window f;
+        f.t.exec(2, "UPDATE dt010 SET Имя = NULL WHERE Код = 4");
         QTest::mouseClick(f.c<QPushButton>("cmdSpis"), Qt::LeftButton);
         QPointer<products::ProductPickerWindow> picker = f.w->picker();
         productfx::type(picker->list(), "[без");
@@ -137,18 +155,20 @@ private slots:
         testing::TestContext t;
         t.openDatabases();
         t.exec(2, QStringLiteral("INSERT INTO dt010 (Код, Имя, Имя2) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL "
-                                 "SELECT n + 1 FROM c WHERE n < 1000) SELECT 2000 - n, 'П' || n, "
+                                 "SELECT n + 1 FROM c WHERE n < 1000) SELECT 2000 - n, "
+                                 "CASE WHEN n % 200 = 0 THEN NULL ELSE 'П' || n END, "
                                  "CASE WHEN n % 100 = 0 THEN NULL ELSE 'Продукт номер ' || n END FROM c"));
         products::ProductNames names(t.ctx);
         QCOMPARE(names.count(), 1000);
         QCOMPARE(names.at(0), QStringLiteral("Продукт номер 1"));
         QCOMPARE(names.at(777), QStringLiteral("Продукт номер 778"));
+        QCOMPARE(names.at(99), QStringLiteral("П100")); // no full name: the short name
         QCOMPARE(names.at(799), QStringLiteral("[без имени]"));
         QCOMPARE(names.at(999), QStringLiteral("[без имени]"));
         QCOMPARE(names.find(QStringLiteral("НОМЕР 9"), 0), 8);
         QCOMPARE(names.find(QStringLiteral("номер 95"), 100), 949);
         QCOMPARE(names.find(QStringLiteral("номер 5"), 600, -1), 598);
-        QCOMPARE(names.find(QStringLiteral("[без"), 0), 99);
+        QCOMPARE(names.find(QStringLiteral("[без"), 0), 199);
         QCOMPARE(names.find(QStringLiteral("нет такого"), 0), -1);
         // The cursor stands on the first product after all that reading.
         t.ctx.registry.BD_Select(QStringLiteral("2"));

@@ -231,7 +231,6 @@ const QList<RowCase> &rowCases()
              // the window offers Буфет, the one point without a rule; the other copy gives it one before
              // the window's user picks it
              productfx::choose(k.w->markupPopup(), "&Добавить");
-             productfx::startEdit(k.grid("sgrNac"), 2, products::ruleColumn::Point);
              auto *combo = k.c<QComboBox>("cboEdit");
              QCOMPARE(combo->itemText(0), QStringLiteral("Буфет"));
              products::storeMarkupRule(k.other, 2, 0, std::nullopt, 3);

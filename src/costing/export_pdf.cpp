@@ -37,6 +37,8 @@ PdfExport exportAsPdf(startup::AppContext &ctx, const std::function<void()> &com
         result.problems.append(startup::Problem::error(platform::libreOfficeMissingText()));
         return result;
     }
+    // LibreOffice may take minutes; no read of this command may keep another workstation's writers waiting.
+    ctx.registry.endReads();
     platform::PdfConversion pdf;
     {
         platform::BusyCursor wait;

@@ -51,3 +51,36 @@ CREATE TABLE IF NOT EXISTS {tbMenu} (
 );
 -- Stored menus are read by date, point of sale and variant; the dates list walks this index.
 CREATE INDEX IF NOT EXISTS {tbMenu_Date} ON {tbMenu} (Date, ID_Real, NameMenu);
+-- Delivery notes are rows of {tbNakl} (Nom, Date, ID_Sel). Their lines: product, quantity in the line's
+-- unit, price per unit, sum, VAT rate. PostNo is set while the note is posted (the order of posting);
+-- ID_Price is the price row the line made its own, Prev the price rows it replaced (kept for cancelling).
+CREATE TABLE IF NOT EXISTS {tbNaklLines} (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    ID_Nakl INTEGER,
+    NPP INTEGER,
+    KodProd INTEGER,
+    Kol DOUBLE,
+    EdI INTEGER,
+    Price DOUBLE,
+    Summa DOUBLE,
+    NDS DOUBLE,
+    PostNo INTEGER,
+    ID_Price INTEGER,
+    Prev TEXT
+);
+CREATE INDEX IF NOT EXISTS {tbNaklLines_ID_Nakl} ON {tbNaklLines} (ID_Nakl);
+CREATE INDEX IF NOT EXISTS {tbNaklLines_KodProd} ON {tbNaklLines} (KodProd, PostNo);
+-- Stock movements: Kol in the product's base unit (receipts above 0, issues below), Summa the purchase
+-- value; Kind 1 a receipt of a note, 2 an issue, 3 a count difference; ID_Nakl and ID_Line the document.
+CREATE TABLE IF NOT EXISTS {tbStock} (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    KodProd INTEGER,
+    Date DATE,
+    Kol DOUBLE,
+    Summa DOUBLE,
+    Kind INTEGER,
+    ID_Nakl INTEGER,
+    ID_Line INTEGER
+);
+CREATE INDEX IF NOT EXISTS {tbStock_KodProd} ON {tbStock} (KodProd, Date);
+CREATE INDEX IF NOT EXISTS {tbStock_ID_Nakl} ON {tbStock} (ID_Nakl);

@@ -8,6 +8,10 @@
 #include "costing/price_correction.h"
 #include "costing/recost_dialog.h"
 #include "costing/requirement_dialog.h"
+#include "deliveries/delivery_note_window.h"
+#include "deliveries/delivery_notes_window.h"
+#include "deliveries/inventory_window.h"
+#include "deliveries/stock_window.h"
 #include "lists/menu_variants_window.h"
 #include "lists/points_of_sale_window.h"
 #include "menu/frm_menu.h"
@@ -124,6 +128,74 @@ void addTechCardCommands(startup::MainWindow &mainWindow, const std::shared_ptr<
     }
 }
 
+// Базы → Накладные, Действия → Поставка and Действия → Остатки на дату: the delivery notes, one note, the
+// stock on hand.
+void addDeliveryWindows(startup::MainWindow &mainWindow)
+{
+    const auto noteWindow = [&mainWindow]() -> deliveries::DeliveryNoteWindow * {
+        QMdiSubWindow *sub = mainWindow.showWindow(QStringLiteral("frmPostavka"));
+        return sub ? qobject_cast<deliveries::DeliveryNoteWindow *>(sub->widget()) : nullptr;
+    };
+    mainWindow.registerWindow(
+        QStringLiteral("frmPostavka"), [&mainWindow](startup::AppContext &ctx, startup::MainWindow &) {
+            auto *window = new deliveries::DeliveryNoteWindow(ctx);
+            QObject::connect(window, &deliveries::DeliveryNoteWindow::notesChanged, &mainWindow, [&mainWindow] {
+                if (QMdiSubWindow *list = mainWindow.loadedWindow(QStringLiteral("frmNakl")))
+                    if (auto *notes = qobject_cast<deliveries::DeliveryNotesWindow *>(list->widget()))
+                        notes->refresh();
+            });
+            return window;
+        });
+    mainWindow.registerWindow(QStringLiteral("frmNakl"), [noteWindow](startup::AppContext &ctx, startup::MainWindow &) {
+        return new deliveries::DeliveryNotesWindow(ctx, [noteWindow](qint64 id) {
+            if (deliveries::DeliveryNoteWindow *window = noteWindow()) {
+                if (id == 0)
+                    window->newNote();
+                else
+                    window->openNote(id);
+            }
+        });
+    });
+    mainWindow.registerWindow(QStringLiteral("frmOstatki"), [](startup::AppContext &ctx, startup::MainWindow &) {
+        return new deliveries::StockWindow(ctx);
+    });
+    const auto show = [](QAction *action, auto command) {
+        if (!action)
+            return;
+        action->setVisible(true);
+        action->setEnabled(true);
+        QObject::connect(action, &QAction::triggered, action, command);
+    };
+    // The windows read what they show under their own guard; opening them throws nothing.
+    show(mainWindow.menuAction(QStringLiteral("mnuNakl")),
+         [&mainWindow] { mainWindow.showWindow(QStringLiteral("frmNakl")); });
+    // A note window showing a stored note starts a new one; an empty new one is only brought up.
+    show(mainWindow.menuAction(QStringLiteral("mnuPostavka")), [noteWindow] {
+        if (deliveries::DeliveryNoteWindow *window = noteWindow())
+            if (window->noteId() != 0)
+                window->newNote();
+    });
+    QAction *menuWindow = mainWindow.menuAction(QStringLiteral("mnuMenu"));
+    QMenu *actions = nullptr;
+    if (menuWindow)
+        for (QObject *owner : menuWindow->associatedObjects())
+            if (auto *m = qobject_cast<QMenu *>(owner))
+                actions = m;
+    mainWindow.registerWindow(QStringLiteral("frmInvent"), [](startup::AppContext &ctx, startup::MainWindow &) {
+        return new deliveries::InventoryWindow(ctx);
+    });
+    if (actions) {
+        QAction *count = actions->addAction(QStringLiteral("&Инвентаризация"));
+        count->setObjectName(QStringLiteral("mnuInvent"));
+        QObject::connect(count, &QAction::triggered, &mainWindow,
+                         [&mainWindow] { mainWindow.showWindow(QStringLiteral("frmInvent")); });
+        QAction *stock = actions->addAction(QStringLiteral("&Остатки на дату"));
+        stock->setObjectName(QStringLiteral("mnuOstatki"));
+        QObject::connect(stock, &QAction::triggered, &mainWindow,
+                         [&mainWindow] { mainWindow.showWindow(QStringLiteral("frmOstatki")); });
+    }
+}
+
 // Базы → Рецептуры, after Поставщики: the own dish bases and the recipes of every base.
 void addRecipesCommand(startup::MainWindow &mainWindow)
 {
@@ -179,6 +251,7 @@ void registerWindows(startup::MainWindow &mainWindow)
     addMenuWindowCommands(mainWindow);
     addTechCardCommands(mainWindow, context);
     addRecipesCommand(mainWindow);
+    addDeliveryWindows(mainWindow);
     // "&Блюда" of the menu window and "&Базы" of the main menu: Alt+Б acts in the active window.
     startup::preferChildMnemonics(mainWindow);
 }

@@ -9,8 +9,8 @@ namespace batch {
 namespace {
 
 const QStringList kCommandSwitches = {
-    QStringLiteral("--cards"),       QStringLiteral("--ttk"),    QStringLiteral("--tk"), QStringLiteral("--menu"),
-    QStringLiteral("--requirement"), QStringLiteral("--recost"), QStringLiteral("--pdf")};
+    QStringLiteral("--cards"),       QStringLiteral("--ttk"),    QStringLiteral("--tk"),  QStringLiteral("--menu"),
+    QStringLiteral("--requirement"), QStringLiteral("--recost"), QStringLiteral("--pdf"), QStringLiteral("--stock")};
 // Switches that only a batch command reads: a command line with them but no command is a batch request
 // that forgot to say what to make, not a start of the window.
 const QStringList kRequestSwitches = {QStringLiteral("--date"), QStringLiteral("--point"), QStringLiteral("--variant"),
@@ -85,6 +85,10 @@ ParsedOptions parseBatchOptions(const QStringList &arguments)
             o.recost = true;
         } else if (key == QLatin1String("--pdf") && !inlineValue) {
             o.pdf = true;
+        } else if (key == QLatin1String("--stock") && !inlineValue) {
+            o.stock = true;
+        } else if (key == QLatin1String("--issue") && !inlineValue) {
+            o.issue = true;
         } else if (key == QLatin1String("--requirement")) {
             o.requirement = true;
             o.portions = costing::kDefaultPortions;
@@ -116,16 +120,22 @@ ParsedOptions parseBatchOptions(const QStringList &arguments)
             return fail(QStringLiteral("Неизвестный ключ \"%1\" (список ключей: norvena --help)").arg(word));
         }
     }
-    if (!o.cards && !o.ttk && !o.tk && !o.menu && !o.requirement && !o.recost)
+    const bool menuCommand = o.cards || o.ttk || o.tk || o.menu || o.requirement || o.recost;
+    if (o.stock && menuCommand)
+        return fail(QStringLiteral("Ключ --stock даётся без --cards, --ttk, --tk, --menu, --requirement и --recost"));
+    if (!menuCommand && !o.stock)
         return fail(QStringLiteral(
-            "Не сказано, что сделать: укажите --cards, --ttk, --tk, --menu, --requirement или --recost"));
+            "Не сказано, что сделать: укажите --cards, --ttk, --tk, --menu, --requirement, --recost или --stock"));
+    if (o.issue && !o.requirement)
+        return fail(QStringLiteral("Ключ --issue даётся с --requirement: списывается требование на продукты"));
     if (o.dateText.isEmpty())
-        return fail(QStringLiteral("Не указана дата меню: --date дд.мм.гггг"));
+        return fail(o.stock ? QStringLiteral("Не указана дата остатков: --date дд.мм.гггг")
+                            : QStringLiteral("Не указана дата меню: --date дд.мм.гггг"));
     static const QRegularExpression form(QStringLiteral("^\\d{2}\\.\\d{2}\\.\\d{4}$"));
     o.date = QDate::fromString(o.dateText, QStringLiteral("dd.MM.yyyy"));
     if (!form.match(o.dateText).hasMatch() || !o.date.isValid())
         return fail(QStringLiteral("Дата \"%1\" не в виде дд.мм.гггг (например 22.12.2026)").arg(o.dateText));
-    if (o.point.trimmed().isEmpty())
+    if (o.point.trimmed().isEmpty() && !o.stock)
         return fail(QStringLiteral("Не указана точка реализации: --point НАЗВАНИЕ"));
     return {o, QString()};
 }
@@ -144,6 +154,10 @@ QString batchHelpText()
         "                 ещё и требование на продукты, ПОРЦИИ на каждое блюдо (без числа 100)\n"
         "  --recost       сначала пересчитать блюда по сегодняшним ценам; печатает старую и новую цену\n"
         "  --pdf          каждую книгу ещё и в PDF рядом (нужен LibreOffice)\n"
+        "  --issue        с --requirement: ещё и списать требование со склада (уже списанное меню\n"
+        "                 не заменяется)\n"
+        "  --stock --date дд.мм.гггг [--out ПАПКА]\n"
+        "                 остатки продуктов на дату (как «Остатки на дату» → Excel)\n"
         "  --out ПАПКА    куда писать (без ключа: настройка Documents\\Dir_Output)\n"
         "                 Данные — как для окна: --dir=ПАПКА или --server=СТРОКА.\n"
         "                 Печатает по строке на каждый записанный файл. Коды выхода: 0 готово; 1 сбой при\n"

@@ -16,6 +16,8 @@ struct BatchOptions {
     int portions = 100;
     bool recost = false;          // --recost: today's prices before writing
     bool pdf = false;             // --pdf: each workbook also as PDF
+    bool stock = false;           // --stock: the stock on hand at the date, alone
+    bool issue = false;           // --issue (with --requirement): the requirement issued from stock
     QString dateText;             // --date dd.mm.yyyy, as typed
     QDate date;                   // the same, read
     QString point;                // --point NAME

@@ -6,6 +6,9 @@
 #include "costing/menu_recost.h"
 #include "costing/product_requirement.h"
 #include "costing/workbook_helpers.h"
+#include "deliveries/delivery_workbooks.h"
+#include "deliveries/stock.h"
+#include "deliveries/stock_documents.h"
 #include "lists/points_of_sale.h"
 #include "menu/add_dish.h"
 #include "menu/menu_storage.h"
@@ -134,6 +137,7 @@ public:
     int exec();
 
 private:
+    int stock();
     int fail(int status, const QString &line)
     {
         *env.err << line << Qt::endl;
@@ -172,8 +176,47 @@ void Run::rollBack()
     removeCreatedFolder(createdFolder);
 }
 
+// --stock: the stock on hand at the date as «Остатки на дату» writes it.
+int Run::stock()
+{
+    if (!checkTemplate(QStringLiteral("ostatki"), QStringLiteral("остатков")))
+        return BadRequest;
+    const QString folder = o.out.isEmpty() ? costing::outputFolder(ctx.settings) : o.out;
+    deliveries::StockReport report;
+    if (!startup::guarded(dialogs, [&] { report = deliveries::stockOnDate(ctx, o.date); }))
+        return BadRequest;
+    if (!writableFolder(folder, createdFolder)) {
+        removeCreatedFolder(createdFolder);
+        return fail(BadRequest, QStringLiteral("В папку %1 нельзя записать файлы").arg(native(folder)));
+    }
+    progress.expect(1);
+    ctx.makeSpreadsheet = [this, folder](const QString &) {
+        auto s = std::make_unique<platform::xlsx::Spreadsheet>(folder);
+        s->setOpener([](const QString &) { return true; });
+        s->setWrittenHook([this](const QString &path) { progress.written(path); });
+        return s;
+    };
+    ctx.excel.reset();
+    QString written;
+    startup::guarded(dialogs, [&] {
+        const costing::WrittenWorkbook workbook = deliveries::previewStock(ctx, report);
+        startup::showProblems(dialogs, workbook.problems);
+        written = workbook.path;
+    });
+    ctx.makeSpreadsheet = nullptr;
+    ctx.excel.reset();
+    progress.finish();
+    if (written.isEmpty()) {
+        rollBack();
+        return fail(WriteFailed, QStringLiteral("Не все документы записаны; записанные удалены, ничего не оставлено"));
+    }
+    return Done;
+}
+
 int Run::exec()
 {
+    if (o.stock)
+        return stock();
     // The point of sale, as the menu window's list shows it.
     QStringList points;
     if (!startup::guarded(dialogs, [&] { points = lists::PointsOfSale(ctx).names(); }))
@@ -292,6 +335,7 @@ int Run::exec()
         });
         complete = written == menus;
     }
+    QList<deliveries::IssueLine> issue;
     if (complete && o.requirement) {
         QString written;
         startup::guarded(dialogs, [&] {
@@ -304,6 +348,7 @@ int Run::exec()
             const costing::WrittenWorkbook workbook = costing::exportRequirement(ctx, header, requirement);
             startup::showProblems(dialogs, workbook.problems);
             written = workbook.path;
+            issue = deliveries::issueOf(requirement);
         });
         complete = !written.isEmpty();
     }
@@ -313,6 +358,22 @@ int Run::exec()
     if (!complete) {
         rollBack();
         return fail(WriteFailed, QStringLiteral("Не все документы записаны; записанные удалены, ничего не оставлено"));
+    }
+
+    // The requirement leaves the stock as «Списать» takes it; a menu issued before is left as it is (the
+    // answer that changes nothing).
+    if (o.issue) {
+        const QString variantName = variant ? ctx.menu.variantName(variant) : costing::kWholeMenu;
+        bool issued = false;
+        if (!startup::guarded(dialogs, [&] { issued = deliveries::hasIssue(ctx, date, pointOfSale, variant); }))
+            return WriteFailed;
+        if (issued) {
+            *env.err << QStringLiteral("Меню на %1 для \"%2\" (%3) уже списано со склада; списание не заменено")
+                            .arg(o.dateText, pointName, variantName)
+                     << Qt::endl;
+        } else if (!startup::guarded(dialogs, [&] { deliveries::postIssue(ctx, date, pointOfSale, variant, issue); })) {
+            return WriteFailed;
+        }
     }
 
     if (o.pdf && !progress.files().isEmpty()) {

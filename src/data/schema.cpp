@@ -38,6 +38,12 @@ QString schemaSql(DataFile file, const TableNames &n)
         sql.replace(QStringLiteral("{tbEDI}"), quoteName(n.tbEDI));
         sql.replace(QStringLiteral("{tbMenu_Date}"), indexName(n.tbMenu, QStringLiteral("Date")));
         sql.replace(QStringLiteral("{tbMenu}"), quoteName(n.tbMenu));
+        sql.replace(QStringLiteral("{tbNaklLines_ID_Nakl}"), indexName(n.tbNaklLines, QStringLiteral("ID_Nakl")));
+        sql.replace(QStringLiteral("{tbNaklLines_KodProd}"), indexName(n.tbNaklLines, QStringLiteral("KodProd")));
+        sql.replace(QStringLiteral("{tbNaklLines}"), quoteName(n.tbNaklLines));
+        sql.replace(QStringLiteral("{tbStock_KodProd}"), indexName(n.tbStock, QStringLiteral("KodProd")));
+        sql.replace(QStringLiteral("{tbStock_ID_Nakl}"), indexName(n.tbStock, QStringLiteral("ID_Nakl")));
+        sql.replace(QStringLiteral("{tbStock}"), quoteName(n.tbStock));
         break;
     case DataFile::Prod:
         sql = QString::fromUtf8(kSql_prod);
@@ -204,6 +210,29 @@ bool createMissing(ConnectionRegistry &registry, int connection, const QList<Ind
 void ensureIndexes(ConnectionRegistry &registry, int connection, DataFile file, const TableNames &names)
 {
     createMissing(registry, connection, indexStatements(schemaSql(file, names)), nullptr);
+}
+
+bool ensureAddedTables(ConnectionRegistry &registry, int connection, const TableNames &names)
+{
+    const QStringList statements = splitSqlScript(schemaSql(DataFile::Calc, names));
+    bool ok = true;
+    for (const QString &table : {names.tbNaklLines, names.tbStock}) {
+        registry.BD_Select(QString::number(connection));
+        if (registry.tableExists(table))
+            continue;
+        const QString quoted = quoteName(table);
+        try {
+            Transaction transaction(registry, connection);
+            for (const QString &stmt : statements)
+                if (stmt.contains(QStringLiteral("EXISTS ") + quoted + QStringLiteral(" (")) ||
+                    stmt.contains(QStringLiteral(" ON ") + quoted + QStringLiteral(" (")))
+                    registry.BD_Execute(stmt);
+            transaction.commit();
+        } catch (const EngineError &) {
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 DishBaseAccess prepareDishBase(ConnectionRegistry &registry, int connection, const QString &table, bool copyIntoMemory)

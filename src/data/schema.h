@@ -18,6 +18,10 @@ struct TableNames {
     QString tbEDI = d(platform::settings::Prod_tbEDI);               // units
     QString tableClient = d(platform::settings::Calc_Table_Client);  // suppliers
     QString tableBlBases = d(platform::settings::Bl_Table_Bl_Bases); // dish-base catalogue
+    // Tables beside the design's, with names of their own: the lines of the delivery notes (whose
+    // headers are tbNakl's rows) and the stock movements.
+    QString tbNaklLines = QStringLiteral("NaklLines");
+    QString tbStock = QStringLiteral("StockMoves");
 };
 
 // File names of the three databases (settings NameBase, dbProd, NameBlBase).
@@ -57,6 +61,10 @@ class ConnectionRegistry;
 // that cannot be made (a file that cannot be written, a table without the column) is left out: the
 // tables are read without it. Tables the file does not have are skipped.
 void ensureIndexes(ConnectionRegistry &registry, int connection, DataFile file, const TableNames &names);
+// Creates the tables of the calculation file that came after the design (the delivery-note lines and
+// the stock movements) with their indexes, through the registry on either engine, where they are missing.
+// False when one could not be made (a file that cannot be written): their commands then say so.
+bool ensureAddedTables(ConnectionRegistry &registry, int connection, const TableNames &names);
 
 // How a dish base is read.
 enum class DishBaseAccess {

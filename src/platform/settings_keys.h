@@ -114,6 +114,10 @@ inline constexpr Key Prod_tbNakl{"Prod", "tbNakl", Type::Text, "dt104"};
 inline constexpr Key Prod_tbMenu{"Prod", "tbMenu", Type::Text, "Menu"};
 inline constexpr Key Prod_tbEDI{"Prod", "tbEDI", Type::Text, "dt105"};
 
+// Section Nakl: delivery notes. A note dated more than lFutureDays days after today is posted only after a
+// question.
+inline constexpr Key Nakl_lFutureDays{"Nakl", "lFutureDays", Type::Int, "0"};
+
 // Section User (index 9)
 inline constexpr Key User_Name_Org{"User", "Name_Org", Type::Text, ""};
 inline constexpr Key User_Name_Pop{"User", "Name_Pop", Type::Text, ""};

@@ -343,6 +343,7 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
                 return exitWith;
             if (!Check_Menu_Table(ctx))
                 return exitWith;
+            data::ensureAddedTables(r, 1, p.tables);
             Load_Menu_Variants(ctx);
             return {};
         }
@@ -366,6 +367,7 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         if (!Check_Menu_Table(ctx))
             return exitWith; // the registry has shown why
         // Files made before the tables had their indexes get them now (where they can be written).
+        data::ensureAddedTables(r, 1, p.tables);
         data::ensureIndexes(r, 1, data::DataFile::Calc, p.tables);
         data::ensureIndexes(r, 2, data::DataFile::Prod, p.tables);
         data::ensureIndexes(r, 3, data::DataFile::Bl, p.tables);

@@ -184,10 +184,12 @@ private slots:
         const Run r = runProgram(home, {QStringLiteral("--create-data"), folder}, home.path());
         QCOMPARE(r.err, QString());
         QCOMPARE(r.status, 0);
-        QCOMPARE(QDir(folder + QStringLiteral("/Бланки")).entryList(QDir::Files, QDir::Name),
-                 (QStringList{QStringLiteral("calc.xltx"), QStringLiteral("menucalc.xltx"),
-                              QStringLiteral("pereocenka.xltx"), QStringLiteral("tk.xltx"), QStringLiteral("treb.xltx"),
-                              QStringLiteral("ttk.xltx")}));
+        QCOMPARE(
+            QDir(folder + QStringLiteral("/Бланки")).entryList(QDir::Files, QDir::Name),
+            (QStringList{QStringLiteral("calc.xltx"), QStringLiteral("inventar.xltx"), QStringLiteral("menucalc.xltx"),
+                         QStringLiteral("nakl.xltx"), QStringLiteral("ostatki.xltx"), QStringLiteral("pereocenka.xltx"),
+                         QStringLiteral("reestr.xltx"), QStringLiteral("tk.xltx"), QStringLiteral("treb.xltx"),
+                         QStringLiteral("ttk.xltx")}));
         for (const QString &name :
              {QStringLiteral("calc.xltx"), QStringLiteral("treb.xltx"), QStringLiteral("pereocenka.xltx")})
             QVERIFY2(contentOf(folder + QStringLiteral("/Бланки/") + name) ==
@@ -241,8 +243,8 @@ private slots:
                            if (display)
                                env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
                        });
-        QCOMPARE(r.err, QStringLiteral("Не сказано, что сделать: укажите --cards, --ttk, --tk, --menu, --requirement "
-                                       "или --recost\n"));
+        QCOMPARE(r.err, QStringLiteral("Не сказано, что сделать: укажите --cards, --ttk, --tk, --menu, --requirement, "
+                                       "--recost или --stock\n"));
         QCOMPARE(r.out, QString());
         QCOMPARE(r.status, 2);
     }

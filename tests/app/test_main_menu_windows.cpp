@@ -103,8 +103,9 @@ private slots:
         for (QAction *a : bases->actions())
             if (a->isVisible())
                 shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(shown, QStringList({QStringLiteral("&Продукты"), QStringLiteral("Постав&щики"),
-                                     QStringLiteral("&Рецептуры"), QStringLiteral("-"), QStringLiteral("В&ыход")}));
+        QCOMPARE(shown,
+                 QStringList({QStringLiteral("&Продукты"), QStringLiteral("&Накладные"), QStringLiteral("Постав&щики"),
+                              QStringLiteral("&Рецептуры"), QStringLiteral("-"), QStringLiteral("В&ыход")}));
     }
 
     // Действия: the requirement and the re-costing after a separator below Меню; each opens the menu window

@@ -65,7 +65,7 @@ private slots:
         QTest::newRow("pdf alone") << QStringList{QStringLiteral("--pdf"), QStringLiteral("--date"), date,
                                                   QStringLiteral("--point"), point}
                                    << QStringLiteral("Не сказано, что сделать: укажите --cards, --ttk, --tk, --menu, "
-                                                     "--requirement или --recost");
+                                                     "--requirement, --recost или --stock");
         QTest::newRow("portions not a number")
             << (args() << QStringLiteral("--requirement") << QStringLiteral("abc"))
             << QStringLiteral("Количество порций должно быть целым числом от 0 до 1000000: \"abc\"");

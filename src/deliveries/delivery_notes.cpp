@@ -1,0 +1,400 @@
+#include "deliveries/delivery_notes.h"
+
+#include "data/connection_registry.h"
+#include "deliveries/delivery_error.h"
+#include "deliveries/delivery_tables.h"
+#include "products/price_rows.h"
+#include "products/product_tables.h"
+#include "startup/app_context.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace deliveries {
+
+namespace {
+using products::kCalcConnection;
+using products::kProdConnection;
+
+QString q(const QString &name)
+{
+    return data::quoteName(name);
+}
+
+int calc()
+{
+    return kCalcConnection.toInt();
+}
+
+const QStringList &headerColumns()
+{
+    static const QStringList columns{note::Number, note::Date, note::Supplier};
+    return columns;
+}
+
+const QStringList &lineColumns()
+{
+    static const QStringList columns{line::Product, line::Quantity, line::Unit,  line::Price,
+                                     line::Sum,     line::Vat,      line::Posted};
+    return columns;
+}
+
+QVariantList currentValues(data::ConnectionRegistry &reg, const QStringList &columns)
+{
+    QVariantList values;
+    for (const QString &c : columns)
+        values << reg.BD_Field(c);
+    return values;
+}
+
+// Reads a row again after this copy wrote it: that is what its next write compares with.
+void noteRow(startup::AppContext &ctx, const QString &table, qint64 id, const QStringList &columns)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.requireQuery(products::selectAllSql(table) + QStringLiteral(" WHERE ") + q(QStringLiteral("ID")) +
+                         QStringLiteral(" = ?"),
+                     {id});
+    if (reg.BD_Count() > 0)
+        reg.noteRowRead(table, id, currentValues(reg, columns));
+}
+
+std::optional<double> optionalNumber(const QString &column, const QVariant &v)
+{
+    return products::numberField(column, v);
+}
+
+QVariant orNull(const std::optional<double> &v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+
+// Inside the write transaction: the note must still be there and a draft.
+void requireDraft(startup::AppContext &ctx, qint64 noteId)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.requireQuery(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(q(note::Number), q(notesTable(ctx)), q(note::ID)),
+        {noteId});
+    if (reg.BD_Count() < 1)
+        throw DeliveryError(notFoundText(noteId));
+    const QString number = reg.BD_Field(note::Number).toString();
+    const QString posted = QStringLiteral("norvena_posted");
+    reg.requireQuery(QStringLiteral("SELECT COUNT(*) AS %1 FROM %2 WHERE %3 = ? AND %4 IS NOT NULL")
+                         .arg(posted, q(linesTable(ctx)), q(line::Note), q(line::Posted)),
+                     {noteId});
+    if (reg.BD_Field(posted).toInt() > 0)
+        throw DeliveryError(postedNoteText(number));
+}
+
+void setLineFields(data::ConnectionRegistry &reg, const NoteLine &l)
+{
+    reg.BD_SetField(line::Product, l.product > 0 ? QVariant(l.product) : QVariant());
+    reg.BD_SetField(line::Quantity, l.quantity);
+    reg.BD_SetField(line::Unit, l.unit ? QVariant(*l.unit) : QVariant());
+    reg.BD_SetField(line::Price, l.price);
+    reg.BD_SetField(line::Sum, l.sum);
+    reg.BD_SetField(line::Vat, orNull(l.vat));
+}
+
+QString lineById(const startup::AppContext &ctx)
+{
+    return products::selectAllSql(linesTable(ctx)) + QStringLiteral(" WHERE ") + q(line::ID) + QStringLiteral(" = ?");
+}
+} // namespace
+
+QString notFoundText(qint64 id)
+{
+    Q_UNUSED(id);
+    return QStringLiteral("Накладная не найдена: её удалили на другом рабочем месте. Обновите список накладных.");
+}
+
+QString postedNoteText(const QString &number)
+{
+    return QStringLiteral("Накладная № %1 проведена. Изменить или удалить её можно после отмены проведения.")
+        .arg(number);
+}
+
+double Note::sum() const
+{
+    double total = 0;
+    for (const NoteLine &l : lines)
+        total += l.sum;
+    return std::round(total * 100) / 100;
+}
+
+double lineSum(double quantity, double price)
+{
+    return std::round(quantity * price * 100) / 100;
+}
+
+double linePrice(double quantity, double sum)
+{
+    if (quantity == 0)
+        return 0;
+    return std::round(sum / quantity * 10000) / 10000;
+}
+
+double vatIncluded(double sum, double rate)
+{
+    if (rate <= -100)
+        return 0;
+    return std::round(sum * rate / (100 + rate) * 100) / 100;
+}
+
+QList<Unit> units(startup::AppContext &ctx)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(kCalcConnection);
+    reg.requireQuery(products::selectAllSql(products::unitsTable(ctx)));
+    QList<Unit> out;
+    reg.forEachRecord([&] {
+        Unit u;
+        u.id = reg.BD_Field(products::unit::ID).toInt();
+        u.name = reg.BD_Field(products::unit::Pref).toString();
+        const std::optional<double> k = products::numberField(products::unit::Koef, reg.BD_Field(products::unit::Koef));
+        if (k && *k > 0 && std::isfinite(*k))
+            u.koef = k;
+        out.append(u);
+    });
+    return out;
+}
+
+Note readNote(startup::AppContext &ctx, qint64 id)
+{
+    requireTable(ctx, linesTable(ctx));
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(kCalcConnection);
+    reg.requireQuery(products::selectAllSql(notesTable(ctx)) + QStringLiteral(" WHERE ") + q(note::ID) +
+                         QStringLiteral(" = ?"),
+                     {id});
+    if (reg.BD_Count() < 1)
+        throw DeliveryError(notFoundText(id));
+    Note n;
+    n.id = id;
+    n.number = reg.BD_Field(note::Number).toString();
+    n.date = products::storedDate(reg.BD_Field(note::Date));
+    n.supplier = reg.BD_Field(note::Supplier).toInt();
+    reg.noteRowRead(notesTable(ctx), id, currentValues(reg, headerColumns()));
+    reg.requireQuery(
+        products::selectAllSql(linesTable(ctx)) +
+            QStringLiteral(" WHERE %1 = ? ORDER BY %2, %3").arg(q(line::Note), q(line::Order), q(line::ID)),
+        {id});
+    reg.forEachRecord([&] {
+        NoteLine l;
+        l.id = reg.BD_Field(line::ID).toLongLong();
+        l.product = reg.BD_Field(line::Product).toInt();
+        l.quantity = optionalNumber(line::Quantity, reg.BD_Field(line::Quantity)).value_or(0);
+        const QVariant unit = reg.BD_Field(line::Unit);
+        if (!unit.isNull())
+            l.unit = unit.toInt();
+        l.price = optionalNumber(line::Price, reg.BD_Field(line::Price)).value_or(0);
+        l.sum = optionalNumber(line::Sum, reg.BD_Field(line::Sum)).value_or(0);
+        l.vat = optionalNumber(line::Vat, reg.BD_Field(line::Vat));
+        if (!reg.BD_Field(line::Posted).isNull())
+            n.posted = true;
+        reg.noteRowRead(linesTable(ctx), l.id, currentValues(reg, lineColumns()));
+        n.lines.append(l);
+    });
+    return n;
+}
+
+qint64 createNote(startup::AppContext &ctx, qint32 supplier, const QString &number, const QDate &date)
+{
+    requireTable(ctx, linesTable(ctx));
+    data::ConnectionRegistry &reg = ctx.registry;
+    data::Transaction transaction(reg, calc(), data::Transaction::Kind::Write);
+    products::openTableForAdding(ctx, kCalcConnection, notesTable(ctx));
+    reg.BD_AddNew();
+    reg.BD_SetField(note::Number, number);
+    reg.BD_SetField(note::Date, date.isValid() ? QVariant(date) : QVariant());
+    reg.BD_SetField(note::Supplier, supplier > 0 ? QVariant(supplier) : QVariant());
+    reg.BD_Update();
+    reg.BD_MoveLast();
+    const qint64 id = reg.BD_Field(note::ID).toLongLong();
+    noteRow(ctx, notesTable(ctx), id, headerColumns());
+    transaction.commit();
+    return id;
+}
+
+void writeHeader(startup::AppContext &ctx, const Note &n)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    data::Transaction transaction(reg, calc(), data::Transaction::Kind::Write);
+    reg.BD_Select(kCalcConnection);
+    reg.requireRowAsRead(notesTable(ctx), note::ID, n.id, headerColumns());
+    requireDraft(ctx, n.id);
+    reg.BD_Execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
+                       .arg(q(notesTable(ctx)), q(note::Number), q(note::Date), q(note::Supplier), q(note::ID)),
+                   {n.number, n.date.isValid() ? QVariant(n.date) : QVariant(),
+                    n.supplier > 0 ? QVariant(n.supplier) : QVariant(), n.id});
+    noteRow(ctx, notesTable(ctx), n.id, headerColumns());
+    transaction.commit();
+}
+
+qint64 addLine(startup::AppContext &ctx, qint64 noteId, const NoteLine &l)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    data::Transaction transaction(reg, calc(), data::Transaction::Kind::Write);
+    reg.BD_Select(kCalcConnection);
+    requireDraft(ctx, noteId);
+    const QString last = QStringLiteral("norvena_last");
+    reg.requireQuery(QStringLiteral("SELECT MAX(%1) AS %2 FROM %3 WHERE %4 = ?")
+                         .arg(q(line::Order), last, q(linesTable(ctx)), q(line::Note)),
+                     {noteId});
+    const int order = reg.BD_Field(last).toInt() + 1;
+    products::openTableForAdding(ctx, kCalcConnection, linesTable(ctx));
+    reg.BD_AddNew();
+    reg.BD_SetField(line::Note, noteId);
+    reg.BD_SetField(line::Order, order);
+    setLineFields(reg, l);
+    reg.BD_Update();
+    reg.BD_MoveLast();
+    const qint64 id = reg.BD_Field(line::ID).toLongLong();
+    noteRow(ctx, linesTable(ctx), id, lineColumns());
+    transaction.commit();
+    return id;
+}
+
+void writeLine(startup::AppContext &ctx, qint64 noteId, const NoteLine &l)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    data::Transaction transaction(reg, calc(), data::Transaction::Kind::Write);
+    reg.BD_Select(kCalcConnection);
+    reg.requireRowAsRead(linesTable(ctx), line::ID, l.id, lineColumns());
+    requireDraft(ctx, noteId);
+    reg.requireQuery(lineById(ctx), {l.id});
+    if (reg.BD_Count() < 1)
+        throw DeliveryError(data::rowDeletedText());
+    reg.BD_Edit();
+    setLineFields(reg, l);
+    reg.BD_Update();
+    noteRow(ctx, linesTable(ctx), l.id, lineColumns());
+    transaction.commit();
+}
+
+void removeLine(startup::AppContext &ctx, qint64 noteId, qint64 lineId)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    data::Transaction transaction(reg, calc(), data::Transaction::Kind::Write);
+    reg.BD_Select(kCalcConnection);
+    reg.requireRowAsRead(linesTable(ctx), line::ID, lineId, lineColumns());
+    requireDraft(ctx, noteId);
+    reg.BD_Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(linesTable(ctx)), q(line::ID)), {lineId});
+    reg.forgetRowRead(linesTable(ctx), lineId);
+    transaction.commit();
+}
+
+void deleteDraft(startup::AppContext &ctx, qint64 noteId)
+{
+    requireTable(ctx, linesTable(ctx));
+    data::ConnectionRegistry &reg = ctx.registry;
+    data::Transaction transaction(reg, calc(), data::Transaction::Kind::Write);
+    reg.BD_Select(kCalcConnection);
+    requireDraft(ctx, noteId);
+    reg.BD_Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(linesTable(ctx)), q(line::Note)), {noteId});
+    reg.BD_Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(notesTable(ctx)), q(note::ID)), {noteId});
+    reg.forgetRowRead(notesTable(ctx), noteId);
+    transaction.commit();
+}
+
+QList<NoteSummary> listNotes(startup::AppContext &ctx, const NoteFilter &filter)
+{
+    requireTable(ctx, linesTable(ctx));
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(kCalcConnection);
+    const QString sum = QStringLiteral("norvena_sum"), posted = QStringLiteral("norvena_posted"),
+                  name = QStringLiteral("norvena_supplier"), id = QStringLiteral("norvena_id");
+    QString sql = QStringLiteral("SELECT n.%1 AS %2, n.%3, n.%4, n.%5, s.%6 AS %7, "
+                                 "(SELECT SUM(l.%8) FROM %9 l WHERE l.%10 = n.%1) AS %11, "
+                                 "(SELECT COUNT(*) FROM %9 l WHERE l.%10 = n.%1 AND l.%12 IS NOT NULL) AS %13 "
+                                 "FROM %14 n LEFT JOIN %15 s ON s.%16 = n.%5 WHERE 1 = 1")
+                      .arg(q(note::ID), id, q(note::Number), q(note::Date), q(note::Supplier),
+                           q(products::supplier::Name), name, q(line::Sum), q(linesTable(ctx)))
+                      .arg(q(line::Note), sum, q(line::Posted), posted, q(notesTable(ctx)),
+                           q(products::suppliersTable(ctx)), q(products::supplier::ID));
+    QVariantList params;
+    if (filter.from.isValid()) {
+        sql += QStringLiteral(" AND n.%1 >= ?").arg(q(note::Date));
+        params << filter.from;
+    }
+    if (filter.to.isValid()) {
+        sql += QStringLiteral(" AND n.%1 <= ?").arg(q(note::Date));
+        params << filter.to;
+    }
+    if (filter.supplier) {
+        sql += QStringLiteral(" AND n.%1 = ?").arg(q(note::Supplier));
+        params << *filter.supplier;
+    }
+    sql += QStringLiteral(" ORDER BY n.%1, n.%2, n.%3").arg(q(note::Date), q(note::Number), q(note::ID));
+    reg.requireQuery(sql, params);
+    QList<NoteSummary> out;
+    reg.forEachRecord([&] {
+        NoteSummary s;
+        s.id = reg.BD_Field(id).toLongLong();
+        s.date = products::storedDate(reg.BD_Field(note::Date));
+        s.number = reg.BD_Field(note::Number).toString();
+        s.supplier = reg.BD_Field(note::Supplier).toInt();
+        s.supplierName = reg.BD_Field(name).toString();
+        s.sum = std::round(reg.BD_Field(sum).toDouble() * 100) / 100;
+        s.posted = reg.BD_Field(posted).toInt() > 0;
+        out.append(s);
+    });
+    return out;
+}
+
+QHash<qint32, QString> productNames(startup::AppContext &ctx, const QList<qint32> &codes)
+{
+    QHash<qint32, QString> out;
+    data::ConnectionRegistry &reg = ctx.registry;
+    constexpr int kChunk = 500;
+    for (int from = 0; from < codes.size(); from += kChunk) {
+        const QList<qint32> chunk = codes.mid(from, kChunk);
+        QStringList marks;
+        QVariantList params;
+        for (qint32 c : chunk) {
+            marks << QStringLiteral("?");
+            params << c;
+        }
+        reg.BD_Select(kProdConnection);
+        reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN (%5)")
+                             .arg(q(products::prod::Kod), q(products::prod::Name), q(products::prod::FullName),
+                                  q(products::productsTable(ctx)), marks.join(QLatin1Char(','))),
+                         params);
+        reg.forEachRecord([&] {
+            const QString full = reg.BD_Field(products::prod::FullName).toString();
+            out.insert(reg.BD_Field(products::prod::Kod).toInt(),
+                       full.isEmpty() ? reg.BD_Field(products::prod::Name).toString() : full);
+        });
+    }
+    return out;
+}
+
+QHash<qint32, QString> supplierNames(startup::AppContext &ctx)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    reg.BD_Select(kCalcConnection);
+    reg.requireQuery(products::selectAllSql(products::suppliersTable(ctx)));
+    QHash<qint32, QString> out;
+    reg.forEachRecord([&] {
+        out.insert(reg.BD_Field(products::supplier::ID).toInt(), reg.BD_Field(products::supplier::Name).toString());
+    });
+    return out;
+}
+
+qint32 addSupplier(startup::AppContext &ctx, const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        throw DeliveryError(QStringLiteral("Не указано название поставщика"));
+    data::ConnectionRegistry &reg = ctx.registry;
+    data::Transaction transaction(reg, calc(), data::Transaction::Kind::Write);
+    products::openTableForAdding(ctx, kCalcConnection, products::suppliersTable(ctx));
+    reg.BD_AddNew();
+    reg.BD_SetField(products::supplier::Name, name.trimmed());
+    reg.BD_Update();
+    reg.BD_MoveLast();
+    const qint32 id = reg.BD_Field(products::supplier::ID).toInt();
+    transaction.commit();
+    return id;
+}
+
+} // namespace deliveries

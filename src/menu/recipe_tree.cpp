@@ -126,9 +126,16 @@ QList<DishRow> baseDishes(startup::AppContext &ctx, int base)
         reg.BD_MoveNext();
     }
 
-    // Names sort as a Russian reader expects (letter case ignored, ё beside е); keys once per name.
+    // Names sort as a Russian reader expects (letter case ignored, ё beside е). The index gives them in an
+    // order that is mostly that one already: only when a neighbour is out of order is the list sorted, with
+    // one key per name.
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    bool inOrder = true;
+    for (size_t i = 1; i < rows.size() && inOrder; ++i)
+        inOrder = collator.compare(rows[i - 1].name, rows[i].name) <= 0;
+    if (inOrder)
+        return QList<DishRow>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     std::vector<QCollatorSortKey> keys;
     keys.reserve(rows.size());
     for (const DishRow &r : rows)

@@ -17,10 +17,49 @@ TreeView::TreeView(QWidget *parent) : QTreeView(parent)
     setExpandsOnDoubleClick(true);
     // Rows of one height let the view lay out a base of thousands of dishes without measuring each.
     setUniformRowHeights(true);
-    // The one column is as wide as its widest text: a long dish name is scrolled to, never cut.
+    // The one column is as wide as the widest text shown so far (never narrower than the tree): a long dish
+    // name is scrolled to, never cut. Only the rows in sight are measured, so opening a node of thousands
+    // of children costs no more than the rows it shows.
     header()->setStretchLastSection(false);
-    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(QHeaderView::Fixed);
+    header()->setResizeContentsPrecision(0);
     setTextElideMode(Qt::ElideNone);
+}
+
+void TreeView::setModel(QAbstractItemModel *model)
+{
+    if (QAbstractItemModel *old = this->model())
+        disconnect(old, &QAbstractItemModel::modelReset, this, nullptr);
+    QTreeView::setModel(model);
+    m_widest = 0;
+    if (model)
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { m_widest = 0; });
+}
+
+void TreeView::fitColumn()
+{
+    if (m_fitting || !model() || header()->count() == 0)
+        return;
+    m_widest = std::max(m_widest, sizeHintForColumn(0));
+    const int wanted = std::max(m_widest, viewport()->width());
+    if (header()->sectionSize(0) == wanted)
+        return;
+    m_fitting = true;
+    header()->resizeSection(0, wanted);
+    m_fitting = false;
+}
+
+void TreeView::updateGeometries()
+{
+    QTreeView::updateGeometries();
+    fitColumn();
+}
+
+void TreeView::scrollContentsBy(int dx, int dy)
+{
+    QTreeView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        fitColumn();
 }
 
 void TreeView::select(const QModelIndex &index)
@@ -97,7 +136,7 @@ void TreeView::resizeEvent(QResizeEvent *event)
 {
     QTreeView::resizeEvent(event);
     // The column is never narrower than the tree, so that a selected node is highlighted across it.
-    header()->setMinimumSectionSize(std::max(0, viewport()->width()));
+    fitColumn();
 }
 
 } // namespace menu

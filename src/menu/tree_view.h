@@ -14,6 +14,8 @@ class TreeView : public QTreeView {
 public:
     explicit TreeView(QWidget *parent = nullptr);
 
+    void setModel(QAbstractItemModel *model) override;
+
     // The node of the selection (the current node); invalid when none is selected.
     QModelIndex selectedIndex() const { return currentIndex(); }
     // Makes the node the selected one; an invalid index clears the selection. Its parents stay as they are.
@@ -40,11 +42,18 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // Widens the column to the widest text in sight and shown before, never narrower than the viewport.
+    void fitColumn();
+
     KeyHook m_keyDown;
     QSet<int> m_pressedKeys;
     Qt::MouseButtons m_pressedButtons;
+    int m_widest = 0; // the widest text measured since the model was last reset
+    bool m_fitting = false;
 };
 
 } // namespace menu

@@ -89,6 +89,37 @@ private slots:
         QTest::mouseRelease(f.tree.viewport(), Qt::RightButton, {}, p);
         QCOMPARE(right.count(), 1);
     }
+
+    // The column is never narrower than the tree, and a long text far down is shown whole once it is in
+    // sight (only the rows in sight are measured).
+    void longTextsAreShownWhole()
+    {
+        QStandardItemModel model;
+        auto *root = new QStandardItem(QStringLiteral("Основная база НВ"));
+        const QString longName =
+            QStringLiteral("Салат из свежих овощей с зеленью и заправкой по-домашнему") + QStringLiteral("     [150]");
+        for (int i = 1; i <= 3000; ++i)
+            root->appendRow(new QStandardItem(i == 2990 ? longName : QStringLiteral("Блюдо %1     [200]").arg(i)));
+        model.appendRow(root);
+        menu::TreeView tree;
+        tree.setModel(&model);
+        tree.resize(200, 300);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        tree.expand(root->index());
+        QCoreApplication::processEvents();
+        QVERIFY(tree.columnWidth(0) >= tree.viewport()->width());
+        const int needed = tree.fontMetrics().horizontalAdvance(longName);
+        QVERIFY(tree.columnWidth(0) < needed); // not in sight yet
+        tree.scrollTo(model.index(2989, 0, root->index()));
+        QCoreApplication::processEvents();
+        QVERIFY2(tree.columnWidth(0) >= needed,
+                 qPrintable(QStringLiteral("%1 < %2").arg(tree.columnWidth(0)).arg(needed)));
+        // Scrolled back, the column keeps its width: the text stays whole when it comes back.
+        tree.scrollToTop();
+        QCoreApplication::processEvents();
+        QVERIFY(tree.columnWidth(0) >= needed);
+    }
 };
 
 NORVENA_TEST(TreeViewTest)

@@ -135,6 +135,7 @@ QStringList dishNames(startup::AppContext &ctx, const QString &table)
     return names;
 }
 
+// A name (of a new or renamed dish) the base does not hold yet.
 void requireFreeName(startup::AppContext &ctx, const QString &table, const QString &name, const QString &original)
 {
     for (const QString &n : dishNames(ctx, table))

@@ -263,6 +263,28 @@ private slots:
         QCOMPARE(listDishes(k.ctx, kOwn).size(), 1);
     }
 
+    // A base of 9 999 dishes (the old design's bound): listed whole, and written as a small one.
+    void aBaseOf9999Dishes()
+    {
+        Kitchen k;
+        ownBase(k);
+        k.exec(3, QStringLiteral(
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9998) "
+                      "INSERT INTO bl_own_1 (l1, l2, l13, l15) SELECT 'Блюдо ' || i, '100', '0', 'bld' FROM n"));
+        storeDish(k.ctx, kOwn, QString(), recipesfx::cutletDraft());
+        QCOMPARE(listDishes(k.ctx, kOwn).size(), 9999);
+        QCOMPARE(menu::baseDishes(k.ctx, 2).size(), 9999);
+        QCOMPARE(
+            refusal([&] { storeDish(k.ctx, kOwn, QString(), recipesfx::cutletDraft(QStringLiteral("блюдо 77"))); }),
+            QStringLiteral("В базе «Свои блюда» уже есть блюдо «Блюдо 77». Выберите другое название."));
+        DishDraft d = *readDish(k.ctx, kOwn, recipesfx::kCutlet);
+        d.name = QStringLiteral("Биточки");
+        storeDish(k.ctx, kOwn, recipesfx::kCutlet, d);
+        QCOMPARE(listDishes(k.ctx, kOwn).size(), 9999);
+        QVERIFY(readDish(k.ctx, kOwn, QStringLiteral("Биточки")));
+        QVERIFY(k.dialogs.boxes.isEmpty());
+    }
+
     void dishesAreListedAsTheTreeSortsThem()
     {
         Kitchen k;

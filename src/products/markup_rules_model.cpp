@@ -1,7 +1,5 @@
 #include "products/markup_rules_model.h"
 
-#include "platform/dialogs.h"
-#include "startup/action_guard.h"
 #include "startup/app_context.h"
 
 namespace products {
@@ -122,16 +120,23 @@ bool MarkupRulesModel::setData(const QModelIndex &index, const QVariant &value, 
     if (role != Qt::EditRole || !index.isValid() || index.row() >= m_rules.size())
         return false;
     bool written = false;
-    startup::guarded(m_ctx.dialogs, [&] {
+    startup::Problems met;
+    // The rule is stored, or another copy changed it meanwhile (said); either way the rules are read again.
+    const auto store = [&](const std::function<void()> &write) {
+        if (const std::optional<startup::Problem> changed = writeShownRow(write))
+            met << *changed;
+        else
+            written = true;
+        load();
+    };
+    met += editStep([&] {
         if (!m_host.holdProduct())
             return;
         const qint32 code = m_host.currentCode();
         const MarkupRule r = m_rules.at(index.row());
         if (index.column() == ruleColumn::Point) {
             const qint32 picked = value.toInt();
-            written = writeShownRow(
-                m_ctx, [&] { storeMarkupRule(m_ctx, code, r.point, std::nullopt, picked); }, [] {});
-            load();
+            store([&] { storeMarkupRule(m_ctx, code, r.point, std::nullopt, picked); });
             return;
         }
         const platform::UserNumber n = enteredNumber(value);
@@ -142,22 +147,22 @@ bool MarkupRulesModel::setData(const QModelIndex &index, const QVariant &value, 
             const std::optional<qint32> supplier = m_selectedSupplier();
             const auto converted = markupForPrice(n.value, markupBase(m_ctx, supplier.value_or(0), code));
             if (!converted) {
-                m_ctx.dialogs.message(QStringLiteral("Цену нельзя пересчитать в наценку: базовая цена равна нулю") +
-                                          QLatin1Char('\n') +
-                                          QStringLiteral("Выберите в списке цен поставку с ценой или введите наценку"),
-                                      kProductsCaption, platform::Icon::Warning, platform::Buttons::Ok);
+                met << startup::Problem::warning(
+                    QStringLiteral("Цену нельзя пересчитать в наценку: базовая цена равна нулю") + QLatin1Char('\n') +
+                        QStringLiteral("Выберите в списке цен поставку с ценой или введите наценку"),
+                    kProductsCaption);
                 return;
             }
             markup = *converted;
         }
         if (r.point == 0) {
-            m_ctx.dialogs.info(QStringLiteral("Ошибка определения точки реализации"));
+            met << startup::Problem::note(QStringLiteral("Ошибка определения точки реализации"));
             return;
         }
-        written = writeShownRow(
-            m_ctx, [&] { storeMarkupRule(m_ctx, code, r.point, markup, 0); }, [] {});
-        load();
+        store([&] { storeMarkupRule(m_ctx, code, r.point, markup, 0); });
     });
+    if (!met.isEmpty())
+        emit problemsMet(met);
     return written;
 }
 

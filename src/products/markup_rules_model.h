@@ -42,6 +42,10 @@ public:
     // sale price: a number or a typed text, stored as the markup that gives it over the base.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
+signals:
+    // What an edit met that the user must be told (the window shows it).
+    void problemsMet(const startup::Problems &problems);
+
 private:
     startup::AppContext &m_ctx;
     ProductGridHost &m_host;

@@ -24,6 +24,8 @@ MarkupRulesWindow::MarkupRulesWindow(startup::AppContext &ctx, ProductGridHost &
       m_model(new MarkupRulesModel(ctx, host, std::move(selectedSupplier), this))
 {
     m_view->setModel(m_model);
+    connect(m_model, &MarkupRulesModel::problemsMet, this,
+            [this](const startup::Problems &problems) { startup::showProblems(m_ctx.dialogs, problems); });
     m_delegate->setListEditor(ruleColumn::Point, pointEditor,
                               [this](const QModelIndex &index, QComboBox *list) { return fillPoints(index, list); });
     m_delegate->setLineEditor(
@@ -151,7 +153,7 @@ void MarkupRulesWindow::deleteRule(bool ask)
     if (point == 0 || !m_host.holdProduct())
         return;
     const qint32 code = m_host.currentCode();
-    if (writeShownRow(
+    if (storeShownRow(
             m_ctx, [&] { products::deleteMarkupRule(m_ctx, code, point); }, [this] { showRules(); }))
         showRules();
 }

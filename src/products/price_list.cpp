@@ -1,7 +1,6 @@
 #include "products/price_list.h"
 
 #include "data/connection_registry.h"
-#include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "products/product_tables.h"
 #include "startup/app_context.h"
@@ -161,7 +160,7 @@ QList<UnitEntry> readUnits(startup::AppContext &ctx)
     return units;
 }
 
-bool writePriceField(startup::AppContext &ctx, const QVariant &rowId, PriceField field, const QVariant &value)
+FieldWrite writePriceField(startup::AppContext &ctx, const QVariant &rowId, PriceField field, const QVariant &value)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     const QString table = pricesTable(ctx);
@@ -189,9 +188,8 @@ bool writePriceField(startup::AppContext &ctx, const QVariant &rowId, PriceField
                          {value});
         if (reg.BD_Count() < 1) {
             // The error report names the design's procedure for writing a price row back.
-            platform::Err_Report(ctx.dialogs, QStringLiteral("Ошибка поиска ключа системы коэффициентов"),
-                                 QStringLiteral("frmProdNew"), QStringLiteral("Rec_Postav"), 0);
-            return false;
+            return {startup::Problem::report(QStringLiteral("Ошибка поиска ключа системы коэффициентов"),
+                                             QStringLiteral("frmProdNew"), QStringLiteral("Rec_Postav"), 0)};
         }
         stored = reg.BD_Field(unit::ID);
         break;
@@ -208,7 +206,7 @@ bool writePriceField(startup::AppContext &ctx, const QVariant &rowId, PriceField
     if (reg.BD_Count() > 0)
         reg.noteRowRead(table, rowId, writtenValues(reg, price::EdI));
     transaction.commit();
-    return true;
+    return {};
 }
 
 } // namespace products

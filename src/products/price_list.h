@@ -1,6 +1,8 @@
 #pragma once
 // The price list of the product window: the price rows of a product (its deliveries) as stored, and the
 // write of one field of one of them (a price, a markup or a unit) when the user corrects it.
+#include "startup/problem.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -74,8 +76,12 @@ enum class PriceField { Price, Markup, Unit };
 // unit (a unit's ID). In one write transaction the row is locked and compared with how it was read, so a
 // change another copy made since, or the row deleted meanwhile, throws EngineError kRowChanged and writes
 // nothing; afterwards the row as written is what the next write compares with. A unit that is no longer in
-// the units table is reported through Err_Report ("Ошибка поиска ключа системы коэффициентов"): false then,
-// and nothing is written.
-bool writePriceField(startup::AppContext &ctx, const QVariant &rowId, PriceField field, const QVariant &value);
+// the units table writes nothing and comes back as the problem to show: the error report "Ошибка поиска
+// ключа системы коэффициентов" naming the design's procedure (frmProdNew, Rec_Postav). True when written.
+struct FieldWrite {
+    std::optional<startup::Problem> problem; // what kept the field from being written
+    explicit operator bool() const { return !problem; }
+};
+FieldWrite writePriceField(startup::AppContext &ctx, const QVariant &rowId, PriceField field, const QVariant &value);
 
 } // namespace products

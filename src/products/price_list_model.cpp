@@ -1,6 +1,5 @@
 #include "products/price_list_model.h"
 
-#include "startup/action_guard.h"
 #include "startup/app_context.h"
 
 namespace products {
@@ -117,7 +116,8 @@ bool PriceListModel::setData(const QModelIndex &index, const QVariant &value, in
     if (c != priceColumn::Price && c != priceColumn::Markup && c != priceColumn::Unit)
         return false;
     bool written = false;
-    startup::guarded(m_ctx.dialogs, [&] {
+    startup::Problems met;
+    met += editStep([&] {
         if (!m_host.holdProduct())
             return;
         const int at = index.row();
@@ -135,12 +135,18 @@ bool PriceListModel::setData(const QModelIndex &index, const QVariant &value, in
             else
                 return;
         }
-        bool done = false;
+        FieldWrite outcome;
         // Another copy changed the row since the list was read: said, and the rows are shown as they are.
-        if (!writeShownRow(
-                m_ctx, [&] { done = writePriceField(m_ctx, r.id, field, stored); }, [this] { load(); }) ||
-            !done)
+        if (const std::optional<startup::Problem> changed =
+                writeShownRow([&] { outcome = writePriceField(m_ctx, r.id, field, stored); })) {
+            met << *changed;
+            load();
             return;
+        }
+        if (outcome.problem) {
+            met << *outcome.problem;
+            return;
+        }
         Shown &s = m_rows[at];
         if (field == PriceField::Price) {
             s.row.price = stored.toDouble();
@@ -158,6 +164,8 @@ bool PriceListModel::setData(const QModelIndex &index, const QVariant &value, in
         written = true;
         emit rowWritten(at);
     });
+    if (!met.isEmpty())
+        emit problemsMet(met);
     return written;
 }
 

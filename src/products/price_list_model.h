@@ -28,12 +28,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Price and markup: a number or a typed text (an empty one is 0); unit: a unit's ID. The product shown
-    // must still stand; a row another copy changed meanwhile is said and the rows are read again.
+    // must still stand; a row another copy changed meanwhile is read again with the others, and that, a unit
+    // gone from the units table or an error that ended the write goes to problemsMet.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 signals:
     // A field of that row has been written.
     void rowWritten(int row);
+    // What an edit met that the user must be told (the window shows it).
+    void problemsMet(const startup::Problems &problems);
 
 private:
     struct Shown {

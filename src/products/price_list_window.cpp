@@ -20,6 +20,8 @@ PriceListWindow::PriceListWindow(startup::AppContext &ctx, ProductGridHost &host
       m_delegate(new platform::EntryDelegate(ctx.dialogs, this)), m_selectionMoved(std::move(selectionMoved))
 {
     m_view->setModel(m_model);
+    connect(m_model, &PriceListModel::problemsMet, this,
+            [this](const startup::Problems &problems) { startup::showProblems(m_ctx.dialogs, problems); });
     m_view->setItemDelegate(m_delegate);
     auto check = [](const QString &what, EntryKind kind) {
         return [what, kind](const QModelIndex &, const QString &text) {

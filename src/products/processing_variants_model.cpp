@@ -1,6 +1,5 @@
 #include "products/processing_variants_model.h"
 
-#include "startup/action_guard.h"
 #include "startup/app_context.h"
 
 namespace products {
@@ -90,7 +89,17 @@ bool ProcessingVariantsModel::setData(const QModelIndex &index, const QVariant &
         !(flags(index) & Qt::ItemIsEditable))
         return false;
     bool written = false;
-    startup::guarded(m_ctx.dialogs, [&] {
+    startup::Problems met;
+    // Another copy changed the product meanwhile: said, and the card shows it as it is now.
+    const auto store = [&](const std::function<void()> &write) {
+        if (const std::optional<startup::Problem> changed = writeShownRow(write)) {
+            met << *changed;
+            m_host.showProductAgain();
+            return false;
+        }
+        return true;
+    };
+    met += editStep([&] {
         if (!m_host.holdProduct())
             return;
         const int slot = m_view.rows[size_t(index.row())].slot;
@@ -98,8 +107,7 @@ bool ProcessingVariantsModel::setData(const QModelIndex &index, const QVariant &
             const QString name = value.toString().trimmed();
             if (name.isEmpty())
                 return;
-            written = writeShownRow(
-                m_ctx, [&] { m_variants.storeName(slot, name); }, [this] { m_host.showProductAgain(); });
+            written = store([&] { m_variants.storeName(slot, name); });
             if (written) {
                 m_view.rows[size_t(index.row())].name = name;
                 emit dataChanged(index, index);
@@ -112,14 +120,15 @@ bool ProcessingVariantsModel::setData(const QModelIndex &index, const QVariant &
         if (!n.ok() || n.value <= 0)
             return;
         const double stored = m_mode == RetentionMode::Percent ? n.value : 100.0 / n.value * 100.0;
-        written = writeShownRow(
-            m_ctx, [&] { m_variants.storeRetention(slot, stored); }, [this] { m_host.showProductAgain(); });
+        written = store([&] { m_variants.storeRetention(slot, stored); });
         if (written) {
             const int row = index.row();
             load();
             emit retentionStored(row);
         }
     });
+    if (!met.isEmpty())
+        emit problemsMet(met);
     return written;
 }
 

@@ -37,6 +37,8 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 signals:
+    // What an edit met that the user must be told (the window shows it).
+    void problemsMet(const startup::Problems &problems);
     // The retention of that row has been stored and the rows read again.
     void retentionStored(int row);
 

@@ -18,6 +18,8 @@ ProcessingVariantsWindow::ProcessingVariantsWindow(startup::AppContext &ctx, Pro
     : GridController(ctx, host, view, parent), m_model(new ProcessingVariantsModel(ctx, host, this)), m_variants(ctx)
 {
     m_view->setModel(m_model);
+    connect(m_model, &ProcessingVariantsModel::problemsMet, this,
+            [this](const startup::Problems &problems) { startup::showProblems(m_ctx.dialogs, problems); });
     m_delegate->setLineEditor(
         0, editor, false,
         [](const QModelIndex &, const QString &text) -> std::optional<QString> {
@@ -95,7 +97,7 @@ void ProcessingVariantsWindow::addVariant()
     if (!m_host.holdProduct())
         return;
     ProcessingVariants::AddResult added = ProcessingVariants::AddResult::Added;
-    if (!writeShownRow(
+    if (!storeShownRow(
             m_ctx, [&] { added = m_variants.addVariant(); }, [this] { m_host.showProductAgain(); }))
         return;
     if (added == ProcessingVariants::AddResult::Full) {
@@ -115,7 +117,7 @@ void ProcessingVariantsWindow::deleteVariant()
         return;
     const int row = m_view->selectedRow();
     ProcessingVariants::DeleteResult deleted = ProcessingVariants::DeleteResult::Deleted;
-    if (!writeShownRow(
+    if (!storeShownRow(
             m_ctx, [&] { deleted = m_variants.deleteVariant(row < 0 ? 0 : row); },
             [this] { m_host.showProductAgain(); }))
         return;
@@ -138,7 +140,7 @@ void ProcessingVariantsWindow::makeStandard()
     if (!m_host.holdProduct())
         return;
     const int row = m_view->selectedRow();
-    if (!writeShownRow(
+    if (!storeShownRow(
             m_ctx, [&] { m_variants.makeStandard(row); }, [this] { m_host.showProductAgain(); }))
         return;
     m_view->setFocus();

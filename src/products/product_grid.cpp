@@ -1,8 +1,8 @@
 #include "products/product_grid.h"
 
 #include "data/engine_error.h"
-#include "platform/dialogs.h"
-#include "startup/app_context.h"
+#include "startup/action_guard.h"
+#include "startup/settings_store.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -10,24 +10,32 @@
 
 namespace products {
 
-bool writeShownRow(startup::AppContext &ctx, const std::function<void()> &write, const std::function<void()> &reload)
-{
-    return writeShownRow(ctx, kProductsCaption, write, reload);
-}
-
-bool writeShownRow(startup::AppContext &ctx, const QString &caption, const std::function<void()> &write,
-                   const std::function<void()> &reload)
+std::optional<startup::Problem> writeShownRow(const std::function<void()> &write, const QString &title)
 {
     try {
         write();
-        return true;
+        return std::nullopt;
     } catch (const data::EngineError &e) {
         if (e.number() != data::kRowChanged && e.number() != data::kDatabaseBusy)
             throw;
-        ctx.dialogs.message(e.description(), caption, platform::Icon::Warning, platform::Buttons::Ok);
+        return startup::Problem::warning(e.description(), title);
     }
-    reload();
-    return false;
+}
+
+startup::Problems editStep(const std::function<void()> &step)
+{
+    try {
+        step();
+        return {};
+    } catch (const data::ReportedError &) {
+        return {};
+    } catch (const startup::SettingsNotWritten &) {
+        return {};
+    } catch (const std::exception &e) {
+        return {startup::Problem::error(startup::errorText(e))};
+    } catch (...) {
+        return {startup::Problem::error(QStringLiteral("Непредвиденная ошибка"))};
+    }
 }
 
 QString shownNumber(std::optional<double> value)

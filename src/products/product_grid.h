@@ -3,6 +3,7 @@
 // below the widgets: the card they belong to, the write of a row they show, their columns and how their
 // numbers read and are typed.
 #include "platform/numbers.h"
+#include "startup/problem.h"
 
 #include <QString>
 #include <QVariant>
@@ -44,12 +45,17 @@ struct GridColumn {
 inline constexpr int ColumnKeyRole = Qt::UserRole + 1;
 
 // Runs a write of a row the window shows. When another copy changed or deleted the row since it was read
-// (EngineError kRowChanged), or held it longer than the busy timeout (kDatabaseBusy), that is said and
-// `reload` shows the rows as they are stored; false then. Other errors go on to the caller.
-bool writeShownRow(startup::AppContext &ctx, const std::function<void()> &write, const std::function<void()> &reload);
-// The same in a window of that caption (the box's title).
-bool writeShownRow(startup::AppContext &ctx, const QString &caption, const std::function<void()> &write,
-                   const std::function<void()> &reload);
+// (EngineError kRowChanged), or held it longer than the busy timeout (kDatabaseBusy), nothing is written and
+// the problem that says so comes back (a warning in a box of that title); the window shows it and the rows as
+// they are stored. Other errors go on to the caller.
+std::optional<startup::Problem> writeShownRow(const std::function<void()> &write,
+                                              const QString &title = kProductsCaption);
+
+// Runs a step of an edit that a grid model takes from its view, which has no one to hand an exception to:
+// one that ends the step comes back as the problem that says so, as the action guard would show it (none
+// for data::ReportedError, whose box the registry has shown, and startup::SettingsNotWritten, which the
+// settings store reports itself). The models hand their problems to the window (problemsMet).
+startup::Problems editStep(const std::function<void()> &step);
 
 // A number as a grid shows it, in the user's format: at least two decimals and as many more as its first
 // six significant digits need, so that a stored 0.0045 reads "0,0045", 12.345 "12,345" and 34.5 "34,50";

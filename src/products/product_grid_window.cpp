@@ -48,6 +48,16 @@ QAction *GridController::addCommand(const QString &caption, const QString &tip, 
     return action;
 }
 
+bool storeShownRow(startup::AppContext &ctx, const std::function<void()> &write, const std::function<void()> &reload)
+{
+    if (const std::optional<startup::Problem> problem = writeShownRow(write)) {
+        startup::showProblem(ctx.dialogs, *problem);
+        reload();
+        return false;
+    }
+    return true;
+}
+
 int storedNumber(startup::AppContext &ctx, platform::settings::Place place, int defaultValue)
 {
     // A placement or width that does not read as a number falls back to its default.

@@ -507,7 +507,7 @@ void ProductWindow::seasonalClicked()
         return;
     }
     const bool seasonal = chkSez->isChecked();
-    if (writeShownRow(
+    if (storeShownRow(
             m_ctx, [&] { m_cursor.setSeasonal(seasonal); }, [this] { showProductAgain(); }))
         m_processingVariants->showVariants();
 }
@@ -550,7 +550,7 @@ bool ProductWindow::storeNames()
     }
     if (!holdProduct())
         return false;
-    if (!writeShownRow(
+    if (!storeShownRow(
             m_ctx, [&] { m_cursor.storeNames(shortName, fullName); }, [this] { showProductAgain(); }))
         return false;
     m_shownFullName = fullName;
@@ -620,7 +620,7 @@ void ProductWindow::deleteProduct()
                               platform::kAppTitle, platform::Icon::Question,
                               platform::Buttons::YesNo) != platform::Button::Yes)
         return;
-    if (!writeShownRow(
+    if (!storeShownRow(
             m_ctx, [this] { m_cursor.deleteCurrent(); }, [this] { showProductAgain(); }))
         return;
     m_storeAction->setEnabled(false);

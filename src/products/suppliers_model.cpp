@@ -1,6 +1,5 @@
 #include "products/suppliers_model.h"
 
-#include "startup/action_guard.h"
 #include "startup/app_context.h"
 
 namespace products {
@@ -117,17 +116,23 @@ bool SuppliersModel::setData(const QModelIndex &index, const QVariant &value, in
     if (text == (name ? m_rows.at(row).name : m_rows.at(row).comment))
         return false;
     bool written = false;
-    startup::guarded(m_ctx.dialogs, [&] {
+    startup::Problems met;
+    met += editStep([&] {
         const int id = m_rows.at(row).id;
-        written = writeShownRow(
-            m_ctx, kSuppliersCaption,
-            [&] { m_suppliers.store(id, name ? SupplierField::Name : SupplierField::Comment, text); },
-            [this] { load(); });
-        if (!written)
+        // Another copy changed or deleted the supplier meanwhile: said, and the suppliers are read again.
+        if (const std::optional<startup::Problem> changed =
+                writeShownRow([&] { m_suppliers.store(id, name ? SupplierField::Name : SupplierField::Comment, text); },
+                              kSuppliersCaption)) {
+            met << *changed;
+            load();
             return;
+        }
         (name ? m_rows[row].name : m_rows[row].comment) = text;
+        written = true;
         emit dataChanged(index, index);
     });
+    if (!met.isEmpty())
+        emit problemsMet(met);
     return written;
 }
 

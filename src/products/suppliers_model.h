@@ -41,6 +41,10 @@ public:
     // changed or deleted meanwhile is said and the suppliers are read again.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
+signals:
+    // What an edit met that the user must be told (the window shows it).
+    void problemsMet(const startup::Problems &problems);
+
 private:
     startup::AppContext &m_ctx;
     Suppliers m_suppliers;

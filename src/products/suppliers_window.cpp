@@ -38,6 +38,8 @@ SuppliersWindow::SuppliersWindow(startup::AppContext &ctx, QWidget *parent)
     sgrPostav->setAccessibleName(kSuppliersCaption);
     sgrPostav->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgrPostav->setModel(m_model);
+    connect(m_model, &SuppliersModel::problemsMet, this,
+            [this](const startup::Problems &problems) { startup::showProblems(m_ctx.dialogs, problems); });
     sgrPostav->setItemDelegate(m_delegate);
     // The window's own editor, lent to the grid for each entry of a name or a comment.
     txtEdit->setObjectName(QStringLiteral("txtEdit"));

@@ -3,12 +3,14 @@
 #include "fixtures.h"
 #include "product_fixture.h"
 #include "products/product_grid_view.h"
+#include "products/suppliers_model.h"
 #include "products/suppliers_window.h"
 #include "test_runner.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <memory>
@@ -151,6 +153,26 @@ private slots:
         for (int r = 0; r < f.grid()->model()->rowCount(); ++r)
             names << f.shown(r, 0);
         QCOMPARE(names, shown);
+    }
+
+    // The model shows nothing itself: what an edit met goes to its window, which shows it.
+    void theModelHandsItsProblemToTheWindow()
+    {
+        testing::TestContext t;
+        t.openDatabases();
+        t.exec(1, QStringLiteral("INSERT INTO dt101 (ID, l1, l2) VALUES (4, 'Молокозавод', NULL)"));
+        products::SuppliersModel model(t.ctx);
+        model.load();
+        QSignalSpy met(&model, &products::SuppliersModel::problemsMet);
+        t.exec(1, QStringLiteral("UPDATE dt101 SET l2 = 'по вторникам' WHERE ID = 4"));
+        QVERIFY(!model.setData(model.index(0, 1), QStringLiteral("по средам")));
+        QVERIFY(t.dialogs.boxes.isEmpty());
+        QCOMPARE(met.size(), 1);
+        QCOMPARE(met.first().first().value<startup::Problems>(),
+                 (startup::Problems{startup::Problem::warning(
+                     QStringLiteral("Запись изменена на другом рабочем месте. Обновите данные."),
+                     QStringLiteral("Поставщики"))}));
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("по вторникам"));
     }
 };
 

@@ -124,7 +124,7 @@ inline double addDishNs(startup::AppContext &ctx, const platform::RecordingDialo
 {
     ctx.menu.reset(ctx.menuVariants);
     int k = 0;
-    const double ns = commandNs([&] { k = menu::Add_Bludo_To_Menu(ctx, dish, baseTable, 0, 1, point); },
+    const double ns = commandNs([&] { k = menu::addDishToMenu(ctx, dish, baseTable, 0, 1, point); },
                                 [&] { ctx.registry.endReads(); });
     check(k == 1 && ctx.menu.lines(1).size() == lineCount && ctx.menu.dishCost(1) > 0, "dish not added");
     check(dialogs.boxes.isEmpty(), "messages while adding");

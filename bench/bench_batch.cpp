@@ -139,7 +139,7 @@ double windowCardsNs(const DataFolder &folder, int run, benchmark::State &state)
     t.start();
     QStringList names;
     const auto date = menu::loadStoredMenu(ctx, kDateText, 1, names);
-    const int cards = date ? costing::Calc_Prev_All(ctx, *date) : 0;
+    const int cards = date ? costing::writeAllCostingCards(ctx, *date) : 0;
     const double ns = double(t.nsecsElapsed());
     if (cards != folder.dishes || !dialogs.boxes.isEmpty())
         state.SkipWithError("not every card was written");

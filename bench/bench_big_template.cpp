@@ -132,7 +132,7 @@ void BM_BigTemplateCards(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        const int cards = costing::Calc_Prev_All(*program->ctx, kDate);
+        const int cards = costing::writeAllCostingCards(*program->ctx, kDate);
         perCardMs = double(timer.nsecsElapsed()) / 1e6 / kDishes;
         state.PauseTiming();
         peakMb = peakResidentMb();

@@ -49,7 +49,7 @@ void BM_AllDishesCosting(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        cards = costing::Calc_Prev_All(*program->ctx, kDate);
+        cards = costing::writeAllCostingCards(*program->ctx, kDate);
         commandNs += timer.nsecsElapsed();
         state.PauseTiming();
         if (cards != kDishes || !program->dialogs.boxes.isEmpty())
@@ -72,7 +72,7 @@ void BM_CardMemoryGrowth(benchmark::State &state)
     for (auto _ : state) {
         Program program;
         startup::AppContext &ctx = *program.ctx;
-        costing::openSpreadsheet(ctx); // what Calc_Prev_All starts with
+        costing::openSpreadsheet(ctx); // what writeAllCostingCards starts with
         costing::CostingRun run(ctx);
         for (int id = 1; id <= kDishes; ++id) {
             const model::DishEntry &dish = ctx.menu.variant((id - 1) % kVariants + 1).dishes[(id - 1) / kVariants];

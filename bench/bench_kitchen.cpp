@@ -20,8 +20,8 @@
 
 #include "data/connection_registry.h"
 #include "menu/add_dish.h"
-#include "menu/frm_menu.h"
 #include "menu/menu_storage.h"
+#include "menu/menu_window.h"
 #include "menu/recipe_tree_model.h"
 #include "menu/tree_view.h"
 #include "model/menu_model.h"
@@ -136,7 +136,7 @@ BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 double openMenuWindowNs(Program &p)
 {
     return benchsupport::elapsedNs([&] {
-        auto w = std::make_unique<menu::frmMenu>(p.ctx);
+        auto w = std::make_unique<menu::MenuWindow>(p.ctx);
         w->show();
         QCoreApplication::processEvents();
         const QModelIndex root = w->recipeModel()->rootIndex();
@@ -215,9 +215,9 @@ BENCHMARK(BM_OpenMenuWindowOverStoredRows)->Unit(benchmark::kMillisecond)->MinTi
 // --- expanding a base the first time ---
 
 // The base's dishes read, sorted and put into the tree's model, the view laid out down to the last dish.
-double expandBaseNs(menu::frmMenu &w)
+double expandBaseNs(menu::MenuWindow &w)
 {
-    w.Prepare_Tree_Bl();
+    w.buildRecipeTree();
     menu::TreeView *tree = w.recipeTree();
     menu::RecipeTreeModel *model = w.recipeModel();
     const QModelIndex base = model->index(0, 0, model->rootIndex());
@@ -252,7 +252,7 @@ double bareExpandBaseNs(Program &p, QStringListModel &model, QListView &view)
 void BM_ExpandBase(benchmark::State &state)
 {
     Program &p = full();
-    menu::frmMenu w(p.ctx);
+    menu::MenuWindow w(p.ctx);
     w.resize(800, 600);
     w.show();
     QStringListModel model;
@@ -277,8 +277,8 @@ double addDishNs(Program &p)
 {
     p.ctx.menu.reset(p.ctx.menuVariants);
     int k = 0;
-    const double ns = benchsupport::elapsedNs(
-        [&] { k = menu::Add_Bludo_To_Menu(p.ctx, kDish, QStringLiteral("bl_1"), 0, 1, kPoint); });
+    const double ns =
+        benchsupport::elapsedNs([&] { k = menu::addDishToMenu(p.ctx, kDish, QStringLiteral("bl_1"), 0, 1, kPoint); });
     check(k == 1 && p.ctx.menu.lines(1).size() == kitchen::kLinesPerDish && p.ctx.menu.dishCost(1) > 0,
           "dish not added");
     check(p.dialogs.boxes.isEmpty(), "messages while adding");
@@ -321,7 +321,7 @@ double storeNs(Program &p)
 {
     p.dialogs.answers.enqueue(platform::Button::Yes); // from the second time on, the stored one is replaced
     const double ns = benchsupport::elapsedNs(
-        [&] { check(menu::SaveMenuToBase(p.ctx, kStoreDate, 1, 1) == menu::StoreResult::Stored, "not stored"); });
+        [&] { check(menu::storeVariant(p.ctx, kStoreDate, 1, 1) == menu::StoreResult::Stored, "not stored"); });
     p.dialogs.answers.clear();
     p.dialogs.boxes.clear();
     return ns;

@@ -10,7 +10,7 @@
 #include "data/connection_registry.h"
 #include "data/schema.h"
 #include "menu/add_dish.h"
-#include "menu/frm_menu.h"
+#include "menu/menu_window.h"
 #include "menu/recipe_tree_model.h"
 #include "menu/tree_view.h"
 #include "model/menu_model.h"
@@ -83,7 +83,7 @@ double openWindowNs(Env &e)
 {
     QElapsedTimer t;
     t.start();
-    auto w = std::make_unique<menu::frmMenu>(e.ctx);
+    auto w = std::make_unique<menu::MenuWindow>(e.ctx);
     const QModelIndex root = w->recipeModel()->rootIndex();
     benchmark::DoNotOptimize(w->recipeModel()->rowCount(root));
     const double ns = double(t.nsecsElapsed());
@@ -132,9 +132,9 @@ double bareSelectionNs(Env &e, QStringListModel &model)
     return ns;
 }
 
-double windowSelectionNs(menu::frmMenu &w)
+double windowSelectionNs(menu::MenuWindow &w)
 {
-    w.Prepare_Tree_Bl();
+    w.buildRecipeTree();
     menu::TreeView *tree = w.recipeTree();
     menu::RecipeTreeModel *model = w.recipeModel();
     const QModelIndex base = model->index(0, 0, model->rootIndex());
@@ -149,7 +149,7 @@ double windowSelectionNs(menu::frmMenu &w)
 void BM_FirstSelectionOfALargeBase(benchmark::State &state)
 {
     Env &e = selectionEnv();
-    menu::frmMenu w(e.ctx);
+    menu::MenuWindow w(e.ctx);
     w.resize(800, 600);
     w.show();
     QStringListModel model;

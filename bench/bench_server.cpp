@@ -307,7 +307,7 @@ double storeNs(Env &e)
     asCommand([&] {
         QElapsedTimer t;
         t.start();
-        r = menu::SaveMenuToBase(e.ctx, kDate, 1, 1);
+        r = menu::storeVariant(e.ctx, kDate, 1, 1);
         ns = double(t.nsecsElapsed());
     });
     check(r == menu::StoreResult::Stored, "menu not stored");

@@ -14,7 +14,7 @@
 #include "deliveries/stock_window.h"
 #include "lists/menu_variants_window.h"
 #include "lists/points_of_sale_window.h"
-#include "menu/frm_menu.h"
+#include "menu/menu_window.h"
 #include "menu/tree_view.h"
 #include "products/product_window.h"
 #include "products/suppliers_window.h"
@@ -48,10 +48,10 @@ void addMenuWindowCommands(startup::MainWindow &mainWindow)
     const struct {
         const char *text;
         const char *name;
-        void (menu::frmMenu::*command)();
+        void (menu::MenuWindow::*command)();
     } items[] = {
-        {"&Требование на продукты…", "mnuTreb", &menu::frmMenu::Requirement},
-        {"П&ереоценка по текущим ценам…", "mnuRecost", &menu::frmMenu::Recost},
+        {"&Требование на продукты…", "mnuTreb", &menu::MenuWindow::showRequirement},
+        {"П&ереоценка по текущим ценам…", "mnuRecost", &menu::MenuWindow::showRecost},
     };
     for (const auto &item : items) {
         QAction *action = actions->addAction(QString::fromUtf8(item.text));
@@ -59,7 +59,7 @@ void addMenuWindowCommands(startup::MainWindow &mainWindow)
         auto command = item.command;
         QObject::connect(action, &QAction::triggered, &mainWindow, [&mainWindow, command] {
             QMdiSubWindow *sub = mainWindow.showWindow(QStringLiteral("frmMenu"));
-            if (auto *window = sub ? qobject_cast<menu::frmMenu *>(sub->widget()) : nullptr)
+            if (auto *window = sub ? qobject_cast<menu::MenuWindow *>(sub->widget()) : nullptr)
                 (window->*command)();
         });
     }
@@ -105,7 +105,7 @@ void addTechCardCommands(startup::MainWindow &mainWindow, const std::shared_ptr<
             const bool pdf = item.pdf;
             QObject::connect(action, &QAction::triggered, &mainWindow, [&mainWindow, context, kind, whole, pdf] {
                 QMdiSubWindow *sub = mainWindow.showWindow(QStringLiteral("frmMenu"));
-                auto *window = sub ? qobject_cast<menu::frmMenu *>(sub->widget()) : nullptr;
+                auto *window = sub ? qobject_cast<menu::MenuWindow *>(sub->widget()) : nullptr;
                 if (!window || !*context)
                     return;
                 startup::AppContext &ctx = **context;
@@ -231,7 +231,7 @@ void registerWindows(startup::MainWindow &mainWindow)
         menu::MenuCommands commands = costing::menuWindowCommands();
         commands.requirement = &costing::showRequirementDialog;
         commands.recost = &costing::showRecostDialog;
-        return new menu::frmMenu(ctx, std::move(commands));
+        return new menu::MenuWindow(ctx, std::move(commands));
     });
     mainWindow.registerWindow(QStringLiteral("frmProdNew"), [](startup::AppContext &ctx, startup::MainWindow &) {
         return new products::ProductWindow(ctx);

@@ -228,7 +228,7 @@ int Run::exec()
                         ? QStringLiteral("Нет точки реализации \"%1\": список точек реализации пуст").arg(o.point)
                         : QStringLiteral("Нет точки реализации \"%1\"; есть: %2").arg(o.point, quotedList(points)));
     qint32 pointOfSale = -1;
-    if (!startup::guarded(dialogs, [&] { pointOfSale = menu::ShowKodReal(ctx, position); }) || pointOfSale < 0)
+    if (!startup::guarded(dialogs, [&] { pointOfSale = menu::pointOfSaleAt(ctx, position); }) || pointOfSale < 0)
         return BadRequest;
 
     // The stored menu, loaded as «Загрузить меню» loads it into a freshly opened window.
@@ -311,7 +311,8 @@ int Run::exec()
     if (o.cards) {
         int written = 0;
         startup::guarded(dialogs, [&] {
-            written = variant ? costing::Calc_Prev(ctx, variant, 0, date) : costing::Calc_Prev_All(ctx, date);
+            written =
+                variant ? costing::writeCostingCards(ctx, variant, 0, date) : costing::writeAllCostingCards(ctx, date);
         });
         complete = written == cards;
     }

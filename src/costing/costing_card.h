@@ -110,11 +110,11 @@ WrittenWorkbooks exportAllCostingCards(startup::AppContext &ctx, const QDate &me
 
 // The command "&Excel" under "&Экспорт калькуляции" as the menu window and the batch commands run it:
 // exportCostingCards with its problems shown through the context's dialogs. Returns the number of cards written.
-int Calc_Prev(startup::AppContext &ctx, int variant, int dishId, const QDate &menuDate);
+int writeCostingCards(startup::AppContext &ctx, int variant, int dishId, const QDate &menuDate);
 
 // The command "&Excel" under "Экспорт &всей калькуляции" as the menu window and the batch commands run it:
 // exportAllCostingCards with its problems shown through the context's dialogs. Returns the number of cards
 // written.
-int Calc_Prev_All(startup::AppContext &ctx, const QDate &menuDate);
+int writeAllCostingCards(startup::AppContext &ctx, const QDate &menuDate);
 
 } // namespace costing

@@ -15,12 +15,12 @@ int shown(startup::AppContext &ctx, const WrittenWorkbooks &written)
 }
 } // namespace
 
-int Calc_Prev(startup::AppContext &ctx, int variant, int dishId, const QDate &menuDate)
+int writeCostingCards(startup::AppContext &ctx, int variant, int dishId, const QDate &menuDate)
 {
     return shown(ctx, exportCostingCards(ctx, variant, dishId, menuDate));
 }
 
-int Calc_Prev_All(startup::AppContext &ctx, const QDate &menuDate)
+int writeAllCostingCards(startup::AppContext &ctx, const QDate &menuDate)
 {
     return shown(ctx, exportAllCostingCards(ctx, menuDate));
 }

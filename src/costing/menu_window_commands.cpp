@@ -16,9 +16,9 @@ menu::MenuCommands menuWindowCommands()
         startup::showProblems(c.dialogs, exportMenu(c, date).problems);
     };
     commands.costingOfSelection = [](startup::AppContext &c, int variant, int dishId, const QDate &date) {
-        Calc_Prev(c, variant, dishId, date);
+        writeCostingCards(c, variant, dishId, date);
     };
-    commands.costingOfAll = [](startup::AppContext &c, const QDate &date) { Calc_Prev_All(c, date); };
+    commands.costingOfAll = [](startup::AppContext &c, const QDate &date) { writeAllCostingCards(c, date); };
     commands.correctPrice = [](startup::AppContext &c, int variant, int dishId) {
         return correctPrice(c, variant, dishId) == CorrectionResult::Changed;
     };

@@ -109,7 +109,7 @@ QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::
 
 } // namespace
 
-qint32 ShowKodReal(startup::AppContext &ctx, int position)
+qint32 pointOfSaleAt(startup::AppContext &ctx, int position)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(products::kCalcConnection);
@@ -123,8 +123,8 @@ qint32 ShowKodReal(startup::AppContext &ctx, int position)
     return id ? qint32(qRound64(*id)) : -1;
 }
 
-int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &dishName, const QString &baseTable, double output,
-                      int variant, qint32 pointOfSale, const QString &shownOutput)
+int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QString &baseTable, double output,
+                  int variant, qint32 pointOfSale, const QString &shownOutput)
 {
     model::MenuModel &menuModel = ctx.menu;
     menuModel.variant(variant); // a variant that does not exist fails before anything is read

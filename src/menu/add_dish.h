@@ -13,7 +13,7 @@ namespace menu {
 
 // The ID of the point of sale at the 1-based position of the points-of-sale table; -1 (after a message)
 // when there is no such row.
-qint32 ShowKodReal(startup::AppContext &ctx, int position);
+qint32 pointOfSaleAt(startup::AppContext &ctx, int position);
 
 // Adds the dish dishName of the dish-base table baseTable to the menu variant, recalculated to output
 // (0: its own output) and priced for pointOfSale (its ID). shownOutput is the output the recipe tree shows
@@ -21,7 +21,7 @@ qint32 ShowKodReal(startup::AppContext &ctx, int position);
 // identifier, or 0 when the dish was refused: the model is then exactly as it was. Failures the user must see
 // are shown through the context's dialogs; engine and setting errors go to the caller, also with the model
 // unchanged.
-int Add_Bludo_To_Menu(startup::AppContext &ctx, const QString &dishName, const QString &baseTable, double output,
-                      int variant, qint32 pointOfSale, const QString &shownOutput = {});
+int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QString &baseTable, double output,
+                  int variant, qint32 pointOfSale, const QString &shownOutput = {});
 
 } // namespace menu

@@ -174,7 +174,7 @@ MenuWriteError notWritable(data::ConnectionRegistry &reg, int connection, const 
 
 } // namespace
 
-StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale, int variant)
+StoreResult storeVariant(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale, int variant)
 {
     const model::MenuModel &menuModel = ctx.menu;
     const QString name = menuModel.variantName(variant);
@@ -255,7 +255,7 @@ StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qi
     }
 }
 
-int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &askPointOfSale, int *dishes)
+int storeMenu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &askPointOfSale, int *dishes)
 {
     if (dishes)
         *dishes = 0;
@@ -273,7 +273,7 @@ int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<q
         if (!pointOfSale)
             pointOfSale = askPointOfSale();
         try {
-            if (SaveMenuToBase(ctx, dateText, *pointOfSale, v) == StoreResult::Stored) {
+            if (storeVariant(ctx, dateText, *pointOfSale, v) == StoreResult::Stored) {
                 ++stored;
                 if (dishes)
                     *dishes += int(menuModel.variant(v).dishes.size());
@@ -295,7 +295,7 @@ int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<q
     return stored;
 }
 
-QStringList Load_Menu_Dates(startup::AppContext &ctx)
+QStringList storedMenuDates(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(products::kCalcConnection);
@@ -323,7 +323,7 @@ QStringList Load_Menu_Dates(startup::AppContext &ctx)
     return dates;
 }
 
-QStringList MenuReadNames(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale)
+QStringList storedVariantNames(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(products::kCalcConnection);
@@ -351,8 +351,8 @@ QStringList MenuReadNames(startup::AppContext &ctx, const QString &dateText, qin
     return names;
 }
 
-void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const QString &dateText, qint32 pointOfSale,
-                      const QString &variantName, int variant, QStringList *damaged)
+void readStoredVariant(startup::AppContext &ctx, model::MenuModel &target, const QString &dateText, qint32 pointOfSale,
+                       const QString &variantName, int variant, QStringList *damaged)
 {
     const int v = variant > 0 ? variant : target.variantNumber(variantName);
     if (v < 1 || v > target.variantCount())
@@ -461,7 +461,7 @@ std::optional<QDate> loadStoredMenu(startup::AppContext &ctx, const QString &dat
                             kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
         return std::nullopt;
     }
-    const QStringList names = MenuReadNames(ctx, dateText, pointOfSale);
+    const QStringList names = storedVariantNames(ctx, dateText, pointOfSale);
     if (names == QStringList{QString()})
         return std::nullopt;
 
@@ -472,7 +472,7 @@ std::optional<QDate> loadStoredMenu(startup::AppContext &ctx, const QString &dat
     QStringList damaged;
     for (int i = 0; i < names.size(); ++i) {
         QStringList variantDamage;
-        ReadMenuFromBase(ctx, loaded, dateText, pointOfSale, names[i], i + 1, &variantDamage);
+        readStoredVariant(ctx, loaded, dateText, pointOfSale, names[i], i + 1, &variantDamage);
         for (const QString &d : std::as_const(variantDamage))
             damaged << QStringLiteral("\"") + names[i] + QStringLiteral("\", ") + d;
     }

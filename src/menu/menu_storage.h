@@ -31,7 +31,7 @@ enum class StoreResult {
     Kept,   // a stored menu exists and the user kept it: nothing written
 };
 
-// SaveMenuToBase: stores the variant (its number) of the context's menu for dateText and pointOfSale.
+// storeVariant: stores the variant (its number) of the context's menu for dateText and pointOfSale.
 // A stored menu of the same date, point of sale and variant name is replaced only when the user agrees;
 // the question is asked while nothing is locked, and the replacement runs in one transaction that looks
 // again first (a menu stored meanwhile by another workstation is asked about), so a failure leaves the
@@ -39,37 +39,37 @@ enum class StoreResult {
 // throws MenuError before anything is asked or written; a menu table that cannot be written at all (a
 // read-only file or folder, a server refusing the write) throws MenuWriteError naming the file or
 // server, also before anything is asked.
-StoreResult SaveMenuToBase(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale, int variant);
+StoreResult storeVariant(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale, int variant);
 
-// Save_Menu: every variant with dishes is stored; a variant without dishes gets "В меню: <name>\nнет
+// storeMenu: every variant with dishes is stored; a variant without dishes gets "В меню: <name>\nнет
 // рецептур". askPointOfSale is called once, when the first variant with dishes is stored. A variant that
 // cannot be stored is reported and the next one goes on, unless the menu table cannot be written at all:
 // then that is reported once and nothing more is tried. Returns the number of variants written.
 // `dishes`, when given, receives the number of dishes of the variants stored.
-int Save_Menu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &askPointOfSale,
+int storeMenu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &askPointOfSale,
               int *dishes = nullptr);
 
-// Load_Menu_Dates: the Date texts of the distinct (Date, ID_Real) pairs of the menu table, sorted by the
+// storedMenuDates: the Date texts of the distinct (Date, ID_Real) pairs of the menu table, sorted by the
 // text (so by day of the month first), one entry per point of sale that has a menu of that date.
-QStringList Load_Menu_Dates(startup::AppContext &ctx);
+QStringList storedMenuDates(startup::AppContext &ctx);
 
-// MenuReadNames: the variant names stored for the date text and point of sale: the configured variants in
+// storedVariantNames: the variant names stored for the date text and point of sale: the configured variants in
 // their own order, then any other name in the order it was first stored; one empty name when there are none.
-QStringList MenuReadNames(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale);
+QStringList storedVariantNames(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale);
 
-// ReadMenuFromBase: appends the stored menu of variantName to ration `variant` of target (0: the
+// readStoredVariant: appends the stored menu of variantName to ration `variant` of target (0: the
 // variant found by name, letter case ignored). Dishes come grouped by dish base in the order the bases
 // were first stored; each dish (base, name, code, output, markup) gets its own Composition slot with its
 // stored product lines. A stored value that is not a number throws MenuError.
 // A line holding a figure that is not finite ("inf" or NaN, left by an overflow when it was stored) loads
 // with 0 in its place, kDamagedMark before its product names, and a line in `damaged` naming the dish.
-void ReadMenuFromBase(startup::AppContext &ctx, model::MenuModel &target, const QString &dateText, qint32 pointOfSale,
-                      const QString &variantName, int variant = 0, QStringList *damaged = nullptr);
+void readStoredVariant(startup::AppContext &ctx, model::MenuModel &target, const QString &dateText, qint32 pointOfSale,
+                       const QString &variantName, int variant = 0, QStringList *damaged = nullptr);
 
 // What marks a loaded line whose stored figure was not finite.
 extern const QString kDamagedMark;
 
-// cmdReadMenu_Click without its controls: replaces the context's menu by the stored menu of dateText for
+// «Загрузить меню» without its controls: replaces the context's menu by the stored menu of dateText for
 // pointOfSale and returns its date. Nothing stored, or a date text that is not a date (after a
 // message): the menu stays as it was and the result is empty. The menu also stays as it was when reading
 // fails part way. storedMenuNames receives the names that were loaded. Lines with figures that are not finite

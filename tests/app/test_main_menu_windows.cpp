@@ -32,7 +32,7 @@ private slots:
                             << "Поставщики" << int(Qt::Key_F3);
         QTest::newRow("F5") << "mnuMenu"
                             << "frmMenu"
-                            << "menu::frmMenu"
+                            << "menu::MenuWindow"
                             << "Меню" << int(Qt::Key_F5);
         QTest::newRow("F6") << "mnuFeat"
                             << "frmFeat"

@@ -83,13 +83,13 @@ public:
     {
         ctx.menu.reset(kVariants);
         const QString soups = QStringLiteral("bl_soups");
-        QVERIFY(menu::Add_Bludo_To_Menu(ctx, QStringLiteral("Борщ"), soups, 0, 1, 1) > 0);
-        QVERIFY(menu::Add_Bludo_To_Menu(ctx, QStringLiteral("Котлеты рубленые из говядины"), QStringLiteral("bl_mains"),
-                                        0, 1, 1) > 0);
-        QVERIFY(menu::Add_Bludo_To_Menu(ctx, QStringLiteral("Чай с лимоном"), soups, 0, 1, 1) > 0);
-        QVERIFY(menu::Add_Bludo_To_Menu(ctx, QStringLiteral("Щи из свежей капусты"), soups, 300, 2, 1) > 0);
-        QCOMPARE(menu::SaveMenuToBase(ctx, kDateText, 1, 1), menu::StoreResult::Stored);
-        QCOMPARE(menu::SaveMenuToBase(ctx, kDateText, 1, 2), menu::StoreResult::Stored);
+        QVERIFY(menu::addDishToMenu(ctx, QStringLiteral("Борщ"), soups, 0, 1, 1) > 0);
+        QVERIFY(menu::addDishToMenu(ctx, QStringLiteral("Котлеты рубленые из говядины"), QStringLiteral("bl_mains"), 0,
+                                    1, 1) > 0);
+        QVERIFY(menu::addDishToMenu(ctx, QStringLiteral("Чай с лимоном"), soups, 0, 1, 1) > 0);
+        QVERIFY(menu::addDishToMenu(ctx, QStringLiteral("Щи из свежей капусты"), soups, 300, 2, 1) > 0);
+        QCOMPARE(menu::storeVariant(ctx, kDateText, 1, 1), menu::StoreResult::Stored);
+        QCOMPARE(menu::storeVariant(ctx, kDateText, 1, 2), menu::StoreResult::Stored);
         QVERIFY2(dialogs.boxes.isEmpty(), qPrintable(dialogs.texts().join(QLatin1Char('|'))));
         ctx.menu.reset(kVariants);
     }
@@ -124,9 +124,9 @@ public:
     {
         ctx.menu.reset(kVariants);
         for (int i = 0; i < dishes; ++i)
-            QVERIFY(menu::Add_Bludo_To_Menu(ctx, QStringLiteral("Борщ"), QStringLiteral("bl_soups"), 100 + 10 * i, 1,
-                                            1) > 0);
-        QCOMPARE(menu::SaveMenuToBase(ctx, QStringLiteral("23.12.2026"), 1, 1), menu::StoreResult::Stored);
+            QVERIFY(menu::addDishToMenu(ctx, QStringLiteral("Борщ"), QStringLiteral("bl_soups"), 100 + 10 * i, 1, 1) >
+                    0);
+        QCOMPARE(menu::storeVariant(ctx, QStringLiteral("23.12.2026"), 1, 1), menu::StoreResult::Stored);
         ctx.menu.reset(kVariants);
     }
 

@@ -166,13 +166,12 @@ private slots:
     {
         // The menu as it was composed, before it was stored.
         f->ctx.menu.reset(batchtest::kVariants);
-        QVERIFY(menu::Add_Bludo_To_Menu(f->ctx, QStringLiteral("Борщ"), QStringLiteral("bl_soups"), 0, 1, 1) > 0);
-        QVERIFY(menu::Add_Bludo_To_Menu(f->ctx, QStringLiteral("Котлеты рубленые из говядины"),
-                                        QStringLiteral("bl_mains"), 0, 1, 1) > 0);
-        QVERIFY(menu::Add_Bludo_To_Menu(f->ctx, QStringLiteral("Чай с лимоном"), QStringLiteral("bl_soups"), 0, 1, 1) >
-                0);
-        QVERIFY(menu::Add_Bludo_To_Menu(f->ctx, QStringLiteral("Щи из свежей капусты"), QStringLiteral("bl_soups"), 300,
-                                        2, 1) > 0);
+        QVERIFY(menu::addDishToMenu(f->ctx, QStringLiteral("Борщ"), QStringLiteral("bl_soups"), 0, 1, 1) > 0);
+        QVERIFY(menu::addDishToMenu(f->ctx, QStringLiteral("Котлеты рубленые из говядины"), QStringLiteral("bl_mains"),
+                                    0, 1, 1) > 0);
+        QVERIFY(menu::addDishToMenu(f->ctx, QStringLiteral("Чай с лимоном"), QStringLiteral("bl_soups"), 0, 1, 1) > 0);
+        QVERIFY(menu::addDishToMenu(f->ctx, QStringLiteral("Щи из свежей капусты"), QStringLiteral("bl_soups"), 300, 2,
+                                    1) > 0);
         const QStringList names{QStringLiteral("Борщ"), QStringLiteral("Котлеты рубленые из говядины"),
                                 QStringLiteral("Чай с лимоном"), QStringLiteral("Щи из свежей капусты")};
         QStringList expected;

@@ -5,7 +5,7 @@
 #include "costing/menu_export.h"
 #include "costing/menu_window_commands.h"
 #include "costing/price_correction.h"
-#include "menu/frm_menu.h"
+#include "menu/menu_window.h"
 #include "platform/office_pdf.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "test_runner.h"
@@ -39,17 +39,17 @@ class BatchWindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<menu::frmMenu> w;
+    std::unique_ptr<menu::MenuWindow> w;
 
     // The stored menu loaded in the window as the user loads it, then one popup command.
-    QStringList windowWrites(QAction *(menu::frmMenu::*command)() const, int selectedVariant = 0)
+    QStringList windowWrites(QAction *(menu::MenuWindow::*command)() const, int selectedVariant = 0)
     {
-        w = std::make_unique<menu::frmMenu>(f->ctx, windowCommands());
+        w = std::make_unique<menu::MenuWindow>(f->ctx, windowCommands());
         auto *cboMenu = w->findChild<QComboBox *>(QStringLiteral("cboMenu"));
         auto *cboReal = w->findChild<QComboBox *>(QStringLiteral("cboReal"));
         cboReal->setCurrentIndex(cboReal->findText(batchtest::kPoint));
         cboMenu->setCurrentIndex(cboMenu->findText(batchtest::kDateText));
-        w->cmdReadMenu_Click();
+        w->loadChosenMenu();
         if (selectedVariant > 0)
             testing::select(w->menuTree(), testing::variantNode(w->menuTree(), selectedVariant));
         (w.get()->*command)()->trigger();
@@ -83,7 +83,7 @@ private slots:
 
     void cardsOfTheWholeMenu()
     {
-        const QStringList window = windowWrites(&menu::frmMenu::costingAllAction);
+        const QStringList window = windowWrites(&menu::MenuWindow::costingAllAction);
         // A loaded menu comes grouped by dish base: the soups, then the mains.
         QCOMPARE(names(window), (QStringList{QStringLiteral("Калькуляция Борщ 22.12.2026.xlsx"),
                                              QStringLiteral("Калькуляция Чай с лимоном 22.12.2026.xlsx"),
@@ -96,7 +96,7 @@ private slots:
 
     void cardsOfOneVariantCarryTheDishCode()
     {
-        const QStringList window = windowWrites(&menu::frmMenu::costingAction, 2);
+        const QStringList window = windowWrites(&menu::MenuWindow::costingAction, 2);
         QCOMPARE(names(window), QStringList{QStringLiteral("Калькуляция Щи из свежей капусты 22.12.2026.xlsx")});
         QCOMPARE(platform::xlsx::Workbook::open(window.at(0)).cell(QStringLiteral("M4")).text, QStringLiteral("112"));
         compareAll(window, f->run({QStringLiteral("--cards"), QStringLiteral("--date=") + batchtest::kDateText,
@@ -106,7 +106,7 @@ private slots:
 
     void menuWorkbooks()
     {
-        const QStringList window = windowWrites(&menu::frmMenu::exportMenuAction);
+        const QStringList window = windowWrites(&menu::MenuWindow::exportMenuAction);
         QCOMPARE(names(window), (QStringList{QStringLiteral("Меню Основное меню 22.12.2026.xlsx"),
                                              QStringLiteral("Меню Диетическое меню 22.12.2026.xlsx")}));
         compareAll(window,
@@ -117,7 +117,7 @@ private slots:
     // Without --out the files go where the window writes them, under numbered names beside the window's.
     void cardsAndMenuIntoTheOutputFolderOfTheSettings()
     {
-        const QStringList window = windowWrites(&menu::frmMenu::costingAllAction);
+        const QStringList window = windowWrites(&menu::MenuWindow::costingAllAction);
         const batchtest::RunResult r =
             f->run({QStringLiteral("--cards"), QStringLiteral("--menu"), QStringLiteral("--date"), batchtest::kDateText,
                     QStringLiteral("--point"), batchtest::kPoint});
@@ -146,14 +146,14 @@ class PdfEntriesTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<menu::frmMenu> w;
+    std::unique_ptr<menu::MenuWindow> w;
 
     void openLoaded()
     {
-        w = std::make_unique<menu::frmMenu>(f->ctx, windowCommands());
+        w = std::make_unique<menu::MenuWindow>(f->ctx, windowCommands());
         auto *cboMenu = w->findChild<QComboBox *>(QStringLiteral("cboMenu"));
         cboMenu->setCurrentIndex(cboMenu->findText(batchtest::kDateText));
-        w->cmdReadMenu_Click();
+        w->loadChosenMenu();
     }
 
 private slots:

@@ -98,7 +98,7 @@ private slots:
                 QVERIFY(!lines.isEmpty());
                 const QString table = tables.value(lines.first().baseName);
                 QVERIFY2(!table.isEmpty(), qPrintable(lines.first().baseName));
-                const int k = menu::Add_Bludo_To_Menu(t.ctx, dish.name, table, 0, v, 1);
+                const int k = menu::addDishToMenu(t.ctx, dish.name, table, 0, v, 1);
                 QVERIFY2(k > 0, qPrintable(t.dialogs.texts().join(QLatin1Char('|'))));
                 const QList<model::DishLine> &fresh = t.ctx.menu.lines(k);
                 QCOMPARE(fresh.size(), lines.size());

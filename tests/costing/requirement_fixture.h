@@ -1,7 +1,7 @@
 #pragma once
 // A small kitchen for the requirement and the re-costing: a dish base with two dishes sharing products, a
 // seasonal product, a product without a price row, a unit in kilograms, one point of sale with a markup rule.
-// The dishes are added through Add_Bludo_To_Menu, so their lines are what a user would get.
+// The dishes are added through addDishToMenu, so their lines are what a user would get.
 #include "costing_fixture.h"
 
 #include "data/connection_registry.h"
@@ -77,8 +77,8 @@ public:
     // Суп and Рагу in variant 1 for Столовая; returns whether both were added.
     bool addBoth(int variant = 1)
     {
-        return menu::Add_Bludo_To_Menu(ctx, QStringLiteral("Суп"), kBaseTable, 0, variant, 1) > 0 &&
-               menu::Add_Bludo_To_Menu(ctx, QStringLiteral("Рагу"), kBaseTable, 0, variant, 1) > 0;
+        return menu::addDishToMenu(ctx, QStringLiteral("Суп"), kBaseTable, 0, variant, 1) > 0 &&
+               menu::addDishToMenu(ctx, QStringLiteral("Рагу"), kBaseTable, 0, variant, 1) > 0;
     }
 
     // Today's prices: potato 50 a kilogram instead of 40, Столовая's onion rule 50 % instead of 20 %.

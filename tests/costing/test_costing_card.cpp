@@ -268,7 +268,7 @@ private slots:
         f.setCalc(QStringLiteral("lFSTr"), QStringLiteral("седьмая"));
         f.addBorsch(1);
         f.addBorsch(1);
-        QCOMPARE(Calc_Prev(f.ctx, 1, 0, kDate), 2);
+        QCOMPARE(writeCostingCards(f.ctx, 1, 0, kDate), 2);
         QCOMPARE(f.dialogs.boxes.size(), 2);
         QCOMPARE(f.dialogs.boxes[0].text, QStringLiteral("Неверное значение настройки Calc\\dKoefNorm: \"два\"\n"
                                                          "Используется значение по умолчанию: 1"));
@@ -289,7 +289,7 @@ private slots:
         f.setCalc(QStringLiteral("lCodeReCalc"), QStringLiteral("4"));
         f.addBorsch(1);
         f.addBorsch(1);
-        QCOMPARE(Calc_Prev(f.ctx, 1, 0, kDate), 2);
+        QCOMPARE(writeCostingCards(f.ctx, 1, 0, kDate), 2);
         QCOMPARE(f.dialogs.boxes.size(), 1);
         QVERIFY(f.dialogs.boxes[0].text.contains(QStringLiteral("с кодом 4")));
         const Workbook wb = f.writtenWorkbook(1);
@@ -327,7 +327,7 @@ private slots:
         f.addBorsch(1);
         f.addBorsch(2);
         f.addBorsch(2);
-        QCOMPARE(Calc_Prev_All(f.ctx, kDate), 0);
+        QCOMPARE(writeAllCostingCards(f.ctx, kDate), 0);
         QCOMPARE(f.dialogs.boxes.size(), 4);
         for (const auto &box : f.dialogs.boxes) {
             QCOMPARE(box.text, errReport(QStringLiteral("Нет шаблона калькуляции"), QStringLiteral("frmMenu"),
@@ -386,7 +386,7 @@ private slots:
         f.setSetting(QStringLiteral("Documents"), QStringLiteral("Dir_Output"), blocker + QStringLiteral("/out"));
         f.addBorsch(1);
         f.addDish(1, QStringLiteral("Каша"), {{QStringLiteral("Крупа"), 0.06, 3}});
-        QCOMPARE(Calc_Prev(f.ctx, 1, 0, kDate), 0);
+        QCOMPARE(writeCostingCards(f.ctx, 1, 0, kDate), 0);
         QCOMPARE(f.dialogs.boxes.size(), 2);
         QVERIFY(f.dialogs.boxes[0].text.contains(QStringLiteral("Калькуляция Борщ 22.12.2026.xlsx")));
         QVERIFY(f.dialogs.boxes[1].text.contains(QStringLiteral("Калькуляция Каша 22.12.2026.xlsx")));
@@ -400,7 +400,7 @@ private slots:
         f.addBorsch(1, 0, QStringLiteral("11"));
         f.addDish(2, QStringLiteral("Каша"), {{QStringLiteral("Крупа"), 0.06, 3}}, 0, QStringLiteral("22"));
         f.addDish(1, QStringLiteral("Чай"), {{QStringLiteral("Чай"), 0.002, 1}}, 0, QStringLiteral("33"));
-        QCOMPARE(Calc_Prev(f.ctx, 1, 3, kDate), 1);
+        QCOMPARE(writeCostingCards(f.ctx, 1, 3, kDate), 1);
         const Workbook wb = f.writtenWorkbook(0);
         QCOMPARE(text(wb, "F4"), QStringLiteral("Чай"));
         QCOMPARE(text(wb, "M4"), QStringLiteral("33"));
@@ -413,7 +413,7 @@ private slots:
         f.addBorsch(1, 0, QStringLiteral("11"));
         f.addDish(2, QStringLiteral("Каша"), {{QStringLiteral("Крупа"), 0.06, 3}}, 0, QStringLiteral("22"));
         f.addDish(1, QStringLiteral("Чай"), {{QStringLiteral("Чай"), 0.002, 1}}, 5, QStringLiteral("33"));
-        QCOMPARE(Calc_Prev(f.ctx, 1, 0, kDate), 2);
+        QCOMPARE(writeCostingCards(f.ctx, 1, 0, kDate), 2);
         QCOMPARE(text(f.writtenWorkbook(0), "F4"), QStringLiteral("Борщ"));
         QCOMPARE(text(f.writtenWorkbook(0), "M4"), QStringLiteral("11"));
         QCOMPARE(text(f.writtenWorkbook(1), "F4"), QStringLiteral("Чай"));
@@ -427,7 +427,7 @@ private slots:
         Fixture f;
         f.addBorsch(1);
         QVERIFY(!f.ctx.excel);
-        QCOMPARE(Calc_Prev(f.ctx, 2, 0, kDate), 0);
+        QCOMPARE(writeCostingCards(f.ctx, 2, 0, kDate), 0);
         QVERIFY(f.ctx.excel);
         QVERIFY(f.dialogs.boxes.isEmpty());
         QVERIFY(f.written().isEmpty());
@@ -452,7 +452,7 @@ private slots:
         QFETCH(QString, message);
         Fixture f;
         f.addBorsch(1);
-        QCOMPARE(Calc_Prev(f.ctx, variant, dish, kDate), 0);
+        QCOMPARE(writeCostingCards(f.ctx, variant, dish, kDate), 0);
         QVERIFY(f.written().isEmpty());
         if (message.isEmpty()) {
             QVERIFY(f.dialogs.boxes.isEmpty());
@@ -470,7 +470,7 @@ private slots:
         f.addDish(1, QStringLiteral("Каша"), {{QStringLiteral("Крупа"), 0.06, 3}}, 0, QStringLiteral("22"));
         f.addDish(1, QStringLiteral("Чай"), {{QStringLiteral("Чай"), 0.002, 1}}, 0, QStringLiteral("33"),
                   costingtest::kDiet);
-        QCOMPARE(Calc_Prev_All(f.ctx, kDate), 3);
+        QCOMPARE(writeAllCostingCards(f.ctx, kDate), 3);
         const QStringList names{QStringLiteral("Каша"), QStringLiteral("Чай"), QStringLiteral("Борщ")};
         for (int i = 0; i < 3; ++i) {
             const Workbook wb = f.writtenWorkbook(i);

@@ -142,7 +142,7 @@ private slots:
         f.addBorsch(1);
         f.addBorsch(2);
 
-        QCOMPARE(Calc_Prev_All(f.ctx, kDate), 0);
+        QCOMPARE(writeAllCostingCards(f.ctx, kDate), 0);
         const QString expected = QStringLiteral("Шаблон слишком велик: %1 — часть xl/sharedStrings.xml больше 512 МБ "
                                                 "вместе с предыдущими частями")
                                      .arg(QDir::toNativeSeparators(calc));

@@ -5,7 +5,7 @@
 #include "costing/menu_window_commands.h"
 #include "costing/price_correction.h"
 #include "costing_fixture.h"
-#include "menu/frm_menu.h"
+#include "menu/menu_window.h"
 #include "menu/recipe_tree_model.h"
 #include "model/menu_model.h"
 #include "office_csv.h"
@@ -75,7 +75,7 @@ class DemoWorkbooksTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Fixture> f;
-    std::unique_ptr<menu::frmMenu> w;
+    std::unique_ptr<menu::MenuWindow> w;
 
     menu::TreeView *trvBl() { return w->recipeTree(); }
     menu::TreeView *trvMenu() { return w->menuTree(); }
@@ -90,7 +90,7 @@ class DemoWorkbooksTest : public QObject {
         QVERIFY2(!dish.isNull(), qPrintable(dishPrefix));
         testing::select(trvBl(), dish);
         testing::select(trvMenu(), testing::variantNode(trvMenu(), variant));
-        w->cmdAdd_Click();
+        w->addSelectedDish();
     }
 
 private slots:
@@ -99,7 +99,7 @@ private slots:
         f = std::make_unique<Fixture>(QStringList{QStringLiteral("Основное"), QStringLiteral("Диетическое")});
         f->loadDemoData();
         f->ctx.today = [] { return QDate(2024, 3, 10); };
-        w = std::make_unique<menu::frmMenu>(f->ctx, costingCommands());
+        w = std::make_unique<menu::MenuWindow>(f->ctx, costingCommands());
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
 
         // Variant 1: Борщ (soups) and the cutlets (mains); variant 2: Щи (soups).
@@ -251,7 +251,7 @@ private slots:
                 const int before = f->ctx.menu.dishCount(); // the menu already holds dishes
                 testing::select(trvBl(), base.child(i));
                 testing::select(trvMenu(), testing::variantNode(trvMenu(), variant));
-                w->cmdAdd_Click();
+                w->addSelectedDish();
                 if (f->ctx.menu.dishCount() == before)
                     refused << base.child(i).index().data(menu::RecipeTreeModel::NameRole).toString();
                 variant = 3 - variant;

@@ -41,7 +41,7 @@ void storeAndLoad(KitchenFixture &f)
 {
     QVERIFY(f.addBoth());
     f.ctx.menu.variant(1).dishes[1].extraMarkup = 10; // Рагу sold at 10 % extra
-    QCOMPARE(menu::SaveMenuToBase(f.ctx, QStringLiteral("22.12.2026"), 1, 1), menu::StoreResult::Stored);
+    QCOMPARE(menu::storeVariant(f.ctx, QStringLiteral("22.12.2026"), 1, 1), menu::StoreResult::Stored);
     f.ctx.menu.reset(f.ctx.menuVariants);
     QStringList names;
     QVERIFY(menu::loadStoredMenu(f.ctx, QStringLiteral("22.12.2026"), 1, names).has_value());

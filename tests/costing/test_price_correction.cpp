@@ -43,7 +43,7 @@ private slots:
         QCOMPARE(formatFixed2(model::MenuModel::salePrice(entry(f, 1, 2).extraMarkup, f.ctx.menu.dishCost(id))),
                  QStringLiteral("45,00"));
         f.dialogs.clear();
-        QCOMPARE(Calc_Prev(f.ctx, 1, 2, kDate), 1);
+        QCOMPARE(writeCostingCards(f.ctx, 1, 2, kDate), 1);
         const platform::xlsx::Workbook card = f.writtenWorkbook(0);
         QCOMPARE(card.cell("A12").text, QStringLiteral("Наценка (12,5%):"));
         QCOMPARE(card.cell("L12").number, 500.0);

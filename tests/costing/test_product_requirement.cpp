@@ -170,8 +170,8 @@ private slots:
     void wholeMenuAndLoadedLines()
     {
         KitchenFixture f;
-        QVERIFY(menu::Add_Bludo_To_Menu(f.ctx, QStringLiteral("Суп"), costingtest::kBaseTable, 0, 1, 1) > 0);
-        QVERIFY(menu::Add_Bludo_To_Menu(f.ctx, QStringLiteral("Рагу"), costingtest::kBaseTable, 0, 2, 1) > 0);
+        QVERIFY(menu::addDishToMenu(f.ctx, QStringLiteral("Суп"), costingtest::kBaseTable, 0, 1, 1) > 0);
+        QVERIFY(menu::addDishToMenu(f.ctx, QStringLiteral("Рагу"), costingtest::kBaseTable, 0, 2, 1) > 0);
         const std::vector<MenuDish> all = menuDishes(f.ctx.menu);
         QCOMPARE(int(all.size()), 2);
         QCOMPARE(all[1].variant, 2);
@@ -190,7 +190,7 @@ private slots:
     {
         KitchenFixture f;
         QVERIFY(f.addBoth());
-        QCOMPARE(menu::SaveMenuToBase(f.ctx, QStringLiteral("22.12.2026"), 1, 1), menu::StoreResult::Stored);
+        QCOMPARE(menu::storeVariant(f.ctx, QStringLiteral("22.12.2026"), 1, 1), menu::StoreResult::Stored);
         f.ctx.menu.reset(f.ctx.menuVariants);
         QStringList names;
         QVERIFY(menu::loadStoredMenu(f.ctx, QStringLiteral("22.12.2026"), 1, names).has_value());

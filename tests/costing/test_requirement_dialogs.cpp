@@ -5,7 +5,7 @@
 #include "costing/requirement_dialog.h"
 #include "costing/requirement_dishes_model.h"
 #include "costing/workbook_helpers.h"
-#include "menu/frm_menu.h"
+#include "menu/menu_window.h"
 #include "model/menu_model.h"
 #include "requirement_fixture.h"
 #include "test_runner.h"
@@ -79,7 +79,7 @@ private slots:
     {
         KitchenFixture f;
         QVERIFY(f.addBoth());
-        QVERIFY(menu::Add_Bludo_To_Menu(f.ctx, QStringLiteral("Суп"), costingtest::kBaseTable, 300, 2, 1) > 0);
+        QVERIFY(menu::addDishToMenu(f.ctx, QStringLiteral("Суп"), costingtest::kBaseTable, 300, 2, 1) > 0);
         RequirementDialog d(f.ctx, 1, kDate, QStringLiteral("Столовая"));
         QCOMPARE(d.windowTitle(), QStringLiteral("Требование на продукты"));
         QCOMPARE(d.variantList()->currentText(), QStringLiteral("Основное"));
@@ -198,11 +198,11 @@ private slots:
         menu::MenuCommands commands;
         commands.requirement = &showRequirementDialog;
         commands.recost = &showRecostDialog;
-        menu::frmMenu w(f.ctx, commands);
+        menu::MenuWindow w(f.ctx, commands);
         w.show();
         w.setMenuDate(kDate);
         QVERIFY(f.addBoth());
-        w.Generate_Tree_Menu();
+        w.rebuildMenuTree();
         testing::select(w.menuTree(), testing::dishNode(w.menuTree(), 1, 1));
         f.changePrices();
 
@@ -215,7 +215,7 @@ private slots:
             setPortions(*d, 0, QStringLiteral("30"));
             QTest::mouseClick(okButton(*d), Qt::LeftButton);
         });
-        w.Requirement();
+        w.showRequirement();
         QCOMPARE(seen, QStringLiteral("Основное"));
         QCOMPARE(f.written().size(), 1);
         QCOMPARE(QFileInfo(f.written()[0]).fileName(), QStringLiteral("Требование Основное 22.12.2026.xlsx"));
@@ -230,7 +230,7 @@ private slots:
             QTest::mouseClick(d->applyButton(), Qt::LeftButton);
             QTest::mouseClick(d->closeButton(), Qt::LeftButton);
         });
-        w.Recost();
+        w.showRecost();
         QVERIFY(w.isModified());
         QCOMPARE(testing::dishNode(w.menuTree(), 1, 1).text(), QStringLiteral("Суп [5,68] [250]"));
         QCOMPARE(testing::dishNode(w.menuTree(), 1, 2).text(), QStringLiteral("Рагу [8,52] [200]"));

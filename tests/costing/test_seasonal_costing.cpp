@@ -59,12 +59,12 @@ public:
     }
 
     // The dish as the user adds it; returns its identifier.
-    int addPuree() { return menu::Add_Bludo_To_Menu(ctx, QStringLiteral("Пюре"), kTable, 0, 1, 1); }
+    int addPuree() { return menu::addDishToMenu(ctx, QStringLiteral("Пюре"), kTable, 0, 1, 1); }
 
     // Stores variant 1 and loads it back into the menu.
     void storeAndLoad()
     {
-        QCOMPARE(menu::SaveMenuToBase(ctx, kDateText, 1, 1), menu::StoreResult::Stored);
+        QCOMPARE(menu::storeVariant(ctx, kDateText, 1, 1), menu::StoreResult::Stored);
         ctx.menu.reset(ctx.menuVariants);
         QStringList names;
         QVERIFY(menu::loadStoredMenu(ctx, kDateText, 1, names).has_value());

@@ -2,7 +2,7 @@
 // The menu window with its costing commands recorded instead of run, and a dish put into the menu by hand.
 #include "costing/menu_window_commands.h"
 #include "dish_builder.h"
-#include "menu/frm_menu.h"
+#include "menu/menu_window.h"
 #include "menu_data.h"
 #include "model/menu_model.h"
 #include "tree_nodes.h"
@@ -95,17 +95,17 @@ struct Kitchen : testing::MenuData {
 // A window with the dish Борщ (cost 30 + 10) in variant 1, its nodes expanded and shown.
 struct Window {
     Kitchen k;
-    std::unique_ptr<menu::frmMenu> w;
+    std::unique_ptr<menu::MenuWindow> w;
     menu::TreeView *trvMenu = nullptr;
 
     explicit Window(bool recording = true)
     {
-        w = std::make_unique<menu::frmMenu>(k.ctx, recording ? k.recording() : Kitchen::pricing());
+        w = std::make_unique<menu::MenuWindow>(k.ctx, recording ? k.recording() : Kitchen::pricing());
         w->resize(900, 600);
         w->show();
         trvMenu = w->menuTree();
         addDish(k.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, {30, 10});
-        w->Generate_Tree_Menu();
+        w->rebuildMenuTree();
         variant(1).setExpanded(true);
         group().setExpanded(true);
         testing::select(trvMenu, dish());

@@ -1,7 +1,7 @@
 // A dish base as large as the biggest collections, in the menu window: opening reads the catalogue only, the
 // base's dishes are read when it is first selected, and they are searched and added like any other.
 #include "frm_controls.h"
-#include "menu/frm_menu.h"
+#include "menu/menu_window.h"
 #include "menu_data.h"
 #include "test_runner.h"
 #include "tree_nodes.h"
@@ -35,7 +35,7 @@ private slots:
         d.productRecord(1, QStringLiteral("Свёкла"));
         d.price(1, 0.1);
         d.pointOfSale(QStringLiteral("Столовая"));
-        menu::frmMenu w(d.ctx);
+        menu::MenuWindow w(d.ctx);
         w.resize(800, 500);
         w.show();
         QApplication::setActiveWindow(&w);
@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(testing::selectedNode(trvBl).text(), QStringLiteral("Блюдо 777     [200]"));
         QCOMPARE(testing::selectedNode(trvBl).childCount(), 1);
         testing::select(w.menuTree(), testing::variantNode(w.menuTree(), 1));
-        w.cmdAdd_Click();
+        w.addSelectedDish();
         QVERIFY2(d.dialogs.boxes.isEmpty(), qPrintable(d.dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(testing::selectedNode(w.menuTree()).text(), QStringLiteral("Блюдо 777 [5,00] [200]"));
     }

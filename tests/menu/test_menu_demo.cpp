@@ -1,4 +1,4 @@
-#include "menu/frm_menu.h"
+#include "menu/menu_window.h"
 #include "menu_data.h"
 #include "model/menu_model.h"
 #include "test_runner.h"
@@ -23,7 +23,7 @@ private slots:
         d.ctx.menuVariants = {QStringLiteral("Основное"), QStringLiteral("Диетическое")};
         d.ctx.today = [] { return QDate(2024, 3, 10); };
 
-        menu::frmMenu w(d.ctx);
+        menu::MenuWindow w(d.ctx);
         QVERIFY2(d.dialogs.boxes.isEmpty(), qPrintable(d.dialogs.texts().join(QLatin1Char('|'))));
         menu::TreeView *trvBl = w.recipeTree();
         menu::TreeView *trvMenu = w.menuTree();
@@ -38,7 +38,7 @@ private slots:
         QVERIFY(cutlets.childCount() > 0);
 
         testing::select(trvMenu, testing::variantNode(trvMenu, 1));
-        w.cmdAdd_Click();
+        w.addSelectedDish();
         const QList<model::DishEntry> &ration = d.ctx.menu.variant(1).dishes;
         QCOMPARE(ration.size(), 1);
         QCOMPARE(ration[0].output, QStringLiteral("200"));
@@ -56,7 +56,7 @@ private slots:
         testing::select(trvBl, soups);
         testing::select(trvBl, soups.childStartingWith(QStringLiteral("Морс клюквенный     [")));
         QVERIFY(testing::selectedNode(trvBl).text().startsWith(QStringLiteral("Морс")));
-        w.cmdAdd_Click();
+        w.addSelectedDish();
         QCOMPARE(d.dialogs.texts(), QStringList{QStringLiteral("В блюде нет продуктов!\nДобавление невозможно")});
         QCOMPARE(d.ctx.menu.dishCount(), 1);
         QCOMPARE(testing::selectedNode(trvMenu), testing::variantNode(trvMenu, 1).child(0).child(0));

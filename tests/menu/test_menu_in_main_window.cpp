@@ -23,7 +23,7 @@ namespace {
 void registerMenu(startup::MainWindow &main)
 {
     main.registerWindow(QStringLiteral("frmMenu"),
-                        [](startup::AppContext &ctx, startup::MainWindow &) { return new menu::frmMenu(ctx); });
+                        [](startup::AppContext &ctx, startup::MainWindow &) { return new menu::MenuWindow(ctx); });
 }
 
 // Shows the main window and opens the menu window in it.
@@ -36,9 +36,9 @@ QMdiSubWindow *openMenu(startup::MainWindow &main)
 // Борщ composed in the menu window of sub and not stored.
 void composeUnsaved(QMdiSubWindow *sub, Kitchen &k)
 {
-    auto *w = qobject_cast<menu::frmMenu *>(sub->widget());
+    auto *w = qobject_cast<menu::MenuWindow *>(sub->widget());
     addDish(k.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, {30, 10});
-    w->Generate_Tree_Menu();
+    w->rebuildMenuTree();
     w->setModified(true);
 }
 } // namespace
@@ -54,7 +54,7 @@ private slots:
         Kitchen k;
         startup::MainWindow main(k.ctx);
         QMdiSubWindow *sub = openMenu(main);
-        auto *w = qobject_cast<menu::frmMenu *>(sub->widget());
+        auto *w = qobject_cast<menu::MenuWindow *>(sub->widget());
         QMenu *menu = w->popupMenu();
         QCOMPARE(menu->objectName(), QStringLiteral("cPMenu"));
         const QStringList names{"mnuSave",         "mnuExportMenuGroup", "mnuClear",    "mnuSeparator1", "mnuCalcGroup",
@@ -143,7 +143,7 @@ private slots:
         Kitchen k;
         startup::MainWindow main(k.ctx);
         QMdiSubWindow *sub = openMenu(main);
-        auto *w = qobject_cast<menu::frmMenu *>(sub->widget());
+        auto *w = qobject_cast<menu::MenuWindow *>(sub->widget());
         QVERIFY(w);
         QMenu *p = w->popupMenu();
         w->saveAction()->hover();

@@ -46,7 +46,7 @@ private slots:
     void popupItemsAsDesigned()
     {
         Kitchen k;
-        menu::frmMenu w(k.ctx);
+        menu::MenuWindow w(k.ctx);
         QMenu *menu = w.popupMenu();
         QVERIFY(menu);
         QCOMPARE(menu->objectName(), QStringLiteral("cPMenu"));
@@ -87,7 +87,7 @@ private slots:
         k.settings.setValue(QStringLiteral("Меню"), QStringLiteral("Popup_Meh_XP"), QStringLiteral("True"));
         k.settings.setValue(QStringLiteral("Меню"), QStringLiteral("Popup_Meh_GradientHighlight"),
                             QStringLiteral("да"));
-        menu::frmMenu w(k.ctx);
+        menu::MenuWindow w(k.ctx);
         QVERIFY(!w.popupMenu()->styleSheet().isEmpty());
         QVERIFY(platform::hasOfficeXpStyle(w.popupMenu()));
         QVERIFY(!platform::hasGradientHighlight(w.popupMenu()));
@@ -159,7 +159,7 @@ private slots:
         testing::select(t.trvMenu, selected == QLatin1String("variant 2") ? t.variant(2)
                                    : selected == QLatin1String("group")   ? t.group()
                                                                           : Node());
-        t.w->Requirement();
+        t.w->showRequirement();
         QCOMPARE(t.k.log, QStringList{entry});
     }
 
@@ -181,7 +181,7 @@ private slots:
     void recostNotTakenOverChangesNothing()
     {
         Window t;
-        t.w->Recost();
+        t.w->showRecost();
         QCOMPARE(t.k.log, QStringList{"recost 1 05.03.2008 Столовая"});
         QVERIFY(!t.w->isModified());
         QCOMPARE(t.dish().text(), QStringLiteral("Борщ [40,00] [250]"));

@@ -115,7 +115,7 @@ private slots:
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch, 10, QStringLiteral("Р-12"));
         addDish(s.ctx.menu, 1, QStringLiteral("Котлета"), kRecipes, kCutlet, 0, QString(), QStringLiteral("100"));
         int asked = 0;
-        const int stored = menu::Save_Menu(s.ctx, QDate(2008, 3, 5), [&] {
+        const int stored = menu::storeMenu(s.ctx, QDate(2008, 3, 5), [&] {
             ++asked;
             return 2;
         });
@@ -143,7 +143,7 @@ private slots:
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch, 12.5, QStringLiteral("Р-12"));
         addDish(s.ctx.menu, 2, QStringLiteral("Котлета"), kRecipes, kCutlet, 0, QString(), QStringLiteral("100"));
         const double borschCost = s.ctx.menu.dishCost(1);
-        menu::Save_Menu(s.ctx, QDate(2008, 3, 5), [] { return 1; });
+        menu::storeMenu(s.ctx, QDate(2008, 3, 5), [] { return 1; });
         QVERIFY(s.dialogs.boxes.isEmpty());
 
         s.ctx.menu.reset(s.ctx.menuVariants);
@@ -190,7 +190,7 @@ private slots:
         s.storedRow(kDate, 2, QStringLiteral("Основное"), kRecipes, QStringLiteral("Суп"), QVariant(), 200, 0, 9, 1);
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch);
         s.dialogs.answers.enqueue(answer);
-        const menu::StoreResult result = menu::SaveMenuToBase(s.ctx, kDate, 1, 1);
+        const menu::StoreResult result = menu::storeVariant(s.ctx, kDate, 1, 1);
         QCOMPARE(result, answer == Button::Yes ? menu::StoreResult::Stored : menu::StoreResult::Kept);
         QCOMPARE(s.dialogs.texts(),
                  QStringList{QStringLiteral("Основное на 05.03.2008\n уже существует в базе.\n Удалить его?")});
@@ -222,7 +222,7 @@ private slots:
         }
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch);
         s.dialogs.answers.enqueue(Button::Yes);
-        QVERIFY_THROWS_EXCEPTION(data::EngineError, menu::SaveMenuToBase(s.ctx, kDate, 1, 1));
+        QVERIFY_THROWS_EXCEPTION(data::EngineError, menu::storeVariant(s.ctx, kDate, 1, 1));
         QCOMPARE(s.rows(QStringLiteral("NameBl")), QStringList{"Старое блюдо"});
     }
 
@@ -231,7 +231,7 @@ private slots:
         Storage s;
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch, 0, QString(), QStringLiteral("много"));
         addDish(s.ctx.menu, 2, QStringLiteral("Котлета"), kRecipes, kCutlet);
-        QCOMPARE(menu::Save_Menu(s.ctx, QDate(2008, 3, 5), [] { return 1; }), 1);
+        QCOMPARE(menu::storeMenu(s.ctx, QDate(2008, 3, 5), [] { return 1; }), 1);
         QCOMPARE(s.dialogs.texts(),
                  QStringList{QStringLiteral("Блюдо \"Борщ\" не сохранено: выход \"много\" не является числом")});
         QCOMPARE(s.dialogs.last().icon, Icon::Critical);
@@ -245,10 +245,10 @@ private slots:
         s.ctx.menu.variant(1).name = QStringLiteral("Меню д'Артаньяна");
         addDish(s.ctx.menu, 1, QStringLiteral("Салат 'Весна'"), QStringLiteral("Кухня д'Артаньяна"), kCutlet, 0,
                 QStringLiteral("'7'"));
-        QCOMPARE(menu::SaveMenuToBase(s.ctx, kDate, 1, 1), menu::StoreResult::Stored);
+        QCOMPARE(menu::storeVariant(s.ctx, kDate, 1, 1), menu::StoreResult::Stored);
         // Storing again finds the stored menu by its name.
         s.dialogs.answers.enqueue(Button::Yes);
-        QCOMPARE(menu::SaveMenuToBase(s.ctx, kDate, 1, 1), menu::StoreResult::Stored);
+        QCOMPARE(menu::storeVariant(s.ctx, kDate, 1, 1), menu::StoreResult::Stored);
         QCOMPARE(s.dialogs.boxes.size(), 1);
         QCOMPARE(s.rows(QStringLiteral("NameBl")).size(), 2);
         QStringList names;
@@ -260,7 +260,7 @@ private slots:
     void dateListIsDistinctPairsSortedByTheText()
     {
         Storage s;
-        QCOMPARE(menu::Load_Menu_Dates(s.ctx), QStringList());
+        QCOMPARE(menu::storedMenuDates(s.ctx), QStringList());
         s.storedRow(QStringLiteral("05.03.2008"), 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("А"),
                     QVariant(), 200, 0, 1, 1);
         s.storedRow(QStringLiteral("05.03.2008"), 1, QStringLiteral("Диетическое"), kRecipes, QStringLiteral("Б"),
@@ -272,7 +272,7 @@ private slots:
         s.storedRow(QStringLiteral("01.04.2008"), 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Г"),
                     QVariant(), 200, 0, 2, 1);
         // Day of the month first: 01.04 before 05.03; once per point of sale.
-        QCOMPARE(menu::Load_Menu_Dates(s.ctx), (QStringList{"01.04.2008", "01.04.2008", "05.03.2008"}));
+        QCOMPARE(menu::storedMenuDates(s.ctx), (QStringList{"01.04.2008", "01.04.2008", "05.03.2008"}));
     }
 
     void loadsForThePointOfSaleChosen()
@@ -290,7 +290,7 @@ private slots:
         // A date stored only for another point of sale loads nothing: the menu stays as it was.
         QVERIFY(!menu::loadStoredMenu(s.ctx, QStringLiteral("06.03.2008"), 1, names));
         QCOMPARE(s.dishes(1), QStringList{"Солянка//250/0 [Сборник рецептур:2]"});
-        QCOMPARE(menu::MenuReadNames(s.ctx, QStringLiteral("06.03.2008"), 1), QStringList{QString()});
+        QCOMPARE(menu::storedVariantNames(s.ctx, QStringLiteral("06.03.2008"), 1), QStringList{QString()});
         QVERIFY(s.dialogs.boxes.isEmpty());
     }
 
@@ -309,7 +309,7 @@ private slots:
                 QString(), QStringLiteral("300"));
         addDish(m, 2, QStringLiteral("Чай"), QStringLiteral("База 1"), {{6, QStringLiteral("п6"), 1, 1, 1}});
         addDish(m, 2, QStringLiteral("Чай"), QStringLiteral("База 1"), {{6, QStringLiteral("п6"), 1, 1, 1}});
-        menu::Save_Menu(s.ctx, QDate(2008, 3, 5), [] { return 1; });
+        menu::storeMenu(s.ctx, QDate(2008, 3, 5), [] { return 1; });
         s.ctx.menu.reset(s.ctx.menuVariants);
         QStringList names;
         QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
@@ -472,7 +472,7 @@ private slots:
             QSqlQuery lock(other);
             QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
             s.exec(1, QStringLiteral("PRAGMA busy_timeout = 100"));
-            QCOMPARE(menu::Save_Menu(s.ctx, QDate(2008, 3, 5), [] { return 1; }), 0);
+            QCOMPARE(menu::storeMenu(s.ctx, QDate(2008, 3, 5), [] { return 1; }), 0);
             QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
         }
         other.close();
@@ -502,7 +502,7 @@ private slots:
         lines[1].en = value;
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, lines);
         addDish(s.ctx.menu, 2, QStringLiteral("Котлета"), kRecipes, kCutlet);
-        QCOMPARE(menu::Save_Menu(s.ctx, QDate(2008, 3, 5), [] { return 1; }), 1);
+        QCOMPARE(menu::storeMenu(s.ctx, QDate(2008, 3, 5), [] { return 1; }), 1);
         QCOMPARE(s.dialogs.texts(),
                  QStringList{QStringLiteral("Блюдо \"Борщ\" не сохранено: стоимость продукта \"Капус\" вне допустимого "
                                             "диапазона (%1). Проверьте цену и массу продукта")

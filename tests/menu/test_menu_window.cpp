@@ -23,7 +23,7 @@ private slots:
         Kitchen k;
         k.exec(1, QStringLiteral("INSERT INTO Menu (Date, ID_Real, NameMenu) VALUES ('05.03.2008', 1, 'Основное'), "
                                  "('01.04.2008', 1, 'Основное')"));
-        menu::frmMenu w(k.ctx);
+        menu::MenuWindow w(k.ctx);
         struct Expect {
             const char *name;
             QString tip;
@@ -139,8 +139,8 @@ private slots:
     {
         Window t;
         t.w->setMenuDate(QDate(2008, 3, 5));
-        t.w->Save_Menu();
-        t.w->Clear_Menu(false);
+        t.w->storeMenu();
+        t.w->clearMenu(false);
         t.k.dialogs.clear();
         t.w->setMenuDate(QDate(2010, 1, 1));
         auto *cboMenu = control<QComboBox>(*t.w, "cboMenu");
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(!cboReal->isEnabled());
         QVERIFY(t.group().isExpanded());
         // Clearing goes back to the configured variants.
-        t.w->Clear_Menu(false);
+        t.w->clearMenu(false);
         QCOMPARE(t.k.ctx.menu.variantNames(), t.k.ctx.menuVariants);
         QCOMPARE(t.w->storedMenuNames(), QStringList{QString()});
     }

@@ -120,12 +120,12 @@ class TestQueryPlans : public QObject {
         const QList<menu::DishRow> dishes = menu::baseDishes(t.ctx, 1);
         QCOMPARE(dishes.size(), 40);
         QCOMPARE(menu::dishProducts(t.ctx, QStringLiteral("Сборник рецептур"), dishes[3].name).size(), 3);
-        QCOMPARE(menu::Add_Bludo_To_Menu(t.ctx, QStringLiteral("Блюдо 7"), QStringLiteral("bl_main"), 0, 1, 2), 1);
-        QCOMPARE(menu::Add_Bludo_To_Menu(t.ctx, QStringLiteral("Блюдо 12"), QStringLiteral("bl_main"), 100, 1, 2), 2);
-        QCOMPARE(menu::SaveMenuToBase(t.ctx, QStringLiteral("10.03.2025"), 2, 1), menu::StoreResult::Stored);
+        QCOMPARE(menu::addDishToMenu(t.ctx, QStringLiteral("Блюдо 7"), QStringLiteral("bl_main"), 0, 1, 2), 1);
+        QCOMPARE(menu::addDishToMenu(t.ctx, QStringLiteral("Блюдо 12"), QStringLiteral("bl_main"), 100, 1, 2), 2);
+        QCOMPARE(menu::storeVariant(t.ctx, QStringLiteral("10.03.2025"), 2, 1), menu::StoreResult::Stored);
         t.dialogs.answers.enqueue(platform::Button::Yes);
-        QCOMPARE(menu::SaveMenuToBase(t.ctx, QStringLiteral("10.03.2025"), 2, 1), menu::StoreResult::Stored);
-        QCOMPARE(menu::Load_Menu_Dates(t.ctx), QStringList{QStringLiteral("10.03.2025")});
+        QCOMPARE(menu::storeVariant(t.ctx, QStringLiteral("10.03.2025"), 2, 1), menu::StoreResult::Stored);
+        QCOMPARE(menu::storedMenuDates(t.ctx), QStringList{QStringLiteral("10.03.2025")});
         QStringList names;
         QVERIFY(menu::loadStoredMenu(t.ctx, QStringLiteral("10.03.2025"), 2, names).has_value());
         QCOMPARE(t.ctx.menu.variant(1).dishes.size(), 2);
@@ -298,7 +298,7 @@ private slots:
                                     QStringLiteral("index ix_bl_ro_l1")}));
         QVERIFY(indexesOf(t, 3).isEmpty()); // the file itself is as it was
         QCOMPARE(menu::dishProducts(t.ctx, QStringLiteral("Сборник"), after[0].name).size(), 1);
-        QCOMPARE(menu::Add_Bludo_To_Menu(t.ctx, QStringLiteral("Блюдо 7"), QStringLiteral("bl_ro"), 100, 1, -1), 1);
+        QCOMPARE(menu::addDishToMenu(t.ctx, QStringLiteral("Блюдо 7"), QStringLiteral("bl_ro"), 100, 1, -1), 1);
         QCOMPARE(t.ctx.menu.lines(1).size(), 1);
         QCOMPARE(t.ctx.menu.lines(1)[0].gross, 25.0);
         QVERIFY(t.dialogs.boxes.isEmpty());

@@ -136,7 +136,7 @@ private slots:
             OtherCopy other(t, Held(held));
             if (QTest::currentTestFailed())
                 return;
-            QCOMPARE(menu::Save_Menu(t.ctx, QDate(2008, 3, 5), [] { return 1; }), 0);
+            QCOMPARE(menu::storeMenu(t.ctx, QDate(2008, 3, 5), [] { return 1; }), 0);
         }
         // (Where the store gets as far as the stored menu it asks first whether to replace it.)
         QStringList told;
@@ -151,7 +151,7 @@ private slots:
         // Once the other copy is done, the same store goes through.
         t.dialogs.clear();
         t.dialogs.answers.enqueue(platform::Button::Yes);
-        QCOMPARE(menu::Save_Menu(t.ctx, QDate(2008, 3, 5), [] { return 1; }), 1);
+        QCOMPARE(menu::storeMenu(t.ctx, QDate(2008, 3, 5), [] { return 1; }), 1);
         QCOMPARE(storedDishes(t), (QStringList{QStringLiteral("Борщ"), QStringLiteral("Борщ")}));
     }
 };

@@ -85,7 +85,7 @@ int otherWorkstation(const QStringList &args)
             composeMenu(t.ctx.menu, QStringLiteral("Блюдо соседа"));
             t.dialogs.answers.enqueue(Button::Yes);
             const QString date = what == QLatin1String("same-menu") ? kDate : kOtherDate;
-            if (menu::SaveMenuToBase(t.ctx, date, 1, 1) != menu::StoreResult::Stored)
+            if (menu::storeVariant(t.ctx, date, 1, 1) != menu::StoreResult::Stored)
                 return 2;
             std::printf("stored %s\n", qPrintable(date));
         }
@@ -232,7 +232,7 @@ private slots:
         QStringList other;
         kitchen.dialogs.whileAsked = [&] { other = runOtherWorkstation(t, QStringLiteral("another-date")); };
         kitchen.dialogs.answers.enqueue(Button::Yes);
-        QCOMPARE(menu::SaveMenuToBase(kitchen.ctx, kDate, 1, 1), menu::StoreResult::Stored);
+        QCOMPARE(menu::storeVariant(kitchen.ctx, kDate, 1, 1), menu::StoreResult::Stored);
         QCOMPARE(other, (QStringList{QStringLiteral("stored 23.12.2026"), QStringLiteral("price")}));
         QCOMPARE(kitchen.dialogs.texts(), QStringList{kQuestion});
         QCOMPARE(menuRows(t),
@@ -270,7 +270,7 @@ private slots:
                 other = runOtherWorkstation(t, what);
         };
         kitchen.dialogs.answers.enqueue(Button::Yes);
-        QCOMPARE(menu::SaveMenuToBase(kitchen.ctx, kDate, 1, 1), menu::StoreResult::Stored);
+        QCOMPARE(menu::storeVariant(kitchen.ctx, kDate, 1, 1), menu::StoreResult::Stored);
         QCOMPARE(other, QStringList{said});
         QCOMPARE(kitchen.dialogs.texts(), QStringList{kQuestion});
         QCOMPARE(menuRows(t), (QStringList{QStringLiteral("22.12.2026|Борщ"), QStringLiteral("22.12.2026|Борщ")}));
@@ -334,7 +334,7 @@ private slots:
         });
 
         t.dialogs.answers.enqueue(Button::Yes);
-        QCOMPARE(menu::Save_Menu(t.ctx, QDate(2008, 3, 5), [] { return 1; }), 0);
+        QCOMPARE(menu::storeMenu(t.ctx, QDate(2008, 3, 5), [] { return 1; }), 0);
 
         // What the registry says of the write that the store would have made first.
         QString engineText;

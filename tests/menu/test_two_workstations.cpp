@@ -54,7 +54,7 @@ int storeMenu(const QStringList &args)
     for (int i = 0; i < kStores; ++i) {
         t.dialogs.boxes.clear();
         t.dialogs.answers.enqueue(platform::Button::Yes);
-        if (menu::SaveMenuToBase(t.ctx, kDate, 1, 1) != menu::StoreResult::Stored)
+        if (menu::storeVariant(t.ctx, kDate, 1, 1) != menu::StoreResult::Stored)
             return 2;
         asked += t.dialogs.boxes.size();
         t.dialogs.answers.clear();

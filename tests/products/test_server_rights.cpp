@@ -150,7 +150,7 @@ private slots:
         dish.name = QStringLiteral("Суп");
         dish.output = QStringLiteral("250");
         m.addDish(1, dish, {line});
-        QCOMPARE(menu::SaveMenuToBase(cook.ctx, QStringLiteral("22.12.2026"), 1, 1), menu::StoreResult::Stored);
+        QCOMPARE(menu::storeVariant(cook.ctx, QStringLiteral("22.12.2026"), 1, 1), menu::StoreResult::Stored);
         QCOMPARE(k.count(1, QStringLiteral("SELECT count(*) FROM Menu")), 1);
     }
 

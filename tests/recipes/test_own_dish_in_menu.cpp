@@ -124,10 +124,10 @@ private slots:
         const auto shownOutput = [](const QModelIndex &dish) {
             return dish.data(menu::RecipeTreeModel::OutputRole).toString();
         };
-        QCOMPARE(menu::Add_Bludo_To_Menu(k.ctx, recipesfx::kCutlet, recipesfx::kCollectionTable, 0, 1, -1,
-                                         shownOutput(collectionDish)),
+        QCOMPARE(menu::addDishToMenu(k.ctx, recipesfx::kCutlet, recipesfx::kCollectionTable, 0, 1, -1,
+                                     shownOutput(collectionDish)),
                  1);
-        QCOMPARE(menu::Add_Bludo_To_Menu(k.ctx, recipesfx::kCutlet, own.table, 0, 2, -1, shownOutput(ownDish)), 2);
+        QCOMPARE(menu::addDishToMenu(k.ctx, recipesfx::kCutlet, own.table, 0, 2, -1, shownOutput(ownDish)), 2);
         QVERIFY2(k.dialogs.boxes.isEmpty(), qPrintable(k.dialogs.texts().join(QLatin1Char('|'))));
         model::MenuModel &m = k.ctx.menu;
         QCOMPARE(lines(m, 2), QStringList({QStringLiteral("1|Говядина|Говяд.|100|80|50|200"),

@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(dishNames(cook.ctx, own.table), QStringList{recipesfx::kCutlet});
         QCOMPARE(readTexts(cook.ctx, recipesfx::kCollectionTable, QStringLiteral("Щи")).technology,
                  QStringLiteral("Варят."));
-        QCOMPARE(menu::Add_Bludo_To_Menu(cook.ctx, recipesfx::kCutlet, own.table, 0, 1, -1), 1);
+        QCOMPARE(menu::addDishToMenu(cook.ctx, recipesfx::kCutlet, own.table, 0, 1, -1), 1);
         QCOMPARE(cook.ctx.menu.lines(1).size(), 3);
         DishDraft d = *readDish(cook.ctx, own.table, recipesfx::kCutlet);
         d.output = QStringLiteral("250");

@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < trials; ++i) {
         waitUntil(startAt + i * step);
         dialogs.clear();
-        const int stored = menu::Save_Menu(ctx, QDate(2008, 3, 5), [] { return 1; });
+        const int stored = menu::storeMenu(ctx, QDate(2008, 3, 5), [] { return 1; });
         QStringList shown;
         for (const platform::RecordingDialogs::Box &b : dialogs.boxes)
             if (b.buttons == platform::Buttons::Ok && !b.text.startsWith(QStringLiteral("В меню: ")))

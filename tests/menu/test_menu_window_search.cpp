@@ -1,16 +1,16 @@
 // Typing in the recipe tree searches it; Enter goes on to the output field.
-#include "frm_menu_fixture.h"
+#include "composing_fixture.h"
 #include "model/menu_model.h"
 #include "test_runner.h"
 
 #include <QTest>
 
-using frmmenufx::kDiet;
-using frmmenufx::Window;
+using composefx::kDiet;
+using composefx::Window;
 using testing::control;
 using testing::Node;
 
-class FrmMenuSearchTest : public QObject {
+class MenuWindowSearchTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -107,6 +107,6 @@ private slots:
     }
 };
 
-NORVENA_TEST(FrmMenuSearchTest)
-NORVENA_SERVER_TEST(FrmMenuSearchTest)
-#include "test_frm_menu_search.moc"
+NORVENA_TEST(MenuWindowSearchTest)
+NORVENA_SERVER_TEST(MenuWindowSearchTest)
+#include "test_menu_window_search.moc"

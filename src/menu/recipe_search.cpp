@@ -1,4 +1,4 @@
-#include "menu/frm_recipe_search.h"
+#include "menu/recipe_search.h"
 
 #include "menu/recipe_tree_model.h"
 #include "menu/tree_view.h"

@@ -1,20 +1,20 @@
 // ">" and "<" put dishes into the menu and take them out; what cannot be added is said.
-#include "frm_menu_fixture.h"
+#include "composing_fixture.h"
 #include "model/menu_model.h"
 #include "test_runner.h"
 
 #include <QTest>
 
-using frmmenufx::kDiet;
-using frmmenufx::kRecipes;
-using frmmenufx::Window;
+using composefx::kDiet;
+using composefx::kRecipes;
+using composefx::Window;
 using platform::Icon;
 using testing::Node;
 
-class FrmMenuAddTest : public QObject {
+class MenuWindowAddTest : public QObject {
     Q_OBJECT
 
-    static QLineEdit *txtOutOf(menu::frmMenu &w) { return testing::control<QLineEdit>(w, "txtOut"); }
+    static QLineEdit *txtOutOf(menu::MenuWindow &w) { return testing::control<QLineEdit>(w, "txtOut"); }
 
 private slots:
     void addWithMouseAndButton()
@@ -76,7 +76,7 @@ private slots:
         Window t;
         t.selectDish(2, QStringLiteral("Борщ"));
         t.txtOut()->setText(QStringLiteral("две порции"));
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("Выход \"две порции\" не является числом\nВведите "
                                                                  "выход числом, например 200 или 150,5")});
         QCOMPARE(t.d.dialogs.last().title, QStringLiteral("Меню"));
@@ -85,7 +85,7 @@ private slots:
         QVERIFY(t.cboReal()->isEnabled());
         t.d.dialogs.clear();
         t.txtOut()->setText(QStringLiteral("120.5")); // a point is read as well
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         QVERIFY(t.d.dialogs.boxes.isEmpty());
         QCOMPARE(t.d.ctx.menu.variant(1).dishes[0].output, QStringLiteral("120,5"));
     }
@@ -113,7 +113,7 @@ private slots:
         Window t;
         t.selectDish(2, QStringLiteral("Борщ"));
         t.txtOut()->setText(typed);
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("Выход \"%1\" %2\nВведите выход числом, например 200 "
                                                                  "или 150,5")
                                                       .arg(typed, fault)});
@@ -127,7 +127,7 @@ private slots:
         // Nothing selected in the menu tree.
         t.selectDish(2, QStringLiteral("Щи"));
         t.selectMenuNode(Node());
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("Необходимо выделить область вставки")});
         QCOMPARE(t.d.dialogs.last().title, QStringLiteral("Меню"));
         QCOMPARE(t.d.dialogs.last().icon, Icon::Information);
@@ -136,14 +136,14 @@ private slots:
         t.d.dialogs.clear();
         t.selectMenuNode(t.variant(1));
         t.selectRecipe(t.base(2));
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("Добавлять можно только отдельные рецептуры")});
         QCOMPARE(t.d.dialogs.last().title, QStringLiteral("Калькуляция"));
         QCOMPARE(t.d.dialogs.last().icon, Icon::None);
 
         // "<" on a variant node.
         t.d.dialogs.clear();
-        t.w->cmdDel_Click();
+        t.w->removeSelectedDish();
         QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("Удалить можно только блюдо")});
         QCOMPARE(t.d.dialogs.last().title, QStringLiteral("Меню"));
         QCOMPARE(t.d.dialogs.last().icon, Icon::Critical);
@@ -156,7 +156,7 @@ private slots:
         const Node borsch = t.selectDish(2, QStringLiteral("Борщ"));
         t.selectRecipe(borsch.child(1));
         t.selectMenuNode(t.variant(2));
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         QCOMPARE(t.selectedRecipe(), borsch);
         QCOMPARE(t.d.ctx.menu.variant(2).dishes[0].name, QStringLiteral("Борщ"));
         QCOMPARE(t.d.ctx.menu.variant(2).dishes[0].output, QStringLiteral("260"));
@@ -167,10 +167,10 @@ private slots:
         Window t;
         t.selectDish(2, QStringLiteral("Щи"));
         t.selectMenuNode(t.variant(2));
-        t.w->cmdAdd_Click(); // variant node
-        t.w->cmdAdd_Click(); // the new dish node is selected now
+        t.w->addSelectedDish(); // variant node
+        t.w->addSelectedDish(); // the new dish node is selected now
         t.selectMenuNode(t.group(2, 1));
-        t.w->cmdAdd_Click(); // group node
+        t.w->addSelectedDish(); // group node
         QCOMPARE(t.d.ctx.menu.variant(2).dishes.size(), 3);
         QCOMPARE(t.d.ctx.menu.variant(1).dishes.size(), 0);
         QCOMPARE(t.group(2, 1).childTexts(), (QStringList{"Щи [3,00] [250]", "Щи [3,00] [250]", "Щи [3,00] [250]"}));
@@ -182,19 +182,19 @@ private slots:
         Window t;
         t.selectDish(2, QStringLiteral("Щи"));
         t.selectMenuNode(t.variant(1));
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         QVERIFY(!t.cboReal()->isEnabled());
         t.selectMenuNode(t.variant(2));
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         QVERIFY(!t.cboReal()->isEnabled());
         // Removing the variant-2 dish: variant 1 still has one.
-        t.w->cmdDel_Click();
+        t.w->removeSelectedDish();
         QVERIFY(!t.cboReal()->isEnabled());
         t.selectMenuNode(t.variant(2));
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         // Removing the variant-1 dish unlocks, though variant 2 has dishes.
         t.selectMenuNode(t.variant(1).child(0).child(0));
-        t.w->cmdDel_Click();
+        t.w->removeSelectedDish();
         QVERIFY(t.cboReal()->isEnabled());
         QCOMPARE(t.d.ctx.menu.variant(2).dishes[0].id, 1);
         QCOMPARE(t.variant(1).childCount(), 0);
@@ -203,7 +203,7 @@ private slots:
         t.d.dialogs.clear();
         t.selectDish(2, QStringLiteral("Морс"));
         t.selectMenuNode(t.variant(1));
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("В блюде нет продуктов!\nДобавление невозможно")});
         QVERIFY(t.cboReal()->isEnabled());
         QCOMPARE(t.d.ctx.menu.dishCount(), 1);
@@ -214,12 +214,12 @@ private slots:
     {
         Window t;
         t.d.ctx.menuVariants = {QStringLiteral("Обед"), QStringLiteral("обед")};
-        t.w->Clear_Menu(false);
+        t.w->clearMenu(false);
         t.selectDish(2, QStringLiteral("Щи"));
         t.selectMenuNode(t.variant(2));
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         QCOMPARE(t.selectedMenuNode().text(), QStringLiteral("Щи [3,00] [250]"));
-        t.w->cmdDel_Click();
+        t.w->removeSelectedDish();
         QVERIFY2(t.d.dialogs.boxes.isEmpty(), qPrintable(t.d.dialogs.texts().join(QLatin1Char('|'))));
         QVERIFY(t.d.ctx.menu.isEmpty());
         QCOMPARE(t.variant(2).childCount(), 0);
@@ -241,7 +241,7 @@ private slots:
         d.productRecord(1, QStringLiteral("Капуста"));
         d.price(1, 0.1);
         d.pointOfSale(QStringLiteral("Столовая"));
-        menu::frmMenu w(d.ctx);
+        menu::MenuWindow w(d.ctx);
         menu::TreeView *trvBl = w.recipeTree();
         const Node base = testing::baseNode(trvBl, 1);
         testing::select(trvBl, base);
@@ -249,7 +249,7 @@ private slots:
         QVERIFY(!shown.isNull());
         testing::select(trvBl, shown);
         txtOutOf(w)->setText(QStringLiteral("300"));
-        w.cmdAdd_Click();
+        w.addSelectedDish();
         QVERIFY2(d.dialogs.boxes.isEmpty(), qPrintable(d.dialogs.texts().join(QLatin1Char('|'))));
         // 30 g for 150, so 60 g for 300, at 0.1 a gram.
         QCOMPARE(testing::groupNode(w.menuTree(), 1, 1).childTexts(),
@@ -264,13 +264,13 @@ private slots:
         d.product(QStringLiteral("bl_o'k"), QStringLiteral("Салат 'Весна'"), QStringLiteral("1"), QStringLiteral("30"),
                   QStringLiteral("25"), QStringLiteral("Капуста"));
         d.pointOfSale(QStringLiteral("Столовая"));
-        menu::frmMenu w(d.ctx);
+        menu::MenuWindow w(d.ctx);
         menu::TreeView *trvBl = w.recipeTree();
         const Node base = testing::baseNode(trvBl, 1);
         testing::select(trvBl, base);
         testing::select(trvBl, base.child(0));
         QCOMPARE(base.child(0).childCount(), 1);
-        w.cmdAdd_Click();
+        w.addSelectedDish();
         QVERIFY(d.dialogs.boxes.isEmpty());
         const Node group = testing::groupNode(w.menuTree(), 1, 1);
         QCOMPARE(group.text(), QStringLiteral("Кухня д'Артаньяна"));
@@ -278,6 +278,6 @@ private slots:
     }
 };
 
-NORVENA_TEST(FrmMenuAddTest)
-NORVENA_SERVER_TEST(FrmMenuAddTest)
-#include "test_frm_menu_add.moc"
+NORVENA_TEST(MenuWindowAddTest)
+NORVENA_SERVER_TEST(MenuWindowAddTest)
+#include "test_menu_window_add.moc"

@@ -1,11 +1,12 @@
 #pragma once
-// frmMenu "Меню": the date, the point of sale and the stored menus above, the recipe tree on the left,
-// the menu tree on the right with the buttons ">" and "<" between them, and the output field below. The
-// work behind the controls is in recipe_tree, add_dish, menu_tree and menu_storage, and in the costing
-// commands the creator of the window hands in; this class owns the controls and routes their events.
-#include "menu/frm_recipe_search.h"
+// The menu window "Меню" (object name "frmMenu"): the date, the point of sale and the stored menus above, the
+// recipe tree on the left, the menu tree on the right with the buttons ">" and "<" between them, and the
+// output field below. Each tree is a view of its model (menu/recipe_tree_model, menu/menu_tree_model over the
+// menu model); the work behind the controls is in add_dish and menu_storage, and in the costing commands the
+// creator of the window hands in (MenuCommands). This class owns the controls and routes their events.
 #include "menu/menu_commands.h"
 #include "menu/menu_tree_model.h"
+#include "menu/recipe_search.h"
 
 #include <QDate>
 #include <QPointer>
@@ -14,12 +15,11 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QAction;
-class QMdiSubWindow;
 class QMenu;
 class QPushButton;
 
@@ -32,29 +32,30 @@ namespace menu {
 class RecipeTreeModel;
 class TreeView;
 
-class frmMenu : public QWidget {
+class MenuWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit frmMenu(startup::AppContext &ctx, MenuCommands commands = {}, QWidget *parent = nullptr);
+    explicit MenuWindow(startup::AppContext &ctx, MenuCommands commands = {}, QWidget *parent = nullptr);
 
-    // Steps of the window as other parts of the program call them.
-    void Prepare_Tree_Bl();
-    void Prepare_Tree_Menu();
-    void Generate_Tree_Menu();
-    void Clear_Menu(bool ask);
-    void Button();
-    void ShowSel(QComboBox *conTo);
-    void cmdAdd_Click();
-    void cmdDel_Click();
-    void Save_Menu();
-    void Export_Menu();
-    void Load_Menu_Dates();
-    void cmdReadMenu_Click();
-    void CorPrice();
-    // "Требование на продукты…" and "Переоценка по текущим ценам…" (popup items keyed "Treb" and "Recost",
-    // and the main menu's Действия).
-    void Requirement();
-    void Recost();
+    // The recipe tree anew: the root and the dish bases of the catalogue, the root selected and open.
+    void buildRecipeTree();
+    // The menu tree anew from the menu model; the nodes the user left open are open again.
+    void rebuildMenuTree();
+    // «Очистить»: the menu emptied to the configured variants; with `ask`, after «Активное меню удалится, …».
+    void clearMenu(bool ask);
+    // ">" (also Enter in the output field): the dish selected in the recipe tree into the variant under the menu
+    // tree's selection, for the output typed and the point of sale chosen.
+    void addSelectedDish();
+    // "<": the dish selected in the menu tree out of the menu.
+    void removeSelectedDish();
+    // «Сохранить»: every variant with dishes stored for the window's date and point of sale.
+    void storeMenu();
+    // «Загрузить меню»: the stored menu of the date chosen in the list, for the point of sale chosen.
+    void loadChosenMenu();
+    // «Требование на продукты…» and «Переоценка по текущим ценам…» (the popup's items and the main menu's
+    // Действия).
+    void showRequirement();
+    void showRecost();
     // The menu was changed since it was loaded or stored (re-costing applied).
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
@@ -83,10 +84,10 @@ public:
     // The variant names of the stored menu last loaded; one empty name when none is.
     const QStringList &storedMenuNames() const { return m_storedMenuNames; }
 
-    TreeView *recipeTree() const { return trvBl; }
-    TreeView *menuTree() const { return trvMenu; }
-    RecipeTreeModel *recipeModel() const { return m_recipes; }
-    MenuTreeModel *menuTreeModel() const { return m_menuTree; }
+    TreeView *recipeTree() const { return m_recipeTree; }
+    TreeView *menuTree() const { return m_menuTree; }
+    RecipeTreeModel *recipeModel() const { return m_recipeModel; }
+    MenuTreeModel *menuTreeModel() const { return m_menuTreeModel; }
     const QString &searchText() const { return m_search->text(); }
 
     QSize sizeHint() const override;
@@ -106,17 +107,23 @@ private:
     // Names in the status bar the workbooks written since `before`.
     void reportWritten(WrittenMark before);
     void buildControls();
-    void Form_Load();
+    void showMenuVariants();
+    void updatePointOfSaleLock();
+    void fillPointsOfSale(QComboBox *list);
+    void fillStoredDates();
+    void exportMenu();
+    void correctPrice();
+    void prepareWindow();
     // Builds the window's layout (the controls follow the window's size from then on).
-    void Form_Resize();
-    void Load_Menu_Menu();
+    void layOutControls();
+    void buildPopupMenu();
     void recipeSelectionChanged(const QModelIndex &index);
     bool recipeKeyDown(QKeyEvent *event);
     void menuExpandChanged(const QModelIndex &index, bool expanded);
     // The place of the menu tree's selected node; a variant place with variant 0 when nothing is selected.
     MenuTreeModel::Place selectedPlace() const;
-    void menuKey(int key);
-    void txtOutEnter();
+    void menuTreeKey(int key);
+    void addFromOutputField();
     void openPopup(QPoint pos);
     void showPopup(QPoint pos);
     void showHelpText(const QString &text);
@@ -125,30 +132,30 @@ private:
     void costingOfSelection();
     void costingOfAll();
     // «PDF»: the «Excel» command of the same submenu, its workbooks printed to PDF (MenuCommands::asPdf).
-    void asPdf(void (frmMenu::*excelCommand)());
+    void asPdf(void (MenuWindow::*excelCommand)());
     void exportMenuPdf();
     void costingOfSelectionPdf();
     void costingOfAllPdf();
 
     startup::AppContext &m_ctx;
     MenuCommands m_commands;
-    QLabel *lblDate = nullptr;
-    QDateEdit *dtpDate = nullptr;
-    QLabel *lblReal = nullptr;
-    QComboBox *cboReal = nullptr;
-    QPushButton *cmdReadMenu = nullptr;
-    QComboBox *cboMenu = nullptr;
-    QLabel *lblBl = nullptr;
-    TreeView *trvBl = nullptr;
-    QPushButton *cmdAdd = nullptr;
-    QPushButton *cmdDel = nullptr;
-    QLabel *lblMenu = nullptr;
-    TreeView *trvMenu = nullptr;
-    QLabel *LblBuff = nullptr;
-    QLabel *lblSearch = nullptr;
-    QLabel *lblSearchHint = nullptr;
-    QLabel *lblOut = nullptr;
-    QLineEdit *txtOut = nullptr;
+    QLabel *m_dateLabel = nullptr;
+    QDateEdit *m_date = nullptr;
+    QLabel *m_pointOfSaleLabel = nullptr;
+    QComboBox *m_pointOfSale = nullptr;
+    QPushButton *m_loadButton = nullptr;
+    QComboBox *m_storedDates = nullptr;
+    QLabel *m_recipeLabel = nullptr;
+    TreeView *m_recipeTree = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QPushButton *m_removeButton = nullptr;
+    QLabel *m_menuLabel = nullptr;
+    TreeView *m_menuTree = nullptr;
+    QLabel *m_searchText = nullptr;
+    QLabel *m_searchCaption = nullptr;
+    QLabel *m_searchHint = nullptr;
+    QLabel *m_outputLabel = nullptr;
+    QLineEdit *m_output = nullptr;
     QMenu *m_popupMenu = nullptr;
     QAction *m_saveAction = nullptr;
     QAction *m_exportMenuAction = nullptr;
@@ -162,8 +169,8 @@ private:
     QAction *m_requirementAction = nullptr;
     QAction *m_recostAction = nullptr;
 
-    RecipeTreeModel *m_recipes = nullptr;
-    MenuTreeModel *m_menuTree = nullptr;
+    RecipeTreeModel *m_recipeModel = nullptr;
+    MenuTreeModel *m_menuTreeModel = nullptr;
 
     std::unique_ptr<RecipeSearch> m_search;
     ExpandMemory m_expand;

@@ -2,7 +2,7 @@
 // The menu window over a small kitchen: two dish bases (the second holds Щи, Борщ and a dish without
 // products), three priced products and two points of sale.
 #include "frm_controls.h"
-#include "menu/frm_menu.h"
+#include "menu/menu_window.h"
 #include "menu_data.h"
 #include "tree_nodes.h"
 
@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <memory>
 
-namespace frmmenufx {
+namespace composefx {
 
 using testing::control;
 using testing::Node;
@@ -53,7 +53,7 @@ inline void kitchen(testing::MenuData &d, bool withPointsOfSale = true)
 
 struct Window {
     testing::MenuData d;
-    std::unique_ptr<menu::frmMenu> w;
+    std::unique_ptr<menu::MenuWindow> w;
     menu::TreeView *trvBl = nullptr;
     menu::TreeView *trvMenu = nullptr;
 
@@ -63,7 +63,7 @@ struct Window {
             kitchen(d, withPointsOfSale);
         else if (withPointsOfSale)
             d.pointOfSale(QStringLiteral("Столовая"));
-        w = std::make_unique<menu::frmMenu>(d.ctx);
+        w = std::make_unique<menu::MenuWindow>(d.ctx);
         w->resize(800, 500);
         w->show();
         QApplication::setActiveWindow(w.get());
@@ -111,4 +111,4 @@ struct Window {
     }
 };
 
-} // namespace frmmenufx
+} // namespace composefx

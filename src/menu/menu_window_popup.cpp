@@ -1,47 +1,26 @@
 // The menu window's popup menu and the commands it runs (costing, export, requirement, re-costing, price
-// correction), and closing the window; the rest of frmMenu is in frm_menu.cpp.
-#include "menu/frm_menu.h"
+// correction), and closing the window; the rest of MenuWindow is in menu_window.cpp.
+#include "menu/menu_window.h"
 
-#include "lists/points_of_sale.h"
 #include "menu/add_dish.h"
 #include "menu/menu_storage.h"
-#include "menu/recipe_tree.h"
 #include "menu/tree_view.h"
-#include "model/menu_model.h"
-#include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
-#include "platform/numbers.h"
 #include "platform/office_pdf.h"
 #include "platform/popup_look.h"
-#include "platform/twips.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
-#include "startup/child_window.h"
-#include "startup/keys.h"
-#include "startup/main_window.h"
 #include "startup/settings_store.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
-#include <QMdiSubWindow>
 #include <QMenu>
-#include <QPushButton>
-#include <QScopeGuard>
 #include <QStatusBar>
-#include <cmath>
-#include <iterator>
 namespace menu {
 
 // --- Popup menu and its commands ---
@@ -50,9 +29,9 @@ namespace menu {
 // another part of the program triggers the same action. An item's object name is what tests and a screen
 // reader find it by; its status tip is the help text the main window's status bar shows while it is
 // highlighted. To add a command: a member function of the window, and one line here in the place it shows.
-void frmMenu::Load_Menu_Menu()
+void MenuWindow::buildPopupMenu()
 {
-    m_popupMenu = new QMenu(trvMenu);
+    m_popupMenu = new QMenu(m_menuTree);
     m_popupMenu->setObjectName(QStringLiteral("cPMenu"));
     m_popupMenu->setAccessibleName(QStringLiteral("Команды меню"));
     connect(m_popupMenu, &QMenu::aboutToHide, this, [this] { showHelpText(QString()); });
@@ -62,7 +41,7 @@ void frmMenu::Load_Menu_Menu()
     };
     watchHelp(m_popupMenu);
     const auto add = [this](QMenu *menu, const char *name, const QString &text, const QString &help,
-                            void (frmMenu::*command)()) {
+                            void (MenuWindow::*command)()) {
         auto *a = new QAction(text, menu);
         a->setObjectName(QString::fromLatin1(name));
         a->setStatusTip(help);
@@ -91,7 +70,7 @@ void frmMenu::Load_Menu_Menu()
     };
     // «PDF» beside «Excel»: the same command, its workbooks printed, when LibreOffice can print them.
     const bool libreOffice = !platform::findLibreOffice().isEmpty();
-    const auto pdf = [&](QMenu *menu, const char *name, void (frmMenu::*command)()) {
+    const auto pdf = [&](QMenu *menu, const char *name, void (MenuWindow::*command)()) {
         QAction *a = add(menu, name, QStringLiteral("&PDF"), QStringLiteral("в PDF"), command);
         a->setEnabled(libreOffice);
         if (!libreOffice) {
@@ -104,38 +83,38 @@ void frmMenu::Load_Menu_Menu()
     const QString word = QStringLiteral("&Word"), inWord = QStringLiteral("в Word");
 
     m_saveAction = add(m_popupMenu, "mnuSave", QStringLiteral("&Сохранить"), QStringLiteral("Сохранить меню в базу"),
-                       &frmMenu::Save_Menu);
+                       &MenuWindow::storeMenu);
     QMenu *exportMenu = submenu("mnuExportMenuGroup", QStringLiteral("&Экспорт меню"), QStringLiteral("Экспорт меню"));
-    m_exportMenuAction = add(exportMenu, "mnuExportMenuExcel", excel, inExcel, &frmMenu::Export_Menu);
-    m_exportMenuPdfAction = pdf(exportMenu, "mnuExportMenuPdf", &frmMenu::exportMenuPdf);
+    m_exportMenuAction = add(exportMenu, "mnuExportMenuExcel", excel, inExcel, &MenuWindow::exportMenu);
+    m_exportMenuPdfAction = pdf(exportMenu, "mnuExportMenuPdf", &MenuWindow::exportMenuPdf);
     add(exportMenu, "mnuExportMenuWord", word, inWord, nullptr);
     m_clearAction = add(m_popupMenu, "mnuClear", QStringLiteral("&Очистить"),
-                        QStringLiteral("Очистить составленное меню"), &frmMenu::clearAsked);
+                        QStringLiteral("Очистить составленное меню"), &MenuWindow::clearAsked);
     separator("mnuSeparator1");
     QMenu *costing = submenu("mnuCalcGroup", QStringLiteral("&Экспорт калькуляции"), QStringLiteral("Экспорт меню"));
-    m_costingAction = add(costing, "mnuCalcExcel", excel, inExcel, &frmMenu::costingOfSelection);
-    m_costingPdfAction = pdf(costing, "mnuCalcPdf", &frmMenu::costingOfSelectionPdf);
+    m_costingAction = add(costing, "mnuCalcExcel", excel, inExcel, &MenuWindow::costingOfSelection);
+    m_costingPdfAction = pdf(costing, "mnuCalcPdf", &MenuWindow::costingOfSelectionPdf);
     add(costing, "mnuCalcWord", word, inWord, nullptr);
     QMenu *costingAll =
         submenu("mnuCalcAllGroup", QStringLiteral("Экспорт &всей калькуляции"), QStringLiteral("Экспорт меню"));
-    m_costingAllAction = add(costingAll, "mnuCalcAllExcel", excel, inExcel, &frmMenu::costingOfAll);
-    m_costingAllPdfAction = pdf(costingAll, "mnuCalcAllPdf", &frmMenu::costingOfAllPdf);
+    m_costingAllAction = add(costingAll, "mnuCalcAllExcel", excel, inExcel, &MenuWindow::costingOfAll);
+    m_costingAllPdfAction = pdf(costingAll, "mnuCalcAllPdf", &MenuWindow::costingOfAllPdf);
     add(costingAll, "mnuCalcAllWord", word, inWord, nullptr);
     separator("mnuSeparator2");
     m_priceCorrectionAction =
-        add(m_popupMenu, "mnuCorPrice", QStringLiteral("Корректировка цены"), QString(), &frmMenu::CorPrice);
+        add(m_popupMenu, "mnuCorPrice", QStringLiteral("Корректировка цены"), QString(), &MenuWindow::correctPrice);
     separator("mnuSeparator3");
     m_requirementAction = add(m_popupMenu, "mnuTreb", QStringLiteral("Требование на продукты…"),
-                              QStringLiteral("Что выдать со склада на блюда меню"), &frmMenu::Requirement);
+                              QStringLiteral("Что выдать со склада на блюда меню"), &MenuWindow::showRequirement);
     m_recostAction = add(m_popupMenu, "mnuRecost", QStringLiteral("Переоценка по текущим ценам…"),
-                         QStringLiteral("Цены блюд меню по сегодняшним ценам продуктов"), &frmMenu::Recost);
+                         QStringLiteral("Цены блюд меню по сегодняшним ценам продуктов"), &MenuWindow::showRecost);
     // The price correction applies to a dish: its item follows the menu tree's selection.
     const auto followSelection = [this] {
-        m_priceCorrectionAction->setEnabled(trvMenu->selectedIndex().isValid() &&
+        m_priceCorrectionAction->setEnabled(m_menuTree->selectedIndex().isValid() &&
                                             selectedPlace().kind == MenuTreeModel::Kind::Dish);
     };
-    connect(trvMenu->selectionModel(), &QItemSelectionModel::currentChanged, this, followSelection);
-    connect(m_menuTree, &QAbstractItemModel::modelReset, this, followSelection);
+    connect(m_menuTree->selectionModel(), &QItemSelectionModel::currentChanged, this, followSelection);
+    connect(m_menuTreeModel, &QAbstractItemModel::modelReset, this, followSelection);
     followSelection();
 
     bool xp = false, gradient = false;
@@ -145,38 +124,38 @@ void frmMenu::Load_Menu_Menu()
     platform::setPopupLook(m_popupMenu, xp, gradient);
 }
 
-void frmMenu::asPdf(void (frmMenu::*excelCommand)())
+void MenuWindow::asPdf(void (MenuWindow::*excelCommand)())
 {
     if (!m_commands.asPdf)
         return;
     guard([&] { m_commands.asPdf(m_ctx, [&] { (this->*excelCommand)(); }); });
 }
 
-void frmMenu::exportMenuPdf()
+void MenuWindow::exportMenuPdf()
 {
-    asPdf(&frmMenu::Export_Menu);
+    asPdf(&MenuWindow::exportMenu);
 }
 
-void frmMenu::costingOfSelectionPdf()
+void MenuWindow::costingOfSelectionPdf()
 {
-    asPdf(&frmMenu::costingOfSelection);
+    asPdf(&MenuWindow::costingOfSelection);
 }
 
-void frmMenu::costingOfAllPdf()
+void MenuWindow::costingOfAllPdf()
 {
-    asPdf(&frmMenu::costingOfAll);
+    asPdf(&MenuWindow::costingOfAll);
 }
 
-void frmMenu::clearAsked()
+void MenuWindow::clearAsked()
 {
-    guard([this] { Clear_Menu(true); });
+    guard([this] { clearMenu(true); });
 }
 
-void frmMenu::costingOfSelection()
+void MenuWindow::costingOfSelection()
 {
     const WrittenMark before = writtenCount();
     guard([this] {
-        if (!trvMenu->selectedIndex().isValid())
+        if (!m_menuTree->selectedIndex().isValid())
             return;
         const MenuTreeModel::Place s = selectedPlace();
         if (s.kind == MenuTreeModel::Kind::Group) {
@@ -191,7 +170,7 @@ void frmMenu::costingOfSelection()
     reportWritten(before);
 }
 
-void frmMenu::costingOfAll()
+void MenuWindow::costingOfAll()
 {
     const WrittenMark before = writtenCount();
     guard([this] {
@@ -201,36 +180,36 @@ void frmMenu::costingOfAll()
     reportWritten(before);
 }
 
-void frmMenu::Requirement()
+void MenuWindow::showRequirement()
 {
     guard([this] {
         if (!m_commands.requirement)
             return;
         // The variant under the selected node; nothing selected: the whole menu.
-        const int variant = trvMenu->selectedIndex().isValid() ? selectedPlace().variant : 0;
-        m_commands.requirement(m_ctx, this, variant, menuDate(), cboReal->currentText());
+        const int variant = m_menuTree->selectedIndex().isValid() ? selectedPlace().variant : 0;
+        m_commands.requirement(m_ctx, this, variant, menuDate(), m_pointOfSale->currentText());
     });
 }
 
-void frmMenu::Recost()
+void MenuWindow::showRecost()
 {
     guard([this] {
         if (!m_commands.recost)
             return;
-        const qint32 pointOfSale = ShowKodReal(m_ctx, cboReal->currentIndex() + 1);
-        if (!m_commands.recost(m_ctx, this, pointOfSale, menuDate(), cboReal->currentText()))
+        const qint32 pointOfSale = pointOfSaleAt(m_ctx, m_pointOfSale->currentIndex() + 1);
+        if (!m_commands.recost(m_ctx, this, pointOfSale, menuDate(), m_pointOfSale->currentText()))
             return;
         setModified(true);
-        const bool selected = trvMenu->selectedIndex().isValid();
+        const bool selected = m_menuTree->selectedIndex().isValid();
         const MenuTreeModel::Place place = selectedPlace();
-        Generate_Tree_Menu();
+        rebuildMenuTree();
         if (selected)
-            trvMenu->select(m_menuTree->find(place));
+            m_menuTree->select(m_menuTreeModel->find(place));
     });
-    Button();
+    updatePointOfSaleLock();
 }
 
-void frmMenu::Export_Menu()
+void MenuWindow::exportMenu()
 {
     const WrittenMark before = writtenCount();
     guard([this] {
@@ -238,15 +217,15 @@ void frmMenu::Export_Menu()
             m_commands.exportMenu(m_ctx, menuDate());
     });
     reportWritten(before);
-    Button();
+    updatePointOfSaleLock();
 }
 
-frmMenu::WrittenMark frmMenu::writtenCount() const
+MenuWindow::WrittenMark MenuWindow::writtenCount() const
 {
     return {m_ctx.excel.get(), m_ctx.excel ? int(m_ctx.excel->writtenFiles().size()) : 0};
 }
 
-void frmMenu::reportWritten(WrittenMark before)
+void MenuWindow::reportWritten(WrittenMark before)
 {
     if (!m_ctx.excel)
         return;
@@ -269,12 +248,12 @@ void frmMenu::reportWritten(WrittenMark before)
         files.last());
 }
 
-bool frmMenu::hasUnsavedMenu() const
+bool MenuWindow::hasUnsavedMenu() const
 {
     return m_modified && !m_ctx.menu.isEmpty();
 }
 
-void frmMenu::closeEvent(QCloseEvent *event)
+void MenuWindow::closeEvent(QCloseEvent *event)
 {
     if (!hasUnsavedMenu()) {
         QWidget::closeEvent(event);
@@ -283,7 +262,7 @@ void frmMenu::closeEvent(QCloseEvent *event)
     const platform::Button answer = m_ctx.dialogs.message(QStringLiteral("Меню не сохранено. Сохранить?"), kMenuTitle,
                                                           platform::Icon::Question, platform::Buttons::YesNoCancel);
     if (answer == platform::Button::Yes) {
-        Save_Menu();
+        storeMenu();
         // A menu that could not be stored whole stays open, so nothing is lost.
         if (hasUnsavedMenu()) {
             event->ignore();
@@ -297,7 +276,7 @@ void frmMenu::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
-void frmMenu::CorPrice()
+void MenuWindow::correctPrice()
 {
     if (m_priceCorrection) {
         guard(m_priceCorrection);
@@ -305,18 +284,19 @@ void frmMenu::CorPrice()
     }
     guard([this] {
         const MenuTreeModel::Place dish = selectedPlace();
-        if (!trvMenu->selectedIndex().isValid() || dish.kind != MenuTreeModel::Kind::Dish || !m_commands.correctPrice)
+        if (!m_menuTree->selectedIndex().isValid() || dish.kind != MenuTreeModel::Kind::Dish ||
+            !m_commands.correctPrice)
             return;
         if (!m_commands.correctPrice(m_ctx, dish.variant, dish.number))
             return;
         m_modified = true;
-        Generate_Tree_Menu();
-        trvMenu->select(m_menuTree->find(dish));
-        trvMenu->setFocus(Qt::OtherFocusReason);
+        rebuildMenuTree();
+        m_menuTree->select(m_menuTreeModel->find(dish));
+        m_menuTree->setFocus(Qt::OtherFocusReason);
     });
 }
 
-void frmMenu::showHelpText(const QString &text)
+void MenuWindow::showHelpText(const QString &text)
 {
     // The help text of the highlighted item stands in the main window's status bar.
     auto *main = qobject_cast<QMainWindow *>(window());
@@ -329,9 +309,10 @@ void frmMenu::showHelpText(const QString &text)
 }
 
 // pos in the menu tree's own coordinates.
-void frmMenu::openPopup(QPoint pos)
+void MenuWindow::openPopup(QPoint pos)
 {
-    const bool dishSelected = trvMenu->selectedIndex().isValid() && selectedPlace().kind == MenuTreeModel::Kind::Dish;
+    const bool dishSelected =
+        m_menuTree->selectedIndex().isValid() && selectedPlace().kind == MenuTreeModel::Kind::Dish;
     if (m_popup) {
         guard([&] { m_popup(pos, dishSelected); });
         return;
@@ -339,18 +320,18 @@ void frmMenu::openPopup(QPoint pos)
     guard([&] { showPopup(pos); });
 }
 
-void frmMenu::showPopup(QPoint pos)
+void MenuWindow::showPopup(QPoint pos)
 {
     if (m_popupMenu)
-        m_popupMenu->popup(trvMenu->mapToGlobal(pos));
+        m_popupMenu->popup(m_menuTree->mapToGlobal(pos));
 }
 
-void frmMenu::menuKey(int key)
+void MenuWindow::menuTreeKey(int key)
 {
     if (key == Qt::Key_Menu)
         openPopup(QPoint(0, 0));
     else if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        CorPrice();
+        correctPrice();
 }
 
 } // namespace menu

@@ -1,18 +1,18 @@
 // The menu window opens with both trees, reads a dish base when it is first selected and survives a broken one.
-#include "frm_menu_fixture.h"
+#include "composing_fixture.h"
 #include "model/menu_model.h"
 #include "test_runner.h"
 
 #include <QTest>
 
-using frmmenufx::kDiet;
-using frmmenufx::kRecipes;
-using frmmenufx::Window;
+using composefx::kDiet;
+using composefx::kRecipes;
+using composefx::Window;
 using platform::Icon;
 using testing::control;
 using testing::Node;
 
-class TestFrmMenu : public QObject {
+class MenuWindowOpenTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -100,7 +100,7 @@ private slots:
         // Adding then reports the missing point of sale and prices without one.
         t.d.dialogs.clear();
         t.selectDish(2, QStringLiteral("Щи"));
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("Ошибка, точка реализации отсутствует в списке")});
         QCOMPARE(t.selectedMenuNode().text(), QStringLiteral("Щи [3,00] [250]"));
     }
@@ -145,7 +145,7 @@ private slots:
         Window t;
         // A base listed in the catalogue whose table is missing.
         t.d.exec(3, QStringLiteral("INSERT INTO Base_ID (BD_Name, BD_Table) VALUES ('Потерянная', 'bl_lost')"));
-        t.w->Prepare_Tree_Bl();
+        t.w->buildRecipeTree();
         t.selectRecipe(t.base(3));
         QVERIFY(!t.d.dialogs.boxes.isEmpty());
         QCOMPARE(t.base(3).childCount(), 0);
@@ -157,12 +157,12 @@ private slots:
         t.d.dialogs.clear();
         t.selectDish(2, QStringLiteral("Щи"));
         t.selectMenuNode(t.variant(1));
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         QVERIFY(t.d.dialogs.boxes.isEmpty());
         QCOMPARE(t.d.ctx.menu.variant(1).dishes.size(), 1);
     }
 };
 
-NORVENA_TEST(TestFrmMenu)
-NORVENA_SERVER_TEST(TestFrmMenu)
-#include "test_frm_menu.moc"
+NORVENA_TEST(MenuWindowOpenTest)
+NORVENA_SERVER_TEST(MenuWindowOpenTest)
+#include "test_menu_window_open.moc"

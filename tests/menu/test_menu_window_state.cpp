@@ -1,17 +1,17 @@
 // The menu tree keeps its open nodes across rebuilds; clearing and closing ask about an unsaved menu.
-#include "frm_menu_fixture.h"
+#include "composing_fixture.h"
 #include "model/menu_model.h"
 #include "test_runner.h"
 
 #include <QTest>
 
-using frmmenufx::kRecipes;
-using frmmenufx::Window;
+using composefx::kRecipes;
+using composefx::Window;
 using platform::Icon;
 using testing::control;
 using testing::Node;
 
-class FrmMenuStateTest : public QObject {
+class MenuWindowStateTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -21,13 +21,13 @@ private slots:
         Window t;
         t.selectDish(2, QStringLiteral("Щи"));
         t.selectMenuNode(t.variant(2));
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         QVERIFY(t.variant(2).isExpanded());
         QVERIFY(t.group(2, 1).isExpanded());
         QCOMPARE(t.selectedMenuNode(), t.group(2, 1).child(0));
         QCOMPARE(t.selectedMenuNode().text(), QStringLiteral("Щи [3,00] [250]"));
         // Open because it was opened: the next rebuild keeps it so.
-        t.w->Generate_Tree_Menu();
+        t.w->rebuildMenuTree();
         QVERIFY(t.group(2, 1).isExpanded());
     }
 
@@ -52,29 +52,29 @@ private slots:
         t.w->setMenuDate(QDate(2026, 12, 22));
         t.selectDish(2, QStringLiteral("Щи"));
         t.selectMenuNode(t.variant(1));
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         QVERIFY(t.w->hasUnsavedMenu());
         if (!before.isEmpty() && before != QLatin1String("clear")) {
-            t.w->Save_Menu();
+            t.w->storeMenu();
             QCOMPARE(status, QStringList{QStringLiteral("Меню на 22.12.2026 сохранено: 1 блюд")});
         }
         if (before == QLatin1String("load")) {
-            t.w->Clear_Menu(false);
+            t.w->clearMenu(false);
             auto *cboMenu = control<QComboBox>(*t.w, "cboMenu");
             cboMenu->setCurrentIndex(cboMenu->findText(QStringLiteral("22.12.2026")));
-            t.w->cmdReadMenu_Click();
+            t.w->loadChosenMenu();
             QCOMPARE(t.variant(1).child(0).childTexts(), QStringList{QStringLiteral("Щи [3,00] [250]")});
             // The loaded menu's variants are open.
             QVERIFY(t.variant(1).isExpanded());
         } else if (before == QLatin1String("change")) {
             t.selectMenuNode(t.variant(1).child(0).child(0));
-            t.w->cmdDel_Click();
+            t.w->removeSelectedDish();
             t.selectDish(1, QStringLiteral("Котлета"));
             t.selectMenuNode(t.variant(1));
-            t.w->cmdAdd_Click();
+            t.w->addSelectedDish();
         } else if (before == QLatin1String("clear")) {
             t.d.dialogs.answers.enqueue(platform::Button::Yes);
-            t.w->Clear_Menu(true);
+            t.w->clearMenu(true);
         }
         t.d.dialogs.clear();
         t.d.dialogs.answers.enqueue(platform::Button::Cancel);
@@ -105,13 +105,13 @@ private slots:
         Window t;
         t.selectDish(2, QStringLiteral("Щи"));
         t.selectMenuNode(t.variant(1));
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         t.variant(1).setExpanded(true); // as the user does
         t.group(1, 1).setExpanded(true);
         t.selectDish(1, QStringLiteral("Котлета"));
         t.selectMenuNode(t.variant(1));
-        t.w->cmdAdd_Click();
-        QCOMPARE(t.variant(1).childTexts(), (QStringList{frmmenufx::kDiet, kRecipes}));
+        t.w->addSelectedDish();
+        QCOMPARE(t.variant(1).childTexts(), (QStringList{composefx::kDiet, kRecipes}));
         QVERIFY(t.variant(1).isExpanded());
         QVERIFY(t.group(1, 1).isExpanded());
         // The group of the dish just added is open, so the user sees the dish.
@@ -120,18 +120,18 @@ private slots:
         QCOMPARE(t.selectedMenuNode().text(), QStringLiteral("Котлета [40,00] [100]"));
         // Closed by the user, a group stays closed across rebuilds.
         t.group(1, 1).setExpanded(false);
-        t.w->Generate_Tree_Menu();
+        t.w->rebuildMenuTree();
         QVERIFY(!t.group(1, 1).isExpanded());
         QVERIFY(t.group(1, 2).isExpanded());
         t.group(1, 1).setExpanded(true);
         // Removing the first dish: the remaining group takes its place and the state recorded for that place.
         t.selectMenuNode(t.group(1, 1).child(0));
-        t.w->cmdDel_Click();
+        t.w->removeSelectedDish();
         QCOMPARE(t.variant(1).childTexts(), QStringList{kRecipes});
         QVERIFY(t.group(1, 1).isExpanded());
         QVERIFY(t.group(1, 2).isNull());
         t.variant(1).setExpanded(false);
-        t.w->Generate_Tree_Menu();
+        t.w->rebuildMenuTree();
         QVERIFY(!t.variant(1).isExpanded());
     }
 
@@ -140,9 +140,9 @@ private slots:
         Window t;
         t.selectDish(2, QStringLiteral("Щи"));
         t.selectMenuNode(t.variant(1));
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         t.d.dialogs.answers.enqueue(platform::Button::No);
-        t.w->Clear_Menu(true);
+        t.w->clearMenu(true);
         QCOMPARE(t.d.dialogs.texts(), QStringList{QStringLiteral("Активное меню удалится,\nпродолжить?")});
         QCOMPARE(t.d.dialogs.last().title, QStringLiteral("Разработка меню"));
         QCOMPARE(t.d.dialogs.last().icon, Icon::Information);
@@ -151,7 +151,7 @@ private slots:
         QVERIFY(!t.cboReal()->isEnabled());
 
         t.d.dialogs.answers.enqueue(platform::Button::Yes);
-        t.w->Clear_Menu(true);
+        t.w->clearMenu(true);
         QVERIFY(t.d.ctx.menu.isEmpty());
         QCOMPARE(testing::nodeCount(t.trvMenu), 2);
         QCOMPARE(t.selectedMenuNode(), t.variant(1));
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(t.w.get()));
         t.selectDish(2, QStringLiteral("Щи"));
         t.selectMenuNode(t.variant(1));
-        t.w->cmdAdd_Click();
+        t.w->addSelectedDish();
         QList<bool> popups;
         int corrections = 0;
         t.w->setPopupHandler([&](QPoint, bool dish) { popups << dish; });
@@ -184,6 +184,6 @@ private slots:
     }
 };
 
-NORVENA_TEST(FrmMenuStateTest)
-NORVENA_SERVER_TEST(FrmMenuStateTest)
-#include "test_frm_menu_state.moc"
+NORVENA_TEST(MenuWindowStateTest)
+NORVENA_SERVER_TEST(MenuWindowStateTest)
+#include "test_menu_window_state.moc"

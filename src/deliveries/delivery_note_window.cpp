@@ -180,6 +180,10 @@ DeliveryNoteWindow::DeliveryNoteWindow(startup::AppContext &ctx, QWidget *parent
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
     lblTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_model->noteId = [this] { return ensureNote(); };
+    m_model->refuse = [this](const QString &text) {
+        m_ctx.dialogs.message(text, platform::kAppTitle, platform::Icon::Warning, platform::Buttons::Ok);
+    };
+    m_model->run = [this](const std::function<void()> &work) { return startup::guarded(m_ctx.dialogs, work); };
 
     auto *addSupplierButton = new QToolButton(this);
     addSupplierButton->setObjectName(QStringLiteral("cmdAddSupplier"));

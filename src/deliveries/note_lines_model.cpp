@@ -1,10 +1,8 @@
 #include "deliveries/note_lines_model.h"
 
-#include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "products/price_list.h"
 #include "products/price_rows.h"
-#include "startup/action_guard.h"
 #include "startup/app_context.h"
 
 #include <QBrush>
@@ -168,14 +166,23 @@ Qt::ItemFlags NoteLinesModel::flags(const QModelIndex &index) const
     return f;
 }
 
-void NoteLinesModel::refuse(const QString &text)
+void NoteLinesModel::tell(const QString &text)
 {
-    m_ctx.dialogs.message(text, platform::kAppTitle, platform::Icon::Warning, platform::Buttons::Ok);
+    if (refuse)
+        refuse(text);
+}
+
+bool NoteLinesModel::attempt(const std::function<void()> &work)
+{
+    if (run)
+        return run(work);
+    work();
+    return true;
 }
 
 bool NoteLinesModel::write(int row, const NoteLine &line)
 {
-    const bool ok = startup::guarded(m_ctx.dialogs, [&] { writeLine(m_ctx, m_note, line); });
+    const bool ok = attempt([&] { writeLine(m_ctx, m_note, line); });
     if (!ok)
         return false;
     m_lines[row] = line;
@@ -191,7 +198,7 @@ bool NoteLinesModel::setProduct(int row, qint32 code)
     l.product = code;
     if (!l.unit) {
         bool found = false;
-        startup::guarded(m_ctx.dialogs, [&] {
+        attempt([&] {
             // The unit its price rows are in, when they agree on one the units table has.
             const QList<products::PriceRecord> rows = products::priceRowsOf(m_ctx, code);
             bool same = !rows.isEmpty() && rows[0].unit;
@@ -206,7 +213,7 @@ bool NoteLinesModel::setProduct(int row, qint32 code)
         });
     }
     if (!m_names.contains(code))
-        startup::guarded(m_ctx.dialogs, [&] { m_names.insert(productNames(m_ctx, {code})); });
+        attempt([&] { m_names.insert(productNames(m_ctx, {code})); });
     return write(row, l);
 }
 
@@ -236,7 +243,7 @@ bool NoteLinesModel::setData(const QModelIndex &index, const QVariant &value, in
                                    QStringLiteral("Сумма"),
                                    QStringLiteral("НДС")};
     if (const auto error = products::entryError(what[index.column()], text, products::EntryKind::Price, kEnterNumber)) {
-        refuse(*error);
+        tell(*error);
         return false;
     }
     const double number = text.isEmpty() ? 0 : platform::parseUserNumber(text).value;
@@ -260,7 +267,7 @@ bool NoteLinesModel::setData(const QModelIndex &index, const QVariant &value, in
         if (text.isEmpty()) {
             l.vat.reset();
         } else if (number >= 100) {
-            refuse(QStringLiteral("НДС \"%1\" должен быть меньше 100").arg(text));
+            tell(QStringLiteral("НДС \"%1\" должен быть меньше 100").arg(text));
             return false;
         } else {
             l.vat = number;
@@ -275,7 +282,7 @@ int NoteLinesModel::appendLine()
     if (m_readOnly)
         return -1;
     NoteLine l;
-    bool ok = startup::guarded(m_ctx.dialogs, [&] {
+    bool ok = attempt([&] {
         if (m_note == 0 && noteId)
             m_note = noteId();
         l.id = addLine(m_ctx, m_note, l);
@@ -293,7 +300,7 @@ bool NoteLinesModel::removeLineAt(int row)
 {
     if (m_readOnly || row < 0 || row >= m_lines.size())
         return false;
-    if (!startup::guarded(m_ctx.dialogs, [&] { removeLine(m_ctx, m_note, m_lines[row].id); }))
+    if (!attempt([&] { removeLine(m_ctx, m_note, m_lines[row].id); }))
         return false;
     beginRemoveRows({}, row, row);
     m_lines.removeAt(row);

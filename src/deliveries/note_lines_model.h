@@ -28,6 +28,10 @@ public:
     // The stored note the lines belong to; called before the first line is added to a new note.
     std::function<qint64()> noteId;
     void setNoteId(qint64 id) { m_note = id; }
+    // The window's: shows a typed value that cannot be stored, and runs a write showing what stopped it
+    // (false then). The model shows nothing itself.
+    std::function<void(const QString &)> refuse;
+    std::function<bool(const std::function<void()> &)> run;
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
@@ -52,7 +56,8 @@ public:
 
 private:
     bool write(int row, const NoteLine &line);
-    void refuse(const QString &text);
+    bool attempt(const std::function<void()> &work);
+    void tell(const QString &text);
 
     startup::AppContext &m_ctx;
     QList<NoteLine> m_lines;

@@ -2,13 +2,13 @@
 
 #include "data/connection_registry.h"
 #include "platform/numbers.h"
+#include "products/price_rows.h"
 #include "products/product_tables.h"
 #include "startup/app_context.h"
 #include "startup/settings_store.h"
 
 #include <QDate>
 #include <QLocale>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace products {
@@ -60,19 +60,12 @@ QString plainNumber(std::optional<double> value)
 
 QString shownDate(const QString &stored)
 {
-    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T].*)?$"));
-    static const QRegularExpression dotted(QStringLiteral("^(\\d{2})\\.(\\d{2})\\.(\\d{4})(?: .*)?$"));
-    const QString text = stored.trimmed();
-    QDate date;
-    if (const QRegularExpressionMatch m = iso.match(text); m.hasMatch())
-        date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    else if (const QRegularExpressionMatch d = dotted.match(text); d.hasMatch())
-        date = QDate(d.captured(3).toInt(), d.captured(2).toInt(), d.captured(1).toInt());
+    const QDate date = storedDate(stored);
     if (!date.isValid())
         return stored;
     const QLocale locale;
-    QString format =
-        locale.language() == QLocale::C ? QStringLiteral("dd.MM.yyyy") : locale.dateFormat(QLocale::ShortFormat);
+    QString format = locale.language() == QLocale::C ? QStringLiteral("dd.MM.yyyy")
+                                                     : locale.dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return locale.toString(date, format);

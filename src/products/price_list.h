@@ -26,8 +26,8 @@ QString money(std::optional<double> value);
 // A number as stored, in the user's format.
 QString plainNumber(std::optional<double> value);
 // A stored delivery date as the list shows it: in the user's short date format with a four-digit year
-// (dd.MM.yyyy in Russian, and so where the locale has no language of its own). The date is read from an
-// ISO text (yyyy-MM-dd, with a time or not) or from dd.MM.yyyy; any other text shows as it is stored.
+// (dd.MM.yyyy in Russian, and so where the locale has no language of its own). The date is read as
+// storedDate reads it (price_rows.h); any other text shows as it is stored.
 QString shownDate(const QString &stored);
 // What a numeric entry holds: an empty text is 0; nullopt when the text is not a number.
 std::optional<double> cellNumber(const QString &text);

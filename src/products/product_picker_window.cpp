@@ -30,7 +30,7 @@ public:
 ProductPickerWindow::ProductPickerWindow(startup::AppContext &ctx, ProductCursor &cursor, ShowProduct show,
                                          QWidget *parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), m_ctx(ctx), m_cursor(cursor), m_show(std::move(show)),
-      m_list(new QListView(this)), lblBuff(new QLabel(this))
+      m_list(new QListView(this)), m_searchLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("cboProd"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -46,13 +46,13 @@ ProductPickerWindow::ProductPickerWindow(startup::AppContext &ctx, ProductCursor
     // costs the same over any number of products (see setCurrentEntry).
     m_list->setLayoutMode(QListView::Batched);
     m_list->setBatchSize(512);
-    lblBuff->setObjectName(QStringLiteral("lblBuff"));
-    lblBuff->setAccessibleName(QStringLiteral("Текст поиска"));
+    m_searchLabel->setObjectName(QStringLiteral("lblBuff"));
+    m_searchLabel->setAccessibleName(QStringLiteral("Текст поиска"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
     layout->addWidget(m_list, 1);
-    layout->addWidget(lblBuff);
+    layout->addWidget(m_searchLabel);
     resize(platform::twipsToPixelsX(4200, this), platform::twipsToPixelsY(3600, this));
 
     m_list->installEventFilter(this);
@@ -132,7 +132,7 @@ void ProductPickerWindow::searchAgain()
     const int entry = m_model ? m_model->names().find(m_search.text(), 0) : -1;
     if (entry >= 0)
         setCurrentEntry(entry);
-    lblBuff->setText(m_search.text());
+    m_searchLabel->setText(m_search.text());
 }
 
 bool ProductPickerWindow::listKey(QKeyEvent *key)
@@ -195,7 +195,7 @@ bool ProductPickerWindow::eventFilter(QObject *watched, QEvent *event)
         }
         if (event->type() == QEvent::FocusIn) {
             m_search.clear();
-            lblBuff->clear();
+            m_searchLabel->clear();
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -28,7 +28,7 @@ public:
 
     // The list of entries (a view over the lazily read names: entry i is row i).
     QListView *list() const { return m_list; }
-    QLabel *buffer() const { return lblBuff; }
+    QLabel *buffer() const { return m_searchLabel; }
     int entryCount() const;
     // The highlighted entry, -1 when none.
     int currentEntry() const;
@@ -51,7 +51,7 @@ private:
     ProductCursor &m_cursor;
     ShowProduct m_show;
     QListView *m_list;
-    QLabel *lblBuff;
+    QLabel *m_searchLabel;
     ProductNamesModel *m_model = nullptr;
     SearchText m_search;
     bool m_done = false;

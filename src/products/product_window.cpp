@@ -162,15 +162,16 @@ void ProductWindow::buildControls()
         b->setAccessibleDescription(tip);
         b->setAutoDefault(false);
     };
-    button(cmdSpis, "cmdSpis", QStringLiteral("..."), QStringLiteral("Поиск продуктов"));
-    button(cmdFirst, "cmdFirst", QStringLiteral("<<"), QStringLiteral("к первому продукту базы"));
-    button(cmdBack, "cmdBack", QStringLiteral("<"), QStringLiteral("к предыдущему продукту базы"));
-    button(cmdForw, "cmdForw", QStringLiteral(">"), QStringLiteral("к следующему продукту базы"));
-    button(cmdEnd, "cmdEnd", QStringLiteral(">>"), QStringLiteral("к последнему продукту базы"));
-    button(cmdAdd, "cmdAdd", QStringLiteral("+"), QStringLiteral("добавить новый продукт"));
-    button(cmdDel, "cmdDel", QStringLiteral("-"), QStringLiteral("удалить выделенный продукт из базы"));
-    button(cmdUpdate, "cmdUpdate", QStringLiteral("#"), QStringLiteral("запомнить введенные изменения"));
-    QPushButton *buttons[] = {cmdSpis, cmdFirst, cmdBack, cmdForw, cmdEnd, cmdAdd, cmdDel, cmdUpdate};
+    button(m_listButton, "cmdSpis", QStringLiteral("..."), QStringLiteral("Поиск продуктов"));
+    button(m_firstButton, "cmdFirst", QStringLiteral("<<"), QStringLiteral("к первому продукту базы"));
+    button(m_backButton, "cmdBack", QStringLiteral("<"), QStringLiteral("к предыдущему продукту базы"));
+    button(m_forwardButton, "cmdForw", QStringLiteral(">"), QStringLiteral("к следующему продукту базы"));
+    button(m_lastButton, "cmdEnd", QStringLiteral(">>"), QStringLiteral("к последнему продукту базы"));
+    button(m_addButton, "cmdAdd", QStringLiteral("+"), QStringLiteral("добавить новый продукт"));
+    button(m_deleteButton, "cmdDel", QStringLiteral("-"), QStringLiteral("удалить выделенный продукт из базы"));
+    button(m_storeButton, "cmdUpdate", QStringLiteral("#"), QStringLiteral("запомнить введенные изменения"));
+    QPushButton *buttons[] = {m_listButton, m_firstButton, m_backButton,   m_forwardButton,
+                              m_lastButton, m_addButton,   m_deleteButton, m_storeButton};
     for (QPushButton *b : buttons) {
         const int side =
             std::max(platform::twipsToPixelsX(kButtonSize, this), b->fontMetrics().horizontalAdvance(b->text()) + 12);
@@ -184,30 +185,30 @@ void ProductWindow::buildControls()
         l->setBuddy(buddy);
         buddy->setAccessibleName(QString(text).remove(QLatin1Char('&')));
     };
-    txtFN = new QLineEdit(this);
-    txtFN->setObjectName(QStringLiteral("txtFN"));
-    label(lblFN, "lblFN", QStringLiteral("Продукт (&полное наименование)"), txtFN);
-    txtSN = new QLineEdit(this);
-    txtSN->setObjectName(QStringLiteral("txtSN"));
-    label(lblSN, "lblSN", QStringLiteral("Продукт (&сокращенное наименование)"), txtSN);
-    chkSez = new QCheckBox(QStringLiteral("Се&зонный продукт"), this);
-    chkSez->setObjectName(QStringLiteral("chkSez"));
+    m_fullName = new QLineEdit(this);
+    m_fullName->setObjectName(QStringLiteral("txtFN"));
+    label(m_fullNameLabel, "lblFN", QStringLiteral("Продукт (&полное наименование)"), m_fullName);
+    m_shortName = new QLineEdit(this);
+    m_shortName->setObjectName(QStringLiteral("txtSN"));
+    label(m_shortNameLabel, "lblSN", QStringLiteral("Продукт (&сокращенное наименование)"), m_shortName);
+    m_seasonal = new QCheckBox(QStringLiteral("Се&зонный продукт"), this);
+    m_seasonal->setObjectName(QStringLiteral("chkSez"));
 
-    sgrPrice = new ProductGridView(this);
-    sgrPrice->setObjectName(QStringLiteral("sgrPrice"));
-    label(lblPrice, "lblPrice", QStringLiteral("&Цены"), sgrPrice);
-    sgrNac = new ProductGridView(this);
-    sgrNac->setObjectName(QStringLiteral("sgrNac"));
-    sgrNac->setToolTip(QStringLiteral("список правил наценки для разных мест реализации"));
-    label(lblNac, "lblNac", QStringLiteral("Правила &наценки"), sgrNac);
-    sgrMeh = new ProductGridView(this);
-    sgrMeh->setObjectName(QStringLiteral("sgrMeh"));
-    sgrMeh->setToolTip(QStringLiteral("список вариантов потерь при механической обработке продукта"));
-    label(lblMeh, "lblMeh", QStringLiteral("&Мех. обработка"), sgrMeh);
+    m_prices = new ProductGridView(this);
+    m_prices->setObjectName(QStringLiteral("sgrPrice"));
+    label(m_pricesLabel, "lblPrice", QStringLiteral("&Цены"), m_prices);
+    m_rules = new ProductGridView(this);
+    m_rules->setObjectName(QStringLiteral("sgrNac"));
+    m_rules->setToolTip(QStringLiteral("список правил наценки для разных мест реализации"));
+    label(m_rulesLabel, "lblNac", QStringLiteral("Правила &наценки"), m_rules);
+    m_processing = new ProductGridView(this);
+    m_processing->setObjectName(QStringLiteral("sgrMeh"));
+    m_processing->setToolTip(QStringLiteral("список вариантов потерь при механической обработке продукта"));
+    label(m_processingLabel, "lblMeh", QStringLiteral("&Мех. обработка"), m_processing);
 
-    lblCodeActProd = new QLabel(this);
-    lblCodeActProd->setObjectName(QStringLiteral("lblCodeActProd"));
-    lblCodeActProd->hide();
+    m_codeLabel = new QLabel(this);
+    m_codeLabel->setObjectName(QStringLiteral("lblCodeActProd"));
+    m_codeLabel->hide();
     auto editor = [this](QLineEdit *&e, const char *name) {
         e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
@@ -219,46 +220,46 @@ void ProductWindow::buildControls()
         c->setObjectName(QString::fromLatin1(name));
         c->hide();
     };
-    editor(txtEditPrice, "txtEditPrice");
-    combo(cboEDI, "cboEDI");
-    editor(txtEdit, "txtEdit");
-    combo(cboEdit, "cboEdit");
-    editor(txtEdit2, "txtEdit2");
-    txtEditPrice->setAccessibleName(QStringLiteral("Цены"));
-    cboEDI->setAccessibleName(QStringLiteral("Ед.изм."));
-    txtEdit->setAccessibleName(QStringLiteral("Правила наценки"));
-    cboEdit->setAccessibleName(QStringLiteral("Место реализации"));
-    txtEdit2->setAccessibleName(QStringLiteral("Мех. обработка"));
+    editor(m_priceEditor, "txtEditPrice");
+    combo(m_unitEditor, "cboEDI");
+    editor(m_ruleEditor, "txtEdit");
+    combo(m_pointEditor, "cboEdit");
+    editor(m_processingEditor, "txtEdit2");
+    m_priceEditor->setAccessibleName(QStringLiteral("Цены"));
+    m_unitEditor->setAccessibleName(QStringLiteral("Ед.изм."));
+    m_ruleEditor->setAccessibleName(QStringLiteral("Правила наценки"));
+    m_pointEditor->setAccessibleName(QStringLiteral("Место реализации"));
+    m_processingEditor->setAccessibleName(QStringLiteral("Мех. обработка"));
 
-    setTabOrder(cmdSpis, cmdFirst);
-    setTabOrder(cmdFirst, cmdBack);
-    setTabOrder(cmdBack, cmdForw);
-    setTabOrder(cmdForw, cmdEnd);
-    setTabOrder(cmdEnd, cmdAdd);
-    setTabOrder(cmdAdd, cmdDel);
-    setTabOrder(cmdDel, cmdUpdate);
-    setTabOrder(cmdUpdate, txtFN);
-    setTabOrder(txtFN, txtSN);
-    setTabOrder(txtSN, sgrPrice);
-    setTabOrder(sgrPrice, sgrNac);
-    setTabOrder(sgrNac, chkSez);
-    setTabOrder(chkSez, sgrMeh);
+    setTabOrder(m_listButton, m_firstButton);
+    setTabOrder(m_firstButton, m_backButton);
+    setTabOrder(m_backButton, m_forwardButton);
+    setTabOrder(m_forwardButton, m_lastButton);
+    setTabOrder(m_lastButton, m_addButton);
+    setTabOrder(m_addButton, m_deleteButton);
+    setTabOrder(m_deleteButton, m_storeButton);
+    setTabOrder(m_storeButton, m_fullName);
+    setTabOrder(m_fullName, m_shortName);
+    setTabOrder(m_shortName, m_prices);
+    setTabOrder(m_prices, m_rules);
+    setTabOrder(m_rules, m_seasonal);
+    setTabOrder(m_seasonal, m_processing);
 
     // Each button and its popup item are one command; its enabled state is set on the command alone.
-    m_listAction = command(QStringLiteral("&Список"), cmdSpis, &ProductWindow::openPicker);
-    m_firstAction = command(QStringLiteral("В &начало"), cmdFirst, &ProductWindow::goFirst);
-    m_backAction = command(QStringLiteral("&Предыдущий"), cmdBack, &ProductWindow::goBack);
-    m_forwardAction = command(QStringLiteral("С&ледующий"), cmdForw, &ProductWindow::goForward);
-    m_lastAction = command(QStringLiteral("В &конец"), cmdEnd, &ProductWindow::goLast);
-    m_addAction = command(QStringLiteral("&Добавить..."), cmdAdd, &ProductWindow::startNewProduct);
-    m_deleteAction = command(QStringLiteral("&Удалить"), cmdDel, &ProductWindow::deleteProduct);
-    m_storeAction = command(QStringLiteral("&Запомнить"), cmdUpdate, &ProductWindow::storeProduct);
+    m_listAction = command(QStringLiteral("&Список"), m_listButton, &ProductWindow::openPicker);
+    m_firstAction = command(QStringLiteral("В &начало"), m_firstButton, &ProductWindow::goFirst);
+    m_backAction = command(QStringLiteral("&Предыдущий"), m_backButton, &ProductWindow::goBack);
+    m_forwardAction = command(QStringLiteral("С&ледующий"), m_forwardButton, &ProductWindow::goForward);
+    m_lastAction = command(QStringLiteral("В &конец"), m_lastButton, &ProductWindow::goLast);
+    m_addAction = command(QStringLiteral("&Добавить..."), m_addButton, &ProductWindow::startNewProduct);
+    m_deleteAction = command(QStringLiteral("&Удалить"), m_deleteButton, &ProductWindow::deleteProduct);
+    m_storeAction = command(QStringLiteral("&Запомнить"), m_storeButton, &ProductWindow::storeProduct);
     // Ctrl+S and Enter in a name box store as "#" does; Esc leaves a new product.
     m_storeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     m_storeAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(m_storeAction);
-    connect(txtFN, &QLineEdit::returnPressed, m_storeAction, &QAction::trigger);
-    connect(txtSN, &QLineEdit::returnPressed, m_storeAction, &QAction::trigger);
+    connect(m_fullName, &QLineEdit::returnPressed, m_storeAction, &QAction::trigger);
+    connect(m_shortName, &QLineEdit::returnPressed, m_storeAction, &QAction::trigger);
     m_cancelAction = new QAction(this);
     m_cancelAction->setShortcut(QKeySequence(Qt::Key_Escape));
     m_cancelAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -267,19 +268,19 @@ void ProductWindow::buildControls()
     connect(m_deleteAction, &QAction::enabledChanged, m_cancelAction,
             [this](bool browsing) { m_cancelAction->setEnabled(!browsing); });
     connect(m_cancelAction, &QAction::triggered, this, [this] { guard([this] { cancelNewProduct(); }); });
-    connect(txtFN, &QLineEdit::textEdited, this, [this] { namesEdited(); });
-    connect(txtSN, &QLineEdit::textEdited, this, [this] { namesEdited(); });
-    connect(chkSez, &QCheckBox::clicked, this, [this] { guard([this] { seasonalClicked(); }); });
-    txtFN->installEventFilter(this);
-    txtSN->installEventFilter(this);
+    connect(m_fullName, &QLineEdit::textEdited, this, [this] { namesEdited(); });
+    connect(m_shortName, &QLineEdit::textEdited, this, [this] { namesEdited(); });
+    connect(m_seasonal, &QCheckBox::clicked, this, [this] { guard([this] { seasonalClicked(); }); });
+    m_fullName->installEventFilter(this);
+    m_shortName->installEventFilter(this);
 
     // Each grid's model, editors, popup and keys are its controller's; the editors above are lent to the
     // grid views for each edit.
     m_priceList = new PriceListWindow(
-        m_ctx, *this, sgrPrice, txtEditPrice, cboEDI, [this] { m_markupRules->showRules(); }, this);
+        m_ctx, *this, m_prices, m_priceEditor, m_unitEditor, [this] { m_markupRules->showRules(); }, this);
     m_markupRules = new MarkupRulesWindow(
-        m_ctx, *this, sgrNac, txtEdit, cboEdit, [this] { return m_priceList->selectedSupplier(); }, this);
-    m_processingVariants = new ProcessingVariantsWindow(m_ctx, *this, sgrMeh, txtEdit2, this);
+        m_ctx, *this, m_rules, m_ruleEditor, m_pointEditor, [this] { return m_priceList->selectedSupplier(); }, this);
+    m_processingVariants = new ProcessingVariantsWindow(m_ctx, *this, m_processing, m_processingEditor, this);
     buildLayout();
 }
 
@@ -337,31 +338,32 @@ void ProductWindow::buildLayout()
         return;
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(platform::twipsToPixelsX(kButtonGap, this));
-    for (QPushButton *b : {cmdSpis, cmdFirst, cmdBack, cmdForw, cmdEnd, cmdAdd, cmdDel, cmdUpdate})
+    for (QPushButton *b : {m_listButton, m_firstButton, m_backButton, m_forwardButton, m_lastButton, m_addButton,
+                           m_deleteButton, m_storeButton})
         buttons->addWidget(b);
     buttons->addStretch(1);
 
     auto *names = new QGridLayout;
-    names->addWidget(lblFN, 0, 0);
-    names->addWidget(lblSN, 0, 1);
-    names->addWidget(txtFN, 1, 0);
-    names->addWidget(txtSN, 1, 1);
+    names->addWidget(m_fullNameLabel, 0, 0);
+    names->addWidget(m_shortNameLabel, 0, 1);
+    names->addWidget(m_fullName, 1, 0);
+    names->addWidget(m_shortName, 1, 1);
     names->setColumnStretch(0, 1);
     names->setColumnStretch(1, 1);
 
     auto *left = new QVBoxLayout;
-    left->addWidget(lblPrice);
-    left->addWidget(sgrPrice, 1);
-    left->addWidget(lblNac);
-    left->addWidget(sgrNac, 1);
+    left->addWidget(m_pricesLabel);
+    left->addWidget(m_prices, 1);
+    left->addWidget(m_rulesLabel);
+    left->addWidget(m_rules, 1);
     auto *right = new QVBoxLayout;
-    right->addWidget(chkSez);
-    right->addWidget(lblMeh);
-    right->addWidget(sgrMeh, 1);
-    auto *grids = new GridsLayout(left, right, sgrPrice, sgrMeh);
+    right->addWidget(m_seasonal);
+    right->addWidget(m_processingLabel);
+    right->addWidget(m_processing, 1);
+    auto *grids = new GridsLayout(left, right, m_prices, m_processing);
     grids->setContentsMargins(0, 0, 0, 0);
     // The columns widen to what they show: the split is figured again.
-    for (const ProductGridView *g : {sgrPrice, sgrMeh})
+    for (const ProductGridView *g : {m_prices, m_processing})
         connect(g->horizontalHeader(), &QHeaderView::sectionResized, grids, [grids] { grids->invalidate(); });
 
     auto *layout = new QVBoxLayout(this);
@@ -376,8 +378,8 @@ QSize ProductWindow::sizeHint() const
     // of the width), and the grids a few rows each.
     const int spacing = layout() ? layout()->spacing() : 6;
     const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
-    const int price = std::max(columnsWidth(sgrPrice), columnsWidth(sgrNac));
-    const int width = std::max(price * 3 / 2, columnsWidth(sgrMeh) * 3) + spacing + m.left() + m.right();
+    const int price = std::max(columnsWidth(m_prices), columnsWidth(m_rules));
+    const int width = std::max(price * 3 / 2, columnsWidth(m_processing) * 3) + spacing + m.left() + m.right();
     const QSize least = layout() ? layout()->minimumSize() : QSize();
     return least.expandedTo(QSize(width, fontMetrics().height() * 34));
 }
@@ -406,20 +408,20 @@ void ProductWindow::showCurrentProduct()
         m_code = 0;
         m_shownFullName.clear();
         m_shownShortName.clear();
-        lblCodeActProd->clear();
-        txtFN->clear();
-        txtSN->clear();
+        m_codeLabel->clear();
+        m_fullName->clear();
+        m_shortName->clear();
         m_ctx.dialogs.info(kNoProduct);
         return;
     }
     m_storeAction->setEnabled(false);
-    txtFN->setText(product->fullName);
-    txtSN->setText(product->shortName);
+    m_fullName->setText(product->fullName);
+    m_shortName->setText(product->shortName);
     m_shownFullName = product->fullName;
     m_shownShortName = product->shortName;
-    chkSez->setChecked(product->seasonal);
+    m_seasonal->setChecked(product->seasonal);
     m_code = product->code;
-    lblCodeActProd->setText(QString::number(m_code));
+    m_codeLabel->setText(QString::number(m_code));
     noteProductShown(m_ctx);
     m_processingVariants->showVariants();
     m_priceList->showPrices();
@@ -428,10 +430,10 @@ void ProductWindow::showCurrentProduct()
 
 void ProductWindow::setGridsEnabled(bool enabled)
 {
-    sgrPrice->setEnabled(enabled);
-    sgrNac->setEnabled(enabled);
-    sgrMeh->setEnabled(enabled);
-    chkSez->setEnabled(enabled);
+    m_prices->setEnabled(enabled);
+    m_rules->setEnabled(enabled);
+    m_processing->setEnabled(enabled);
+    m_seasonal->setEnabled(enabled);
 }
 
 void ProductWindow::updateCommands()
@@ -503,10 +505,10 @@ void ProductWindow::namesEdited()
 void ProductWindow::seasonalClicked()
 {
     if (!holdProduct()) {
-        chkSez->setChecked(!chkSez->isChecked());
+        m_seasonal->setChecked(!m_seasonal->isChecked());
         return;
     }
-    const bool seasonal = chkSez->isChecked();
+    const bool seasonal = m_seasonal->isChecked();
     if (storeShownRow(
             m_ctx, [&] { m_cursor.setSeasonal(seasonal); }, [this] { showProductAgain(); }))
         m_processingVariants->showVariants();
@@ -519,12 +521,12 @@ void ProductWindow::startNewProduct()
     m_deleteAction->setEnabled(false);
     m_storeAction->setEnabled(true);
     m_ctx.registry.BD_Select(kProdConnection);
-    txtFN->clear();
-    txtSN->clear();
+    m_fullName->clear();
+    m_shortName->clear();
     clearGrids();
     setGridsEnabled(false);
-    chkSez->setChecked(false);
-    txtFN->setFocus();
+    m_seasonal->setChecked(false);
+    m_fullName->setFocus();
 }
 
 void ProductWindow::storeProduct()
@@ -534,12 +536,12 @@ void ProductWindow::storeProduct()
 
 bool ProductWindow::storeNames()
 {
-    const QString fullName = txtFN->text().trimmed();
-    const QString shortName = txtSN->text().trimmed();
+    const QString fullName = m_fullName->text().trimmed();
+    const QString shortName = m_shortName->text().trimmed();
     if (fullName.isEmpty() && shortName.isEmpty()) {
         m_ctx.dialogs.message(QStringLiteral("Введите наименование продукта: полное или сокращенное"), kProductsCaption,
                               platform::Icon::Warning, platform::Buttons::Ok);
-        txtFN->setFocus();
+        m_fullName->setFocus();
         return false;
     }
     if (newProductMode()) {
@@ -563,8 +565,8 @@ bool ProductWindow::storeNames()
 
 bool ProductWindow::namesUnsaved() const
 {
-    const QString fullName = txtFN->text().trimmed();
-    const QString shortName = txtSN->text().trimmed();
+    const QString fullName = m_fullName->text().trimmed();
+    const QString shortName = m_shortName->text().trimmed();
     if (newProductMode())
         return !fullName.isEmpty() || !shortName.isEmpty();
     return m_code != 0 && (fullName != m_shownFullName.trimmed() || shortName != m_shownShortName.trimmed());
@@ -641,8 +643,8 @@ void ProductWindow::openPicker()
             updateCommands();
         },
         this);
-    const QPoint at = cmdSpis->mapToGlobal(
-        QPoint(platform::twipsToPixelsX(50, this), cmdSpis->height() + platform::twipsToPixelsY(50, this)));
+    const QPoint at = m_listButton->mapToGlobal(
+        QPoint(platform::twipsToPixelsX(50, this), m_listButton->height() + platform::twipsToPixelsY(50, this)));
     m_picker->move(at);
     m_picker->show();
     m_picker->list()->setFocus();
@@ -660,13 +662,13 @@ void ProductWindow::keyReleaseEvent(QKeyEvent *event)
     QWidget::keyReleaseEvent(event);
     // The grids open their own popups on that key.
     QWidget *focus = focusWidget();
-    if (event->key() == Qt::Key_Menu && focus != sgrNac && focus != sgrMeh)
+    if (event->key() == Qt::Key_Menu && focus != m_rules && focus != m_processing)
         m_popupForm->popup(mapToGlobal(QPoint(0, 0)));
 }
 
 bool ProductWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == txtFN || watched == txtSN) && event->type() == QEvent::FocusIn) {
+    if ((watched == m_fullName || watched == m_shortName) && event->type() == QEvent::FocusIn) {
         // After the click that gave the focus has placed the caret.
         auto *box = static_cast<QLineEdit *>(watched);
         QTimer::singleShot(0, box, [box] { box->selectAll(); });

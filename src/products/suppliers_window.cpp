@@ -29,32 +29,32 @@ const QString kModule = QStringLiteral("frmPostavshiki");
 } // namespace
 
 SuppliersWindow::SuppliersWindow(startup::AppContext &ctx, QWidget *parent)
-    : QWidget(parent), m_ctx(ctx), sgrPostav(new ProductGridView(this)), txtEdit(new QLineEdit(this)),
+    : QWidget(parent), m_ctx(ctx), m_grid(new ProductGridView(this)), m_editor(new QLineEdit(this)),
       m_model(new SuppliersModel(ctx, this)), m_delegate(new platform::EntryDelegate(ctx.dialogs, this)),
       m_add(new QAction(QStringLiteral("&Добавить"), this)), m_delete(new QAction(QStringLiteral("&Удалить"), this))
 {
     setWindowTitle(kSuppliersCaption);
-    sgrPostav->setObjectName(QStringLiteral("sgrPostav"));
-    sgrPostav->setAccessibleName(kSuppliersCaption);
-    sgrPostav->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sgrPostav->setModel(m_model);
+    m_grid->setObjectName(QStringLiteral("sgrPostav"));
+    m_grid->setAccessibleName(kSuppliersCaption);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setModel(m_model);
     connect(m_model, &SuppliersModel::problemsMet, this,
             [this](const startup::Problems &problems) { startup::showProblems(m_ctx.dialogs, problems); });
-    sgrPostav->setItemDelegate(m_delegate);
+    m_grid->setItemDelegate(m_delegate);
     // The window's own editor, lent to the grid for each entry of a name or a comment.
-    txtEdit->setObjectName(QStringLiteral("txtEdit"));
-    txtEdit->setAccessibleName(kSuppliersCaption);
-    txtEdit->setFrame(false);
-    txtEdit->hide();
-    m_delegate->setLineEditor(supplierColumn::Name, txtEdit, false, nullptr, kSuppliersCaption);
-    m_delegate->setLineEditor(supplierColumn::Comment, txtEdit, false, nullptr, kSuppliersCaption);
+    m_editor->setObjectName(QStringLiteral("txtEdit"));
+    m_editor->setAccessibleName(kSuppliersCaption);
+    m_editor->setFrame(false);
+    m_editor->hide();
+    m_delegate->setLineEditor(supplierColumn::Name, m_editor, false, nullptr, kSuppliersCaption);
+    m_delegate->setLineEditor(supplierColumn::Comment, m_editor, false, nullptr, kSuppliersCaption);
 
     m_add->setObjectName(QStringLiteral("mnuAdd"));
     m_delete->setObjectName(QStringLiteral("mnuDelete"));
     connect(m_add, &QAction::triggered, this, [this] { guard([this] { addSupplier(); }); });
     connect(m_delete, &QAction::triggered, this, [this] { guard([this] { deleteSupplier(); }); });
-    connect(sgrPostav->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateActions(); });
-    connect(sgrPostav->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateActions(); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateActions(); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateActions(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { updateActions(); });
 
@@ -64,15 +64,15 @@ SuppliersWindow::SuppliersWindow(startup::AppContext &ctx, QWidget *parent)
         guard([this] { load(); });
     updateActions();
 
-    connect(sgrPostav, &ProductGridView::rightButtonReleased, this,
+    connect(m_grid, &ProductGridView::rightButtonReleased, this,
             [this](const QPoint &pos) { guard([this, pos] { openPopup(pos); }); });
-    connect(sgrPostav, &ProductGridView::keyPressed, this, [this](int key) {
-        if (key == Qt::Key_Menu && sgrPostav->selectedRow() >= 0)
-            guard([this] { openPopup(mapToGlobal(sgrPostav->geometry().topLeft())); });
+    connect(m_grid, &ProductGridView::keyPressed, this, [this](int key) {
+        if (key == Qt::Key_Menu && m_grid->selectedRow() >= 0)
+            guard([this] { openPopup(mapToGlobal(m_grid->geometry().topLeft())); });
     });
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(sgrPostav);
+    layout->addWidget(m_grid);
     if (!popupBuilt)
         QTimer::singleShot(0, this, [this] { closeWindow(); });
 }
@@ -90,16 +90,16 @@ void SuppliersWindow::setUpGrid()
     const QList<GridColumn> &columns = SuppliersModel::columns();
     const int widths[] = {s.col1, s.col2, columns.at(supplierColumn::Id).width};
     for (int c = 0; c < supplierColumn::Count; ++c) {
-        sgrPostav->setColumnHidden(c, !columns.at(c).visible);
-        sgrPostav->setColumnWidthTwips(c, widths[c]);
+        m_grid->setColumnHidden(c, !columns.at(c).visible);
+        m_grid->setColumnWidthTwips(c, widths[c]);
     }
-    sgrPostav->setProperty("Tag", s.sortCol);
+    m_grid->setProperty("Tag", s.sortCol);
     // Column 1 is placed last so that it wins when both ask for the same place: with both orders at their
     // default of 1 the columns keep their own order.
     for (auto [column, order] :
          {std::pair{supplierColumn::Comment, s.col2Order}, std::pair{supplierColumn::Name, s.col1Order}})
         if (order >= 1 && order <= 2)
-            sgrPostav->setDisplayOrder(column, order);
+            m_grid->setDisplayOrder(column, order);
 }
 
 bool SuppliersWindow::buildPopup()
@@ -137,8 +137,8 @@ void SuppliersWindow::updateActions()
 {
     // "Удалить" only for a row the user sees selected: the grid's current cell alone (set when it gets
     // the focus, kept after a click below the rows) selects nothing.
-    const QModelIndex current = sgrPostav->currentIndex();
-    m_delete->setEnabled(current.isValid() && sgrPostav->selectionModel()->isSelected(current));
+    const QModelIndex current = m_grid->currentIndex();
+    m_delete->setEnabled(current.isValid() && m_grid->selectionModel()->isSelected(current));
 }
 
 void SuppliersWindow::openPopup(const QPoint &globalPos)
@@ -150,12 +150,12 @@ void SuppliersWindow::openPopup(const QPoint &globalPos)
 void SuppliersWindow::addSupplier()
 {
     const int row = m_model->add();
-    sgrPostav->selectCell(row, supplierColumn::Name);
+    m_grid->selectCell(row, supplierColumn::Name);
 }
 
 void SuppliersWindow::deleteSupplier()
 {
-    const int row = sgrPostav->selectedRow();
+    const int row = m_grid->selectedRow();
     const Supplier *supplier = m_model->supplier(row);
     if (!supplier)
         return;

@@ -26,7 +26,7 @@ class SuppliersWindow : public QWidget {
 public:
     explicit SuppliersWindow(startup::AppContext &ctx, QWidget *parent = nullptr);
 
-    ProductGridView *grid() const { return sgrPostav; }
+    ProductGridView *grid() const { return m_grid; }
     SuppliersModel *model() const { return m_model; }
     // The popup (cPPostav); null when it could not be built (the window then closes).
     QMenu *popup() const { return m_popup; }
@@ -51,8 +51,8 @@ private:
     void guard(const std::function<void()> &action);
 
     startup::AppContext &m_ctx;
-    ProductGridView *sgrPostav;
-    QLineEdit *txtEdit;
+    ProductGridView *m_grid;
+    QLineEdit *m_editor;
     SuppliersModel *m_model;
     platform::EntryDelegate *m_delegate;
     QMenu *m_popup = nullptr;

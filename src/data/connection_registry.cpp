@@ -2,6 +2,7 @@
 #include "data/connection_registry_entry.h"
 
 #include "data/engine.h"
+#include "data/result_parts.h"
 #include "data/sql_shape.h"
 #include "platform/dialogs.h"
 
@@ -134,6 +135,42 @@ bool ConnectionRegistry::runQuery(const QString &recordSource, const QVariantLis
         else
             BD_Error(err.description());
         return false;
+    }
+}
+
+QList<QVariantList> ConnectionRegistry::lookupRows(const QString &sql, const QVariantList &params, int maxRows)
+{
+    Entry *e = currentEntry();
+    if (!e || e->slot.isEmpty()) {
+        BD_Error(kNoConnection);
+        throw ReportedError(0, kNoConnection);
+    }
+    try {
+        refuseNul(sql, params);
+        holdRead(*e);
+        return onConnection(
+            *e, Access::Read, Retry::Yes, [&] { return statementTable(sql); },
+            [&] {
+                ConnectionCache &cache = *e->cache;
+                cache.checkSchema(); // a column added meanwhile is read like any other
+                Statement st = cache.acquire(sql);
+                QSqlQuery &q = st.query();
+                detail::bindAll(q, params);
+                detail::execOrThrow(q);
+                QList<QVariantList> rows;
+                while (rows.size() < maxRows && q.next()) {
+                    const std::vector<int> &shown = st.fieldColumns();
+                    QVariantList &row = rows.emplace_back();
+                    row.reserve(qsizetype(shown.size()));
+                    for (int c : shown)
+                        detail::assignPlain(row.emplace_back(), q.value(c));
+                }
+                q.finish();
+                return rows;
+            });
+    } catch (const EngineError &err) {
+        BD_Error(err.number() == kNoCurrentRecord ? kNoRecords : err.description());
+        throw ReportedError(err.number(), err.description());
     }
 }
 

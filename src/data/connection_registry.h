@@ -72,6 +72,12 @@ public:
     // BD_Query for callers that read the result: a record source that fails to open (its message already
     // shown) throws ReportedError instead of leaving the previous result to be read.
     void requireQuery(const QString &recordSource, const QVariantList &params = {});
+    // A read of a few rows by a key, for lookups repeated many times in one command (a price, a unit): the
+    // first `maxRows` rows of the SQL text on the current connection, each a list of its values as a
+    // result's fields give them. The statement stays prepared for the next lookup of the same text, and the
+    // current result stays as it is. A text that fails shows its message and throws ReportedError, as
+    // requireQuery does.
+    QList<QVariantList> lookupRows(const QString &sql, const QVariantList &params, int maxRows);
     // Record source: a table name or an SQL text (SQLite dialect, '?' placeholders bound from params).
     void BD_Open(const QString &fileName, const QString &recordSource);
     void BD_Select(const QString &index);
@@ -273,9 +279,9 @@ private:
     int m_lastPosition = 0;
     Entry *m_currentEntry = nullptr; // entry m_current names, while m_currentValid
     bool m_currentValid = false;
-    int m_serial = 0;                   // distinguishes this registry's Qt SQL connection names from another's
-    int m_sessions = 0;                 // server sessions opened again after theirs broke
-    QHash<QString, QString> m_rowsRead; // path, table and row identity -> the values as read
+    int m_serial = 0;                     // distinguishes this registry's Qt SQL connection names from another's
+    int m_sessions = 0;                   // server sessions opened again after theirs broke
+    QHash<QString, QString> m_rowsRead;   // path, table and row identity -> the values as read
     std::unique_ptr<QObject> m_turnWatch; // the registry's side of the event loop's calls
     bool m_watchingTurns = false;
     bool m_endPosted = false;

@@ -5,6 +5,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace data {
@@ -26,9 +27,11 @@ bool Statement::isValid() const
 
 Statement::Statement(Statement &&other) noexcept
     : m_cache(std::move(other.m_cache)), m_sql(std::move(other.m_sql)), m_query(std::move(other.m_query)),
-      m_generation(other.m_generation), m_session(other.m_session)
+      m_fieldColumns(std::move(other.m_fieldColumns)), m_generation(other.m_generation), m_session(other.m_session)
 {
     other.m_cache.reset();
+    other.m_query.reset();
+    other.m_fieldColumns.reset();
 }
 
 Statement &Statement::operator=(Statement &&other) noexcept
@@ -38,21 +41,38 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_cache = std::move(other.m_cache);
         m_sql = std::move(other.m_sql);
         m_query = std::move(other.m_query);
+        m_fieldColumns = std::move(other.m_fieldColumns);
         m_generation = other.m_generation;
         m_session = other.m_session;
         other.m_cache.reset();
+        other.m_query.reset();
+        other.m_fieldColumns.reset();
     }
     return *this;
 }
 
+const std::vector<int> &Statement::fieldColumns()
+{
+    if (!m_fieldColumns) {
+        const QSqlRecord rec = query().record();
+        std::vector<int> shown;
+        for (int i = 0; i < rec.count(); ++i)
+            if (rec.fieldName(i) != QLatin1String(kHiddenRowColumn))
+                shown.push_back(i);
+        m_fieldColumns = std::move(shown);
+    }
+    return *m_fieldColumns;
+}
+
 void Statement::release()
 {
-    if (!m_cache)
-        return;
-    std::shared_ptr<ConnectionCache> cache = std::move(m_cache);
+    if (m_cache && m_query) {
+        std::shared_ptr<ConnectionCache> cache = std::move(m_cache);
+        cache->giveBack(m_sql, std::move(*m_query), std::move(m_fieldColumns), m_generation);
+    }
     m_cache.reset();
-    cache->giveBack(m_sql, std::move(m_query), m_generation);
-    m_query = QSqlQuery();
+    m_query.reset();
+    m_fieldColumns.reset();
     m_sql.clear();
 }
 
@@ -214,7 +234,8 @@ Statement ConnectionCache::acquire(const QString &sql)
     const auto hit = m_bySql.find(sql);
     if (hit != m_bySql.end()) {
         const auto it = hit.value();
-        s.m_query = std::move(it->query);
+        s.m_query.emplace(std::move(it->query));
+        s.m_fieldColumns = std::move(it->fieldColumns);
         m_idle.erase(it);
         m_bySql.erase(hit);
     } else {
@@ -236,7 +257,7 @@ Statement ConnectionCache::acquire(const QString &sql)
                 throw engineError(q.lastError());
             }
         }
-        s.m_query = std::move(q);
+        s.m_query.emplace(std::move(q));
     }
     s.m_cache = shared_from_this();
     s.m_sql = sql;
@@ -245,12 +266,13 @@ Statement ConnectionCache::acquire(const QString &sql)
     return s;
 }
 
-void ConnectionCache::giveBack(const QString &sql, QSqlQuery &&query, quint64 generation)
+void ConnectionCache::giveBack(const QString &sql, QSqlQuery &&query, std::optional<std::vector<int>> &&fieldColumns,
+                               quint64 generation)
 {
     if (generation != m_generation)
         return;     // prepared against a schema that has changed since
     query.finish(); // an idle statement holds no read open
-    m_idle.push_front({sql, std::move(query)});
+    m_idle.push_front({sql, std::move(query), std::move(fieldColumns)});
     m_bySql.insert(sql, m_idle.begin());
     if (int(m_idle.size()) <= kMaxIdleStatements)
         return;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace data {
 
@@ -28,14 +30,24 @@ public:
 
     // False once the connection it was prepared on has been replaced (a server session opened again).
     bool isValid() const;
-    QSqlQuery &query() { return m_query; }
+    QSqlQuery &query()
+    {
+        if (!m_query)
+            m_query.emplace(); // a statement of no cache's: the caller gives it its query
+        return *m_query;
+    }
+    // The columns of the executed statement that are fields (a server table's hidden row identity is
+    // none), worked out once per prepared statement.
+    const std::vector<int> &fieldColumns();
     void release();
 
 private:
     friend class ConnectionCache;
     std::shared_ptr<ConnectionCache> m_cache;
     QString m_sql;
-    QSqlQuery m_query;
+    // Empty until used: a default-made query looks the default connection up, a cost on every lookup.
+    std::optional<QSqlQuery> m_query;
+    std::optional<std::vector<int>> m_fieldColumns;
     quint64 m_generation = 0;
     quint64 m_session = 0;
 };
@@ -97,12 +109,14 @@ public:
 
 private:
     friend class Statement;
-    void giveBack(const QString &sql, QSqlQuery &&query, quint64 generation);
+    void giveBack(const QString &sql, QSqlQuery &&query, std::optional<std::vector<int>> &&fieldColumns,
+                  quint64 generation);
     static void removeConnection(const QString &name);
 
     struct Idle {
         QString sql;
         QSqlQuery query;
+        std::optional<std::vector<int>> fieldColumns;
     };
     QString m_name;
     QSqlDatabase m_db;

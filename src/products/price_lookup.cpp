@@ -20,12 +20,12 @@ double unitCoefficient(startup::AppContext &ctx, qint32 unitId)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.BD_Select(kCalcConnection);
-    reg.requireQuery(
+    const QList<QVariantList> rows = reg.lookupRows(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(unit::Koef, data::quoteName(unitsTable(ctx)), unit::ID),
-        {unitId});
-    if (reg.BD_Count() != 1)
+        {unitId}, 2);
+    if (rows.size() != 1)
         return 1;
-    return numberField(unit::Koef, reg.BD_Field(unit::Koef)).value_or(1.0);
+    return numberField(unit::Koef, rows.front().value(0)).value_or(1.0);
 }
 
 PriceQuote priceQuote(startup::AppContext &ctx, qint32 supplierCode, qint32 productCode, bool withOwnMarkup,
@@ -38,23 +38,25 @@ PriceQuote priceQuote(startup::AppContext &ctx, qint32 supplierCode, qint32 prod
     data::ConnectionRegistry &reg = ctx.registry;
     const QString table = data::quoteName(pricesTable(ctx));
 
+    // Each lookup is one prepared statement, used again for the next product; only a single row prices.
     reg.BD_Select(kCalcConnection);
-    if (supplierCode != 0)
-        reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ?")
-                             .arg(price::Price, price::Nac, price::EdI, table, price::ID_Sel, price::KodProd),
-                         {supplierCode, productKey});
-    else
-        reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 > 0")
-                             .arg(price::Price, price::Nac, price::EdI, table, price::KodProd, price::ID_Sel),
-                         {productKey});
+    const QList<QVariantList> rows =
+        supplierCode != 0
+            ? reg.lookupRows(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ?")
+                                 .arg(price::Price, price::Nac, price::EdI, table, price::ID_Sel, price::KodProd),
+                             {supplierCode, productKey}, 2)
+            : reg.lookupRows(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 > 0")
+                                 .arg(price::Price, price::Nac, price::EdI, table, price::KodProd, price::ID_Sel),
+                             {productKey}, 2);
     PriceQuote quote;
-    if (reg.BD_Count() != 1)
+    if (rows.size() != 1)
         return quote;
     quote.priced = true;
+    const QVariantList &row = rows.front();
 
-    double value = numberField(price::Price, reg.BD_Field(price::Price)).value_or(0.0);
-    const auto ownMarkup = numberField(price::Nac, reg.BD_Field(price::Nac));
-    const auto unitField = numberField(price::EdI, reg.BD_Field(price::EdI));
+    double value = numberField(price::Price, row.value(0)).value_or(0.0);
+    const auto ownMarkup = numberField(price::Nac, row.value(1));
+    const auto unitField = numberField(price::EdI, row.value(2));
     if (withOwnMarkup && ownMarkup)
         value = applyMarkup(value, *ownMarkup);
 
@@ -66,11 +68,11 @@ PriceQuote priceQuote(startup::AppContext &ctx, qint32 supplierCode, qint32 prod
 
     if (pointOfSale != 0) {
         reg.BD_Select(kCalcConnection);
-        reg.requireQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
-                             .arg(price::Nac, table, price::ID_Real, price::KodProd),
-                         {pointOfSale, productKey});
-        if (reg.BD_Count() == 1) {
-            if (const auto pointMarkup = numberField(price::Nac, reg.BD_Field(price::Nac)))
+        const QList<QVariantList> rules = reg.lookupRows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+                                                             .arg(price::Nac, table, price::ID_Real, price::KodProd),
+                                                         {pointOfSale, productKey}, 2);
+        if (rules.size() == 1) {
+            if (const auto pointMarkup = numberField(price::Nac, rules.front().value(0)))
                 value = applyMarkup(value, *pointMarkup);
         }
     }

@@ -472,6 +472,26 @@ void ConnectionRegistry::finishReading(int index)
         e->result->finishReading();
 }
 
+std::optional<int> ConnectionRegistry::schemaNote(int index, const QString &key)
+{
+    Entry *e = entryAt(index);
+    if (!e)
+        return std::nullopt;
+    try {
+        holdRead(*e);
+        e->cache->checkSchema();
+    } catch (const EngineError &) {
+        return std::nullopt; // worked out again, and any fault told there
+    }
+    return e->cache->note(key);
+}
+
+void ConnectionRegistry::setSchemaNote(int index, const QString &key, int value)
+{
+    if (const Entry *e = entryAt(index))
+        e->cache->setNote(key, value);
+}
+
 void ConnectionRegistry::forgetStatements(int index)
 {
     if (const Entry *e = entryAt(index))

@@ -184,6 +184,11 @@ public:
     // they begin and end; callers before the user is asked, or before the file is changed beside the
     // registry.
     void finishReading(int index);
+    // A fact a caller worked out from the schema of connection `index` (whether a table has its indexes),
+    // kept under `key` while the schema stays as it is (checked as a record source checks it) and until
+    // forgetStatements; nullopt when not known since.
+    std::optional<int> schemaNote(int index, const QString &key);
+    void setSchemaNote(int index, const QString &key, int value);
     // Forgets a connection's prepared statements and query plans, after a schema change that the file's
     // own schema version does not show (a temporary table).
     void forgetStatements(int index);

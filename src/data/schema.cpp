@@ -235,7 +235,9 @@ bool ensureAddedTables(ConnectionRegistry &registry, int connection, const Table
     return ok;
 }
 
-DishBaseAccess prepareDishBase(ConnectionRegistry &registry, int connection, const QString &table, bool copyIntoMemory)
+namespace {
+
+DishBaseAccess workOutDishBase(ConnectionRegistry &registry, int connection, const QString &table, bool copyIntoMemory)
 {
     const QSqlDatabase db = QSqlDatabase::database(registry.sqlConnectionName(connection), false);
     const QList<IndexStatement> statements = indexStatements(dishBaseSql(table));
@@ -249,6 +251,22 @@ DishBaseAccess prepareDishBase(ConnectionRegistry &registry, int connection, con
     if (!copyIntoMemory || !cannotWrite(error))
         return DishBaseAccess::AsIs;
     return copyDishBaseIntoMemory(registry, connection, table) ? DishBaseAccess::InMemory : DishBaseAccess::AsIs;
+}
+
+} // namespace
+
+DishBaseAccess prepareDishBase(ConnectionRegistry &registry, int connection, const QString &table, bool copyIntoMemory)
+{
+    // Worked out once while the schema stays as it is: every dish added reads its base first. A copy into
+    // memory forgets the notes (forgetStatements), an index made or dropped by any copy changes the schema.
+    // A base left as it is is looked at again each time: the file may have become writable since.
+    const QString key = QStringLiteral("dish base ") + table.toCaseFolded();
+    if (const std::optional<int> known = registry.schemaNote(connection, key))
+        return DishBaseAccess(*known);
+    const DishBaseAccess access = workOutDishBase(registry, connection, table, copyIntoMemory);
+    if (access != DishBaseAccess::AsIs)
+        registry.setSchemaNote(connection, key, int(access));
+    return access;
 }
 
 bool copyDishBaseIntoMemory(ConnectionRegistry &registry, int connection, const QString &table)

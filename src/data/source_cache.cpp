@@ -90,6 +90,7 @@ void ConnectionCache::reconnect(const QString &connectionName)
     m_idle.clear();
     m_bySql.clear();
     m_plans.clear();
+    m_notes.clear();
     std::vector<QSqlQuery> engineStale;
     const QString old = m_name;
     m_name = connectionName;
@@ -114,6 +115,7 @@ void ConnectionCache::close()
         m_idle.clear();
         m_bySql.clear();
         m_plans.clear();
+        m_notes.clear();
         std::vector<QSqlQuery> engineStale;
         m_db = QSqlDatabase();
         m_engine->reconnected(m_db, engineStale);
@@ -152,6 +154,7 @@ void ConnectionCache::clear()
     m_bySql.clear();
     m_idle.clear();
     m_plans.clear();
+    m_notes.clear();
     ++m_generation;
 }
 
@@ -161,6 +164,7 @@ void ConnectionCache::forgetAll()
     m_bySql.clear();
     m_idle.clear();
     m_plans.clear();
+    m_notes.clear();
     ++m_generation;
 }
 
@@ -217,6 +221,7 @@ void ConnectionCache::checkSchema()
     m_bySql.clear();
     m_idle.clear();
     m_plans.clear();
+    m_notes.clear();
     ++m_generation;
 }
 

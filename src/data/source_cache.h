@@ -107,6 +107,15 @@ public:
 
     int idleStatements() const { return int(m_idle.size()); }
 
+    // What a caller worked out from the schema (whether a table has its indexes), kept under a key of its own
+    // until the schema changes or the statements are forgotten, as the plans are.
+    std::optional<int> note(const QString &key) const
+    {
+        const auto it = m_notes.constFind(key);
+        return it == m_notes.constEnd() ? std::nullopt : std::optional<int>(*it);
+    }
+    void setNote(const QString &key, int value) { m_notes.insert(key, value); }
+
 private:
     friend class Statement;
     void giveBack(const QString &sql, QSqlQuery &&query, std::optional<std::vector<int>> &&fieldColumns,
@@ -129,6 +138,7 @@ private:
     std::list<Idle> m_idle; // front: most recently given back
     QMultiHash<QString, std::list<Idle>::iterator> m_bySql;
     QHash<QString, std::shared_ptr<SourcePlan>> m_plans;
+    QHash<QString, int> m_notes;
     const void *m_openReadOwner = nullptr;
     std::function<void()> m_yieldOpenRead;
 };

@@ -19,9 +19,8 @@ namespace menu {
 
 namespace {
 
-QString textField(data::ConnectionRegistry &reg, const QString &name)
+QString text(const QVariant &v)
 {
-    const QVariant v = reg.BD_Field(name);
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -92,16 +91,15 @@ QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::
             marks.append(QStringLiteral("?"));
         }
         reg.BD_Select(products::kProdConnection);
-        reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN (%5) ORDER BY %1, rowid")
-                             .arg(products::prod::Kod, products::prod::Seasonal, retentionColumn,
-                                  data::quoteName(products::productsTable(ctx)), marks.join(QLatin1Char(','))),
-                         params);
-        const int n = reg.BD_Count();
-        for (int i = 0; i < n; ++i) {
-            const auto code = products::numberField(products::prod::Kod, reg.BD_Field(products::prod::Kod));
+        const QList<QVariantList> seasonalRows =
+            reg.lookupRows(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN (%5) ORDER BY %1, rowid")
+                               .arg(products::prod::Kod, products::prod::Seasonal, retentionColumn,
+                                    data::quoteName(products::productsTable(ctx)), marks.join(QLatin1Char(','))),
+                           params, std::numeric_limits<int>::max());
+        for (const QVariantList &row : seasonalRows) {
+            const auto code = products::numberField(products::prod::Kod, row.value(0));
             if (code && !found.contains(qint32(*code)))
-                found.insert(qint32(*code), {reg.BD_Field(products::prod::Seasonal), reg.BD_Field(retentionColumn)});
-            reg.BD_MoveNext();
+                found.insert(qint32(*code), {row.value(1), row.value(2)});
         }
     }
     return found;
@@ -132,18 +130,19 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
     const QString table = data::quoteName(baseTable);
     openDishBase(ctx, baseTable);
 
-    // Base output.
+    // Base output. The dish's rows are read by statements kept prepared for the next dish.
     reg.BD_Select(kBlConnection);
-    reg.requireQuery(QStringLiteral("SELECT l1, l3, l2 FROM ") + table +
-                         QStringLiteral(" WHERE l1 = ? AND l2 <> '' AND l13 = '0'"),
-                     {dishName});
-    if (reg.BD_Count() < 1) {
+    const QList<QVariantList> header =
+        reg.lookupRows(QStringLiteral("SELECT l3, l2 FROM ") + table +
+                           QStringLiteral(" WHERE l1 = ? AND l2 <> '' AND l13 = '0' ORDER BY rowid"),
+                       {dishName}, 1);
+    if (header.isEmpty()) {
         box(ctx, QStringLiteral("Ошибка в блюде.") + QLatin1Char('\n') +
                      QStringLiteral("Возможно для данной рецептуры не указан выход"));
         return 0;
     }
-    const QString headerOut = textField(reg, QStringLiteral("l2"));
-    const QVariant dishCode = reg.BD_Field(QStringLiteral("l3"));
+    const QString headerOut = text(header.front().value(1));
+    const QVariant dishCode = header.front().value(0);
     double baseOut = 0;
     try {
         baseOut = startup::Sum_Parts(headerOut);
@@ -170,10 +169,11 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
 
     // Product rows, all checked before the first report.
     reg.BD_Select(kBlConnection);
-    reg.requireQuery(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM ") + table +
-                         QStringLiteral(" WHERE l1 = ? AND l15 LIKE 'pro%'"),
-                     {dishName});
-    const int n = reg.BD_Count();
+    const QList<QVariantList> productRows =
+        reg.lookupRows(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM ") + table +
+                           QStringLiteral(" WHERE l1 = ? AND l15 LIKE 'pro%' ORDER BY rowid"),
+                       {dishName}, std::numeric_limits<int>::max());
+    const int n = int(productRows.size());
     if (n < 1) {
         box(ctx,
             QStringLiteral("В блюде нет продуктов!") + QLatin1Char('\n') + QStringLiteral("Добавление невозможно"));
@@ -182,12 +182,13 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
     std::vector<RecipeLine> rows;
     rows.reserve(size_t(n));
     for (int i = 1; i <= n; ++i) {
+        const QVariantList &values = productRows[i - 1];
         RecipeLine row;
-        row.codeText = textField(reg, QStringLiteral("l14"));
-        row.fullName = textField(reg, QStringLiteral("l21"));
-        row.shortName = textField(reg, QStringLiteral("l20"));
-        const QString grossText = textField(reg, QStringLiteral("l17"));
-        const QString netText = textField(reg, QStringLiteral("l18"));
+        row.codeText = text(values.value(0));
+        row.fullName = text(values.value(4));
+        row.shortName = text(values.value(3));
+        const QString grossText = text(values.value(1));
+        const QString netText = text(values.value(2));
         const auto code = productCode(row.codeText);
         const auto gross = massValue(grossText);
         const auto net = massValue(netText);
@@ -206,7 +207,6 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
         row.gross = *gross * newOut / baseOut;
         row.net = *net * newOut / baseOut;
         rows.push_back(row);
-        reg.BD_MoveNext();
     }
 
     for (RecipeLine &row : rows) {

@@ -14,15 +14,44 @@ double applyMarkup(double value, double percent)
 {
     return (100.0 + percent) * value / 100.0;
 }
+
+// The lookups' texts for a prices table, made once while the table's name stays as it is: a menu's
+// lines are priced one after the other.
+struct PriceTexts {
+    QString table;
+    QString bySupplier;
+    QString anySupplier;
+    QString rule;
+};
+
+const PriceTexts &priceTexts(const QString &tableName)
+{
+    thread_local PriceTexts texts;
+    if (texts.bySupplier.isEmpty() || texts.table != tableName) {
+        const QString table = data::quoteName(tableName);
+        texts.table = tableName;
+        texts.bySupplier = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ?")
+                               .arg(price::Price, price::Nac, price::EdI, table, price::ID_Sel, price::KodProd);
+        texts.anySupplier = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 > 0")
+                                .arg(price::Price, price::Nac, price::EdI, table, price::KodProd, price::ID_Sel);
+        texts.rule = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
+                         .arg(price::Nac, table, price::ID_Real, price::KodProd);
+    }
+    return texts;
+}
 } // namespace
 
 double unitCoefficient(startup::AppContext &ctx, qint32 unitId)
 {
     data::ConnectionRegistry &reg = ctx.registry;
+    // The text made once while the table's name stays as it is, as the prices' texts are.
+    thread_local QString table, text;
+    if (text.isEmpty() || table != unitsTable(ctx)) {
+        table = unitsTable(ctx);
+        text = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(unit::Koef, data::quoteName(table), unit::ID);
+    }
     reg.BD_Select(kCalcConnection);
-    const QList<QVariantList> rows = reg.lookupRows(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(unit::Koef, data::quoteName(unitsTable(ctx)), unit::ID),
-        {unitId}, 2);
+    const QList<QVariantList> rows = reg.lookupRows(text, {unitId}, 2);
     if (rows.size() != 1)
         return 1;
     return numberField(unit::Koef, rows.front().value(0)).value_or(1.0);
@@ -36,18 +65,12 @@ PriceQuote priceQuote(startup::AppContext &ctx, qint32 supplierCode, qint32 prod
 
     const qint32 productKey = productCode == 0 ? 1 : productCode;
     data::ConnectionRegistry &reg = ctx.registry;
-    const QString table = data::quoteName(pricesTable(ctx));
+    const PriceTexts &texts = priceTexts(pricesTable(ctx));
 
     // Each lookup is one prepared statement, used again for the next product; only a single row prices.
     reg.BD_Select(kCalcConnection);
-    const QList<QVariantList> rows =
-        supplierCode != 0
-            ? reg.lookupRows(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ?")
-                                 .arg(price::Price, price::Nac, price::EdI, table, price::ID_Sel, price::KodProd),
-                             {supplierCode, productKey}, 2)
-            : reg.lookupRows(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 > 0")
-                                 .arg(price::Price, price::Nac, price::EdI, table, price::KodProd, price::ID_Sel),
-                             {productKey}, 2);
+    const QList<QVariantList> rows = supplierCode != 0 ? reg.lookupRows(texts.bySupplier, {supplierCode, productKey}, 2)
+                                                       : reg.lookupRows(texts.anySupplier, {productKey}, 2);
     PriceQuote quote;
     if (rows.size() != 1)
         return quote;
@@ -68,9 +91,7 @@ PriceQuote priceQuote(startup::AppContext &ctx, qint32 supplierCode, qint32 prod
 
     if (pointOfSale != 0) {
         reg.BD_Select(kCalcConnection);
-        const QList<QVariantList> rules = reg.lookupRows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
-                                                             .arg(price::Nac, table, price::ID_Real, price::KodProd),
-                                                         {pointOfSale, productKey}, 2);
+        const QList<QVariantList> rules = reg.lookupRows(texts.rule, {pointOfSale, productKey}, 2);
         if (rules.size() == 1) {
             if (const auto pointMarkup = numberField(price::Nac, rules.front().value(0)))
                 value = applyMarkup(value, *pointMarkup);

@@ -238,7 +238,7 @@ void registerWindows(startup::MainWindow &mainWindow)
         commands.requirement = [](startup::AppContext &ctx, QWidget *parent, int variant, const QDate &menuDate,
                                   const QString &pointOfSale) {
             QPointer<QComboBox> points = parent ? parent->findChild<QComboBox *>(QStringLiteral("cboReal")) : nullptr;
-            costing::showRequirementDialog(
+            costing::showIssuingRequirementDialog(
                 ctx, parent, variant, menuDate, pointOfSale,
                 [points](startup::AppContext &ctx, QWidget *, const costing::RequirementIssue &issue) {
                     // No such point of sale: pointOfSaleAt has said so.

@@ -149,8 +149,8 @@ bool RequirementDialog::issueRequirement()
     const std::optional<std::vector<DishPortions>> asked = askedPortions();
     if (!asked || asked->empty() || !m_issue)
         return false;
-    RequirementIssue issue{m_date, m_pointOfSale, variant(), variant() == 0 ? kWholeMenu : m_variants->currentText(),
-                           {}};
+    RequirementIssue issue{
+        m_date, m_pointOfSale, variant(), variant() == 0 ? kWholeMenu : m_variants->currentText(), {}};
     {
         platform::BusyCursor wait;
         issue.requirement = productRequirement(m_ctx, m_ctx.menu, *asked);
@@ -177,7 +177,13 @@ bool RequirementDialog::writeRequirement()
 }
 
 void showRequirementDialog(startup::AppContext &ctx, QWidget *parent, int variant, const QDate &menuDate,
-                           const QString &pointOfSale, IssueCommand issue)
+                           const QString &pointOfSale)
+{
+    showIssuingRequirementDialog(ctx, parent, variant, menuDate, pointOfSale, {});
+}
+
+void showIssuingRequirementDialog(startup::AppContext &ctx, QWidget *parent, int variant, const QDate &menuDate,
+                                  const QString &pointOfSale, IssueCommand issue)
 {
     if (menuDishes(ctx.menu).empty()) {
         ctx.dialogs.message(QStringLiteral("В меню нет блюд"), RequirementDialog::title(), platform::Icon::Information,

@@ -77,6 +77,9 @@ private:
 
 // The popup and main-menu command: the dialog, shown modally, unless the menu has no dish ("В меню нет блюд").
 void showRequirementDialog(startup::AppContext &ctx, QWidget *parent, int variant, const QDate &menuDate,
-                           const QString &pointOfSale, IssueCommand issue = {});
+                           const QString &pointOfSale);
+// The same with «Списать» running `issue`.
+void showIssuingRequirementDialog(startup::AppContext &ctx, QWidget *parent, int variant, const QDate &menuDate,
+                                  const QString &pointOfSale, IssueCommand issue);
 
 } // namespace costing

@@ -6,6 +6,8 @@
 #include "data/sql_shape.h"
 #include "platform/dialogs.h"
 
+#include <QScopeGuard>
+#include <QSqlRecord>
 #include <algorithm>
 
 namespace data {
@@ -153,19 +155,26 @@ QList<QVariantList> ConnectionRegistry::lookupRows(const QString &sql, const QVa
             [&] {
                 ConnectionCache &cache = *e->cache;
                 cache.checkSchema(); // a column added meanwhile is read like any other
-                Statement st = cache.acquire(sql);
-                QSqlQuery &q = st.query();
+                const std::shared_ptr<ConnectionCache::Lookup> lookup = cache.lookup(sql);
+                QSqlQuery &q = lookup->query;
+                const auto finish = qScopeGuard([&q] { q.finish(); }); // the statement holds no read open
                 detail::bindAll(q, params);
                 detail::execOrThrow(q);
                 QList<QVariantList> rows;
                 while (rows.size() < maxRows && q.next()) {
-                    const std::vector<int> &shown = st.fieldColumns();
+                    if (!lookup->fieldColumns) {
+                        const QSqlRecord rec = q.record();
+                        std::vector<int> shown; // a server table's hidden row identity is no field
+                        for (int c = 0; c < rec.count(); ++c)
+                            if (rec.fieldName(c) != QLatin1String(kHiddenRowColumn))
+                                shown.push_back(c);
+                        lookup->fieldColumns = std::move(shown);
+                    }
                     QVariantList &row = rows.emplace_back();
-                    row.reserve(qsizetype(shown.size()));
-                    for (int c : shown)
+                    row.reserve(qsizetype(lookup->fieldColumns->size()));
+                    for (int c : *lookup->fieldColumns)
                         detail::assignPlain(row.emplace_back(), q.value(c));
                 }
-                q.finish();
                 return rows;
             });
     } catch (const EngineError &err) {

@@ -5,7 +5,6 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlRecord>
 #include <QVariant>
 
 namespace data {
@@ -27,11 +26,10 @@ bool Statement::isValid() const
 
 Statement::Statement(Statement &&other) noexcept
     : m_cache(std::move(other.m_cache)), m_sql(std::move(other.m_sql)), m_query(std::move(other.m_query)),
-      m_fieldColumns(std::move(other.m_fieldColumns)), m_generation(other.m_generation), m_session(other.m_session)
+      m_generation(other.m_generation), m_session(other.m_session)
 {
     other.m_cache.reset();
     other.m_query.reset();
-    other.m_fieldColumns.reset();
 }
 
 Statement &Statement::operator=(Statement &&other) noexcept
@@ -41,38 +39,22 @@ Statement &Statement::operator=(Statement &&other) noexcept
         m_cache = std::move(other.m_cache);
         m_sql = std::move(other.m_sql);
         m_query = std::move(other.m_query);
-        m_fieldColumns = std::move(other.m_fieldColumns);
         m_generation = other.m_generation;
         m_session = other.m_session;
         other.m_cache.reset();
         other.m_query.reset();
-        other.m_fieldColumns.reset();
     }
     return *this;
-}
-
-const std::vector<int> &Statement::fieldColumns()
-{
-    if (!m_fieldColumns) {
-        const QSqlRecord rec = query().record();
-        std::vector<int> shown;
-        for (int i = 0; i < rec.count(); ++i)
-            if (rec.fieldName(i) != QLatin1String(kHiddenRowColumn))
-                shown.push_back(i);
-        m_fieldColumns = std::move(shown);
-    }
-    return *m_fieldColumns;
 }
 
 void Statement::release()
 {
     if (m_cache && m_query) {
         std::shared_ptr<ConnectionCache> cache = std::move(m_cache);
-        cache->giveBack(m_sql, std::move(*m_query), std::move(m_fieldColumns), m_generation);
+        cache->giveBack(m_sql, std::move(*m_query), m_generation);
     }
     m_cache.reset();
     m_query.reset();
-    m_fieldColumns.reset();
     m_sql.clear();
 }
 
@@ -87,6 +69,8 @@ void ConnectionCache::reconnect(const QString &connectionName)
     // Everything prepared on the old session goes only after its driver: a statement freed while the driver
     // lives would ask the dead session to forget it.
     std::list<Idle> stale = std::move(m_idle);
+    QHash<QString, std::shared_ptr<Lookup>> staleLookups = std::move(m_lookups);
+    m_lookups.clear();
     m_idle.clear();
     m_bySql.clear();
     m_plans.clear();
@@ -112,6 +96,8 @@ void ConnectionCache::close()
         // A server forgets a session's statements with the session: they go after the driver, without a word
         // to a server that may no longer be there.
         std::list<Idle> stale = std::move(m_idle);
+        QHash<QString, std::shared_ptr<Lookup>> staleLookups = std::move(m_lookups);
+        m_lookups.clear();
         m_idle.clear();
         m_bySql.clear();
         m_plans.clear();
@@ -155,6 +141,7 @@ void ConnectionCache::clear()
     m_idle.clear();
     m_plans.clear();
     m_notes.clear();
+    m_lookups.clear();
     ++m_generation;
 }
 
@@ -165,6 +152,7 @@ void ConnectionCache::forgetAll()
     m_idle.clear();
     m_plans.clear();
     m_notes.clear();
+    m_lookups.clear();
     ++m_generation;
 }
 
@@ -222,6 +210,7 @@ void ConnectionCache::checkSchema()
     m_idle.clear();
     m_plans.clear();
     m_notes.clear();
+    m_lookups.clear();
     ++m_generation;
 }
 
@@ -232,6 +221,29 @@ void ConnectionCache::schemaChanged()
     checkSchema();
 }
 
+QSqlQuery ConnectionCache::prepare(const QString &sql)
+{
+    QSqlQuery q(m_db);
+    // A server that cannot keep two statements reading side by side gets each result whole.
+    q.setForwardOnly(m_engine->streamsSideBySide());
+    if (!q.prepare(m_engine->translate(sql))) {
+        // A name the engine does not know: the schema may have changed under us (another workstation,
+        // or a table made since the names were read). Read the names again once.
+        if (m_engine->kind() == EngineKind::Postgres && isUnknownName(q.lastError())) {
+            const QSqlError first = q.lastError();
+            m_engine->schemaChanged();
+            checkSchema();
+            q = QSqlQuery(m_db);
+            q.setForwardOnly(false);
+            if (!q.prepare(m_engine->translate(sql)))
+                throw engineError(q.lastError());
+        } else {
+            throw engineError(q.lastError());
+        }
+    }
+    return q;
+}
+
 Statement ConnectionCache::acquire(const QString &sql)
 {
     yieldOpenRead();
@@ -240,29 +252,10 @@ Statement ConnectionCache::acquire(const QString &sql)
     if (hit != m_bySql.end()) {
         const auto it = hit.value();
         s.m_query.emplace(std::move(it->query));
-        s.m_fieldColumns = std::move(it->fieldColumns);
         m_idle.erase(it);
         m_bySql.erase(hit);
     } else {
-        QSqlQuery q(m_db);
-        // A server that cannot keep two statements reading side by side gets each result whole.
-        q.setForwardOnly(m_engine->streamsSideBySide());
-        if (!q.prepare(m_engine->translate(sql))) {
-            // A name the engine does not know: the schema may have changed under us (another workstation,
-            // or a table made since the names were read). Read the names again once.
-            if (m_engine->kind() == EngineKind::Postgres && isUnknownName(q.lastError())) {
-                const QSqlError first = q.lastError();
-                m_engine->schemaChanged();
-                checkSchema();
-                q = QSqlQuery(m_db);
-                q.setForwardOnly(false);
-                if (!q.prepare(m_engine->translate(sql)))
-                    throw engineError(q.lastError());
-            } else {
-                throw engineError(q.lastError());
-            }
-        }
-        s.m_query.emplace(std::move(q));
+        s.m_query.emplace(prepare(sql));
     }
     s.m_cache = shared_from_this();
     s.m_sql = sql;
@@ -271,13 +264,24 @@ Statement ConnectionCache::acquire(const QString &sql)
     return s;
 }
 
-void ConnectionCache::giveBack(const QString &sql, QSqlQuery &&query, std::optional<std::vector<int>> &&fieldColumns,
-                               quint64 generation)
+std::shared_ptr<ConnectionCache::Lookup> ConnectionCache::lookup(const QString &sql)
+{
+    yieldOpenRead();
+    if (const auto hit = m_lookups.constFind(sql); hit != m_lookups.constEnd())
+        return *hit;
+    auto made = std::make_shared<Lookup>(Lookup{prepare(sql), std::nullopt});
+    if (m_lookups.size() >= kMaxIdleStatements)
+        m_lookups.clear(); // texts that differ every time: the ones in use come back at once
+    m_lookups.insert(sql, made);
+    return made;
+}
+
+void ConnectionCache::giveBack(const QString &sql, QSqlQuery &&query, quint64 generation)
 {
     if (generation != m_generation)
         return;     // prepared against a schema that has changed since
     query.finish(); // an idle statement holds no read open
-    m_idle.push_front({sql, std::move(query), std::move(fieldColumns)});
+    m_idle.push_front({sql, std::move(query)});
     m_bySql.insert(sql, m_idle.begin());
     if (int(m_idle.size()) <= kMaxIdleStatements)
         return;

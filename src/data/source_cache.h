@@ -36,9 +36,6 @@ public:
             m_query.emplace(); // a statement of no cache's: the caller gives it its query
         return *m_query;
     }
-    // The columns of the executed statement that are fields (a server table's hidden row identity is
-    // none), worked out once per prepared statement.
-    const std::vector<int> &fieldColumns();
     void release();
 
 private:
@@ -47,7 +44,6 @@ private:
     QString m_sql;
     // Empty until used: a default-made query looks the default connection up, a cost on every lookup.
     std::optional<QSqlQuery> m_query;
-    std::optional<std::vector<int>> m_fieldColumns;
     quint64 m_generation = 0;
     quint64 m_session = 0;
 };
@@ -85,6 +81,14 @@ public:
     void schemaChanged();
     // A prepared, forward-only statement for the text. Throws EngineError when the engine refuses it.
     Statement acquire(const QString &sql);
+    // A statement kept for lookups by its text, run again and again within and across commands: prepared
+    // once, never handed out, finished by its caller after each use (nothing else runs between). Forgotten
+    // as the idle statements are. Throws EngineError when the engine refuses the text.
+    struct Lookup {
+        QSqlQuery query;
+        std::optional<std::vector<int>> fieldColumns; // the columns that are fields, once known
+    };
+    std::shared_ptr<Lookup> lookup(const QString &sql);
     // Drops every idle statement (before the connection closes).
     void clear();
     // Forgets statements and plans now: after a change the schema version does not show (a temporary table
@@ -118,14 +122,14 @@ public:
 
 private:
     friend class Statement;
-    void giveBack(const QString &sql, QSqlQuery &&query, std::optional<std::vector<int>> &&fieldColumns,
-                  quint64 generation);
+    // The text prepared on the connection, as acquire prepares it.
+    QSqlQuery prepare(const QString &sql);
+    void giveBack(const QString &sql, QSqlQuery &&query, quint64 generation);
     static void removeConnection(const QString &name);
 
     struct Idle {
         QString sql;
         QSqlQuery query;
-        std::optional<std::vector<int>> fieldColumns;
     };
     QString m_name;
     QSqlDatabase m_db;
@@ -139,6 +143,7 @@ private:
     QMultiHash<QString, std::list<Idle>::iterator> m_bySql;
     QHash<QString, std::shared_ptr<SourcePlan>> m_plans;
     QHash<QString, int> m_notes;
+    QHash<QString, std::shared_ptr<Lookup>> m_lookups;
     const void *m_openReadOwner = nullptr;
     std::function<void()> m_yieldOpenRead;
 };

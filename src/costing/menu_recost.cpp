@@ -34,12 +34,12 @@ std::optional<double> percentOf(double difference, double base)
 bool priceIsEmpty(startup::AppContext &ctx, qint32 productCode)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(products::kCalcConnection);
+    reg.select(products::kCalcConnection);
     reg.requireQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 > 0")
                          .arg(products::price::Price, data::quoteName(products::pricesTable(ctx)),
                               products::price::KodProd, products::price::ID_Sel),
                      {productCode == 0 ? 1 : productCode});
-    return reg.BD_Count() == 1 && !products::numberField(products::price::Price, reg.BD_Field(products::price::Price));
+    return reg.recordCount() == 1 && !products::numberField(products::price::Price, reg.field(products::price::Price));
 }
 
 // Today's price of a product as the re-costing takes it: a price row without a price counts as none.

@@ -277,25 +277,25 @@ private slots:
         line->setFocus();
         line->setCursorPosition(2);
         QTRY_COMPARE(QApplication::focusWidget(), line);
-        selectAllText();
+        startup::selectAllText();
         QCOMPARE(line->selectedText(), QStringLiteral("12,5"));
         QCOMPARE(line->selectionStart(), 0);
 
         text->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), text);
-        selectAllText();
+        startup::selectAllText();
         QCOMPARE(text->textCursor().selectedText(), QStringLiteral("первая\u2029вторая"));
 
         plain->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), plain);
-        selectAllText();
+        startup::selectAllText();
         QCOMPARE(plain->textCursor().selectedText(), QStringLiteral("строка"));
 
         // Another control is left alone, and so are the text boxes that lost the focus.
         line->deselect();
         button->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), button);
-        selectAllText();
+        startup::selectAllText();
         QVERIFY(!line->hasSelectedText());
     }
 };

@@ -36,7 +36,7 @@ void ConnectionRegistry::setBaseFolder(const QString &folder)
     m_baseFolder = folder;
 }
 
-void ConnectionRegistry::BD_Init()
+void ConnectionRegistry::init()
 {
     for (auto &e : m_entries)
         e->close();
@@ -66,19 +66,19 @@ Result *ConnectionRegistry::currentResult()
 {
     Entry *e = currentEntry();
     if (!e || e->slot.isEmpty() || !e->result) {
-        BD_Error(kNoConnection);
+        reportError(kNoConnection);
         return nullptr;
     }
     return e->result.get();
 }
 
-void ConnectionRegistry::BD_Error(const QString &message)
+void ConnectionRegistry::reportError(const QString &message)
 {
     endReads(); // the message waits for the user
     m_dialogs.message(message, platform::kAppTitle, platform::Icon::None, platform::Buttons::Ok);
 }
 
-void ConnectionRegistry::BD_Select(const QString &index)
+void ConnectionRegistry::select(const QString &index)
 {
     bool ok = false;
     const int n = index.trimmed().toInt(&ok);
@@ -89,14 +89,14 @@ void ConnectionRegistry::BD_Select(const QString &index)
     m_currentValid = false;
 }
 
-bool ConnectionRegistry::BD_Query(const QString &recordSource, const QVariantList &params)
+bool ConnectionRegistry::query(const QString &recordSource, const QVariantList &params)
 {
     return runQuery(recordSource, params);
 }
 
 void ConnectionRegistry::requireQuery(const QString &recordSource, const QVariantList &params)
 {
-    if (!BD_Query(recordSource, params))
+    if (!query(recordSource, params))
         throw ReportedError(m_lastQueryError.first, m_lastQueryError.second);
 }
 
@@ -105,7 +105,7 @@ bool ConnectionRegistry::runQuery(const QString &recordSource, const QVariantLis
     m_lastQueryError = {0, kNoConnection};
     Entry *e = currentEntry();
     if (!e || e->slot.isEmpty()) {
-        BD_Error(kNoConnection);
+        reportError(kNoConnection);
         return false;
     }
     try {
@@ -133,9 +133,9 @@ bool ConnectionRegistry::runQuery(const QString &recordSource, const QVariantLis
     } catch (const EngineError &err) {
         m_lastQueryError = {err.number(), err.description()};
         if (err.number() == kNoCurrentRecord)
-            BD_Error(kNoRecords);
+            reportError(kNoRecords);
         else
-            BD_Error(err.description());
+            reportError(err.description());
         return false;
     }
 }
@@ -144,7 +144,7 @@ QList<QVariantList> ConnectionRegistry::lookupRows(const QString &sql, const QVa
 {
     Entry *e = currentEntry();
     if (!e || e->slot.isEmpty()) {
-        BD_Error(kNoConnection);
+        reportError(kNoConnection);
         throw ReportedError(0, kNoConnection);
     }
     try {
@@ -178,7 +178,7 @@ QList<QVariantList> ConnectionRegistry::lookupRows(const QString &sql, const QVa
                 return rows;
             });
     } catch (const EngineError &err) {
-        BD_Error(err.number() == kNoCurrentRecord ? kNoRecords : err.description());
+        reportError(err.number() == kNoCurrentRecord ? kNoRecords : err.description());
         throw ReportedError(err.number(), err.description());
     }
 }
@@ -192,7 +192,7 @@ template <class Op> decltype(auto) ConnectionRegistry::onResult(Result &r, bool 
     }
 }
 
-QVariant ConnectionRegistry::BD_Field(const QString &name)
+QVariant ConnectionRegistry::field(const QString &name)
 {
     Result *r = currentResult();
     if (!r)
@@ -200,7 +200,7 @@ QVariant ConnectionRegistry::BD_Field(const QString &name)
     return onResult(*r, false, [&] { return r->field(name); });
 }
 
-void ConnectionRegistry::BD_SetField(const QString &name, const QVariant &value)
+void ConnectionRegistry::setField(const QString &name, const QVariant &value)
 {
     if (Result *r = currentResult()) {
         refuseNul(value, name);
@@ -208,19 +208,19 @@ void ConnectionRegistry::BD_SetField(const QString &name, const QVariant &value)
     }
 }
 
-void ConnectionRegistry::BD_AddNew()
+void ConnectionRegistry::addNew()
 {
     if (Result *r = currentResult())
         onResult(*r, true, [&] { r->addNew(); });
 }
 
-void ConnectionRegistry::BD_Edit()
+void ConnectionRegistry::edit()
 {
     if (Result *r = currentResult())
         onResult(*r, true, [&] { r->edit(); });
 }
 
-void ConnectionRegistry::BD_Update()
+void ConnectionRegistry::update()
 {
     if (Result *r = currentResult()) {
         // A server session found broken before the write is opened again: nothing has been sent yet.
@@ -230,7 +230,7 @@ void ConnectionRegistry::BD_Update()
     }
 }
 
-void ConnectionRegistry::BD_Delete()
+void ConnectionRegistry::deleteRecord()
 {
     if (Result *r = currentResult()) {
         beforeWrite(*currentEntry());
@@ -241,15 +241,15 @@ void ConnectionRegistry::BD_Delete()
 
 void ConnectionRegistry::forEachRecord(const std::function<void()> &visit)
 {
-    const int n = BD_Count();
+    const int n = recordCount();
     for (int i = 0; i < n; ++i) {
         visit();
         if (i + 1 < n)
-            BD_MoveNext();
+            moveNext();
     }
 }
 
-void ConnectionRegistry::BD_MoveFirst()
+void ConnectionRegistry::moveFirst()
 {
     Result *r = currentResult();
     if (!r)
@@ -264,7 +264,7 @@ void ConnectionRegistry::BD_MoveFirst()
     m_lastPosition = r->absolutePosition();
 }
 
-void ConnectionRegistry::BD_MoveNext()
+void ConnectionRegistry::moveNext()
 {
     if (Result *r = currentResult()) {
         onResult(*r, false, [&] { r->moveNext(); });
@@ -272,7 +272,7 @@ void ConnectionRegistry::BD_MoveNext()
     }
 }
 
-void ConnectionRegistry::BD_MovePrevious()
+void ConnectionRegistry::movePrevious()
 {
     if (Result *r = currentResult()) {
         onResult(*r, false, [&] { r->movePrevious(); });
@@ -280,7 +280,7 @@ void ConnectionRegistry::BD_MovePrevious()
     }
 }
 
-void ConnectionRegistry::BD_MoveLast()
+void ConnectionRegistry::moveLast()
 {
     if (Result *r = currentResult()) {
         onResult(*r, false, [&] { r->moveLast(); });
@@ -288,7 +288,7 @@ void ConnectionRegistry::BD_MoveLast()
     }
 }
 
-void ConnectionRegistry::BD_GoTo(int position, int mode)
+void ConnectionRegistry::goTo(int position, int mode)
 {
     Result *r = currentResult();
     if (!r)
@@ -301,7 +301,7 @@ void ConnectionRegistry::BD_GoTo(int position, int mode)
     });
 }
 
-void ConnectionRegistry::BD_FindFirst(const QString &criterion, const QVariantList &params)
+void ConnectionRegistry::findFirst(const QString &criterion, const QVariantList &params)
 {
     if (Result *r = currentResult()) {
         refuseNul(criterion, params);
@@ -309,7 +309,7 @@ void ConnectionRegistry::BD_FindFirst(const QString &criterion, const QVariantLi
     }
 }
 
-int ConnectionRegistry::BD_Count()
+int ConnectionRegistry::recordCount()
 {
     if (m_lastPosition == -1)
         return 0;
@@ -321,15 +321,15 @@ int ConnectionRegistry::BD_Count()
         return r->count();
     } catch (const EngineError &err) {
         if (err.number() == kNoCurrentRecord) {
-            BD_Error(kNoRecords);
+            reportError(kNoRecords);
             return -1;
         }
-        BD_Error(failure(*currentEntry(), err, Access::Read, r->baseTable()).description());
+        reportError(failure(*currentEntry(), err, Access::Read, r->baseTable()).description());
         return 0;
     }
 }
 
-int ConnectionRegistry::BD_Position()
+int ConnectionRegistry::position()
 {
     Result *r = currentResult();
     if (!r)
@@ -339,22 +339,22 @@ int ConnectionRegistry::BD_Position()
         return m_lastPosition + 1;
     } catch (const EngineError &err) {
         if (err.number() != kNoCurrentRecord)
-            BD_Error(failure(*currentEntry(), err, Access::Read, r->baseTable()).description());
+            reportError(failure(*currentEntry(), err, Access::Read, r->baseTable()).description());
         return -1;
     }
 }
 
-bool ConnectionRegistry::flExist(const QString &fieldName)
+bool ConnectionRegistry::hasField(const QString &fieldName)
 {
     Entry *e = currentEntry();
     if (!e) {
-        BD_Error(kNoConnection);
+        reportError(kNoConnection);
         return false;
     }
     if (e->slot.isEmpty()) {
         endReads();
-        platform::Err_Report(m_dialogs, QStringLiteral("Ошибочная ссылка на базу!"),
-                             QStringLiteral("Работа_с_ДБ_новая"), QStringLiteral("flExist"), 0);
+        platform::reportError(m_dialogs, QStringLiteral("Ошибочная ссылка на базу!"),
+                              QStringLiteral("Работа_с_ДБ_новая"), QStringLiteral("flExist"), 0);
         return false;
     }
     if (!e->result)
@@ -362,21 +362,21 @@ bool ConnectionRegistry::flExist(const QString &fieldName)
     return e->result->fieldNames().contains(fieldName, Qt::CaseSensitive);
 }
 
-QString ConnectionRegistry::BD_BaseName(const QString &tableName)
+QString ConnectionRegistry::baseName(const QString &tableName)
 {
-    BD_Select(QStringLiteral("3"));
+    select(QStringLiteral("3"));
     if (!runQuery(QStringLiteral("SELECT * FROM ") + quoteName(m_catalogueTable), {}))
         return {};
-    BD_MoveFirst();
-    const int n = BD_Count();
+    moveFirst();
+    const int n = recordCount();
     for (int i = 0; i < n; ++i) {
-        const QVariant table = BD_Field(QStringLiteral("BD_Table"));
+        const QVariant table = field(QStringLiteral("BD_Table"));
         if (!table.isNull() && table.toString() == tableName) {
-            const QString name = BD_Field(QStringLiteral("BD_Name")).toString();
+            const QString name = field(QStringLiteral("BD_Name")).toString();
             currentEntry()->result->finishReading(); // the walk stops here: the catalogue's statement goes
             return name;
         }
-        BD_MoveNext();
+        moveNext();
     }
     return {};
 }
@@ -387,13 +387,13 @@ QStringList ConnectionRegistry::fieldNames()
     return r ? r->fieldNames() : QStringList();
 }
 
-bool ConnectionRegistry::BD_EOF()
+bool ConnectionRegistry::atEnd()
 {
     Result *r = currentResult();
     return r ? r->eof() : true;
 }
 
-bool ConnectionRegistry::BD_BOF()
+bool ConnectionRegistry::atStart()
 {
     Result *r = currentResult();
     return r ? r->bof() : true;
@@ -441,7 +441,7 @@ bool ConnectionRegistry::tableExists(const QString &tableName)
 {
     Entry *e = currentEntry();
     if (!e || e->slot.isEmpty() || !e->cache) {
-        BD_Error(kNoConnection);
+        reportError(kNoConnection);
         return false;
     }
     holdRead(*e);
@@ -454,7 +454,7 @@ QStringList ConnectionRegistry::columnNames(const QString &tableName)
 {
     Entry *e = currentEntry();
     if (!e || e->slot.isEmpty() || !e->cache) {
-        BD_Error(kNoConnection);
+        reportError(kNoConnection);
         return {};
     }
     holdRead(*e);

@@ -90,7 +90,7 @@ QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::
             params.append(code);
             marks.append(QStringLiteral("?"));
         }
-        reg.BD_Select(products::kProdConnection);
+        reg.select(products::kProdConnection);
         const QList<QVariantList> seasonalRows =
             reg.lookupRows(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN (%5) ORDER BY %1, rowid")
                                .arg(products::prod::Kod, products::prod::Seasonal, retentionColumn,
@@ -110,14 +110,14 @@ QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::
 qint32 pointOfSaleAt(startup::AppContext &ctx, int position)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(products::kCalcConnection);
+    reg.select(products::kCalcConnection);
     reg.requireQuery(products::selectAllSql(products::pointsOfSaleTable(ctx)));
-    if (position < 1 || position > reg.BD_Count()) {
+    if (position < 1 || position > reg.recordCount()) {
         box(ctx, QStringLiteral("Ошибка, точка реализации отсутствует в списке"));
         return -1;
     }
-    reg.BD_GoTo(position, 1);
-    const auto id = products::numberField(products::outlet::ID, reg.BD_Field(products::outlet::ID));
+    reg.goTo(position, 1);
+    const auto id = products::numberField(products::outlet::ID, reg.field(products::outlet::ID));
     return id ? qint32(qRound64(*id)) : -1;
 }
 
@@ -131,7 +131,7 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
     openDishBase(ctx, baseTable);
 
     // Base output. The dish's rows are read by statements kept prepared for the next dish.
-    reg.BD_Select(kBlConnection);
+    reg.select(kBlConnection);
     const QList<QVariantList> header =
         reg.lookupRows(QStringLiteral("SELECT l3, l2 FROM ") + table +
                            QStringLiteral(" WHERE l1 = ? AND l2 <> '' AND l13 = '0' ORDER BY rowid"),
@@ -145,7 +145,7 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
     const QVariant dishCode = header.front().value(0);
     double baseOut = 0;
     try {
-        baseOut = startup::Sum_Parts(headerOut);
+        baseOut = startup::sumOfParts(headerOut);
     } catch (const startup::ConversionError &) {
         box(ctx, QStringLiteral("Ошибка в блюде \"%1\":").arg(dishName) + QLatin1Char('\n') +
                      notANumber(QStringLiteral("выход"), headerOut) + QLatin1Char('\n') +
@@ -154,21 +154,21 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
     }
     if (baseOut == 0) {
         try {
-            baseOut = startup::Sum_Parts(shownOutput);
+            baseOut = startup::sumOfParts(shownOutput);
         } catch (const startup::ConversionError &) {
             baseOut = 0; // the tree shows no usable output either
         }
     }
     if (baseOut == 0) {
-        platform::Err_Report(ctx.dialogs, QStringLiteral("Невозможно определить выход данной рецептуры"),
-                             QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0);
+        platform::reportError(ctx.dialogs, QStringLiteral("Невозможно определить выход данной рецептуры"),
+                              QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0);
         return 0;
     }
     const double newOut = output == 0 ? baseOut : output;
     const QString outText = startup::SettingsStore::numberText(newOut);
 
     // Product rows, all checked before the first report.
-    reg.BD_Select(kBlConnection);
+    reg.select(kBlConnection);
     const QList<QVariantList> productRows =
         reg.lookupRows(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM ") + table +
                            QStringLiteral(" WHERE l1 = ? AND l15 LIKE 'pro%' ORDER BY rowid"),
@@ -212,10 +212,10 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
     for (RecipeLine &row : rows) {
         if (row.gross != 0)
             continue;
-        platform::Err_Report(ctx.dialogs,
-                             QStringLiteral("Для компонента:") + row.fullName + QLatin1Char('\n') +
-                                 QStringLiteral("закладка по брутто равна нулю, калькуляция невозможна!"),
-                             QString(), QString(), 0);
+        platform::reportError(ctx.dialogs,
+                              QStringLiteral("Для компонента:") + row.fullName + QLatin1Char('\n') +
+                                  QStringLiteral("закладка по брутто равна нулю, калькуляция невозможна!"),
+                              QString(), QString(), 0);
         if (row.net != 0) {
             row.gross = row.net;
             box(ctx, QStringLiteral("Масса брутто приравнена к массе нетто!"), platform::Icon::Information);
@@ -228,7 +228,7 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
     for (const RecipeLine &row : rows)
         prices.push_back(products::productPrice(ctx, 0, row.code, true, pointOfSale, true));
 
-    const QString baseName = reg.BD_BaseName(baseTable);
+    const QString baseName = reg.baseName(baseTable);
 
     // Seasonal correction by the current month's retention, the products read once for all lines.
     const int month = ctx.today().month();
@@ -242,10 +242,10 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
             const QVariant value = found->retention;
             const auto retention = products::monthRetention([&value](const QString &) { return value; }, month);
             if (!retention)
-                platform::Err_Report(ctx.dialogs,
-                                     QStringLiteral("Для продукта: ") + row.fullName + QLatin1Char('\n') +
-                                         QStringLiteral("Имеется нулевое значение выхода"),
-                                     QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0);
+                platform::reportError(ctx.dialogs,
+                                      QStringLiteral("Для продукта: ") + row.fullName + QLatin1Char('\n') +
+                                          QStringLiteral("Имеется нулевое значение выхода"),
+                                      QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0);
             else
                 gross = row.net / (*retention / 100.0);
         }

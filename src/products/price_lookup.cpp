@@ -50,7 +50,7 @@ double unitCoefficient(startup::AppContext &ctx, qint32 unitId)
         table = unitsTable(ctx);
         text = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(unit::Koef, data::quoteName(table), unit::ID);
     }
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     const QList<QVariantList> rows = reg.lookupRows(text, {unitId}, 2);
     if (rows.size() != 1)
         return 1;
@@ -61,14 +61,14 @@ PriceQuote priceQuote(startup::AppContext &ctx, qint32 supplierCode, qint32 prod
                       qint32 pointOfSale, bool perUnit)
 {
     // Read first: a setting that is not a number then fails every lookup alike, whatever the rows hold.
-    const double globalMarkup = startup::Global_Markup(ctx.settings);
+    const double globalMarkup = startup::globalMarkup(ctx.settings);
 
     const qint32 productKey = productCode == 0 ? 1 : productCode;
     data::ConnectionRegistry &reg = ctx.registry;
     const PriceTexts &texts = priceTexts(pricesTable(ctx));
 
     // Each lookup is one prepared statement, used again for the next product; only a single row prices.
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     const QList<QVariantList> rows = supplierCode != 0 ? reg.lookupRows(texts.bySupplier, {supplierCode, productKey}, 2)
                                                        : reg.lookupRows(texts.anySupplier, {productKey}, 2);
     PriceQuote quote;
@@ -90,7 +90,7 @@ PriceQuote priceQuote(startup::AppContext &ctx, qint32 supplierCode, qint32 prod
     }
 
     if (pointOfSale != 0) {
-        reg.BD_Select(kCalcConnection);
+        reg.select(kCalcConnection);
         const QList<QVariantList> rules = reg.lookupRows(texts.rule, {pointOfSale, productKey}, 2);
         if (rules.size() == 1) {
             if (const auto pointMarkup = numberField(price::Nac, rules.front().value(0)))
@@ -136,7 +136,7 @@ void forEachRecordOfKeys(data::ConnectionRegistry &reg, const QList<qint32> &key
         QVariantList params;
         for (qint32 key : chunk)
             params.append(key);
-        reg.BD_Select(kCalcConnection);
+        reg.select(kCalcConnection);
         reg.requireQuery(sqlFor(marks(chunk.size())), params);
         reg.forEachRecord(onRecord);
     }
@@ -167,12 +167,12 @@ QHash<qint32, PurchaseUnit> purchaseUnits(startup::AppContext &ctx, const QList<
             .arg(price::KodProd, price::EdI, prices, keyMarks, price::ID_Sel);
     };
     forEachRecordOfKeys(reg, asked, priceRowsSql, [&] {
-        const auto key = numberField(price::KodProd, reg.BD_Field(price::KodProd));
+        const auto key = numberField(price::KodProd, reg.field(price::KodProd));
         if (!key)
             return;
         Rows &r = rows[qint32(qRound64(*key))];
         ++r.count;
-        const auto unitField = numberField(price::EdI, reg.BD_Field(price::EdI));
+        const auto unitField = numberField(price::EdI, reg.field(price::EdI));
         r.unit = unitField ? std::optional<qint32>(qint32(qRound64(*unitField))) : std::nullopt;
     });
 
@@ -191,14 +191,14 @@ QHash<qint32, PurchaseUnit> purchaseUnits(startup::AppContext &ctx, const QList<
             .arg(unit::ID, unit::Pref, unit::Koef, units, keyMarks);
     };
     forEachRecordOfKeys(reg, unitIds, unitsSql, [&] {
-        const auto id = numberField(unit::ID, reg.BD_Field(unit::ID));
+        const auto id = numberField(unit::ID, reg.field(unit::ID));
         if (!id)
             return;
         Unit &u = found[qint32(qRound64(*id))];
         ++u.count;
         u.unit = PurchaseUnit();
-        const auto coefficient = numberField(unit::Koef, reg.BD_Field(unit::Koef));
-        const QVariant pref = reg.BD_Field(unit::Pref);
+        const auto coefficient = numberField(unit::Koef, reg.field(unit::Koef));
+        const QVariant pref = reg.field(unit::Pref);
         const QString name = pref.isNull() ? QString() : pref.toString().trimmed();
         if (coefficient && std::isfinite(*coefficient) && *coefficient > 0 && !name.isEmpty())
             u.unit = {name, *coefficient};

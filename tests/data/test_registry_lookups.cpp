@@ -71,12 +71,12 @@ class TestRegistryLookups : public QObject {
         for (ConnectionRegistry *r : {m_a.get(), m_b.get()}) {
             if (connection.isEmpty()) {
                 r->setBaseFolder(base);
-                r->BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
+                r->open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
             } else {
                 r->setServer({connection, {}});
-                r->BD_OpenServer(QStringLiteral("calc"), QStringLiteral("goods"));
+                r->openServer(QStringLiteral("calc"), QStringLiteral("goods"));
             }
-            r->BD_Select(QStringLiteral("1"));
+            r->select(QStringLiteral("1"));
         }
         return true;
     }
@@ -111,8 +111,8 @@ private slots:
         m_dialogsB.clear();
         m_a = std::make_unique<ConnectionRegistry>(m_dialogsA);
         m_b = std::make_unique<ConnectionRegistry>(m_dialogsB);
-        m_a->BD_Init();
-        m_b->BD_Init();
+        m_a->init();
+        m_b->init();
     }
     void cleanup()
     {
@@ -130,17 +130,17 @@ private slots:
         OPEN_OR_SKIP();
         const QList<QVariantList> rows = a().lookupRows(kByPrice, {2}, 10);
         QCOMPARE(rows.size(), 2);
-        QVERIFY(a().BD_Query(kByPrice, {2}));
+        QVERIFY(a().query(kByPrice, {2}));
         for (const QVariantList &row : rows) {
             QCOMPARE(row.size(), 3);
             // the same values, of the same types, as the fields of the same query; a null stays a plain null
             const QStringList names{QStringLiteral("Имя"), QStringLiteral("Price"), QStringLiteral("Kol")};
             for (int c = 0; c < 3; ++c) {
-                const QVariant field = a().BD_Field(names[c]);
+                const QVariant field = a().field(names[c]);
                 QCOMPARE(row[c], field);
                 QCOMPARE(row[c].typeId(), field.typeId());
             }
-            a().BD_MoveNext();
+            a().moveNext();
         }
         QCOMPARE(rows[0][0].toString(), QStringLiteral("Лук"));
         QVERIFY(rows[0][2].isNull());
@@ -161,14 +161,14 @@ private slots:
     void currentResultStaysAsItWas()
     {
         OPEN_OR_SKIP();
-        QVERIFY(a().BD_Query(QStringLiteral("SELECT * FROM goods ORDER BY ID")));
-        a().BD_MoveNext();
+        QVERIFY(a().query(QStringLiteral("SELECT * FROM goods ORDER BY ID")));
+        a().moveNext();
         for (int k = 0; k < 3; ++k)
             QCOMPARE(a().lookupRows(kByPrice, {k}, 2).size(), 2);
-        QCOMPARE(a().BD_Position(), 2);
-        QCOMPARE(a().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Лук"));
-        a().BD_MoveNext();
-        QCOMPARE(a().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Свёкла"));
+        QCOMPARE(a().position(), 2);
+        QCOMPARE(a().field(QStringLiteral("Имя")).toString(), QStringLiteral("Лук"));
+        a().moveNext();
+        QCOMPARE(a().field(QStringLiteral("Имя")).toString(), QStringLiteral("Свёкла"));
         QVERIFY(m_dialogsA.boxes.isEmpty());
     }
 
@@ -179,15 +179,15 @@ private slots:
     void failureIsToldOnce()
     {
         OPEN_OR_SKIP();
-        QVERIFY(a().BD_Query(QStringLiteral("SELECT * FROM goods ORDER BY ID")));
+        QVERIFY(a().query(QStringLiteral("SELECT * FROM goods ORDER BY ID")));
         QVERIFY_THROWS_EXCEPTION(data::ReportedError,
                                  a().lookupRows(QStringLiteral("SELECT Сорт FROM goods WHERE ID = ?"), {1}, 2));
         QCOMPARE(m_dialogsA.boxes.size(), 1);
         QVERIFY(m_dialogsA.boxes.front().text.contains(QStringLiteral("Сорт")));
         // the result read before is still there
-        QCOMPARE(a().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Морковь"));
+        QCOMPARE(a().field(QStringLiteral("Имя")).toString(), QStringLiteral("Морковь"));
 
-        a().BD_Select(QStringLiteral("7"));
+        a().select(QStringLiteral("7"));
         QVERIFY_THROWS_EXCEPTION(data::ReportedError, a().lookupRows(kByPrice, {2}, 2));
         QCOMPARE(m_dialogsA.boxes.size(), 2);
         QCOMPARE(m_dialogsA.boxes.back().text, QStringLiteral("Нет такого подключения к базе"));
@@ -235,8 +235,8 @@ private slots:
         createDb(path, QString::fromUtf8(kCatalogue) + data::dishBaseSql(QStringLiteral("bl_main")));
         a().setBaseFolder(m_dir->path());
         b().setBaseFolder(m_dir->path());
-        a().BD_Open(QStringLiteral("bl.mdb"), QStringLiteral("Base_ID"));
-        b().BD_Open(QStringLiteral("bl.mdb"), QStringLiteral("Base_ID"));
+        a().open(QStringLiteral("bl.mdb"), QStringLiteral("Base_ID"));
+        b().open(QStringLiteral("bl.mdb"), QStringLiteral("Base_ID"));
         const auto indexes = [&] {
             QSqlQuery q(QSqlDatabase::database(b().sqlConnectionName(1), false));
             q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'bl_main'"));

@@ -65,11 +65,43 @@ ConnectionRegistry::Entry *ConnectionRegistry::currentEntry()
 Result *ConnectionRegistry::currentResult()
 {
     Entry *e = currentEntry();
-    if (!e || e->slot.isEmpty() || !e->result) {
+    if (!e || e->slot.isEmpty() || (!e->result && !e->leftSource)) {
         reportError(kNoConnection);
         return nullptr;
     }
-    return e->result.get();
+    return resultOf(*e);
+}
+
+Result *ConnectionRegistry::resultOf(Entry &e)
+{
+    if (!e.leftSource)
+        return e.result.get();
+    const auto [source, params] = std::move(*e.leftSource);
+    e.leftSource.reset();
+    try {
+        e.result = openSource(e, source, params);
+    } catch (const EngineError &err) {
+        reportError(err.number() == kNoCurrentRecord ? kNoRecords : err.description());
+        return nullptr;
+    }
+    return e.result.get();
+}
+
+std::unique_ptr<Result> ConnectionRegistry::openSource(Entry &e, const QString &recordSource,
+                                                       const QVariantList &params)
+{
+    holdRead(e);
+    // Only reads: on a server whose session broke meanwhile it runs again on a new one.
+    return onConnection(
+        e, Access::Read, Retry::Yes, [&] { return statementTable(recordSource); },
+        [&] {
+            std::unique_ptr<Result> opened = openRecordSource(e.cache, recordSource, params);
+            if (opened->count() > 0) {
+                opened->moveLast();
+                opened->moveFirst();
+            }
+            return opened;
+        });
 }
 
 void ConnectionRegistry::reportError(const QString &message)
@@ -110,18 +142,8 @@ bool ConnectionRegistry::runQuery(const QString &recordSource, const QVariantLis
     }
     try {
         refuseNul(recordSource, params);
-        holdRead(*e);
-        // Only reads: on a server whose session broke meanwhile it runs again on a new one.
-        std::unique_ptr<Result> r = onConnection(
-            *e, Access::Read, Retry::Yes, [&] { return statementTable(recordSource); },
-            [&] {
-                std::unique_ptr<Result> opened = openRecordSource(e->cache, recordSource, params);
-                if (opened->count() > 0) {
-                    opened->moveLast();
-                    opened->moveFirst();
-                }
-                return opened;
-            });
+        std::unique_ptr<Result> r = openSource(*e, recordSource, params);
+        e->leftSource.reset();
         e->result = std::move(r);
         Result *res = e->result.get();
         if (res->count() == 0) {
@@ -140,7 +162,8 @@ bool ConnectionRegistry::runQuery(const QString &recordSource, const QVariantLis
     }
 }
 
-QList<QVariantList> ConnectionRegistry::lookupRows(const QString &sql, const QVariantList &params, int maxRows)
+QList<QVariantList> ConnectionRegistry::lookupRows(const QString &sql, const QVariantList &params, int maxRows,
+                                                   Leave leave)
 {
     Entry *e = currentEntry();
     if (!e || e->slot.isEmpty()) {
@@ -150,7 +173,7 @@ QList<QVariantList> ConnectionRegistry::lookupRows(const QString &sql, const QVa
     try {
         refuseNul(sql, params);
         holdRead(*e);
-        return onConnection(
+        QList<QVariantList> rows = onConnection(
             *e, Access::Read, Retry::Yes, [&] { return statementTable(sql); },
             [&] {
                 ConnectionCache &cache = *e->cache;
@@ -177,6 +200,12 @@ QList<QVariantList> ConnectionRegistry::lookupRows(const QString &sql, const QVa
                 }
                 return rows;
             });
+        if (leave == Leave::Source) {
+            e->result.reset();
+            e->leftSource.emplace(sql, params);
+            m_lastPosition = rows.isEmpty() ? -1 : 0;
+        }
+        return rows;
     } catch (const EngineError &err) {
         reportError(err.number() == kNoCurrentRecord ? kNoRecords : err.description());
         throw ReportedError(err.number(), err.description());
@@ -357,9 +386,8 @@ bool ConnectionRegistry::hasField(const QString &fieldName)
                               QStringLiteral("Работа_с_ДБ_новая"), QStringLiteral("flExist"), 0);
         return false;
     }
-    if (!e->result)
-        return false;
-    return e->result->fieldNames().contains(fieldName, Qt::CaseSensitive);
+    const Result *r = e->result || e->leftSource ? resultOf(*e) : nullptr;
+    return r && r->fieldNames().contains(fieldName, Qt::CaseSensitive);
 }
 
 QString ConnectionRegistry::baseName(const QString &tableName)

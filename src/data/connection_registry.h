@@ -77,7 +77,11 @@ public:
     // result's fields give them. The statement stays prepared for the next lookup of the same text, and the
     // current result stays as it is. A text that fails shows its message and throws ReportedError, as
     // requireQuery does.
-    QList<QVariantList> lookupRows(const QString &sql, const QVariantList &params, int maxRows);
+    // With Leave::Source the lookup is the connection's record source afterwards, as query would leave it
+    // (opened as a result only when the result is used).
+    enum class Leave { Result, Source };
+    QList<QVariantList> lookupRows(const QString &sql, const QVariantList &params, int maxRows,
+                                   Leave leave = Leave::Result);
     // Record source: a table name or an SQL text (SQLite dialect, '?' placeholders bound from params).
     void open(const QString &fileName, const QString &recordSource);
     void select(const QString &index);
@@ -251,6 +255,10 @@ private:
     // The current connection's result; shows "Нет такого подключения к базе" and gives nullptr when none.
     Result *currentResult();
     bool runQuery(const QString &recordSource, const QVariantList &params);
+    // The record source opened on the entry's connection as its result would be (engine errors go to the caller).
+    std::unique_ptr<Result> openSource(Entry &e, const QString &recordSource, const QVariantList &params);
+    // The entry's result, the record source a lookup left opened first; nullptr (told) when it cannot be.
+    Result *resultOf(Entry &e);
     void executeOn(Entry &entry, const QString &sql, const QVariantList &params);
     void runStatement(Entry &entry, const QString &sql, const QVariantList &params);
 

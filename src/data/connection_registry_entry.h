@@ -9,6 +9,8 @@
 #include <QSqlDriver>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace data {
@@ -34,20 +36,23 @@ void refuseNul(const QVariant &value, const QString &field);
 void refuseNul(const QString &sql, const QVariantList &params);
 
 struct ConnectionRegistry::Entry {
-    QString path;       // full path of the database file ("server:" + schema); empty for the entry init leaves
-    QString slot;       // decimal text of the entry's own number; empty likewise
-    QString connection; // Qt SQL connection name
-    QString schema;     // the server's schema; empty for a file
-    int transactions = 0; // open on the connection
-    bool readHeld = false;  // inside the registry's read transaction of the current command
-    QElapsedTimer heldFor;  // since that read transaction began
+    QString path;          // full path of the database file ("server:" + schema); empty for the entry init leaves
+    QString slot;          // decimal text of the entry's own number; empty likewise
+    QString connection;    // Qt SQL connection name
+    QString schema;        // the server's schema; empty for a file
+    int transactions = 0;  // open on the connection
+    bool readHeld = false; // inside the registry's read transaction of the current command
+    QElapsedTimer heldFor; // since that read transaction began
     std::shared_ptr<ConnectionCache> cache;
     std::unique_ptr<Result> result; // released before the cache it borrows statements from
+    // A record source a lookup left as the connection's result: opened only when the result is used.
+    std::optional<std::pair<QString, QVariantList>> leftSource;
 
     bool server() const { return !schema.isEmpty(); }
     void close()
     {
         result.reset();
+        leftSource.reset();
         if (readHeld && cache && cache->db().driver())
             cache->db().driver()->commitTransaction();
         readHeld = false;

@@ -242,6 +242,7 @@ void ConnectionRegistry::registerEntry(const QString &path, int index, const QSt
     e->connection = name;
     e->cache = std::move(cache);
     e->result = std::move(result);
+    e->leftSource.reset();
     m_current = path;
     m_currentValid = false;
 

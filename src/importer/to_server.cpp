@@ -2,11 +2,13 @@
 
 #include "data/connection_registry.h"
 #include "data/engine.h"
+#include "data/server_copy.h"
 #include "data/server_login.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -185,6 +187,81 @@ std::optional<QVariant> convert(const QVariant &v, const QString &pgType)
     return QVariant(v.toString());
 }
 
+// "таблица «t», строка n" + what follows.
+QString rowPlace(const QString &table, qint64 row)
+{
+    return QStringLiteral("таблица ") + q(table) + QStringLiteral(", строка ") + QString::number(row);
+}
+
+// One value as the bulk copy's text format writes it (the value converted for its column).
+void appendValue(QByteArray &to, const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        data::ServerCopy::appendNull(to);
+        return;
+    case QMetaType::LongLong:
+        to.append(QByteArray::number(v.toLongLong()));
+        return;
+    case QMetaType::Double:
+        // the shortest text that reads back as the same number
+        to.append(QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1());
+        return;
+    case QMetaType::QByteArray:
+        to.append("\\\\x"); // bytea's hex form, its backslash escaped
+        to.append(v.toByteArray().toHex());
+        return;
+    default:
+        data::ServerCopy::appendText(to, v.toString().toUtf8());
+    }
+}
+
+// The rows of `table` in stored order into `target` through one bulk copy, every value converted and checked
+// before it is sent.
+void copyRows(QSqlDatabase &src, QSqlDatabase &pg, const QString &target, const QString &table,
+              const std::vector<Column> &columns, const QStringList &names, TableReport &report)
+{
+    const QString list = names.join(QStringLiteral(", "));
+    QSqlQuery rows = run(src, QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + name(table) +
+                                  QStringLiteral(" ORDER BY rowid"));
+    std::optional<data::ServerCopy> copy;
+    try {
+        copy.emplace(pg,
+                     QStringLiteral("COPY ") + target + QStringLiteral(" (") + list + QStringLiteral(") FROM STDIN"));
+    } catch (const data::EngineError &e) {
+        throw Stop(e.description());
+    }
+    QByteArray &out = copy->buffer();
+    const int n = int(columns.size());
+    while (rows.next()) {
+        ++report.rowsRead;
+        for (int i = 0; i < n; ++i) {
+            const Column &column = columns[size_t(i)];
+            const QVariant value = rows.value(i);
+            const std::optional<QVariant> v = convert(value, column.pgType);
+            if (!v)
+                throw Stop(rowPlace(table, report.rowsRead) + QStringLiteral(", поле ") + q(column.name) +
+                           QStringLiteral(": значение ") + q(value.toString()) +
+                           QStringLiteral(" не помещается в поле типа ") + column.declared);
+            if (v->typeId() == QMetaType::QString && v->toString().contains(QChar(0)))
+                throw Stop(rowPlace(table, report.rowsRead) + QStringLiteral(", поле ") + q(column.name) +
+                           QStringLiteral(": текст содержит нулевой символ (код 0), сервер такой текст не "
+                                          "принимает; уберите этот символ из текста и повторите перенос"));
+            if (i > 0)
+                out.append('\t');
+            appendValue(out, *v);
+        }
+        out.append('\n');
+        copy->flushSome();
+    }
+    if (const std::optional<data::ServerCopy::Failure> failed = copy->finish()) {
+        if (failed->line > 0)
+            throw Stop(rowPlace(table, failed->line) + QStringLiteral(": ") + failed->message);
+        throw Stop(QStringLiteral("таблица ") + q(table) + QStringLiteral(": ") + failed->message);
+    }
+    report.rowsWritten = report.rowsRead;
+}
+
 void copyFile(QSqlDatabase &src, QSqlDatabase &pg, const QString &schema, FileReport &file)
 {
     run(pg, QStringLiteral("CREATE SCHEMA ") + name(schema));
@@ -239,7 +316,8 @@ void copyFile(QSqlDatabase &src, QSqlDatabase &pg, const QString &schema, FileRe
             }
         }
         // A single integer key is the row identity on the server, as the rowid it stands for in SQLite; a
-        // table without one gets a hidden identity that keeps the stored order.
+        // table without one gets a hidden identity that keeps the stored order. The keys are made after the
+        // rows, as the indexes are: each is built once over all of them.
         QString identity;
         QStringList defs;
         QStringList keyNames;
@@ -248,7 +326,7 @@ void copyFile(QSqlDatabase &src, QSqlDatabase &pg, const QString &schema, FileRe
             const bool integer = c.declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
             if (c.key && keys == 1 && integer) {
                 identity = c.name;
-                def += QStringLiteral("integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+                def += QStringLiteral("integer GENERATED BY DEFAULT AS IDENTITY");
             } else {
                 def += c.pgType;
             }
@@ -256,52 +334,28 @@ void copyFile(QSqlDatabase &src, QSqlDatabase &pg, const QString &schema, FileRe
                 keyNames << name(c.name);
             defs << def;
         }
+        QStringList keyDefs;
         if (identity.isEmpty()) {
             defs << name(QString::fromLatin1(data::kHiddenRowColumn)) +
-                        QStringLiteral(" bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY");
+                        QStringLiteral(" bigint GENERATED ALWAYS AS IDENTITY");
+            keyDefs << QStringLiteral("PRIMARY KEY (") + name(QString::fromLatin1(data::kHiddenRowColumn)) +
+                           QLatin1Char(')');
             if (!keyNames.isEmpty())
-                defs << QStringLiteral("UNIQUE (") + keyNames.join(QStringLiteral(", ")) + QLatin1Char(')');
+                keyDefs << QStringLiteral("UNIQUE (") + keyNames.join(QStringLiteral(", ")) + QLatin1Char(')');
+        } else {
+            keyDefs << QStringLiteral("PRIMARY KEY (") + name(identity) + QLatin1Char(')');
         }
         run(pg, QStringLiteral("CREATE TABLE ") + in + name(table) + QStringLiteral(" (") +
                     defs.join(QStringLiteral(", ")) + QLatin1Char(')'));
 
-        // Rows in the stored order, so that the server's order is the file's.
-        QStringList names, marks;
-        for (const Column &c : columns) {
+        // Rows in the stored order, so that the server's order is the file's (a hidden identity numbers them
+        // as they come), all in one bulk copy.
+        QStringList names;
+        for (const Column &c : columns)
             names << name(c.name);
-            marks << QStringLiteral("?");
-        }
-        QSqlQuery insert(pg);
-        if (!insert.prepare(QStringLiteral("INSERT INTO ") + in + name(table) + QStringLiteral(" (") +
-                            names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                            marks.join(QStringLiteral(", ")) + QLatin1Char(')')))
-            throw Stop(insert.lastError().databaseText().trimmed());
-        QSqlQuery rows = run(src, QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
-                                      QStringLiteral(" FROM ") + name(table) + QStringLiteral(" ORDER BY rowid"));
-        while (rows.next()) {
-            ++report.rowsRead;
-            for (int i = 0; i < int(columns.size()); ++i) {
-                const std::optional<QVariant> v = convert(rows.value(i), columns[size_t(i)].pgType);
-                if (!v)
-                    throw Stop(QStringLiteral("таблица ") + q(table) + QStringLiteral(", строка ") +
-                               QString::number(report.rowsRead) + QStringLiteral(", поле ") +
-                               q(columns[size_t(i)].name) + QStringLiteral(": значение ") +
-                               q(rows.value(i).toString()) + QStringLiteral(" не помещается в поле типа ") +
-                               columns[size_t(i)].declared);
-                if (v->typeId() == QMetaType::QString && v->toString().contains(QChar(0)))
-                    throw Stop(QStringLiteral("таблица ") + q(table) + QStringLiteral(", строка ") +
-                               QString::number(report.rowsRead) + QStringLiteral(", поле ") +
-                               q(columns[size_t(i)].name) +
-                               QStringLiteral(": текст содержит нулевой символ (код 0), сервер такой текст не "
-                                              "принимает; уберите этот символ из текста и повторите перенос"));
-                insert.bindValue(i, *v);
-            }
-            if (!insert.exec())
-                throw Stop(QStringLiteral("таблица ") + q(table) + QStringLiteral(", строка ") +
-                           QString::number(report.rowsRead) + QStringLiteral(": ") +
-                           insert.lastError().databaseText().trimmed());
-            ++report.rowsWritten;
-        }
+        copyRows(src, pg, in + name(table), table, columns, names, report);
+        for (const QString &key : std::as_const(keyDefs))
+            run(pg, QStringLiteral("ALTER TABLE ") + in + name(table) + QStringLiteral(" ADD ") + key);
         if (!identity.isEmpty()) {
             // New rows continue the counter where the file left it (past deleted rows too).
             qint64 next = sequences.value(table, 0);

@@ -15,6 +15,9 @@ double applyMarkup(double value, double percent)
     return (100.0 + percent) * value / 100.0;
 }
 
+// Each lookup leaves its record source on connection 1, as a query would (opened only if it is read).
+constexpr auto kLeave = data::ConnectionRegistry::Leave::Source;
+
 // The lookups' texts for a prices table, made once while the table's name stays as it is: a menu's
 // lines are priced one after the other.
 struct PriceTexts {
@@ -51,7 +54,7 @@ double unitCoefficient(startup::AppContext &ctx, qint32 unitId)
         text = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(unit::Koef, data::quoteName(table), unit::ID);
     }
     reg.select(kCalcConnection);
-    const QList<QVariantList> rows = reg.lookupRows(text, {unitId}, 2);
+    const QList<QVariantList> rows = reg.lookupRows(text, {unitId}, 2, kLeave);
     if (rows.size() != 1)
         return 1;
     return numberField(unit::Koef, rows.front().value(0)).value_or(1.0);
@@ -69,8 +72,9 @@ PriceQuote priceQuote(startup::AppContext &ctx, qint32 supplierCode, qint32 prod
 
     // Each lookup is one prepared statement, used again for the next product; only a single row prices.
     reg.select(kCalcConnection);
-    const QList<QVariantList> rows = supplierCode != 0 ? reg.lookupRows(texts.bySupplier, {supplierCode, productKey}, 2)
-                                                       : reg.lookupRows(texts.anySupplier, {productKey}, 2);
+    const QList<QVariantList> rows = supplierCode != 0
+                                         ? reg.lookupRows(texts.bySupplier, {supplierCode, productKey}, 2, kLeave)
+                                         : reg.lookupRows(texts.anySupplier, {productKey}, 2, kLeave);
     PriceQuote quote;
     if (rows.size() != 1)
         return quote;
@@ -91,7 +95,7 @@ PriceQuote priceQuote(startup::AppContext &ctx, qint32 supplierCode, qint32 prod
 
     if (pointOfSale != 0) {
         reg.select(kCalcConnection);
-        const QList<QVariantList> rules = reg.lookupRows(texts.rule, {pointOfSale, productKey}, 2);
+        const QList<QVariantList> rules = reg.lookupRows(texts.rule, {pointOfSale, productKey}, 2, kLeave);
         if (rules.size() == 1) {
             if (const auto pointMarkup = numberField(price::Nac, rules.front().value(0)))
                 value = applyMarkup(value, *pointMarkup);

@@ -172,6 +172,32 @@ private slots:
         QVERIFY(m_dialogsA.boxes.isEmpty());
     }
 
+    void aLookupCanLeaveItsSourceAsTheResult_data()
+    {
+        engines();
+    }
+    void aLookupCanLeaveItsSourceAsTheResult()
+    {
+        OPEN_OR_SKIP();
+        QVERIFY(a().query(QStringLiteral("SELECT * FROM goods ORDER BY ID")));
+        const QList<QVariantList> rows = a().lookupRows(kByPrice, {2}, 1, ConnectionRegistry::Leave::Source);
+        QCOMPARE(rows.size(), 1);
+        // the connection's result is the lookup's record source, all its rows, as query would leave it
+        QCOMPARE(a().fieldNames(), (QStringList{"Имя", "Price", "Kol"}));
+        QVERIFY(a().hasField(QStringLiteral("Kol")));
+        QVERIFY(!a().hasField(QStringLiteral("ID")));
+        QCOMPARE(a().recordCount(), 2);
+        QCOMPARE(a().field(QStringLiteral("Имя")).toString(), QStringLiteral("Лук"));
+        a().moveNext();
+        QCOMPARE(a().field(QStringLiteral("Имя")).toString(), QStringLiteral("Свёкла"));
+        // a query after it is the result again
+        QVERIFY(a().query(QStringLiteral("SELECT ID FROM goods WHERE ID = ?"), {1}));
+        QCOMPARE(a().fieldNames(), QStringList{QStringLiteral("ID")});
+        a().lookupRows(kByPrice, {100}, 2, ConnectionRegistry::Leave::Source);
+        QCOMPARE(a().recordCount(), 0);
+        QVERIFY(m_dialogsA.boxes.isEmpty());
+    }
+
     void failureIsToldOnce_data()
     {
         engines();

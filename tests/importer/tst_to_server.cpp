@@ -432,6 +432,84 @@ private slots:
         QCOMPARE(q.value(0).toInt(), 0);
     }
 
+    // Texts with the bulk format's own characters, binary values, exact numbers and nulls arrive as they are.
+    void valuesArriveExactly()
+    {
+        NORVENA_REQUIRE_PG(pg);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/NV_Bases");
+        data::createDataFolder(folder, QStringLiteral("DB"), QStringLiteral("Шаблоны"), {}, {});
+        const QStringList texts{QStringLiteral("обратная \\ черта \\N и \\t"),
+                                QStringLiteral("табуляция\tи\nстроки\r\n"), QStringLiteral("\\."), QString(),
+                                QStringLiteral("«кавычки» \"и\" 'апостроф'")};
+        const QList<double> numbers{0.1, 1e-300, -123456789.123456789, 2.5, 0};
+        {
+            Db src(QStringLiteral("QSQLITE"));
+            src.db.setDatabaseName(folder + QStringLiteral("/DB/db101.mdb"));
+            QVERIFY(src.db.open());
+            QSqlQuery q(src.db);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE probe (t TEXT, d DOUBLE, b BLOB, n NUMERIC, s SMALLINT)")));
+            QVERIFY(q.prepare(QStringLiteral("INSERT INTO probe VALUES (?, ?, ?, ?, ?)")));
+            for (int i = 0; i < texts.size(); ++i) {
+                q.addBindValue(texts[i].isNull() ? QVariant() : QVariant(texts[i]));
+                q.addBindValue(numbers[i]);
+                q.addBindValue(i == 3 ? QVariant() : QVariant(QByteArray("\0\\\n\xff", 4).repeated(i + 1)));
+                q.addBindValue(i == 3 ? QVariant() : QVariant(QStringLiteral("%1.25").arg(i)));
+                q.addBindValue(i == 3 ? QVariant() : QVariant(-i));
+                QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            }
+        }
+        const QString connection = pg->connectionString(pg->createDatabase());
+        importer::ServerCopyReport report;
+        QVERIFY2(importer::copyToServer(folder, connection, {}, report), qPrintable(report.text()));
+        QVERIFY(report.text().contains(QStringLiteral("  Таблица «probe»: прочитано строк 5, записано 5")));
+        Db check(QStringLiteral("QPSQL"));
+        check.db.setConnectOptions(connection);
+        QVERIFY(check.db.open());
+        QSqlQuery q(check.db);
+        QVERIFY(q.exec(QStringLiteral("SELECT t, d, b, n::text, s FROM calc.probe ORDER BY norvena_row")));
+        for (int i = 0; i < texts.size(); ++i) {
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).isNull(), texts[i].isNull());
+            QCOMPARE(q.value(0).toString(), texts[i]);
+            QCOMPARE(q.value(1).toDouble(), numbers[i]);
+            QCOMPARE(q.value(2).toByteArray(), i == 3 ? QByteArray() : QByteArray("\0\\\n\xff", 4).repeated(i + 1));
+            QCOMPARE(q.value(3).toString(), i == 3 ? QString() : QStringLiteral("%1.25").arg(i));
+            QCOMPARE(q.value(4).isNull(), i == 3);
+            QCOMPARE(q.value(4).toInt(), i == 3 ? 0 : -i);
+        }
+        QVERIFY(!q.next());
+    }
+
+    // A value the server's column cannot hold is refused by table and row, and nothing stays.
+    void aValueTheServerRefusesIsToldByItsRow()
+    {
+        NORVENA_REQUIRE_PG(pg);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/NV_Bases");
+        data::createDataFolder(folder, QStringLiteral("DB"), QStringLiteral("Шаблоны"), {}, {});
+        {
+            Db src(QStringLiteral("QSQLITE"));
+            src.db.setDatabaseName(folder + QStringLiteral("/DB/db101.mdb"));
+            QVERIFY(src.db.open());
+            QSqlQuery q(src.db);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE probe (ID INTEGER PRIMARY KEY, s SMALLINT)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO probe (s) VALUES (1), (2), (70000), (4)")));
+        }
+        const QString dbName = pg->createDatabase();
+        importer::ServerCopyReport report;
+        QVERIFY(!importer::copyToServer(folder, pg->connectionString(dbName), {}, report));
+        QVERIFY2(report.error.startsWith(QStringLiteral("таблица «probe», строка 3: ")), qPrintable(report.error));
+        QVERIFY2(report.error.contains(QStringLiteral("smallint")), qPrintable(report.error));
+        Db check(QStringLiteral("QPSQL"));
+        check.db.setConnectOptions(pg->connectionString(dbName));
+        QVERIFY(check.db.open());
+        QSqlQuery q(check.db);
+        QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname IN ('calc', 'prod', 'bl')")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+    }
+
     void anUnreachableServerIsNamed()
     {
         NORVENA_REQUIRE_PG(pg);

@@ -1,16 +1,22 @@
 #include "data/server_copy.h"
 
 #include "data/engine_error.h"
+#include "data/libpq.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QVariant>
 #include <cstring>
-#include <libpq-fe.h>
 
 namespace data {
 
 namespace {
+
+// Only reached on a server's connection, whose driver has loaded the library.
+const pq::Api *library()
+{
+    return pq::api();
+}
 
 PGconn *sessionOf(const QSqlDatabase &db)
 {
@@ -23,7 +29,8 @@ PGconn *sessionOf(const QSqlDatabase &db)
 
 QString connectionText(PGconn *conn)
 {
-    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    const pq::Api *pq = library();
+    return QString::fromUtf8(pq->PQerrorMessage(conn)).trimmed();
 }
 
 } // namespace
@@ -31,19 +38,20 @@ QString connectionText(PGconn *conn)
 ServerCopy::ServerCopy(const QSqlDatabase &db, const QString &copyStatement)
 {
     PGconn *conn = sessionOf(db);
-    if (!conn)
+    const pq::Api *pq = library();
+    if (!conn || !pq)
         throw EngineError(0, QStringLiteral("нет подключения к серверу баз данных"));
     m_conn = conn;
-    PGresult *res = PQexec(conn, copyStatement.toUtf8().constData());
-    const ExecStatusType status = PQresultStatus(res);
+    PGresult *res = pq->PQexec(conn, copyStatement.toUtf8().constData());
+    const ExecStatusType status = pq->PQresultStatus(res);
     if (status != PGRES_COPY_IN) {
         const Failure f = failure(res);
-        PQclear(res);
-        while (PGresult *more = PQgetResult(conn))
-            PQclear(more);
+        pq->PQclear(res);
+        while (PGresult *more = pq->PQgetResult(conn))
+            pq->PQclear(more);
         throw EngineError(0, f.message);
     }
-    PQclear(res);
+    pq->PQclear(res);
     m_open = true;
     m_buffer.reserve(kChunk + kChunk / 4);
 }
@@ -52,10 +60,11 @@ ServerCopy::~ServerCopy()
 {
     if (!m_open)
         return;
+    const pq::Api *pq = library();
     PGconn *conn = static_cast<PGconn *>(m_conn);
-    PQputCopyEnd(conn, "копирование прервано");
-    while (PGresult *res = PQgetResult(conn))
-        PQclear(res);
+    pq->PQputCopyEnd(conn, "копирование прервано");
+    while (PGresult *res = pq->PQgetResult(conn))
+        pq->PQclear(res);
 }
 
 void ServerCopy::appendText(QByteArray &to, const QByteArray &utf8)
@@ -79,8 +88,9 @@ void ServerCopy::send()
 {
     if (m_buffer.isEmpty())
         return;
+    const pq::Api *pq = library();
     PGconn *conn = static_cast<PGconn *>(m_conn);
-    if (PQputCopyData(conn, m_buffer.constData(), int(m_buffer.size())) != 1) {
+    if (pq->PQputCopyData(conn, m_buffer.constData(), int(m_buffer.size())) != 1) {
         // The server ended the copy (it refused a row): its words come with finish().
         m_buffer.clear();
         return;
@@ -90,31 +100,33 @@ void ServerCopy::send()
 
 std::optional<ServerCopy::Failure> ServerCopy::finish()
 {
+    const pq::Api *pq = library();
     PGconn *conn = static_cast<PGconn *>(m_conn);
     send();
     m_open = false;
-    if (PQputCopyEnd(conn, nullptr) != 1) {
+    if (pq->PQputCopyEnd(conn, nullptr) != 1) {
         Failure f{connectionText(conn), 0};
-        while (PGresult *res = PQgetResult(conn))
-            PQclear(res);
+        while (PGresult *res = pq->PQgetResult(conn))
+            pq->PQclear(res);
         return f;
     }
     std::optional<Failure> failed;
-    while (PGresult *res = PQgetResult(conn)) {
-        if (!failed && PQresultStatus(res) != PGRES_COMMAND_OK)
+    while (PGresult *res = pq->PQgetResult(conn)) {
+        if (!failed && pq->PQresultStatus(res) != PGRES_COMMAND_OK)
             failed = failure(res);
-        PQclear(res);
+        pq->PQclear(res);
     }
     return failed;
 }
 
 ServerCopy::Failure ServerCopy::failure(const void *result) const
 {
+    const pq::Api *pq = library();
     const PGresult *res = static_cast<const PGresult *>(result);
     Failure f;
-    const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char *primary = res ? pq->PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     f.message = primary ? QString::fromUtf8(primary).trimmed() : connectionText(static_cast<PGconn *>(m_conn));
-    if (const char *context = res ? PQresultErrorField(res, PG_DIAG_CONTEXT) : nullptr) {
+    if (const char *context = res ? pq->PQresultErrorField(res, PG_DIAG_CONTEXT) : nullptr) {
         // "COPY goods, line 3, column Price: ..." (in the server's language: the number after the table)
         static const QRegularExpression line(QStringLiteral("^COPY [^,]+, [^0-9]*([0-9]+)"));
         const QRegularExpressionMatch m = line.match(QString::fromUtf8(context));

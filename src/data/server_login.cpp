@@ -2,6 +2,8 @@
 // and a failed connection told apart by libpq's status and the server's SQLSTATE.
 #include "data/server_login.h"
 
+#include "data/libpq.h"
+
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QSet>
@@ -10,13 +12,15 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstring>
-#include <libpq-fe.h>
 #include <poll.h>
 #include <vector>
 
 namespace data {
 
 namespace {
+
+// Without libpq (the package libpq5) no server can be reached.
+const QString kNoLibrary = QStringLiteral("нет библиотеки PostgreSQL libpq (пакет libpq5)");
 
 // Seconds a connection may take when the text does not say (libpq's connect_timeout).
 constexpr int kConnectTimeoutSeconds = 10;
@@ -37,10 +41,11 @@ bool isKnownKey(const QString &key)
 {
     static const QSet<QString> known = [] {
         QSet<QString> keys;
-        if (PQconninfoOption *defaults = PQconndefaults()) {
+        const pq::Api *pq = pq::api();
+        if (PQconninfoOption *defaults = pq ? pq->PQconndefaults() : nullptr) {
             for (const PQconninfoOption *o = defaults; o->keyword; ++o)
                 keys.insert(QString::fromUtf8(o->keyword));
-            PQconninfoFree(defaults);
+            pq->PQconninfoFree(defaults);
         }
         return keys;
     }();
@@ -208,19 +213,24 @@ struct Option {
 // The options of the connection text as libpq reads it; nullopt with libpq's reason when it cannot.
 std::optional<QList<Option>> connectionOptions(const QString &connection, QString *why)
 {
+    const pq::Api *pq = pq::api();
+    if (!pq) {
+        *why = kNoLibrary;
+        return std::nullopt;
+    }
     char *error = nullptr;
-    PQconninfoOption *options = PQconninfoParse(connection.toUtf8().constData(), &error);
+    PQconninfoOption *options = pq->PQconninfoParse(connection.toUtf8().constData(), &error);
     if (!options) {
         *why = error ? QString::fromUtf8(error).trimmed() : QStringLiteral("недостаточно памяти");
         if (error)
-            PQfreemem(error);
+            pq->PQfreemem(error);
         return std::nullopt;
     }
     QList<Option> list;
     for (const PQconninfoOption *o = options; o->keyword; ++o)
         if (o->val)
             list << Option{QString::fromUtf8(o->keyword), QString::fromUtf8(o->val)};
-    PQconninfoFree(options);
+    pq->PQconninfoFree(options);
     return list;
 }
 
@@ -310,20 +320,26 @@ Attempt attempt(const QList<Option> &options, const QString &typedPassword)
     v.push_back(nullptr);
 
     Attempt a;
-    PGconn *conn = PQconnectStartParams(k.data(), v.data(), 0);
+    const pq::Api *pq = pq::api();
+    if (!pq) {
+        a.message = kNoLibrary;
+        return a;
+    }
+    PGconn *conn = pq->PQconnectStartParams(k.data(), v.data(), 0);
     if (!conn) {
         a.message = QStringLiteral("недостаточно памяти");
         return a;
     }
     // Every message of the server then carries its SQLSTATE.
-    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    pq->PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
     const int seconds = connectTimeout(options);
     const QDeadlineTimer deadline = seconds > 0 ? QDeadlineTimer(qint64(seconds) * 1000) : QDeadlineTimer::Forever;
-    PostgresPollingStatusType state = PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    PostgresPollingStatusType state =
+        pq->PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
     bool timedOut = false;
     while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
         pollfd p{};
-        p.fd = PQsocket(conn);
+        p.fd = pq->PQsocket(conn);
         p.events = state == PGRES_POLLING_READING ? POLLIN : POLLOUT;
         const qint64 left = deadline.remainingTime();
         if (p.fd < 0 || left == 0) {
@@ -335,12 +351,12 @@ Attempt attempt(const QList<Option> &options, const QString &typedPassword)
             continue;
         if (ready == 0)
             continue; // the deadline is looked at again
-        state = PQconnectPoll(conn);
+        state = pq->PQconnectPoll(conn);
     }
-    a.connected = state == PGRES_POLLING_OK && PQstatus(conn) == CONNECTION_OK;
+    a.connected = state == PGRES_POLLING_OK && pq->PQstatus(conn) == CONNECTION_OK;
     if (!a.connected) {
-        a.needsPassword = PQconnectionNeedsPassword(conn) != 0;
-        QString text = QString::fromUtf8(PQerrorMessage(conn));
+        a.needsPassword = pq->PQconnectionNeedsPassword(conn) != 0;
+        QString text = QString::fromUtf8(pq->PQerrorMessage(conn));
         static const QRegularExpression coded(QStringLiteral(":  ([0-9A-Z]{5}): "));
         for (auto it = coded.globalMatch(text); it.hasNext();)
             a.sqlState = it.next().captured(1);
@@ -349,7 +365,7 @@ Attempt attempt(const QList<Option> &options, const QString &typedPassword)
             text += QStringLiteral("\ntimeout expired");
         a.message = text.trimmed();
     }
-    PQfinish(conn);
+    pq->PQfinish(conn);
     return a;
 }
 
@@ -471,13 +487,14 @@ bool serverConnectionAlive(const QSqlDatabase &db)
     if (!db.isOpen())
         return false;
     PGconn *conn = serverHandle(db);
-    if (!conn)
+    const pq::Api *pq = pq::api();
+    if (!conn || !pq)
         return true; // nothing to look at: the next statement tells
     // The first read takes what the server sent (its last words before it closed), the second sees the end.
-    for (int i = 0; i < 2 && PQstatus(conn) == CONNECTION_OK; ++i)
-        if (!PQconsumeInput(conn))
+    for (int i = 0; i < 2 && pq->PQstatus(conn) == CONNECTION_OK; ++i)
+        if (!pq->PQconsumeInput(conn))
             break;
-    return PQstatus(conn) == CONNECTION_OK;
+    return pq->PQstatus(conn) == CONNECTION_OK;
 }
 
 } // namespace data

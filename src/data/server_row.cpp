@@ -1,12 +1,12 @@
 // The integer of a column read straight from the server driver's result, without the driver's conversion
 // of the text to a QVariant: a walk reads the row identity of every row this way.
 #include "data/engine_parts.h"
+#include "data/libpq.h"
 
 #include <QMetaType>
 #include <QSqlResult>
 #include <QVariant>
 #include <cstring>
-#include <libpq-fe.h>
 #include <limits>
 
 namespace data {
@@ -29,18 +29,21 @@ std::optional<qint64> serverRowInteger(const QSqlQuery &q, int column)
             return std::nullopt;
         handleType = type;
     }
+    static const pq::Api *const pq = pq::api();
     const PGresult *res = *static_cast<PGresult *const *>(handle.constData());
-    if (!res || column < 0 || column >= PQnfields(res))
+    if (!pq)
+        return std::nullopt;
+    if (!res || column < 0 || column >= pq->PQnfields(res))
         return std::nullopt;
     // Read row by row, the result holds the current row alone; read whole, every row.
-    const int rows = PQntuples(res);
+    const int rows = pq->PQntuples(res);
     const int row = rows == 1 ? 0 : q.at();
-    if (row < 0 || row >= rows || PQgetisnull(res, row, column) || PQfformat(res, column) != 0)
+    if (row < 0 || row >= rows || pq->PQgetisnull(res, row, column) || pq->PQfformat(res, column) != 0)
         return std::nullopt;
-    const Oid oid = PQftype(res, column);
+    const Oid oid = pq->PQftype(res, column);
     if (oid != 20 && oid != 21 && oid != 23) // int8, int2, int4
         return std::nullopt;
-    const char *s = PQgetvalue(res, row, column);
+    const char *s = pq->PQgetvalue(res, row, column);
     const bool negative = *s == '-';
     if (negative)
         ++s;

@@ -13,9 +13,7 @@
 #include <cstring>
 #include <vector>
 
-// glib must come first: mdbtools.h includes it inside extern "C", which C++ templates reject.
-#include <glib.h>
-#include <mdbtools.h>
+#include "importer/libmdb.h"
 
 namespace importer {
 
@@ -60,6 +58,12 @@ QString versionName(int v)
         return QStringLiteral("ACE17");
     }
     return QStringLiteral("Jet ") + QString::number(v);
+}
+
+// libmdb's functions: reached only once open() has found the library.
+const mdb::Api &lib()
+{
+    return *mdb::api();
 }
 
 QString fromMdb(char *s)
@@ -162,7 +166,7 @@ struct JetDatabase::Impl {
     ~Impl()
     {
         if (mdb)
-            mdb_close(mdb);
+            lib().mdb_close(mdb);
     }
 };
 
@@ -175,6 +179,10 @@ bool JetDatabase::open(const QString &path, QString *error)
         *error = QStringLiteral("файл не найден");
         return false;
     }
+    if (!mdb::api()) {
+        *error = QString::fromUtf8(mdb::kNoLibrary);
+        return false;
+    }
     // A Jet file is a whole number of pages (2 KB in Jet 3, 4 KB later); a file cut anywhere else is
     // refused before libmdb reads past its end.
     {
@@ -184,8 +192,7 @@ bool JetDatabase::open(const QString &path, QString *error)
             return false;
         }
         const QByteArray head = f.read(0x18);
-        if (head.size() == 0x18 &&
-            (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")) {
+        if (head.size() == 0x18 && (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")) {
             const quint32 version = qFromLittleEndian<quint32>(head.constData() + 0x14);
             const qint64 page = version == MDB_VER_JET3 ? 2048 : 4096;
             if (f.size() < 3 * page) { // the catalogue's definition is page 2
@@ -223,7 +230,7 @@ bool JetDatabase::openFile(const QString &path, QString *error)
     const bool hadCharset = qEnvironmentVariableIsSet("MDB_JET3_CHARSET");
     const int codePage = jet3CodePage(path);
     qputenv("MDB_JET3_CHARSET", "CP" + QByteArray::number(codePage ? codePage : 1252));
-    d->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    d->mdb = lib().mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (hadCharset)
         qputenv("MDB_JET3_CHARSET", oldCharset);
     else
@@ -242,7 +249,7 @@ bool JetDatabase::openFile(const QString &path, QString *error)
         std::snprintf(msys.object_name, sizeof msys.object_name, "%s", "MSysObjects");
         // Its property lists (long values on pages of their own) are read whole here too: libmdb parses
         // them without looking at their length, and a list cut short would send it on for ever.
-        MdbTableDef *t = mdb_read_table(&msys);
+        MdbTableDef *t = lib().mdb_read_table(&msys);
         if (!t) {
             *error = QStringLiteral("не читается список таблиц");
             return false;
@@ -252,8 +259,8 @@ bool JetDatabase::openFile(const QString &path, QString *error)
         bool stopped = false;
         QString why;
         // The columns the catalogue entries are made of.
-        if (!mdb_read_columns(t)) {
-            mdb_free_tabledef(t);
+        if (!lib().mdb_read_columns(t)) {
+            lib().mdb_free_tabledef(t);
             *error = QStringLiteral("не читается список таблиц");
             return false;
         }
@@ -266,12 +273,12 @@ bool JetDatabase::openFile(const QString &path, QString *error)
             at.push_back(found);
         }
         if (at[0] < 0 || at[1] < 0 || at[2] < 0) {
-            mdb_free_tabledef(t);
+            lib().mdb_free_tabledef(t);
             *error = QStringLiteral("не читается список таблиц");
             return false;
         }
         if (d->mdb->catalog)
-            mdb_free_catalog(d->mdb);
+            lib().mdb_free_catalog(d->mdb);
         d->mdb->catalog = g_ptr_array_new();
         d->mdb->num_catalog = 0;
         auto addEntry = [&](const QVariantList &row) {
@@ -289,7 +296,7 @@ bool JetDatabase::openFile(const QString &path, QString *error)
             QByteArray props = at[4] >= 0 ? row.value(at[4]).toByteArray() : QByteArray();
             if (!props.isEmpty()) {
                 if (propertyListIsWhole(props))
-                    entry->props = mdb_kkd_to_props(d->mdb, props.data(), size_t(props.size()));
+                    entry->props = lib().mdb_kkd_to_props(d->mdb, props.data(), size_t(props.size()));
                 else
                     d->note({QStringLiteral("свойства объекта «") + row.value(at[1]).toString() +
                              QStringLiteral("» повреждены: они не прочитаны (формат столбцов дат не известен)")});
@@ -311,18 +318,18 @@ bool JetDatabase::openFile(const QString &path, QString *error)
     }
     for (unsigned i = 0; i < d->mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(d->mdb->catalog, i));
-        if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry))
+        if (entry->object_type != MDB_TABLE || lib().mdb_is_system_table(entry))
             continue;
         const QString name = QString::fromUtf8(entry->object_name);
         if (name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
             continue;
-        MdbTableDef *t = mdb_read_table(entry);
+        MdbTableDef *t = lib().mdb_read_table(entry);
         if (!t) {
             *error = QStringLiteral("не читается описание таблицы «") + name + QStringLiteral("»");
             return false;
         }
-        if (!mdb_read_columns(t)) {
-            mdb_free_tabledef(t);
+        if (!lib().mdb_read_columns(t)) {
+            lib().mdb_free_tabledef(t);
             *error = QStringLiteral("не читаются столбцы таблицы «") + name + QStringLiteral("»");
             return false;
         }
@@ -336,10 +343,10 @@ bool JetDatabase::openFile(const QString &path, QString *error)
             jc.type = static_cast<JetType>(col->col_type);
             jc.size = col->col_size;
             jc.autoNumber = col->is_long_auto;
-            jc.shortDate = col->col_type == MDB_DATETIME && mdb_col_is_shortdate(col);
+            jc.shortDate = col->col_type == MDB_DATETIME && lib().mdb_col_is_shortdate(col);
             table.columns << jc;
         }
-        mdb_free_tabledef(t);
+        lib().mdb_free_tabledef(t);
         d->tables << table;
     }
     return true;
@@ -352,9 +359,15 @@ QStringList JetDatabase::takeWarnings()
     return w;
 }
 
-QString JetDatabase::version() const { return d->mdb ? versionName(d->mdb->f->jet_version) : QString(); }
+QString JetDatabase::version() const
+{
+    return d->mdb ? versionName(d->mdb->f->jet_version) : QString();
+}
 
-const QList<JetTable> &JetDatabase::tables() const { return d->tables; }
+const QList<JetTable> &JetDatabase::tables() const
+{
+    return d->tables;
+}
 
 bool JetDatabase::readRows(const QString &tableName, const std::function<bool(const QVariantList &)> &onRow,
                            QString *error)
@@ -384,7 +397,7 @@ bool JetDatabase::readTable(const QString &tableName, const std::function<bool(c
     for (unsigned i = 0; i < d->mdb->num_catalog && !t; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(d->mdb->catalog, i));
         if (entry->object_type == MDB_TABLE && g_ascii_strcasecmp(entry->object_name, name.constData()) == 0)
-            t = mdb_read_table(entry);
+            t = lib().mdb_read_table(entry);
     }
     if (!t) {
         *error = QStringLiteral("не читается описание таблицы «") + tableName + QStringLiteral("»");
@@ -394,15 +407,14 @@ bool JetDatabase::readTable(const QString &tableName, const std::function<bool(c
 }
 
 bool JetDatabase::readDefinition(S_MdbTableDef *t, const QString &tableName,
-                                 const std::function<bool(const QVariantList &)> &onRow, QString *error,
-                                 bool *stopped)
+                                 const std::function<bool(const QVariantList &)> &onRow, QString *error, bool *stopped)
 {
     MdbHandle *mdb = d->mdb;
     struct TableGuard {
         MdbTableDef *t;
-        ~TableGuard() { mdb_free_tabledef(t); }
+        ~TableGuard() { lib().mdb_free_tabledef(t); }
     } guard{t};
-    if (!t->columns && !mdb_read_columns(t)) {
+    if (!t->columns && !lib().mdb_read_columns(t)) {
         *error = QStringLiteral("не читаются столбцы таблицы «") + tableName + QStringLiteral("»");
         return false;
     }
@@ -412,7 +424,7 @@ bool JetDatabase::readDefinition(S_MdbTableDef *t, const QString &tableName,
         *error = QStringLiteral("не читается список страниц таблицы «") + tableName + QStringLiteral("»");
         return false;
     }
-    mdb_rewind_table(t);
+    lib().mdb_rewind_table(t);
     const unsigned numCols = t->num_cols;
     std::vector<MdbField> fields(numCols ? numCols : 1);
     std::vector<MdbColumn *> cols(numCols);
@@ -425,14 +437,14 @@ bool JetDatabase::readDefinition(S_MdbTableDef *t, const QString &tableName,
     row.resize(numCols);
     // mdb_fetch_row only tells that a row was found; the row is then the one before cur_row on the
     // current page, cracked here again to see nulls apart from empty texts.
-    while (mdb_fetch_row(t)) {
+    while (lib().mdb_fetch_row(t)) {
         int start = 0;
         size_t len = 0;
-        if (mdb_find_row(mdb, int(t->cur_row) - 1, &start, &len) != 0) {
+        if (lib().mdb_find_row(mdb, int(t->cur_row) - 1, &start, &len) != 0) {
             *error = QStringLiteral("повреждена страница данных таблицы «") + tableName + QStringLiteral("»");
             return false;
         }
-        const int n = mdb_crack_row(t, start & kOffsetMask, len, fields.data());
+        const int n = lib().mdb_crack_row(t, start & kOffsetMask, len, fields.data());
         if (n < 0) {
             *error = QStringLiteral("повреждена строка таблицы «") + tableName + QStringLiteral("»");
             return false;
@@ -492,10 +504,10 @@ bool JetDatabase::readDefinition(S_MdbTableDef *t, const QString &tableName,
             case MDB_MEMO:
             case MDB_REPID:
                 out = siz == 0 ? QString(QLatin1String(""))
-                               : fromMdb(mdb_col_to_string(mdb, mdb->pg_buf, f.start, col->col_type, siz));
+                               : fromMdb(lib().mdb_col_to_string(mdb, mdb->pg_buf, f.start, col->col_type, siz));
                 break;
             case MDB_NUMERIC:
-                out = fromMdb(mdb_numeric_to_string(mdb, f.start, col->col_scale, col->col_prec));
+                out = fromMdb(lib().mdb_numeric_to_string(mdb, f.start, col->col_scale, col->col_prec));
                 break;
             case MDB_OLE: {
                 if (siz < MDB_MEMO_OVERHEAD) {
@@ -507,7 +519,7 @@ bool JetDatabase::readDefinition(S_MdbTableDef *t, const QString &tableName,
                 std::memcpy(oleBuffer.data(), p, MDB_MEMO_OVERHEAD);
                 col->bind_ptr = oleBuffer.data();
                 size_t size = 0;
-                void *data = mdb_ole_read_full(mdb, col, &size);
+                void *data = lib().mdb_ole_read_full(mdb, col, &size);
                 col->bind_ptr = nullptr;
                 // The value's header states its length; fewer bytes mean its pages are not all there.
                 const size_t stated = qFromLittleEndian<quint32>(p) & 0x3fffffff;

@@ -12,8 +12,8 @@ namespace costing {
 menu::MenuCommands menuWindowCommands()
 {
     menu::MenuCommands commands;
-    commands.exportMenu = [](startup::AppContext &c, const QDate &date) {
-        startup::showProblems(c.dialogs, exportMenu(c, date).problems);
+    commands.exportMenu = [](startup::AppContext &c, const QDate &date, const QString &pointOfSale) {
+        startup::showProblems(c.dialogs, exportMenu(c, date, pointOfSale).problems);
     };
     commands.costingOfSelection = [](startup::AppContext &c, int variant, int dishId, const QDate &date) {
         writeCostingCards(c, variant, dishId, date);

@@ -215,6 +215,11 @@ private slots:
         QCOMPARE(f->written().size(), 2);
 
         const Workbook main = f->writtenWorkbook(0);
+        QCOMPARE(main.cell("A4").text, QStringLiteral("на «10» марта 2024 г."));
+        QCOMPARE(main.cell("A6").text, QStringLiteral("Вариант меню: Основное"));
+        QCOMPARE(main.cell("A7").text, QStringLiteral("Точка реализации: Столовая"));
+        QCOMPARE(f->writtenWorkbook(1).cell("A6").text, QStringLiteral("Вариант меню: Диетическое"));
+        QCOMPARE(f->writtenWorkbook(1).cell("A7").text, QStringLiteral("Точка реализации: Столовая"));
         QCOMPARE(main.cell(10, 2).text, QStringLiteral("Первые и третьи блюда"));
         QVERIFY(main.cell(10, 2).bold);
         QCOMPARE(main.cell(11, 1).formula, QStringLiteral("=\"1/1\""));

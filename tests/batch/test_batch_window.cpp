@@ -156,6 +156,16 @@ class PdfEntriesTest : public QObject {
         w->loadChosenMenu();
     }
 
+    // The window's folder holds `count` entries and no longer the folder LibreOffice prints into.
+    bool printed(qsizetype count) const
+    {
+        const QStringList files = Fixture::filesIn(f->windowFolder());
+        for (const QString &name : files)
+            if (name.startsWith(QStringLiteral(".norvena-pdf")))
+                return false;
+        return files.size() == count;
+    }
+
 private slots:
     void init()
     {
@@ -194,6 +204,8 @@ private slots:
         QAction *pdf = w->costingAllPdfAction();
         QVERIFY(pdf->isEnabled());
         pdf->trigger();
+        // LibreOffice prints in the background: the PDFs come once it is done.
+        QTRY_VERIFY_WITH_TIMEOUT(printed(8), 120000);
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QStringList files = Fixture::filesIn(f->windowFolder());
         QCOMPARE(files, (QStringList{QStringLiteral("Калькуляция Борщ 22.12.2026.pdf"),
@@ -206,7 +218,7 @@ private slots:
                                      QStringLiteral("Калькуляция Щи из свежей капусты 22.12.2026.xlsx")}));
         // The same cards as «Excel» writes, and a second run never replaces the first PDFs.
         pdf->trigger();
-        QCOMPARE(Fixture::filesIn(f->windowFolder()).size(), 16);
+        QTRY_VERIFY_WITH_TIMEOUT(printed(16), 120000);
         QVERIFY(QFileInfo::exists(f->windowFolder() + QStringLiteral("/Калькуляция Борщ 22.12.2026 (2).pdf")));
     }
 
@@ -216,6 +228,7 @@ private slots:
             QSKIP("LibreOffice (soffice) is not installed: scripts/setup.sh installs libreoffice-calc-nogui");
         openLoaded();
         w->exportMenuPdfAction()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(printed(4), 120000);
         QCOMPARE(Fixture::filesIn(f->windowFolder()),
                  (QStringList{QStringLiteral("Меню Диетическое меню 22.12.2026.pdf"),
                               QStringLiteral("Меню Диетическое меню 22.12.2026.xlsx"),

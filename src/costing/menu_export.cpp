@@ -54,7 +54,7 @@ void writeMenuHeading(xlsx::Workbook &wb, const MenuHeading &heading, int firstR
                            m.captured(1) +
                                QStringLiteral("«%1» %2 %3 г.")
                                    .arg(heading.date.toString(QStringLiteral("dd")),
-                                        startup::Month_Name(heading.date.month(), false, true),
+                                        startup::monthName(heading.date.month(), false, true),
                                         heading.date.toString(QStringLiteral("yyyy"))) +
                                m.captured(2));
             } else if (text == kVariantLabel && !heading.variant.isEmpty()) {

@@ -56,9 +56,9 @@ void composeTwoVariants(Window &t, QStringList &status)
 
 int storedRows(Window &t, const QString &variant)
 {
-    t.d.ctx.registry.BD_Select(QStringLiteral("1"));
-    t.d.ctx.registry.BD_Query(QStringLiteral("SELECT ID FROM Menu WHERE NameMenu = ?"), {variant});
-    return t.d.ctx.registry.BD_Count();
+    t.d.ctx.registry.select(QStringLiteral("1"));
+    t.d.ctx.registry.query(QStringLiteral("SELECT ID FROM Menu WHERE NameMenu = ?"), {variant});
+    return t.d.ctx.registry.recordCount();
 }
 
 void loadDate(Window &t, const QString &date)

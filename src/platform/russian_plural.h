@@ -1,18 +1,17 @@
 #pragma once
-// Russian plural forms of a noun after a count: «1 блюдо», «2 блюда», «5 блюд», «21 блюдо», «12 блюд».
+// Russian nouns after a number: "1 блюдо", "2 блюда", "5 блюд", "11 блюд", "21 блюдо".
 #include <QString>
 #include <QtGlobal>
 
 namespace platform {
 
-// The form that goes with n: `one` after 1, 21, 101 …; `few` after 2–4, 22–24 …; `many` after 0, 5–20,
-// 25–30 … (11–14 take `many`). A negative count takes the form of its magnitude.
+// The form of the noun that follows n: `one` after 1, 21, 101…; `few` after 2–4, 22–24…; `many` after the
+// rest (0, 5–20, 25–30…, and 11–14 whatever comes before).
 inline QString russianPlural(qint64 n, const QString &one, const QString &few, const QString &many)
 {
     const qint64 a = n < 0 ? -n : n;
-    const qint64 lastTwo = a % 100;
-    const qint64 last = a % 10;
-    if (lastTwo >= 11 && lastTwo <= 14)
+    const qint64 last2 = a % 100, last = a % 10;
+    if (last2 >= 11 && last2 <= 14)
         return many;
     if (last == 1)
         return one;
@@ -21,10 +20,16 @@ inline QString russianPlural(qint64 n, const QString &one, const QString &few, c
     return many;
 }
 
-// The count and its noun: countText(5, "блюдо", "блюда", "блюд") is "5 блюд".
+// The number and its noun: countText(2, "блюдо", "блюда", "блюд") is "2 блюда".
 inline QString countText(qint64 n, const QString &one, const QString &few, const QString &many)
 {
     return QString::number(n) + QLatin1Char(' ') + russianPlural(n, one, few, many);
+}
+
+// "1 блюдо", "2 блюда", "5 блюд".
+inline QString dishCountText(qint64 n)
+{
+    return countText(n, QStringLiteral("блюдо"), QStringLiteral("блюда"), QStringLiteral("блюд"));
 }
 
 } // namespace platform

@@ -24,6 +24,7 @@ struct PdfExport {
 // thread, from its event loop once LibreOffice has finished; at once when there is nothing to print or no
 // LibreOffice (the workbooks stay and a problem says why). Returns the workbooks being printed, empty when
 // `done` has been called already. A program that quits meanwhile waits for LibreOffice; `done` is not called.
+// `done` must stay callable until then: what it refers to (the program's context) outlives the printing.
 QStringList exportAsPdf(startup::AppContext &ctx, const std::function<void()> &command,
                         const std::function<void(const PdfExport &)> &done);
 

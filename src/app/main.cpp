@@ -2,6 +2,7 @@
 #include "batch/batch_entry.h"
 #include "batch/batch_options.h"
 #include "data/schema.h"
+#include "help/guide_pages.h"
 #include "importer/importer.h"
 #include "importer/to_server.h"
 #include "platform/display.h"
@@ -233,7 +234,7 @@ int main(int argc, char **argv)
 
     startup::MainWindow mainWindow(ctx);
     dialogs.setParent(&mainWindow);
-    registerWindows(mainWindow);
+    registerWindows(mainWindow, help::guideFolder(QCoreApplication::applicationDirPath()));
     mainWindow.showFirstTime();
     return app.exec();
 }

@@ -12,6 +12,7 @@
 #include "deliveries/delivery_notes_window.h"
 #include "deliveries/inventory_window.h"
 #include "deliveries/stock_window.h"
+#include "help/guide_window.h"
 #include "lists/menu_variants_window.h"
 #include "lists/points_of_sale_window.h"
 #include "menu/menu_window.h"
@@ -219,7 +220,7 @@ void addRecipesCommand(startup::MainWindow &mainWindow)
 
 } // namespace
 
-void registerWindows(startup::MainWindow &mainWindow)
+void registerWindows(startup::MainWindow &mainWindow, const QString &guideFolder)
 {
     const auto context = std::make_shared<startup::AppContext *>(nullptr);
     mainWindow.registerWindow(QStringLiteral("fReal"), [](startup::AppContext &ctx, startup::MainWindow &) {
@@ -254,4 +255,5 @@ void registerWindows(startup::MainWindow &mainWindow)
     addDeliveryWindows(mainWindow);
     // "&Блюда" of the menu window and "&Базы" of the main menu: Alt+Б acts in the active window.
     startup::preferChildMnemonics(mainWindow);
+    help::installGuide(mainWindow, guideFolder);
 }

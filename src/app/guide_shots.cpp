@@ -38,8 +38,13 @@ class Shots {
 public:
     Shots(startup::MainWindow &main, const QString &out) : m_main(main), m_out(out) {}
 
-    bool save(const QImage &image, const QString &name)
+    // A page of the guide shows an image of up to this width without scrolling, on a 1024 x 768 screen too.
+    static constexpr int kPageWidth = 860;
+
+    bool save(const QImage &drawn, const QString &name)
     {
+        const QImage image =
+            drawn.width() > kPageWidth ? drawn.scaledToWidth(kPageWidth, Qt::SmoothTransformation) : drawn;
         const QString path = QDir(m_out).filePath(name + QStringLiteral(".png"));
         if (!image.save(path)) {
             QTextStream(stderr) << "cannot write " << path << Qt::endl;
@@ -85,11 +90,11 @@ public:
         command();
     }
 
-    // The whole main window, narrowed to what a page of the guide shows without scrolling.
+    // The whole main window.
     void mainWindow(const QString &file)
     {
         settle();
-        save(m_main.grab().toImage().scaledToWidth(900, Qt::SmoothTransformation), file);
+        save(m_main.grab().toImage(), file);
     }
 
     bool failed() const { return m_failed; }

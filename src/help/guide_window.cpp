@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -45,6 +46,9 @@ GuideWindow::GuideWindow(const QString &folder, QWidget *parent)
     m_browser->setAccessibleName(QStringLiteral("Страница руководства"));
     m_browser->setOpenExternalLinks(true);
     m_browser->setSearchPaths({folder});
+    // The pages' style sheet for the whole document: the text browser reads no <link> of a page.
+    if (QFile css(QDir(folder).filePath(QStringLiteral("guide.css"))); css.open(QIODevice::ReadOnly))
+        m_browser->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(contents);

@@ -1,8 +1,10 @@
 #include "startup/main_window.h"
 
 #include "data/connection_registry.h"
+#include "platform/calendar_language.h"
 #include "platform/desktop_open.h"
 #include "platform/dialogs.h"
+#include "platform/layout_mnemonics.h"
 #include "platform/twips.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
@@ -153,6 +155,8 @@ void installPopupAccessibility()
 MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_ctx(ctx), m_mdi(new QMdiArea(this))
 {
     installPopupAccessibility();
+    platform::installLayoutMnemonics();
+    platform::installRussianCalendars();
     setObjectName(QStringLiteral("mdiMain"));
     setWindowTitle(QStringLiteral("Калькуляция"));
     setWindowIcon(programIcon());

@@ -235,7 +235,11 @@ int Run::exec()
     ctx.menu.reset(ctx.menuVariants);
     QStringList storedNames;
     std::optional<QDate> loaded;
-    if (!startup::guarded(dialogs, [&] { loaded = menu::loadStoredMenu(ctx, o.dateText, pointOfSale, storedNames); }))
+    if (!startup::guarded(dialogs, [&] {
+            const menu::LoadedMenu read = menu::loadStoredMenu(ctx, o.dateText, pointOfSale, storedNames);
+            startup::showProblems(dialogs, read.problems);
+            loaded = read.date;
+        }))
         return BadRequest;
     if (!loaded)
         return fail(BadRequest,
@@ -330,7 +334,7 @@ int Run::exec()
     if (complete && o.menu) {
         int written = 0;
         startup::guarded(dialogs, [&] {
-            const costing::WrittenWorkbooks menus = costing::exportMenu(ctx, date);
+            const costing::WrittenWorkbooks menus = costing::exportMenu(ctx, date, pointName);
             startup::showProblems(dialogs, menus.problems);
             written = menus.count;
         });

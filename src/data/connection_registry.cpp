@@ -529,6 +529,26 @@ void ConnectionRegistry::setSchemaNote(int index, const QString &key, int value)
         e->cache->setNote(key, value);
 }
 
+std::optional<QVariant> ConnectionRegistry::dataNote(int index, const QString &key)
+{
+    Entry *e = entryAt(index);
+    if (!e || e->server())
+        return std::nullopt;
+    try {
+        holdRead(*e);
+        e->cache->checkSchema();
+        return e->cache->dataNote(key);
+    } catch (const EngineError &) {
+        return std::nullopt; // worked out again, and any fault told there
+    }
+}
+
+void ConnectionRegistry::setDataNote(int index, const QString &key, const QVariant &value)
+{
+    if (const Entry *e = entryAt(index))
+        e->cache->setDataNote(key, value);
+}
+
 void ConnectionRegistry::forgetStatements(int index)
 {
     if (const Entry *e = entryAt(index))

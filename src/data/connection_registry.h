@@ -193,6 +193,10 @@ public:
     // forgetStatements; nullopt when not known since.
     std::optional<int> schemaNote(int index, const QString &key);
     void setSchemaNote(int index, const QString &key, int value);
+    // A value a caller worked out from the rows of connection `index`, kept under `key` until any copy
+    // writes to the file (a server keeps none: nullopt always). Ask dataNote first, in the same command.
+    std::optional<QVariant> dataNote(int index, const QString &key);
+    void setDataNote(int index, const QString &key, const QVariant &value);
     // Forgets a connection's prepared statements and query plans, after a schema change that the file's
     // own schema version does not show (a temporary table).
     void forgetStatements(int index);

@@ -259,7 +259,10 @@ DishBaseAccess prepareDishBase(ConnectionRegistry &registry, int connection, con
 {
     // Worked out once while the schema stays as it is: every dish added reads its base first. A copy into
     // memory forgets the notes (forgetStatements), an index made or dropped by any copy changes the schema.
-    // A base left as it is is looked at again each time: the file may have become writable since.
+    // A base left as it is is looked at again each time: the file may have become writable since. A server's
+    // bases have their indexes from the move onto it (and no sqlite_master to look in).
+    if (registry.isServer(connection))
+        return DishBaseAccess::AsIs;
     const QString key = QStringLiteral("dish base ") + table.toCaseFolded();
     if (const std::optional<int> known = registry.schemaNote(connection, key))
         return DishBaseAccess(*known);

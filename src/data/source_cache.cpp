@@ -75,6 +75,7 @@ void ConnectionCache::reconnect(const QString &connectionName)
     m_bySql.clear();
     m_plans.clear();
     m_notes.clear();
+    m_dataNotes.clear();
     std::vector<QSqlQuery> engineStale;
     const QString old = m_name;
     m_name = connectionName;
@@ -102,6 +103,7 @@ void ConnectionCache::close()
         m_bySql.clear();
         m_plans.clear();
         m_notes.clear();
+        m_dataNotes.clear();
         std::vector<QSqlQuery> engineStale;
         m_db = QSqlDatabase();
         m_engine->reconnected(m_db, engineStale);
@@ -141,6 +143,7 @@ void ConnectionCache::clear()
     m_idle.clear();
     m_plans.clear();
     m_notes.clear();
+    m_dataNotes.clear();
     m_lookups.clear();
     ++m_generation;
 }
@@ -152,6 +155,7 @@ void ConnectionCache::forgetAll()
     m_idle.clear();
     m_plans.clear();
     m_notes.clear();
+    m_dataNotes.clear();
     m_lookups.clear();
     ++m_generation;
 }
@@ -210,6 +214,7 @@ void ConnectionCache::checkSchema()
     m_idle.clear();
     m_plans.clear();
     m_notes.clear();
+    m_dataNotes.clear();
     m_lookups.clear();
     ++m_generation;
 }
@@ -262,6 +267,35 @@ Statement ConnectionCache::acquire(const QString &sql)
     s.m_generation = m_generation;
     s.m_session = m_session;
     return s;
+}
+
+std::optional<QVariant> ConnectionCache::dataNote(const QString &key)
+{
+    if (m_engine->kind() != EngineKind::Sqlite)
+        return std::nullopt;
+    qint64 version = -1;
+    {
+        const std::shared_ptr<Lookup> l = lookup(QStringLiteral("PRAGMA data_version"));
+        if (l->query.exec() && l->query.next())
+            version = l->query.value(0).toLongLong();
+        l->query.finish();
+    }
+    const qint64 changes = m_engine->changes();
+    if (version < 0 || changes < 0 || version != m_dataVersion || changes != m_dataChanges) {
+        m_dataNotes.clear();
+        m_dataVersion = version;
+        m_dataChanges = changes;
+        return std::nullopt;
+    }
+    const auto it = m_dataNotes.constFind(key);
+    return it == m_dataNotes.constEnd() ? std::nullopt : std::optional<QVariant>(*it);
+}
+
+void ConnectionCache::setDataNote(const QString &key, const QVariant &value)
+{
+    // Noted under the version dataNote read last: a write since makes the next dataNote forget it.
+    if (m_dataVersion >= 0)
+        m_dataNotes.insert(key, value);
 }
 
 std::shared_ptr<ConnectionCache::Lookup> ConnectionCache::lookup(const QString &sql)

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <list>
 #include <memory>
@@ -120,6 +121,13 @@ public:
     }
     void setNote(const QString &key, int value) { m_notes.insert(key, value); }
 
+    // What a caller worked out from the rows of a file (the dates of its stored menus), kept under a key of
+    // its own while no copy writes to the file: the file's data version (another copy's commits) and this
+    // connection's changes are the same as when it was noted. dataNote reads the version; a server keeps
+    // none (nullopt always).
+    std::optional<QVariant> dataNote(const QString &key);
+    void setDataNote(const QString &key, const QVariant &value);
+
 private:
     friend class Statement;
     // The text prepared on the connection, as acquire prepares it.
@@ -143,6 +151,9 @@ private:
     QMultiHash<QString, std::list<Idle>::iterator> m_bySql;
     QHash<QString, std::shared_ptr<SourcePlan>> m_plans;
     QHash<QString, int> m_notes;
+    QHash<QString, QVariant> m_dataNotes;
+    qint64 m_dataVersion = -1; // of the file when the data notes were checked last
+    qint64 m_dataChanges = -1;
     QHash<QString, std::shared_ptr<Lookup>> m_lookups;
     const void *m_openReadOwner = nullptr;
     std::function<void()> m_yieldOpenRead;

@@ -254,8 +254,8 @@ StoreResult storeVariant(startup::AppContext &ctx, const QString &dateText, qint
                 QStringLiteral(" (ID_Real, Date, NameMenu, BaseName, NameBl, Code_Dish, Out, Kol, KodProd, Price, "
                                "Brutto, Netto, SN, FN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
             for (const StoredRow &r : rows)
-                reg.execute(insert, {pointOfSale, dateText, name, r.baseName, r.dishName, r.dishCode, r.out,
-                                        r.markup, r.productCode, r.price, r.gross, r.net, r.shortName, r.fullName});
+                reg.execute(insert, {pointOfSale, dateText, name, r.baseName, r.dishName, r.dishCode, r.out, r.markup,
+                                     r.productCode, r.price, r.gross, r.net, r.shortName, r.fullName});
             transaction.commit();
             stored = true;
         });
@@ -336,6 +336,11 @@ QStringList storedMenuDates(startup::AppContext &ctx)
     // pair, however many rows each stored menu has. A NULL ID_Real sorts first within its date. The pairs
     // are sorted once more at the end: a server may join them in any order.
     const QString m = menuTable(ctx);
+    // Kept while no copy writes to the file: the window is opened again and again over the same stored menus.
+    const QString noteKey = QStringLiteral("stored menu dates ") + m;
+    const int connection = products::kCalcConnection.toInt();
+    if (const std::optional<QVariant> known = reg.dataNote(connection, noteKey))
+        return known->toStringList();
     const QString next = QStringLiteral("(SELECT rowid FROM %1 WHERE %2 ORDER BY Date, ID_Real LIMIT 1)").arg(m);
     reg.requireQuery(
         QStringLiteral("WITH RECURSIVE pairs(id) AS (SELECT %1 UNION ALL SELECT CASE WHEN p.ID_Real IS NULL "
@@ -352,6 +357,7 @@ QStringList storedMenuDates(startup::AppContext &ctx)
         dates.append(textOf(reg.field(QStringLiteral("Date"))));
         reg.moveNext();
     }
+    reg.setDataNote(connection, noteKey, dates);
     return dates;
 }
 

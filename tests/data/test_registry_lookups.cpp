@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using data::ConnectionRegistry;
 using platform::RecordingDialogs;
@@ -251,6 +252,46 @@ private slots:
         QCOMPARE(kind.toString(), QStringLiteral("первый"));
         QVERIFY(m_dialogsA.boxes.isEmpty());
         QVERIFY(m_dialogsB.boxes.isEmpty());
+    }
+
+    void dataNoteHoldsUntilAnyCopyWrites_data()
+    {
+        engines();
+    }
+    void dataNoteHoldsUntilAnyCopyWrites()
+    {
+        OPEN_OR_SKIP();
+        QFETCH(QString, engine);
+        const QString key = QStringLiteral("names");
+        std::optional<QVariant> first, kept, afterOther, afterOwn, again;
+        asCommand([&] { first = a().dataNote(1, key); });
+        asCommand([&] {
+            if (!a().dataNote(1, key))
+                a().setDataNote(1, key, QStringList{QStringLiteral("Морковь")});
+        });
+        asCommand([&] { kept = a().dataNote(1, key); });
+        b().execute(1, QStringLiteral("UPDATE goods SET Price = ? WHERE ID = ?"), {9, 1});
+        asCommand([&] {
+            afterOther = a().dataNote(1, key);
+            a().setDataNote(1, key, QStringList{QStringLiteral("Лук")});
+        });
+        asCommand([&] { again = a().dataNote(1, key); });
+        a().execute(1, QStringLiteral("UPDATE goods SET Price = ? WHERE ID = ?"), {8, 1});
+        asCommand([&] { afterOwn = a().dataNote(1, key); });
+        QVERIFY(!first);
+        QVERIFY(!afterOther);
+        QVERIFY(!afterOwn);
+        if (engine == QLatin1String("postgres")) {
+            // a server keeps no notes: every command reads the rows
+            QVERIFY(!kept);
+            QVERIFY(!again);
+        } else {
+            QVERIFY(kept);
+            QCOMPARE(kept->toStringList(), QStringList{QStringLiteral("Морковь")});
+            QVERIFY(again);
+            QCOMPARE(again->toStringList(), QStringList{QStringLiteral("Лук")});
+        }
+        QVERIFY(m_dialogsA.boxes.isEmpty());
     }
 
     void dishBaseIndexDroppedElsewhereIsMadeAgain()

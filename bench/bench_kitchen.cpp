@@ -277,8 +277,10 @@ double addDishNs(Program &p)
 {
     p.ctx.menu.reset(p.ctx.menuVariants);
     int k = 0;
+    // one command of the event loop, as the program runs it, its reads' end included
     const double ns =
-        benchsupport::elapsedNs([&] { k = menu::addDishToMenu(p.ctx, kDish, QStringLiteral("bl_1"), 0, 1, kPoint); });
+        benchsupport::commandNs([&] { k = menu::addDishToMenu(p.ctx, kDish, QStringLiteral("bl_1"), 0, 1, kPoint); },
+                                [&] { p.ctx.registry.endReads(); });
     check(k == 1 && p.ctx.menu.lines(1).size() == kitchen::kLinesPerDish && p.ctx.menu.dishCost(1) > 0,
           "dish not added");
     check(p.dialogs.boxes.isEmpty(), "messages while adding");

@@ -224,7 +224,7 @@ void BM_ServerAddDishOfTwentyLines(benchmark::State &state)
     Env &e = env();
     benchsupport::BareAddDish bare(e.ctx, kAddQueries, kLines, kMonth, false);
     benchsupport::interleave(
-        state, "add_ms", [&] { return addNs(e); }, "bare_ms", [&] { return bare.addNs(kDish, 2); }, 3.0);
+        state, "add_ms", [&] { return addNs(e); }, "bare_ms", [&] { return bare.addNs(kDish, 2); }, 1.5);
 }
 BENCHMARK(BM_ServerAddDishOfTwentyLines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

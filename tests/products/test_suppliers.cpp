@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -42,8 +43,8 @@ QList<Row> tableRows(testing::TestContext &t)
 int priceRowsOf(testing::TestContext &t, int supplier)
 {
     QSqlQuery q(QSqlDatabase::database(t.ctx.registry.sqlConnectionName(1), false));
-    q.prepare(t.ctx.registry.engineSql(
-        1, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_Sel = ?").arg(data::quoteName(t.ctx.paths.tables.tbProdCalc))));
+    q.prepare(t.ctx.registry.engineSql(1, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_Sel = ?")
+                                              .arg(data::quoteName(t.ctx.paths.tables.tbProdCalc))));
     q.addBindValue(supplier);
     q.exec();
     q.next();
@@ -429,9 +430,13 @@ private slots:
         f.grid()->setFocus();
         QTRY_VERIFY(f.grid()->hasFocus());
         f.grid()->setCurrentIndex({});
+        QSignalSpy keys(f.grid(), &products::ProductGridView::keyPressed);
         QTest::keyClick(f.grid(), Qt::Key_Menu);
-        QTest::qWait(20);
+        // The key reached the grid, and the popup, which opens at once when it opens, stays closed.
+        QCOMPARE(keys.size(), 1);
+        QCOMPARE(keys[0][0].toInt(), int(Qt::Key_Menu));
         QVERIFY(!f.menu()->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
         f.grid()->selectCell(2, 0);
         QTest::keyClick(f.grid(), Qt::Key_Menu);
         QTRY_VERIFY(f.menu()->isVisible());

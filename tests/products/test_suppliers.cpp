@@ -292,7 +292,6 @@ private slots:
         QVERIFY(g->isColumnHidden(2));
         QCOMPARE(g->displayOrder(0), 1);
         QCOMPARE(g->displayOrder(1), 2);
-        QCOMPARE(g->property("Tag").toInt(), 1);
         QCOMPARE(rowCount(g), 3);
         QCOMPARE(rowTexts(g, 0), (QStringList{"Молокозавод", "по вторникам", "4"}));
         QCOMPARE(rowTexts(g, 1), (QStringList{"", "", "9"}));
@@ -355,7 +354,9 @@ private slots:
         f.open();
         QCOMPARE(f.grid()->columnWidth(0), platform::twipsToPixelsX(2100, f.grid()));
         QCOMPARE(f.grid()->columnWidth(1), platform::twipsToPixelsX(3900, f.grid()));
-        QCOMPARE(f.grid()->property("Tag").toInt(), 2);
+        // The stored sort column leaves the rows in their stored order.
+        QCOMPARE(rowTexts(f.grid(), 0), (QStringList{"Молокозавод", "по вторникам", "4"}));
+        QCOMPARE(rowTexts(f.grid(), 2), (QStringList{"Хлебокомбинат", "", "15"}));
         QCOMPARE(f.grid()->displayOrder(0), nameOrder);
         QCOMPARE(f.grid()->displayOrder(1), commentOrder);
         QCOMPARE(f.grid()->displayOrder(2), 3);

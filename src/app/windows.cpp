@@ -11,9 +11,11 @@
 #include "deliveries/delivery_note_window.h"
 #include "deliveries/delivery_notes_window.h"
 #include "deliveries/inventory_window.h"
+#include "deliveries/menu_issue.h"
 #include "deliveries/stock_window.h"
 #include "lists/menu_variants_window.h"
 #include "lists/points_of_sale_window.h"
+#include "menu/add_dish.h"
 #include "menu/menu_window.h"
 #include "menu/tree_view.h"
 #include "products/product_window.h"
@@ -26,8 +28,10 @@
 #include "techcards/tech_card.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <memory>
 
 namespace {
@@ -229,7 +233,20 @@ void registerWindows(startup::MainWindow &mainWindow)
         *context = &ctx;
         // The costing code builds on the menu library, so its commands are handed to the menu window here.
         menu::MenuCommands commands = costing::menuWindowCommands();
-        commands.requirement = &costing::showRequirementDialog;
+        // «Списать» of the requirement issues from stock, which the deliveries code keeps, for the point of sale
+        // chosen in the menu window's list (read when the button is pressed).
+        commands.requirement = [](startup::AppContext &ctx, QWidget *parent, int variant, const QDate &menuDate,
+                                  const QString &pointOfSale) {
+            QPointer<QComboBox> points = parent ? parent->findChild<QComboBox *>(QStringLiteral("cboReal")) : nullptr;
+            costing::showIssuingRequirementDialog(
+                ctx, parent, variant, menuDate, pointOfSale,
+                [points](startup::AppContext &ctx, QWidget *, const costing::RequirementIssue &issue) {
+                    // No such point of sale: pointOfSaleAt has said so.
+                    const qint32 point = points ? menu::pointOfSaleAt(ctx, points->currentIndex() + 1) : -1;
+                    if (point >= 0)
+                        deliveries::issueRequirement(ctx, point, issue);
+                });
+        };
         commands.recost = &costing::showRecostDialog;
         return new menu::MenuWindow(ctx, std::move(commands));
     });

@@ -53,8 +53,8 @@ public:
 } // namespace
 
 RequirementDialog::RequirementDialog(startup::AppContext &ctx, int variant, const QDate &menuDate,
-                                     const QString &pointOfSale, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx), m_date(menuDate), m_pointOfSale(pointOfSale)
+                                     const QString &pointOfSale, QWidget *parent, IssueCommand issue)
+    : QDialog(parent), m_ctx(ctx), m_date(menuDate), m_pointOfSale(pointOfSale), m_issue(std::move(issue))
 {
     setObjectName(QStringLiteral("frmTreb"));
     setWindowTitle(title());
@@ -93,6 +93,13 @@ RequirementDialog::RequirementDialog(startup::AppContext &ctx, int variant, cons
             accept();
     });
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    if (m_issue) {
+        m_issueButton = m_buttons->addButton(QStringLiteral("&Списать"), QDialogButtonBox::ActionRole);
+        m_issueButton->setObjectName(QStringLiteral("cmdIssue"));
+        m_issueButton->setToolTip(QStringLiteral("Списать продукты требования со склада на дату меню"));
+        connect(m_issueButton, &QPushButton::clicked, this,
+                [this] { startup::guarded(m_ctx.dialogs, [&] { issueRequirement(); }); });
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblVariant);
@@ -115,9 +122,11 @@ void RequirementDialog::fillDishes()
 {
     m_dishes->setDishes(menuDishes(m_ctx.menu, variant()));
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(m_dishes->rowCount() > 0);
+    if (m_issueButton)
+        m_issueButton->setEnabled(m_dishes->rowCount() > 0);
 }
 
-bool RequirementDialog::writeRequirement()
+std::optional<std::vector<DishPortions>> RequirementDialog::askedPortions()
 {
     std::vector<DishPortions> asked;
     const std::vector<RequirementRow> &rows = m_dishes->rows();
@@ -128,14 +137,35 @@ bool RequirementDialog::writeRequirement()
             m_ctx.dialogs.message(portionsMessage(text), title(), platform::Icon::Warning, platform::Buttons::Ok);
             m_dishGrid->setCurrentIndex(m_dishes->index(row, RequirementDishesModel::PortionsColumn));
             m_dishGrid->setFocus(Qt::OtherFocusReason);
-            return false;
+            return std::nullopt;
         }
         asked.push_back({rows[size_t(row)].dish.dishId, *portions});
     }
-    if (asked.empty())
+    return asked;
+}
+
+bool RequirementDialog::issueRequirement()
+{
+    const std::optional<std::vector<DishPortions>> asked = askedPortions();
+    if (!asked || asked->empty() || !m_issue)
+        return false;
+    RequirementIssue issue{
+        m_date, m_pointOfSale, variant(), variant() == 0 ? kWholeMenu : m_variants->currentText(), {}};
+    {
+        platform::BusyCursor wait;
+        issue.requirement = productRequirement(m_ctx, m_ctx.menu, *asked);
+    }
+    m_issue(m_ctx, this, issue);
+    return true;
+}
+
+bool RequirementDialog::writeRequirement()
+{
+    const std::optional<std::vector<DishPortions>> asked = askedPortions();
+    if (!asked || asked->empty())
         return false;
     platform::BusyCursor wait;
-    const ProductRequirement requirement = productRequirement(m_ctx, m_ctx.menu, asked);
+    const ProductRequirement requirement = productRequirement(m_ctx, m_ctx.menu, *asked);
     const RequirementHeader header{m_date, m_pointOfSale, variant() == 0 ? kWholeMenu : m_variants->currentText()};
     const WrittenWorkbook written = exportRequirement(m_ctx, header, requirement);
     startup::showProblems(m_ctx.dialogs, written.problems);
@@ -149,12 +179,18 @@ bool RequirementDialog::writeRequirement()
 void showRequirementDialog(startup::AppContext &ctx, QWidget *parent, int variant, const QDate &menuDate,
                            const QString &pointOfSale)
 {
+    showIssuingRequirementDialog(ctx, parent, variant, menuDate, pointOfSale, {});
+}
+
+void showIssuingRequirementDialog(startup::AppContext &ctx, QWidget *parent, int variant, const QDate &menuDate,
+                                  const QString &pointOfSale, IssueCommand issue)
+{
     if (menuDishes(ctx.menu).empty()) {
         ctx.dialogs.message(QStringLiteral("В меню нет блюд"), RequirementDialog::title(), platform::Icon::Information,
                             platform::Buttons::Ok);
         return;
     }
-    RequirementDialog dialog(ctx, variant, menuDate, pointOfSale, parent);
+    RequirementDialog dialog(ctx, variant, menuDate, pointOfSale, parent, std::move(issue));
     dialog.exec();
 }
 

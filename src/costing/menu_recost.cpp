@@ -2,12 +2,14 @@
 
 #include "costing/workbook_helpers.h"
 #include "data/connection_registry.h"
+#include "menu/recipe_tree.h"
 #include "model/menu_model.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
 #include "products/price_lookup.h"
 #include "products/product_tables.h"
 #include "startup/app_context.h"
+#include "startup/helpers.h"
 
 #include <QDir>
 #include <QHash>
@@ -51,6 +53,122 @@ products::PriceQuote todaysQuote(startup::AppContext &ctx, qint32 productCode, q
     return quote;
 }
 
+// What adding a dish now would take from its base: the products in recipe order with their masses for
+// the base's output. Empty when the dish has no header with an output or a row is not readable, as adding
+// would refuse it.
+struct BaseRecipe {
+    double output = 0;
+    struct Row {
+        qint32 code = 0;
+        double gross = 0;
+        double net = 0;
+    };
+    std::vector<Row> rows;
+};
+
+std::optional<double> outputValue(const QString &text)
+{
+    try {
+        const double v = startup::Sum_Parts(text);
+        return std::isfinite(v) && v > 0 ? std::optional<double>(v) : std::nullopt;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<BaseRecipe> readBaseRecipe(startup::AppContext &ctx, const QString &table, const QString &dishName)
+{
+    data::ConnectionRegistry &reg = ctx.registry;
+    menu::openDishBase(ctx, table);
+    reg.BD_Select(menu::kBlConnection);
+    reg.requireQuery(QStringLiteral("SELECT l2 FROM ") + data::quoteName(table) +
+                         QStringLiteral(" WHERE l1 = ? AND l2 <> '' AND l13 = '0'"),
+                     {dishName});
+    if (reg.BD_Count() < 1)
+        return std::nullopt;
+    BaseRecipe recipe;
+    const auto output = outputValue(reg.BD_Field(QStringLiteral("l2")).toString());
+    if (!output)
+        return std::nullopt;
+    recipe.output = *output;
+    reg.BD_Select(menu::kBlConnection);
+    reg.requireQuery(QStringLiteral("SELECT l14, l17, l18 FROM ") + data::quoteName(table) +
+                         QStringLiteral(" WHERE l1 = ? AND l15 LIKE 'pro%'"),
+                     {dishName});
+    bool readable = true;
+    reg.forEachRecord([&] {
+        const auto code = menu::massValue(reg.BD_Field(QStringLiteral("l14")).toString());
+        const auto gross = menu::massValue(reg.BD_Field(QStringLiteral("l17")).toString());
+        const auto net = menu::massValue(reg.BD_Field(QStringLiteral("l18")).toString());
+        if (!code || !gross || !net || *code != std::floor(*code)) {
+            readable = false;
+            return;
+        }
+        recipe.rows.push_back({qint32(*code), *gross, *net});
+    });
+    if (!readable || recipe.rows.empty())
+        return std::nullopt;
+    return recipe;
+}
+
+bool sameMass(double a, double b)
+{
+    return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(b));
+}
+
+// Compares the lines of the dishes with their recipes as their bases hold them now. Seasonal products' gross
+// masses follow the month's retention when a dish is added, so only their net masses are compared.
+class RecipeComparison {
+public:
+    explicit RecipeComparison(startup::AppContext &ctx) : m_ctx(ctx) {}
+
+    bool changed(const QList<model::DishLine> &lines)
+    {
+        if (lines.isEmpty() || lines.first().baseName.isEmpty())
+            return false;
+        const model::DishLine &first = lines.first();
+        const std::optional<QString> table = menu::baseTableByName(m_ctx, first.baseName);
+        if (!table)
+            return false;
+        const std::optional<BaseRecipe> recipe = readBaseRecipe(m_ctx, *table, first.dishName);
+        if (!recipe || qsizetype(recipe->rows.size()) != lines.size())
+            return true;
+        const auto output = outputValue(first.output);
+        const double scale = output ? *output / recipe->output : 1.0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const BaseRecipe::Row &row = recipe->rows[size_t(i)];
+            const model::DishLine &line = lines[i];
+            if (row.code != line.productCode || !sameMass(row.net * scale, line.net))
+                return true;
+            // A gross of 0 is taken as the net when the dish is added.
+            const double gross = (row.gross != 0 ? row.gross : row.net) * scale;
+            if (!sameMass(gross, line.gross) && !seasonal(row.code))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    bool seasonal(qint32 code)
+    {
+        const auto found = m_seasonal.constFind(code);
+        if (found != m_seasonal.constEnd())
+            return *found;
+        data::ConnectionRegistry &reg = m_ctx.registry;
+        reg.BD_Select(products::kProdConnection);
+        reg.requireQuery(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid")
+                .arg(products::prod::Seasonal, data::quoteName(products::productsTable(m_ctx)), products::prod::Kod),
+            {code});
+        const bool is = reg.BD_Count() > 0 && products::isSeasonal(reg.BD_Field(products::prod::Seasonal));
+        m_seasonal.insert(code, is);
+        return is;
+    }
+
+    startup::AppContext &m_ctx;
+    QHash<qint32, bool> m_seasonal;
+};
+
 } // namespace
 
 bool MenuRecost::missingPrices() const
@@ -66,6 +184,7 @@ MenuRecost recostMenu(startup::AppContext &ctx, const model::MenuModel &menu, qi
     MenuRecost r;
     r.pointOfSale = pointOfSale;
     QHash<QString, products::PriceQuote> quotes;
+    RecipeComparison recipes(ctx);
     for (const MenuDish &dish : menuDishes(menu)) {
         RecostDish rd;
         rd.dish = dish;
@@ -87,6 +206,7 @@ MenuRecost recostMenu(startup::AppContext &ctx, const model::MenuModel &menu, qi
             rd.newCost += rl.newCost;
             rd.lines.push_back(std::move(rl));
         }
+        rd.recipeChanged = recipes.changed(menu.lines(dish.dishId));
         rd.oldPrice = model::MenuModel::salePrice(dish.extraMarkup, rd.oldCost);
         rd.newPrice = model::MenuModel::salePrice(dish.extraMarkup, rd.newCost);
         rd.difference = rd.newPrice - rd.oldPrice;
@@ -134,6 +254,35 @@ QString unpricedMark(const RecostDish &dish)
     return QStringLiteral("Нет цены: ") + dish.unpriced.join(QStringLiteral(", "));
 }
 
+QStringList MenuRecost::changedRecipes() const
+{
+    QStringList names;
+    for (const RecostDish &d : dishes)
+        if (d.recipeChanged && !names.contains(d.dish.name))
+            names.append(d.dish.name);
+    return names;
+}
+
+QString changedRecipesNote(const MenuRecost &recost)
+{
+    const QStringList names = recost.changedRecipes();
+    if (names.isEmpty())
+        return QString();
+    return QStringLiteral("Рецептура изменена после добавления в меню: ") + names.join(QStringLiteral(", ")) +
+           QStringLiteral(". В меню остались прежние продукты и массы; чтобы взять новую рецептуру, добавьте блюдо "
+                          "в меню заново.");
+}
+
+QString recostMark(const RecostDish &dish)
+{
+    QStringList parts;
+    if (const QString unpriced = unpricedMark(dish); !unpriced.isEmpty())
+        parts.append(unpriced);
+    if (dish.recipeChanged)
+        parts.append(QStringLiteral("Рецептура изменена"));
+    return parts.join(QStringLiteral("; "));
+}
+
 QString recostName(const QDate &date)
 {
     return QStringLiteral("Переоценка ") + dateText(date);
@@ -157,7 +306,7 @@ void writeRecostWorkbook(xlsx::Workbook &wb, const MenuRecost &recost, const QDa
         setNumberOrEmpty(wb, row, kDifference, d.difference);
         if (d.percent)
             setNumberOrEmpty(wb, row, kPercent, *d.percent);
-        wb.setText(row, kMark, unpricedMark(d));
+        wb.setText(row, kMark, recostMark(d));
     }
     if (!recost.dishes.empty()) {
         const xlsx::Range table{kHeadingRow + 1, kVariant, row, kMark};

@@ -46,6 +46,9 @@ struct RecostDish {
     std::optional<double> percent; // difference / oldPrice * 100; empty when the old price is 0
     QStringList unpriced;          // products without a price now, each once, in line order
     std::vector<RecostLine> lines; // in recipe order
+    // The dish's recipe in its base is no longer what the menu holds: other products or masses, or the
+    // dish is gone from its base. The menu keeps the lines it was composed with.
+    bool recipeChanged = false;
 
     bool missingPrices() const { return !unpriced.isEmpty(); }
 };
@@ -59,10 +62,14 @@ struct MenuRecost {
     std::optional<double> percent;
 
     bool missingPrices() const;
+    // The dishes whose recipe changed since they were added, each name once, in menu order.
+    QStringList changedRecipes() const;
 };
 
 // Prices every dish of the menu again for the point of sale pointOfSale (its ID; 0 or -1: no point-of-sale
-// markup, as the price lookup has it). Each product is looked up once. Throws what the price lookup throws
+// markup, as the price lookup has it). Each product is looked up once. Each dish's recipe is read again from
+// its base and compared with the lines the menu holds (recipeChanged); a base the catalogue no longer names
+// cannot be compared and is taken as unchanged. Throws what the price lookup throws
 // (data::ReportedError, data::EngineError, startup::SettingTypeError, products::BadValueError).
 MenuRecost recostMenu(startup::AppContext &ctx, const model::MenuModel &menu, qint32 pointOfSale);
 
@@ -75,6 +82,12 @@ int applyRecost(model::MenuModel &menu, const MenuRecost &recost);
 QString percentText(const std::optional<double> &percent);
 // "Нет цены: Сметана, Лук": the mark of a dish with products that have no price now; empty when all have one.
 QString unpricedMark(const RecostDish &dish);
+
+// «Рецептура изменена после добавления в меню: Котлета, Борщ. …»: what the re-costing says of the dishes whose
+// recipe changed; empty when none did.
+QString changedRecipesNote(const MenuRecost &recost);
+// The note of one dish in the table and the workbook: the products without a price and «Рецептура изменена».
+QString recostMark(const RecostDish &dish);
 
 // "Переоценка 22.12.2026".
 QString recostName(const QDate &date);

@@ -66,6 +66,12 @@ RecostDialog::RecostDialog(startup::AppContext &ctx, qint32 pointOfSaleId, const
     // Enter in the table closes the dialog; the new prices are taken only when «Применить» itself is pressed.
     m_closeButton->setDefault(true);
 
+    // Dishes whose recipe changed since they were added are named below the table.
+    m_recipeNote = new QLabel(changedRecipesNote(recost()), this);
+    m_recipeNote->setObjectName(QStringLiteral("lblRecipeChanged"));
+    m_recipeNote->setWordWrap(true);
+    m_recipeNote->setVisible(!m_recipeNote->text().isEmpty());
+
     auto *row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(m_applyButton);
@@ -74,6 +80,7 @@ RecostDialog::RecostDialog(startup::AppContext &ctx, qint32 pointOfSaleId, const
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblGrid);
     layout->addWidget(m_grid);
+    layout->addWidget(m_recipeNote);
     layout->addLayout(row);
     resize(900, 480);
 

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 class QAction;
+class QLabel;
 class QPushButton;
 class QTableView;
 
@@ -33,6 +34,8 @@ public:
     QPushButton *applyButton() const { return m_applyButton; }
     QPushButton *excelButton() const { return m_excelButton; }
     QPushButton *closeButton() const { return m_closeButton; }
+    // lblRecipeChanged: the dishes whose recipe changed since they were added; hidden when none did.
+    QLabel *recipeNote() const { return m_recipeNote; }
     // The commands behind the buttons.
     QAction *applyAction() const { return m_apply; }
     QAction *excelAction() const { return m_excel; }
@@ -64,6 +67,7 @@ private:
     QPushButton *m_applyButton = nullptr;
     QPushButton *m_excelButton = nullptr;
     QPushButton *m_closeButton = nullptr;
+    QLabel *m_recipeNote = nullptr;
     bool m_applied = false;
     QStringList m_written;
 };

@@ -68,7 +68,7 @@ QString RecostTableModel::text(int row, int column) const
     case PercentColumn:
         return percentText(d.percent);
     case MarkColumn:
-        return unpricedMark(d);
+        return recostMark(d);
     default:
         return QString();
     }

@@ -27,6 +27,27 @@ inline void type(QWidget *widget, const QString &text)
     }
 }
 
+// Opens the editor of a cell as the user does: the cell is made current and a key pressed.
+inline QWidget *openEditor(QAbstractItemView *view, int row, int column)
+{
+    // A popup of the picker that closed may have taken the window's activation along.
+    QApplication::setActiveWindow(view->window());
+    view->setFocus();
+    const QModelIndex index = view->model()->index(row, column);
+    view->setCurrentIndex(index);
+    QTest::keyClick(view, Qt::Key_F2);
+    return view->indexWidget(index);
+}
+
+inline void typeInto(QWidget *editor, const QString &text, bool enter = true)
+{
+    type(editor, text);
+    if (enter) {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents(); // the delegate commits the entry and closes its editor queued
+    }
+}
+
 struct WindowKitchen {
     Kitchen k;
     std::unique_ptr<recipes::RecipesWindow> w;

@@ -13,32 +13,13 @@
 
 using namespace recipes;
 using recipesfx::kOwnTable;
+using recipesfx::openEditor;
+using recipesfx::typeInto;
 using recipesfx::WindowKitchen;
 
 namespace {
 
 const QString kCollectionState = QStringLiteral("Сборник рецептур: изменяются только тексты технологической карты.");
-
-// Opens the editor of a cell as the user does: the cell is made current and a key pressed.
-QWidget *openEditor(QTableView *view, int row, int column)
-{
-    // A popup of the picker that closed may have taken the window's activation along.
-    QApplication::setActiveWindow(view->window());
-    view->setFocus();
-    const QModelIndex index = view->model()->index(row, column);
-    view->setCurrentIndex(index);
-    QTest::keyClick(view, Qt::Key_F2);
-    return view->indexWidget(index);
-}
-
-void typeInto(QWidget *editor, const QString &text, bool enter = true)
-{
-    recipesfx::type(editor, text);
-    if (enter) {
-        QTest::keyClick(editor, Qt::Key_Return);
-        QApplication::processEvents(); // the delegate commits the entry and closes its editor queued
-    }
-}
 
 // Chooses a product in the line's picker by part of its name, from the list of what it finds.
 void pick(QTableView *view, int row, const QString &part, const QString &expected)

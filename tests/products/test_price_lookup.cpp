@@ -132,7 +132,7 @@ private slots:
         testing::TestContext t;
         t.openDatabases();
         fillPrices(t);
-        t.ctx.registry.BD_Select(QStringLiteral("2"));
+        t.ctx.registry.select(QStringLiteral("2"));
         const QList<std::pair<int, int>> asked = {{10, 7}, {10, 0}, {11, 0}, {10, 7}, {12, 7}, {11, 0}, {17, 7}};
         const QList<double> expected = {0.066, 0.055, 0.0, 0.066, 30.0, 0.0, 10.0};
         QList<double> given;

@@ -1,5 +1,6 @@
 // The connection registry: opening, queries, connections, fields, structure, catalogue and transactions.
 #include "registry_fixture.h"
+#include "registry_notices.h"
 #include "test_runner.h"
 
 #include <QRandomGenerator>
@@ -454,7 +455,7 @@ private slots:
         }
         // a fresh registry on the same file sees the row
         RecordingDialogs other;
-        ConnectionRegistry second(other);
+        ConnectionRegistry second(testing::shownOn(other));
         second.setBaseFolder(m_dir->path());
         second.init();
         second.open(QStringLiteral("db101.mdb"), QStringLiteral("SELECT * FROM goods WHERE Имя = 'постоянный'"));

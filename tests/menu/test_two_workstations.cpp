@@ -3,6 +3,7 @@
 // next.
 #include "../products/two_processes.h"
 #include "data/connection_registry.h"
+#include "helper/menu_store_shown.h"
 #include "dish_builder.h"
 #include "fixtures.h"
 #include "menu/menu_storage.h"
@@ -82,7 +83,7 @@ int storeMenu(const QStringList &args)
             ++othersFound;
         t.dialogs.boxes.clear();
         t.dialogs.answers.enqueue(platform::Button::Yes);
-        if (menu::storeVariant(t.ctx, kDate, 1, 1) != menu::StoreResult::Stored)
+        if (testing::storeVariantShown(t.ctx, kDate, 1, 1) != menu::StoreResult::Stored)
             return 2;
         asked += t.dialogs.boxes.size();
         t.dialogs.answers.clear();

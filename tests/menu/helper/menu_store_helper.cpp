@@ -9,7 +9,7 @@
 // table for the next trial, so that every trial starts with no menu stored. A copy "alone" meets no one.
 #include "../../products/two_processes.h"
 #include "dish_builder.h"
-#include "menu/menu_storage.h"
+#include "menu_store_shown.h"
 #include "platform/dialogs.h"
 #include "platform/settings_backend.h"
 #include "startup/app_context.h"
@@ -60,7 +60,7 @@ int main(int argc, char **argv)
         if (!meet("store", i))
             return 4;
         dialogs.clear();
-        const int stored = menu::storeMenu(ctx, QDate(2008, 3, 5), [] { return 1; });
+        const int stored = testing::storeMenuShown(ctx, QDate(2008, 3, 5), [] { return 1; });
         QStringList shown;
         bool asked = false;
         for (const platform::RecordingDialogs::Box &b : dialogs.boxes) {

@@ -119,7 +119,8 @@ void addTechCardCommands(startup::MainWindow &mainWindow, const std::shared_ptr<
                 if (!whole && selected.isValid())
                     place = menu::MenuTreeModel::place(selected);
                 const auto command = [&ctx, kind, place, date] {
-                    techcards::exportTechCardsOfSelection(ctx, kind, place, date);
+                    startup::showProblems(ctx.dialogs,
+                                          techcards::exportTechCardsOfSelection(ctx, kind, place, date).problems);
                 };
                 startup::guarded(ctx.dialogs, [&] {
                     if (pdf)

@@ -133,6 +133,9 @@ private:
     QPlainTextEdit *m_serving = nullptr;
     QPlainTextEdit *m_storage = nullptr;
     QPlainTextEdit *m_quality = nullptr;
+    QLineEdit *m_lossProtein = nullptr; // txtLossProtein, txtLossFat, txtLossCarbohydrates
+    QLineEdit *m_lossFat = nullptr;
+    QLineEdit *m_lossCarbohydrates = nullptr;
     QMenu *m_copyMenu = nullptr;
     QToolButton *m_copyButton = nullptr;
 

@@ -6,6 +6,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins libqt6sql6-sqlite qt6-translations-l10n   # windows, SQL, Russian buttons
   libzip-dev libpugixml-dev                                             # workbook templates and files
+  qt6-charts-dev                                                        # the product window's price chart
   libbenchmark-dev                                                      # benchmarks
   mdbtools mdbtools-dev                                                 # import of old Jet bases
   libxlsxwriter-dev                                                     # reference writer, benchmark only

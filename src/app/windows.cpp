@@ -12,6 +12,7 @@
 #include "deliveries/delivery_notes_window.h"
 #include "deliveries/inventory_window.h"
 #include "deliveries/menu_issue.h"
+#include "deliveries/product_deliveries_panel.h"
 #include "deliveries/stock_window.h"
 #include "lists/menu_variants_window.h"
 #include "lists/points_of_sale_window.h"
@@ -148,6 +149,9 @@ void addDeliveryWindows(startup::MainWindow &mainWindow)
                 if (QMdiSubWindow *list = mainWindow.loadedWindow(QStringLiteral("frmNakl")))
                     if (auto *notes = qobject_cast<deliveries::DeliveryNotesWindow *>(list->widget()))
                         notes->refresh();
+                if (QMdiSubWindow *products = mainWindow.loadedWindow(QStringLiteral("frmProdNew")))
+                    if (auto *section = products->widget()->findChild<deliveries::ProductDeliveriesPanel *>())
+                        section->refresh();
             });
             return window;
         });
@@ -252,7 +256,10 @@ void registerWindows(startup::MainWindow &mainWindow)
         return new menu::MenuWindow(ctx, std::move(commands));
     });
     mainWindow.registerWindow(QStringLiteral("frmProdNew"), [](startup::AppContext &ctx, startup::MainWindow &) {
-        return new products::ProductWindow(ctx);
+        auto *window = new products::ProductWindow(ctx);
+        // The deliveries build on the product base: their section is added here.
+        deliveries::addDeliveriesSection(ctx, *window);
+        return window;
     });
     mainWindow.registerWindow(QStringLiteral("frmPostavshiki"), [](startup::AppContext &ctx, startup::MainWindow &) {
         return new products::SuppliersWindow(ctx);

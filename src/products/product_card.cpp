@@ -174,7 +174,14 @@ void ProductCursor::goTo(int position)
 
 bool ProductCursor::hold(qint32 code)
 {
-    const auto record = current();
+    // Another window may have queried the product file since (the delivery note's product list): a result
+    // without the card's columns is not this cursor's, and the product is found again.
+    std::optional<ProductRecord> record;
+    try {
+        record = current();
+    } catch (const data::EngineError &) {
+        return find(code);
+    }
     if (record && record->code == code) {
         const CursorPlace p = place();
         if (p.position == m_position && p.count == m_count)

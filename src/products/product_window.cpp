@@ -384,6 +384,16 @@ QSize ProductWindow::sizeHint() const
     return least.expandedTo(QSize(width, fontMetrics().height() * 34));
 }
 
+void ProductWindow::addSection(QWidget *section)
+{
+    section->setParent(this);
+    // Below the grids, which keep two thirds of the height.
+    if (auto *box = qobject_cast<QVBoxLayout *>(layout())) {
+        box->setStretch(box->count() - 1, 2);
+        box->addWidget(section, 1);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // The card
 
@@ -412,6 +422,7 @@ void ProductWindow::showCurrentProduct()
         m_fullName->clear();
         m_shortName->clear();
         m_ctx.dialogs.info(kNoProduct);
+        emit productShown(0);
         return;
     }
     m_storeAction->setEnabled(false);
@@ -426,6 +437,7 @@ void ProductWindow::showCurrentProduct()
     m_processingVariants->showVariants();
     m_priceList->showPrices();
     m_ctx.registry.BD_Select(kProdConnection);
+    emit productShown(m_code);
 }
 
 void ProductWindow::setGridsEnabled(bool enabled)
@@ -527,6 +539,7 @@ void ProductWindow::startNewProduct()
     setGridsEnabled(false);
     m_seasonal->setChecked(false);
     m_fullName->setFocus();
+    emit productShown(0);
 }
 
 void ProductWindow::storeProduct()

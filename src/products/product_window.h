@@ -75,6 +75,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // A section of another library below the grids (the product's deliveries); productShown tells it which
+    // product is shown.
+    void addSection(QWidget *section);
+
+signals:
+    // The product shown changed: its code, 0 for none (an empty base, or "+").
+    void productShown(qint32 code);
+
 protected:
     // Names edited and not stored are asked about first.
     void closeEvent(QCloseEvent *event) override;

@@ -26,6 +26,7 @@
 #include "startup/app_context.h"
 #include "startup/main_window.h"
 #include "startup/mnemonics_window.h"
+#include "techcards/product_nutrition_panel.h"
 #include "techcards/tech_card.h"
 
 #include <QAction>
@@ -259,6 +260,7 @@ void registerWindows(startup::MainWindow &mainWindow)
         auto *window = new products::ProductWindow(ctx);
         // The deliveries build on the product base: their section is added here.
         deliveries::addDeliveriesSection(ctx, *window);
+        techcards::addNutritionSection(ctx, *window);
         return window;
     });
     mainWindow.registerWindow(QStringLiteral("frmPostavshiki"), [](startup::AppContext &ctx, startup::MainWindow &) {

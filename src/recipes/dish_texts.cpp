@@ -36,7 +36,7 @@ std::optional<double> lossField(data::ConnectionRegistry &reg, const QStringList
 {
     if (!fields.contains(name, Qt::CaseInsensitive))
         return std::nullopt;
-    const QVariant v = reg.BD_Field(name);
+    const QVariant v = reg.field(name);
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (v.isNull() || !ok || !std::isfinite(d))
@@ -62,8 +62,8 @@ void ensureLossColumns(data::ConnectionRegistry &reg)
     const QStringList columns = reg.columnNames(kDishTextsTable);
     for (const QString &column : {kLossProtein, kLossFat, kLossCarbohydrates})
         if (!columns.contains(column, Qt::CaseInsensitive))
-            reg.BD_Execute(QStringLiteral("ALTER TABLE ") + textsTable() + QStringLiteral(" ADD COLUMN ") + column +
-                           QStringLiteral(" DOUBLE PRECISION"));
+            reg.execute(QStringLiteral("ALTER TABLE ") + textsTable() + QStringLiteral(" ADD COLUMN ") + column +
+                        QStringLiteral(" DOUBLE PRECISION"));
 }
 
 // The row check's key of a dish's texts.
@@ -97,7 +97,7 @@ bool DishTexts::isEmpty() const
 DishTexts textsOf(startup::AppContext &ctx, const QString &table, const QString &dishName)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     DishTexts texts;
     if (!reg.tableExists(kDishTextsTable))
         return texts;
@@ -105,7 +105,7 @@ DishTexts textsOf(startup::AppContext &ctx, const QString &table, const QString 
     reg.requireQuery(QStringLiteral("SELECT * FROM ") + textsTable() +
                          QStringLiteral(" WHERE BaseTable = ? AND DishName = ?"),
                      {table, dishName});
-    if (reg.BD_Count() < 1)
+    if (reg.recordCount() < 1)
         return texts;
     texts.technology = textField(reg, kTechnology);
     texts.serving = textField(reg, kServing);
@@ -121,7 +121,7 @@ DishTexts textsOf(startup::AppContext &ctx, const QString &table, const QString 
 DishTexts readTexts(startup::AppContext &ctx, const QString &table, const QString &dishName)
 {
     const DishTexts texts = textsOf(ctx, table, dishName);
-    ctx.registry.BD_Select(menu::kBlConnection);
+    ctx.registry.select(menu::kBlConnection);
     ctx.registry.noteRowRead(kDishTextsTable, rowKey(table, dishName), checkedValues(texts));
     return texts;
 }
@@ -129,27 +129,25 @@ DishTexts readTexts(startup::AppContext &ctx, const QString &table, const QStrin
 void writeTexts(startup::AppContext &ctx, const QString &table, const QString &dishName, const DishTexts &texts)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(menu::kBlConnection);
-    reg.BD_Execute(QStringLiteral("DELETE FROM ") + textsTable() +
-                       QStringLiteral(" WHERE BaseTable = ? AND DishName = ?"),
-                   {table, dishName});
+    reg.select(menu::kBlConnection);
+    reg.execute(QStringLiteral("DELETE FROM ") + textsTable() + QStringLiteral(" WHERE BaseTable = ? AND DishName = ?"),
+                {table, dishName});
     if (texts.isEmpty())
         return;
     if (texts.losses.isEmpty()) {
-        reg.BD_Execute(QStringLiteral("INSERT INTO ") + textsTable() +
-                           QStringLiteral(" (BaseTable, DishName, Technology, Serving, Storage, Quality) "
-                                          "VALUES (?, ?, ?, ?, ?, ?)"),
-                       {table, dishName, texts.technology, texts.serving, texts.storage, texts.quality});
+        reg.execute(QStringLiteral("INSERT INTO ") + textsTable() +
+                        QStringLiteral(" (BaseTable, DishName, Technology, Serving, Storage, Quality) "
+                                       "VALUES (?, ?, ?, ?, ?, ?)"),
+                    {table, dishName, texts.technology, texts.serving, texts.storage, texts.quality});
         return;
     }
     ensureLossColumns(reg);
-    reg.BD_Select(menu::kBlConnection);
-    reg.BD_Execute(QStringLiteral("INSERT INTO ") + textsTable() +
-                       QStringLiteral(" (BaseTable, DishName, Technology, Serving, Storage, Quality, LossProtein, "
-                                      "LossFat, LossCarbohydrates) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {table, dishName, texts.technology, texts.serving, texts.storage, texts.quality,
-                    lossValue(texts.losses.protein), lossValue(texts.losses.fat),
-                    lossValue(texts.losses.carbohydrates)});
+    reg.select(menu::kBlConnection);
+    reg.execute(QStringLiteral("INSERT INTO ") + textsTable() +
+                    QStringLiteral(" (BaseTable, DishName, Technology, Serving, Storage, Quality, LossProtein, "
+                                   "LossFat, LossCarbohydrates) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {table, dishName, texts.technology, texts.serving, texts.storage, texts.quality,
+                 lossValue(texts.losses.protein), lossValue(texts.losses.fat), lossValue(texts.losses.carbohydrates)});
 }
 
 void storeTexts(startup::AppContext &ctx, const QString &table, const QString &dishName, const DishTexts &texts)
@@ -159,13 +157,13 @@ void storeTexts(startup::AppContext &ctx, const QString &table, const QString &d
     ensureSideTable(ctx, kDishTextsTable);
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, menu::kBlConnection.toInt(), data::Transaction::Kind::Write);
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     reg.lockKey(menu::kBlConnection.toInt(), QStringLiteral("dish texts\n") + table + QLatin1Char('\n') + dishName);
     const DishTexts now = textsOf(ctx, table, dishName);
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     reg.requireRowUnchanged(kDishTextsTable, rowKey(table, dishName), checkedValues(now));
     writeTexts(ctx, table, dishName, texts);
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     reg.noteRowRead(kDishTextsTable, rowKey(table, dishName), checkedValues(texts.isEmpty() ? DishTexts{} : texts));
     transaction.commit();
 }
@@ -173,23 +171,22 @@ void storeTexts(startup::AppContext &ctx, const QString &table, const QString &d
 void moveTexts(startup::AppContext &ctx, const QString &table, const QString &from, const QString &to)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     if (!reg.tableExists(kDishTextsTable))
         return;
-    reg.BD_Execute(QStringLiteral("UPDATE ") + textsTable() +
-                       QStringLiteral(" SET DishName = ? WHERE BaseTable = ? AND DishName = ?"),
-                   {to, table, from});
+    reg.execute(QStringLiteral("UPDATE ") + textsTable() +
+                    QStringLiteral(" SET DishName = ? WHERE BaseTable = ? AND DishName = ?"),
+                {to, table, from});
 }
 
 void removeTexts(startup::AppContext &ctx, const QString &table, const QString &dishName)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     if (!reg.tableExists(kDishTextsTable))
         return;
-    reg.BD_Execute(QStringLiteral("DELETE FROM ") + textsTable() +
-                       QStringLiteral(" WHERE BaseTable = ? AND DishName = ?"),
-                   {table, dishName});
+    reg.execute(QStringLiteral("DELETE FROM ") + textsTable() + QStringLiteral(" WHERE BaseTable = ? AND DishName = ?"),
+                {table, dishName});
     reg.forgetRowRead(kDishTextsTable, rowKey(table, dishName));
 }
 

@@ -272,8 +272,15 @@ void registerWindows(startup::MainWindow &mainWindow)
     mainWindow.registerWindow(QStringLiteral("frmRenameMenu"), [](startup::AppContext &ctx, startup::MainWindow &) {
         return new lists::MenuVariantsWindow(ctx);
     });
-    mainWindow.registerWindow(QStringLiteral("frmRecipes"), [](startup::AppContext &ctx, startup::MainWindow &) {
-        return new recipes::RecipesWindow(ctx);
+    mainWindow.registerWindow(QStringLiteral("frmRecipes"), [](startup::AppContext &ctx, startup::MainWindow &main) {
+        auto *window = new recipes::RecipesWindow(ctx);
+        // An open menu window lists the bases and dishes as they are now.
+        QObject::connect(window, &recipes::RecipesWindow::dishBasesChanged, &main, [&main] {
+            if (QMdiSubWindow *sub = main.loadedWindow(QStringLiteral("frmMenu")))
+                if (auto *menuWindow = qobject_cast<menu::MenuWindow *>(sub->widget()))
+                    menuWindow->buildRecipeTree();
+        });
+        return window;
     });
     addMenuWindowCommands(mainWindow);
     addTechCardCommands(mainWindow, context);

@@ -769,6 +769,7 @@ bool RecipesWindow::store()
     if (own && (d != m_loaded || m_original.isEmpty())) {
         if (!startup::guarded(m_ctx.dialogs, [&] { storeDish(m_ctx, table, m_original, d); }))
             return false;
+        emit dishBasesChanged();
         name = storedName(d.name);
         m_original = name;
         m_loaded = d;
@@ -816,6 +817,7 @@ void RecipesWindow::newBase()
     if (!answer)
         return;
     const BaseEntry made = createBase(m_ctx, *answer);
+    emit dishBasesChanged();
     clearEditor();
     reloadBases(made.table);
 }
@@ -831,6 +833,7 @@ void RecipesWindow::renameBase()
     if (!answer || *answer == base.name)
         return;
     recipes::renameBase(m_ctx, base.table, *answer);
+    emit dishBasesChanged();
     m_switching = true;
     m_basesModel->load();
     m_bases->setCurrentIndex(m_basesModel->index(m_basesModel->rowOfTable(base.table), 0));
@@ -855,6 +858,7 @@ void RecipesWindow::deleteBase()
         platform::Button::Yes)
         return;
     recipes::deleteBase(m_ctx, base.table);
+    emit dishBasesChanged();
     clearEditor();
     reloadBases(QString());
 }
@@ -891,6 +895,7 @@ void RecipesWindow::deleteDish()
             platform::Icon::Question, platform::Buttons::YesNo) != platform::Button::Yes)
         return;
     recipes::deleteDish(m_ctx, table, name);
+    emit dishBasesChanged();
     clearEditor();
     reloadDishes(QString());
     updateActions();
@@ -908,6 +913,7 @@ void RecipesWindow::copyDishTo(const QString &target)
     if (!answer)
         return;
     copyDish(m_ctx, from, dish, target, *answer);
+    emit dishBasesChanged();
     // The copy is shown to be adapted.
     if (currentTable() == target)
         reloadDishes(QString());

@@ -74,6 +74,11 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // A base was made, renamed or deleted, or a dish stored, deleted or copied: what the recipe tree lists
+    // has changed (the menu window reads it again).
+    void dishBasesChanged();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

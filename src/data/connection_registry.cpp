@@ -4,7 +4,6 @@
 #include "data/engine.h"
 #include "data/result_parts.h"
 #include "data/sql_shape.h"
-#include "platform/dialogs.h"
 
 #include <QScopeGuard>
 #include <QSqlRecord>
@@ -16,8 +15,8 @@ namespace {
 const QString kNoRecords = QStringLiteral("Текущая база (результат выполнения запроса) не содержит записей");
 } // namespace
 
-ConnectionRegistry::ConnectionRegistry(platform::Dialogs &dialogs)
-    : m_dialogs(dialogs), m_turnWatch(std::make_unique<QObject>())
+ConnectionRegistry::ConnectionRegistry(NoticeHandler tell)
+    : m_tell(std::move(tell)), m_turnWatch(std::make_unique<QObject>())
 {
     m_entries.push_back(std::make_unique<Entry>());
     registriesOfThread().push_back(this);
@@ -107,7 +106,8 @@ std::unique_ptr<Result> ConnectionRegistry::openSource(Entry &e, const QString &
 void ConnectionRegistry::reportError(const QString &message)
 {
     endReads(); // the message waits for the user
-    m_dialogs.message(message, platform::kAppTitle, platform::Icon::None, platform::Buttons::Ok);
+    if (m_tell)
+        m_tell({message, QString(), QString()});
 }
 
 void ConnectionRegistry::select(const QString &index)
@@ -382,8 +382,9 @@ bool ConnectionRegistry::hasField(const QString &fieldName)
     }
     if (e->slot.isEmpty()) {
         endReads();
-        platform::reportError(m_dialogs, QStringLiteral("Ошибочная ссылка на базу!"),
-                              QStringLiteral("Работа_с_ДБ_новая"), QStringLiteral("flExist"), 0);
+        if (m_tell)
+            m_tell({QStringLiteral("Ошибочная ссылка на базу!"), QStringLiteral("Работа_с_ДБ_новая"),
+                    QStringLiteral("flExist")});
         return false;
     }
     const Result *r = e->result || e->leftSource ? resultOf(*e) : nullptr;

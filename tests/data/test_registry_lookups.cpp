@@ -2,6 +2,7 @@
 // result left as it was, a failure told once, and two workstations on one base: what one writes or adds to the
 // schema the other's next lookup reads. Each workstation is a registry of its own; both engines.
 #include "pg_cluster.h"
+#include "registry_notices.h"
 #include "test_runner.h"
 
 #include "data/connection_registry.h"
@@ -110,8 +111,8 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         m_dialogsA.clear();
         m_dialogsB.clear();
-        m_a = std::make_unique<ConnectionRegistry>(m_dialogsA);
-        m_b = std::make_unique<ConnectionRegistry>(m_dialogsB);
+        m_a = std::make_unique<ConnectionRegistry>(testing::shownOn(m_dialogsA));
+        m_b = std::make_unique<ConnectionRegistry>(testing::shownOn(m_dialogsB));
         m_a->init();
         m_b->init();
     }

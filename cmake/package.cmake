@@ -24,8 +24,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The SQLite driver is a Qt plugin: the bases cannot be opened without it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite")
+# The SQLite driver is a Qt plugin: the bases cannot be opened without it. libmdb (the import of old Jet
+# bases) is loaded when first used, so the package names it: the shared-library scan no longer sees it
+# (libpq, loaded the same way, comes with the Qt PostgreSQL driver below).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libmdb3")
 # The Russian locale (number format, sorting), LibreOffice Calc to open the costing cards and menus (the
 # -nogui one only converts: old .xlt templates, PDF; it registers no program for workbooks), Qt's Russian
 # texts for the standard buttons, xdg-open to show the written workbooks, the Qt PostgreSQL driver for

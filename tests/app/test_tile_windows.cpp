@@ -73,12 +73,11 @@ private slots:
         QApplication::processEvents();
         const int room = main.mdiArea()->viewport()->width();
         for (QMdiSubWindow *sub : main.mdiArea()->subWindowList()) {
-            QVERIFY2(sub->x() >= 0 && sub->geometry().right() < room,
-                     qPrintable(QStringLiteral("%1 at %2..%3 of %4")
-                                    .arg(sub->windowTitle())
-                                    .arg(sub->x())
-                                    .arg(sub->geometry().right())
-                                    .arg(room)));
+            QVERIFY2(sub->x() >= 0 && sub->geometry().right() < room, qPrintable(QStringLiteral("%1 at %2..%3 of %4")
+                                                                                     .arg(sub->windowTitle())
+                                                                                     .arg(sub->x())
+                                                                                     .arg(sub->geometry().right())
+                                                                                     .arg(room)));
         }
         QCOMPARE(main.mdiArea()->horizontalScrollBar()->isVisible(), false);
     }

@@ -605,6 +605,9 @@ QAction *MainWindow::menuAction(const QString &name) const
 
 QMdiSubWindow *MainWindow::showWindow(const QString &name)
 {
+    // A window opened from a window of its own (a key pressed in the guide) comes up in front, with the keys.
+    if (isVisible() && !isActiveWindow())
+        activateWindow();
     if (QMdiSubWindow *sub = loadedWindow(name)) {
         if (sub->isMinimized())
             sub->showNormal();

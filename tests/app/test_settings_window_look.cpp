@@ -1,5 +1,5 @@
 #include "demo_main_window.h"
-#include "frm_controls.h"
+#include "window_controls.h"
 #include "platform/settings_keys.h"
 #include "startup/main_window.h"
 #include "test_runner.h"

@@ -252,6 +252,11 @@ void registerWindows(startup::MainWindow &mainWindow)
                 });
         };
         commands.recost = &costing::showRecostDialog;
+        commands.techCards = [](startup::AppContext &c, menu::TechCard card,
+                                const std::optional<menu::MenuTreeModel::Place> &selected, const QDate &date) {
+            techcards::exportTechCardsOfSelection(
+                c, card == menu::TechCard::Ttk ? techcards::CardKind::Ttk : techcards::CardKind::Tk, selected, date);
+        };
         return new menu::MenuWindow(ctx, std::move(commands));
     });
     mainWindow.registerWindow(QStringLiteral("frmProdNew"), [](startup::AppContext &ctx, startup::MainWindow &) {

@@ -84,6 +84,10 @@ public:
     QAction *costingPdfAction() const { return m_costingPdfAction; }
     QAction *costingAllAction() const { return m_costingAllAction; }
     QAction *costingAllPdfAction() const { return m_costingAllPdfAction; }
+    QAction *ttkAction() const { return m_ttkAction; }
+    QAction *ttkPdfAction() const { return m_ttkPdfAction; }
+    QAction *tkAction() const { return m_tkAction; }
+    QAction *tkPdfAction() const { return m_tkPdfAction; }
     QAction *priceCorrectionAction() const { return m_priceCorrectionAction; }
     QAction *requirementAction() const { return m_requirementAction; }
     QAction *recostAction() const { return m_recostAction; }
@@ -154,6 +158,12 @@ private:
     void exportMenuPdf();
     void costingOfSelectionPdf();
     void costingOfAllPdf();
+    // «Экспорт ТТК», «Экспорт ТК»: the cards of the selection (MenuCommands::techCards).
+    void techCards(TechCard card);
+    void ttk() { techCards(TechCard::Ttk); }
+    void tk() { techCards(TechCard::Tk); }
+    void ttkPdf() { asPdf(&MenuWindow::ttk); }
+    void tkPdf() { asPdf(&MenuWindow::tk); }
 
     startup::AppContext &m_ctx;
     MenuCommands m_commands;
@@ -184,6 +194,10 @@ private:
     QAction *m_costingPdfAction = nullptr;
     QAction *m_costingAllAction = nullptr;
     QAction *m_costingAllPdfAction = nullptr;
+    QAction *m_ttkAction = nullptr;
+    QAction *m_ttkPdfAction = nullptr;
+    QAction *m_tkAction = nullptr;
+    QAction *m_tkPdfAction = nullptr;
     QAction *m_priceCorrectionAction = nullptr;
     QAction *m_requirementAction = nullptr;
     QAction *m_recostAction = nullptr;

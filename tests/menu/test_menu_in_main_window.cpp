@@ -57,8 +57,9 @@ private slots:
         auto *w = qobject_cast<menu::MenuWindow *>(sub->widget());
         QMenu *menu = w->popupMenu();
         QCOMPARE(menu->objectName(), QStringLiteral("cPMenu"));
-        const QStringList names{"mnuSave",         "mnuExportMenuGroup", "mnuClear",    "mnuSeparator1", "mnuCalcGroup",
-                                "mnuCalcAllGroup", "mnuSeparator2",      "mnuCorPrice", "mnuSeparator3", "mnuTreb",
+        const QStringList names{"mnuSave",       "mnuExportMenuGroup", "mnuClear",        "mnuSeparator1",
+                                "mnuCalcGroup",  "mnuCalcAllGroup",    "mnuTtkCardGroup", "mnuTkCardGroup",
+                                "mnuSeparator2", "mnuCorPrice",        "mnuSeparator3",   "mnuTreb",
                                 "mnuRecost"};
         QStringList shown;
         for (QAction *a : menu->actions())

@@ -16,6 +16,7 @@
 #include "startup/main_window.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,8 +24,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace menu {
 
@@ -487,8 +491,45 @@ void MenuWindow::removeSelectedDish()
     });
 }
 
+void MenuWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    watchFocus();
+}
+
+void MenuWindow::watchFocus()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (m_watchingFocus || !sub)
+        return;
+    m_watchingFocus = true;
+    sub->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && isAncestorOf(now))
+            m_focusKept = now;
+    });
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        // A change of state (maximised, restored) moved the focus on its own: the user's control is kept.
+        if (m_focusAtStateChange) {
+            m_focusKept = *m_focusAtStateChange;
+            m_focusAtStateChange.reset();
+        }
+        if (before.testFlag(Qt::WindowActive) || !now.testFlag(Qt::WindowActive))
+            return;
+        // After the area has given the focus where it would, on the next turn of the event loop.
+        QTimer::singleShot(0, this, [this] {
+            auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+            if (m_focusKept && sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub &&
+                m_focusKept->isVisible() && m_focusKept->isEnabled())
+                m_focusKept->setFocus(Qt::OtherFocusReason);
+        });
+    });
+}
+
 bool MenuWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == parentWidget() && event->type() == QEvent::WindowStateChange && !m_focusAtStateChange)
+        m_focusAtStateChange = m_focusKept;
     if ((watched == m_outputBox || watched == m_output) && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !m_outputBox->view()->isVisible()) {

@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -110,6 +111,7 @@ protected:
     // Closing with an unsaved menu asks «Меню не сохранено. Сохранить?» (Да stores as «Сохранить» does).
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     enum class Adding { Added, Refused, BadOutput };
@@ -222,6 +224,13 @@ private:
     StoredState m_stored;
     // The variants a dish was added to or removed from since the menu was last loaded, stored or cleared.
     QSet<int> m_touched;
+    // The control the user last put the focus in; it has it again when the window comes back to the front. A
+    // change of the window's state (maximised, restored as another window takes the front) moves the focus on
+    // its own: what it moves is not remembered.
+    void watchFocus();
+    QPointer<QWidget> m_focusKept;
+    std::optional<QPointer<QWidget>> m_focusAtStateChange; // from the state change's start to its signal
+    bool m_watchingFocus = false;
 };
 
 } // namespace menu

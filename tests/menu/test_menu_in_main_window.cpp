@@ -1,5 +1,6 @@
 // The menu window inside the main window: the popup reachable by a screen reader, closing the program,
 // the status bar's help texts and the window's stored placement.
+#include "frm_controls.h"
 #include "menu_window_fixture.h"
 #include "platform/twips.h"
 #include "startup/main_window.h"
@@ -7,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -137,6 +139,48 @@ private slots:
         QCOMPARE(main.mdiArea()->subWindowList().size(), 2);
         k.dialogs.answers.enqueue(Button::No);
         QVERIFY(main.close());
+    }
+
+    // Ctrl+Tab to another window and back to the maximised «Меню»: the focus is where the user left it.
+    void focusComesBackAfterCtrlTab_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("recipe tree") << "trvBl";
+        QTest::newRow("output field") << "txtOut";
+        QTest::newRow("menu tree") << "trvMenu";
+    }
+    void focusComesBackAfterCtrlTab()
+    {
+        QFETCH(QString, control);
+        Kitchen k;
+        startup::MainWindow main(k.ctx);
+        registerMenu(main);
+        main.registerWindow(QStringLiteral("fReal"), [](startup::AppContext &, startup::MainWindow &) {
+            auto *other = new QWidget;
+            other->setWindowTitle(QStringLiteral("Точки реализации"));
+            auto *field = new QLineEdit(other);
+            field->setObjectName(QStringLiteral("otherField"));
+            return other;
+        });
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QApplication::setActiveWindow(&main);
+        QMdiSubWindow *other = main.showWindow(QStringLiteral("fReal"));
+        QMdiSubWindow *sub = main.showWindow(QStringLiteral("frmMenu"));
+        sub->showMaximized();
+        auto *w = qobject_cast<menu::MenuWindow *>(sub->widget());
+        auto *output = w->findChild<QWidget *>(control);
+        QVERIFY(output);
+        output->setFocus();
+        QTRY_VERIFY(output->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_COMPARE(main.mdiArea()->activeSubWindow(), other);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_COMPARE(main.mdiArea()->activeSubWindow(), sub);
+        QVERIFY(sub->isMaximized());
+        QTRY_VERIFY2(output->hasFocus(),
+                     QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "no focus");
+        k.dialogs.answers.enqueue(Button::No);
     }
 
     void helpTextsInTheStatusBar()

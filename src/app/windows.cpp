@@ -14,6 +14,7 @@
 #include "deliveries/menu_issue.h"
 #include "deliveries/product_deliveries_panel.h"
 #include "deliveries/stock_window.h"
+#include "help/guide_window.h"
 #include "lists/menu_variants_window.h"
 #include "lists/points_of_sale_window.h"
 #include "menu/add_dish.h"
@@ -26,6 +27,7 @@
 #include "startup/app_context.h"
 #include "startup/main_window.h"
 #include "startup/mnemonics_window.h"
+#include "techcards/product_nutrition_panel.h"
 #include "techcards/tech_card.h"
 
 #include <QAction>
@@ -120,11 +122,12 @@ void addTechCardCommands(startup::MainWindow &mainWindow, const std::shared_ptr<
                 if (!whole && selected.isValid())
                     place = menu::MenuTreeModel::place(selected);
                 const auto command = [&ctx, kind, place, date] {
-                    techcards::exportTechCardsOfSelection(ctx, kind, place, date);
+                    startup::showProblems(ctx.dialogs,
+                                          techcards::exportTechCardsOfSelection(ctx, kind, place, date).problems);
                 };
                 startup::guarded(ctx.dialogs, [&] {
                     if (pdf)
-                        startup::showProblems(ctx.dialogs, costing::exportAsPdf(ctx, command).problems);
+                        costing::printAsPdf(ctx, command);
                     else
                         command();
                 });
@@ -227,7 +230,7 @@ void addRecipesCommand(startup::MainWindow &mainWindow)
 
 } // namespace
 
-void registerWindows(startup::MainWindow &mainWindow)
+void registerWindows(startup::MainWindow &mainWindow, const QString &guideFolder)
 {
     const auto context = std::make_shared<startup::AppContext *>(nullptr);
     mainWindow.registerWindow(QStringLiteral("fReal"), [](startup::AppContext &ctx, startup::MainWindow &) {
@@ -263,6 +266,7 @@ void registerWindows(startup::MainWindow &mainWindow)
         auto *window = new products::ProductWindow(ctx);
         // The deliveries build on the product base: their section is added here.
         deliveries::addDeliveriesSection(ctx, *window);
+        techcards::addNutritionSection(ctx, *window);
         return window;
     });
     mainWindow.registerWindow(QStringLiteral("frmPostavshiki"), [](startup::AppContext &ctx, startup::MainWindow &) {
@@ -274,8 +278,15 @@ void registerWindows(startup::MainWindow &mainWindow)
     mainWindow.registerWindow(QStringLiteral("frmRenameMenu"), [](startup::AppContext &ctx, startup::MainWindow &) {
         return new lists::MenuVariantsWindow(ctx);
     });
-    mainWindow.registerWindow(QStringLiteral("frmRecipes"), [](startup::AppContext &ctx, startup::MainWindow &) {
-        return new recipes::RecipesWindow(ctx);
+    mainWindow.registerWindow(QStringLiteral("frmRecipes"), [](startup::AppContext &ctx, startup::MainWindow &main) {
+        auto *window = new recipes::RecipesWindow(ctx);
+        // An open menu window lists the bases and dishes as they are now.
+        QObject::connect(window, &recipes::RecipesWindow::dishBasesChanged, &main, [&main] {
+            if (QMdiSubWindow *sub = main.loadedWindow(QStringLiteral("frmMenu")))
+                if (auto *menuWindow = qobject_cast<menu::MenuWindow *>(sub->widget()))
+                    menuWindow->buildRecipeTree();
+        });
+        return window;
     });
     addMenuWindowCommands(mainWindow);
     addTechCardCommands(mainWindow, context);
@@ -283,4 +294,5 @@ void registerWindows(startup::MainWindow &mainWindow)
     addDeliveryWindows(mainWindow);
     // "&Блюда" of the menu window and "&Базы" of the main menu: Alt+Б acts in the active window.
     startup::preferChildMnemonics(mainWindow);
+    help::installGuide(mainWindow, guideFolder);
 }

@@ -326,15 +326,17 @@ int Run::exec()
             continue;
         int written = 0;
         startup::guarded(dialogs, [&] {
-            written = variant ? techcards::exportTechCards(ctx, kind, variant, 0, date)
-                              : techcards::exportAllTechCards(ctx, kind, date);
+            const costing::WrittenWorkbooks made = variant ? techcards::exportTechCards(ctx, kind, variant, 0, date)
+                                                           : techcards::exportAllTechCards(ctx, kind, date);
+            startup::showProblems(dialogs, made.problems);
+            written = made.count;
         });
         complete = written == cards;
     }
     if (complete && o.menu) {
         int written = 0;
         startup::guarded(dialogs, [&] {
-            const costing::WrittenWorkbooks menus = costing::exportMenu(ctx, date);
+            const costing::WrittenWorkbooks menus = costing::exportMenu(ctx, date, pointName);
             startup::showProblems(dialogs, menus.problems);
             written = menus.count;
         });

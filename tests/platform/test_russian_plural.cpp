@@ -1,46 +1,39 @@
-// A count with its noun in the form Russian takes after it.
 #include "platform/russian_plural.h"
 #include "test_runner.h"
 
 #include <QTest>
 
+// The noun after a count takes the form a Russian reader expects.
 class RussianPluralTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void dishes_data()
+    void formAfterCount_data()
     {
-        QTest::addColumn<int>("n");
+        QTest::addColumn<qint64>("n");
         QTest::addColumn<QString>("text");
-        QTest::newRow("0") << 0 << "0 блюд";
-        QTest::newRow("1") << 1 << "1 блюдо";
-        QTest::newRow("2") << 2 << "2 блюда";
-        QTest::newRow("4") << 4 << "4 блюда";
-        QTest::newRow("5") << 5 << "5 блюд";
-        QTest::newRow("11") << 11 << "11 блюд";
-        QTest::newRow("12") << 12 << "12 блюд";
-        QTest::newRow("14") << 14 << "14 блюд";
-        QTest::newRow("21") << 21 << "21 блюдо";
-        QTest::newRow("22") << 22 << "22 блюда";
-        QTest::newRow("111") << 111 << "111 блюд";
-        QTest::newRow("1001") << 1001 << "1001 блюдо";
+        QTest::newRow("0") << qint64(0) << QStringLiteral("0 блюд");
+        QTest::newRow("1") << qint64(1) << QStringLiteral("1 блюдо");
+        QTest::newRow("2") << qint64(2) << QStringLiteral("2 блюда");
+        QTest::newRow("4") << qint64(4) << QStringLiteral("4 блюда");
+        QTest::newRow("5") << qint64(5) << QStringLiteral("5 блюд");
+        QTest::newRow("11") << qint64(11) << QStringLiteral("11 блюд");
+        QTest::newRow("12") << qint64(12) << QStringLiteral("12 блюд");
+        QTest::newRow("14") << qint64(14) << QStringLiteral("14 блюд");
+        QTest::newRow("21") << qint64(21) << QStringLiteral("21 блюдо");
+        QTest::newRow("22") << qint64(22) << QStringLiteral("22 блюда");
+        QTest::newRow("25") << qint64(25) << QStringLiteral("25 блюд");
+        QTest::newRow("101") << qint64(101) << QStringLiteral("101 блюдо");
+        QTest::newRow("111") << qint64(111) << QStringLiteral("111 блюд");
+        QTest::newRow("1002") << qint64(1002) << QStringLiteral("1002 блюда");
+        QTest::newRow("-1") << qint64(-1) << QStringLiteral("-1 блюдо");
     }
-    void dishes()
+    void formAfterCount()
     {
-        QFETCH(int, n);
+        QFETCH(qint64, n);
         QFETCH(QString, text);
-        QCOMPARE(platform::dishCountText(n), text);
-    }
-
-    void otherNouns()
-    {
-        const auto files = [](int n) {
-            return platform::countText(n, QStringLiteral("файл"), QStringLiteral("файла"), QStringLiteral("файлов"));
-        };
-        QCOMPARE(files(1), QStringLiteral("1 файл"));
-        QCOMPARE(files(3), QStringLiteral("3 файла"));
-        QCOMPARE(files(9), QStringLiteral("9 файлов"));
-        QCOMPARE(files(13), QStringLiteral("13 файлов"));
+        QCOMPARE(platform::countText(n, QStringLiteral("блюдо"), QStringLiteral("блюда"), QStringLiteral("блюд")),
+                 text);
     }
 };
 

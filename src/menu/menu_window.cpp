@@ -100,6 +100,8 @@ void MenuWindow::buildControls()
     m_recipeTree = new TreeView(this);
     m_recipeTree->setModel(m_recipeModel);
     m_recipeTree->setObjectName(QStringLiteral("trvBl"));
+    connect(m_recipeModel, &RecipeTreeModel::problemsMet, this,
+            [this](const startup::Problems &problems) { startup::showProblems(m_ctx.dialogs, problems); });
     m_recipeTree->setToolTip(QStringLiteral("Доступ к рецептурам системы"));
     m_recipeLabel->setBuddy(m_recipeTree);
 
@@ -429,10 +431,11 @@ MenuWindow::Adding MenuWindow::addDish()
         }
         newOut = v.value;
     }
-    const qint32 pointOfSale = pointOfSaleAt(m_ctx, m_pointOfSale->currentIndex() + 1);
+    const qint32 pointOfSale = chosenPointOfSale();
 
-    int added = 0;
+    AddedDish added;
     guard([&] { added = addDishToMenu(m_ctx, name, *table, newOut, variant, pointOfSale, shownOutput); });
+    startup::showProblems(m_ctx.dialogs, added.problems);
 
     rebuildMenuTree();
     if (const QModelIndex newest = m_menuTreeModel->newestDish(); newest.isValid()) {
@@ -443,7 +446,7 @@ MenuWindow::Adding MenuWindow::addDish()
         m_menuTree->scrollTo(newest);
     }
     // A dish priced for this point of sale locks the list; a refused one changes nothing.
-    if (added > 0) {
+    if (added.id > 0) {
         m_modified = true;
         m_touched.insert(variant);
         m_pointOfSale->setEnabled(false);
@@ -453,6 +456,14 @@ MenuWindow::Adding MenuWindow::addDish()
     }
     updatePointOfSaleLock();
     return Adding::Refused;
+}
+
+qint32 MenuWindow::chosenPointOfSale()
+{
+    startup::Problems problems;
+    const qint32 id = pointOfSaleAt(m_ctx, m_pointOfSale->currentIndex() + 1, problems);
+    startup::showProblems(m_ctx.dialogs, problems);
+    return id;
 }
 
 void MenuWindow::rememberOutput(const QString &output)
@@ -576,7 +587,7 @@ void MenuWindow::storeMenu()
             if (!v.dishes.isEmpty())
                 ++withDishes;
         StoreRequest request;
-        request.pointOfSale = [this] { return pointOfSaleAt(m_ctx, m_pointOfSale->currentIndex() + 1); };
+        request.pointOfSale = [this] { return chosenPointOfSale(); };
         request.askReplace = [this](const ReplaceQuestion &q) {
             return m_ctx.dialogs.message(q.text, q.title, platform::Icon::Question, platform::Buttons::YesNo) ==
                    platform::Button::Yes;
@@ -624,7 +635,7 @@ void MenuWindow::loadChosenMenu()
         const QString text = m_storedDates->currentText().trimmed();
         if (text.isEmpty() || m_storedDates->findText(text) < 0)
             return;
-        const qint32 pointOfSale = pointOfSaleAt(m_ctx, m_pointOfSale->currentIndex() + 1);
+        const qint32 pointOfSale = chosenPointOfSale();
         LoadedMenu loaded;
         {
             platform::BusyCursor busy;

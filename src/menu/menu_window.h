@@ -116,6 +116,8 @@ protected:
 private:
     enum class Adding { Added, Refused, BadOutput };
     Adding addDish();
+    // The ID of the point of sale chosen in the list; -1 after the message that it is not in the table.
+    qint32 chosenPointOfSale();
     // The output just used first among the recent outputs, the field emptied.
     void rememberOutput(const QString &output);
     // Whether «Сохранить» leaves variant v alone: with dishes, as it was loaded or stored for the window's date

@@ -223,7 +223,7 @@ void MenuWindow::showRecost()
     guard([this] {
         if (!m_commands.recost)
             return;
-        const qint32 pointOfSale = pointOfSaleAt(m_ctx, m_pointOfSale->currentIndex() + 1);
+        const qint32 pointOfSale = chosenPointOfSale();
         if (!m_commands.recost(m_ctx, this, pointOfSale, menuDate(), m_pointOfSale->currentText()))
             return;
         setModified(true);

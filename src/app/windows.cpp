@@ -248,8 +248,10 @@ void registerWindows(startup::MainWindow &mainWindow, const QString &guideFolder
             costing::showIssuingRequirementDialog(
                 ctx, parent, variant, menuDate, pointOfSale,
                 [points](startup::AppContext &ctx, QWidget *, const costing::RequirementIssue &issue) {
-                    // No such point of sale: pointOfSaleAt has said so.
-                    const qint32 point = points ? menu::pointOfSaleAt(ctx, points->currentIndex() + 1) : -1;
+                    // No such point of sale: the message says so.
+                    startup::Problems problems;
+                    const qint32 point = points ? menu::pointOfSaleAt(ctx, points->currentIndex() + 1, problems) : -1;
+                    startup::showProblems(ctx.dialogs, problems);
                     if (point >= 0)
                         deliveries::issueRequirement(ctx, point, issue);
                 });

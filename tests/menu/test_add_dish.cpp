@@ -139,6 +139,27 @@ private slots:
         QCOMPARE(testing::addDishShown(d.ctx, kCutlet, kTable, 0, 1, 1), 2);
     }
 
+    // Adding shows nothing itself: the refusal, or the point of sale that is not in the list, comes back to the
+    // caller, who shows it.
+    void problemsComeBackToTheCaller()
+    {
+        testing::MenuData d;
+        cutletBase(d);
+        d.dish(kTable, QStringLiteral("Морс клюквенный"), QStringLiteral("200"));
+        const menu::AddedDish refused = menu::addDishToMenu(d.ctx, QStringLiteral("Морс клюквенный"), kTable, 0, 1, 1);
+        QCOMPARE(refused.id, 0);
+        QCOMPARE(refused.problems, startup::Problems{startup::Problem::note(
+                                       QStringLiteral("В блюде нет продуктов!\nДобавление невозможно"))});
+        const menu::AddedDish added = menu::addDishToMenu(d.ctx, kCutlet, kTable, 0, 1, 1);
+        QCOMPARE(added.id, 1);
+        QVERIFY(added.problems.isEmpty());
+        startup::Problems problems;
+        QCOMPARE(menu::pointOfSaleAt(d.ctx, 7, problems), -1);
+        QCOMPARE(problems, startup::Problems{startup::Problem::note(
+                               QStringLiteral("Ошибка, точка реализации отсутствует в списке"))});
+        QVERIFY(d.dialogs.boxes.isEmpty());
+    }
+
     void missingHeader_data()
     {
         QTest::addColumn<QVariant>("out");

@@ -1,10 +1,10 @@
 // The menu window inside the main window: the popup reachable by a screen reader, closing the program,
 // the status bar's help texts and the window's stored placement.
-#include "frm_controls.h"
 #include "menu_window_fixture.h"
 #include "platform/twips.h"
 #include "startup/main_window.h"
 #include "test_runner.h"
+#include "window_controls.h"
 
 #include <QAccessible>
 #include <QAction>

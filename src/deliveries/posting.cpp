@@ -10,10 +10,12 @@
 #include "products/product_tables.h"
 #include "startup/app_context.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QThread>
 #include <cmath>
 
 namespace deliveries {
@@ -230,6 +232,21 @@ qint64 takePrice(startup::AppContext &ctx, const NoteLine &l, qint32 supplier, c
     return products::insertPriceRow(ctx, row);
 }
 
+// The test of atomic posting stops a posting here, its transaction begun and a line written, and kills the
+// program: NORVENA_POSTING_PAUSE names a file that is made and then waited on while it exists.
+void pauseWhenAsked()
+{
+    const QString mark = qEnvironmentVariable("NORVENA_POSTING_PAUSE");
+    if (mark.isEmpty())
+        return;
+    QFile file(mark);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.close();
+    while (QFile::exists(mark))
+        QThread::msleep(10);
+}
+
 qint64 nextPostNumber(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
@@ -286,6 +303,8 @@ void postNote(startup::AppContext &ctx, qint64 noteId, bool confirmed)
         reg.BD_SetField(movement::Note, noteId);
         reg.BD_SetField(movement::Line, l.id);
         reg.BD_Update();
+        if (&l == &p.note.lines.first())
+            pauseWhenAsked();
     }
     transaction.commit();
     // The lines as posted are what this copy has read now.

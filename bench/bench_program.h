@@ -66,20 +66,20 @@ inline double bareWalkGoods(const QSqlDatabase &db, const QString &select = QStr
     return sum;
 }
 
-// The registry's walk of "goods" on its current connection: BD_MoveNext with three BD_Field reads a row.
+// The registry's walk of "goods" on its current connection: moveNext with three field reads a row.
 // `rows`, when given, receives the count the walk went over.
 inline double registryWalkGoods(data::ConnectionRegistry &r, int *rows = nullptr)
 {
-    r.BD_Query(QStringLiteral("goods"));
-    const int n = r.BD_Count();
+    r.query(QStringLiteral("goods"));
+    const int n = r.recordCount();
     if (rows)
         *rows = n;
     double sum = 0;
     for (int i = 0; i < n; ++i) {
-        sum += r.BD_Field(QStringLiteral("Name")).toString().size();
-        sum += r.BD_Field(QStringLiteral("Price")).toDouble();
-        sum += r.BD_Field(QStringLiteral("Kol")).toInt();
-        r.BD_MoveNext();
+        sum += r.field(QStringLiteral("Name")).toString().size();
+        sum += r.field(QStringLiteral("Price")).toDouble();
+        sum += r.field(QStringLiteral("Kol")).toInt();
+        r.moveNext();
     }
     return sum;
 }

@@ -45,8 +45,8 @@ struct Fixture {
         QSqlDatabase::removeDatabase(name);
         registry = std::make_unique<data::ConnectionRegistry>(dialogs);
         registry->setBaseFolder(dir.path());
-        registry->BD_Init();
-        registry->BD_Open(QStringLiteral("big.db"), QStringLiteral("small"));
+        registry->init();
+        registry->open(QStringLiteral("big.db"), QStringLiteral("small"));
     }
     QSqlDatabase db() const { return QSqlDatabase::database(registry->sqlConnectionName(1), false); }
 };
@@ -80,13 +80,13 @@ qint64 bareRowIds(const QSqlDatabase &db)
 
 qint64 registryGoToLast(data::ConnectionRegistry &r)
 {
-    r.BD_Query(QStringLiteral("goods"));
-    const int n = r.BD_Count();
-    r.BD_GoTo(n, 1);
-    return r.BD_Field(QStringLiteral("ID")).toLongLong();
+    r.query(QStringLiteral("goods"));
+    const int n = r.recordCount();
+    r.goTo(n, 1);
+    return r.field(QStringLiteral("ID")).toLongLong();
 }
 
-// (a) walk: BD_MoveNext with three BD_Field reads a row vs a forward-only QSqlQuery.
+// (a) walk: moveNext with three field reads a row vs a forward-only QSqlQuery.
 void BM_WalkRatio(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -99,7 +99,7 @@ void BM_WalkRatio(benchmark::State &state)
 }
 BENCHMARK(BM_WalkRatio)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// (b) BD_Query + BD_Count + BD_GoTo(n, 1) to the last row vs a bare SELECT of the row identities.
+// (b) query + recordCount + goTo(n, 1) to the last row vs a bare SELECT of the row identities.
 void BM_GoToLastRatio(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -123,7 +123,7 @@ qint64 statusKb(const char *key)
     return -1;
 }
 
-// (c) memory: peak resident growth of BD_Query + a full walk, per row. The engine's page cache is
+// (c) memory: peak resident growth of query + a full walk, per row. The engine's page cache is
 // filled by a warm-up walk first, so what grows is the registry's own holding.
 void BM_WalkMemory(benchmark::State &state)
 {
@@ -131,7 +131,7 @@ void BM_WalkMemory(benchmark::State &state)
     double worst = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        f.registry->BD_Query(QStringLiteral("small")); // release the previous result
+        f.registry->query(QStringLiteral("small")); // release the previous result
         bareWalk(f.db());
         malloc_trim(0);
         QFile clear(QStringLiteral("/proc/self/clear_refs"));

@@ -98,10 +98,10 @@ struct Env {
         ctx.paths.server = connection;
         ctx.registry.setServer({connection, {}});
         ctx.registry.setCatalogueTable(ctx.paths.tables.tableBlBases);
-        ctx.registry.BD_Init();
-        ctx.registry.BD_OpenServer(QStringLiteral("calc"), ctx.paths.tables.tbNakl);
-        ctx.registry.BD_OpenServer(QStringLiteral("prod"), ctx.paths.tables.tbProd);
-        ctx.registry.BD_OpenServer(QStringLiteral("bl"), ctx.paths.tables.tableBlBases);
+        ctx.registry.init();
+        ctx.registry.openServer(QStringLiteral("calc"), ctx.paths.tables.tbNakl);
+        ctx.registry.openServer(QStringLiteral("prod"), ctx.paths.tables.tbProd);
+        ctx.registry.openServer(QStringLiteral("bl"), ctx.paths.tables.tableBlBases);
         ctx.menuVariants = {QStringLiteral("Основное"), QStringLiteral("Диетическое")};
         ctx.today = [] { return QDate(2024, kMonth, 15); };
         // a dish base of 2 000 other rows and the dish of 20 lines whose products are spread over the table
@@ -156,7 +156,7 @@ double bareWalk(const QSqlDatabase &db, bool inKeyOrder = false)
 
 double registryWalk(data::ConnectionRegistry &r)
 {
-    r.BD_Select(QStringLiteral("1"));
+    r.select(QStringLiteral("1"));
     int rows = 0;
     const double sum = benchsupport::registryWalkGoods(r, &rows);
     check(rows == kRows, "walk count");

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(std::isfinite(*d));
     (void)startup::SettingsStore::toInt(text);
     try {
-        require(std::isfinite(startup::Sum_Parts(text)));
+        require(std::isfinite(startup::sumOfParts(text)));
     } catch (const startup::ConversionError &) {
     }
     return 0;

@@ -146,7 +146,7 @@ void writeCostingCard(xlsx::Workbook &wb, const CostingFigures &f, const CardLay
 
     if (l.dayCell != l.monthCell || l.monthCell != l.yearCell) {
         setText(wb, l.dayCell, f.date.toString(QStringLiteral("dd")));
-        setText(wb, l.monthCell, startup::Month_Name(f.date.month(), false, true));
+        setText(wb, l.monthCell, startup::monthName(f.date.month(), false, true));
         setText(wb, l.yearCell, f.date.toString(QStringLiteral("yyyy")) + QStringLiteral(" г."));
     } else {
         setText(wb, l.dayCell, dateText(f.date));

@@ -71,15 +71,15 @@ UnitRecalc lookupUnitRecalc(startup::AppContext &ctx, const CostingParams &param
     if (!params.recalcWanted())
         return {};
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(products::kCalcConnection);
+    reg.select(products::kCalcConnection);
     reg.requireQuery(QStringLiteral("SELECT * FROM %1 WHERE %2=?")
                      .arg(data::quoteName(products::unitsTable(ctx)), products::unit::ID),
                  {params.recalcUnit});
-    if (reg.BD_Count() != 1)
+    if (reg.recordCount() != 1)
         return {};
     std::optional<double> coefficient;
     try {
-        coefficient = products::numberField(products::unit::Koef, reg.BD_Field(products::unit::Koef));
+        coefficient = products::numberField(products::unit::Koef, reg.field(products::unit::Koef));
     } catch (const products::BadValueError &) {
         coefficient.reset();
     }

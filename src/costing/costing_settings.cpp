@@ -128,7 +128,7 @@ void CostingSettings::storeText(const QString &name, const QString &text)
 
 QString CostingSettings::markupBoxText() const
 {
-    return markupText(startup::Global_Markup(m_ctx.settings));
+    return markupText(startup::globalMarkup(m_ctx.settings));
 }
 
 QString CostingSettings::storedMarkupText() const
@@ -156,13 +156,13 @@ QList<UnitItem> CostingSettings::units()
     products::openWholeTable(m_ctx, products::kCalcConnection, products::unitsTable(m_ctx));
     data::ConnectionRegistry &reg = m_ctx.registry;
     QList<UnitItem> result;
-    const int count = reg.BD_Count();
+    const int count = reg.recordCount();
     for (int i = 0; i < count; ++i) {
         UnitItem unit;
-        unit.id = reg.BD_Field(products::unit::ID).toInt();
-        unit.pref = reg.BD_Field(products::unit::Pref).toString();
+        unit.id = reg.field(products::unit::ID).toInt();
+        unit.pref = reg.field(products::unit::Pref).toString();
         result.append(unit);
-        reg.BD_MoveNext();
+        reg.moveNext();
     }
     return result;
 }

@@ -73,7 +73,7 @@ public:
     // Stores a text as it is (an empty text too) under the key of that name: a card text or GlobalNac.
     void storeText(const QString &name, const QString &text);
 
-    // The markup box's first content: Global_Markup as markupText. Throws startup::SettingTypeError when the
+    // The markup box's first content: globalMarkup as markupText. Throws startup::SettingTypeError when the
     // stored value is not a number.
     QString markupBoxText() const;
     // The stored markup text as it is (for showing a value that is not a number).

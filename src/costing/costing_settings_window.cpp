@@ -265,7 +265,7 @@ void CostingSettingsWindow::unitChosen(int row)
         m_storedUnit = choice.id;
         break;
     case UnitChoice::Kind::Modified:
-        platform::Err_Report(m_ctx.dialogs, unitsModifiedMessage(choice.tableCount, choice.listCount), QString(),
+        platform::reportError(m_ctx.dialogs, unitsModifiedMessage(choice.tableCount, choice.listCount), QString(),
                              QString(), 0);
         fillUnitList(true);
         break;
@@ -313,7 +313,7 @@ bool CostingSettingsWindow::eventFilter(QObject *watched, QEvent *e)
         if (e->type() == QEvent::FocusIn) {
             m_markupOnEntry = m_markup->text();
             // After the click that gave the focus has placed the cursor.
-            QTimer::singleShot(0, this, [] { startup::Select_All_Text(); });
+            QTimer::singleShot(0, this, [] { startup::selectAllText(); });
         } else if (e->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(e);
             if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {

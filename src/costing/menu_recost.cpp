@@ -36,12 +36,12 @@ std::optional<double> percentOf(double difference, double base)
 bool priceIsEmpty(startup::AppContext &ctx, qint32 productCode)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(products::kCalcConnection);
+    reg.select(products::kCalcConnection);
     reg.requireQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 > 0")
                          .arg(products::price::Price, data::quoteName(products::pricesTable(ctx)),
                               products::price::KodProd, products::price::ID_Sel),
                      {productCode == 0 ? 1 : productCode});
-    return reg.BD_Count() == 1 && !products::numberField(products::price::Price, reg.BD_Field(products::price::Price));
+    return reg.recordCount() == 1 && !products::numberField(products::price::Price, reg.field(products::price::Price));
 }
 
 // Today's price of a product as the re-costing takes it: a price row without a price counts as none.
@@ -69,7 +69,7 @@ struct BaseRecipe {
 std::optional<double> outputValue(const QString &text)
 {
     try {
-        const double v = startup::Sum_Parts(text);
+        const double v = startup::sumOfParts(text);
         return std::isfinite(v) && v > 0 ? std::optional<double>(v) : std::nullopt;
     } catch (const std::exception &) {
         return std::nullopt;
@@ -80,26 +80,26 @@ std::optional<BaseRecipe> readBaseRecipe(startup::AppContext &ctx, const QString
 {
     data::ConnectionRegistry &reg = ctx.registry;
     menu::openDishBase(ctx, table);
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     reg.requireQuery(QStringLiteral("SELECT l2 FROM ") + data::quoteName(table) +
                          QStringLiteral(" WHERE l1 = ? AND l2 <> '' AND l13 = '0'"),
                      {dishName});
-    if (reg.BD_Count() < 1)
+    if (reg.recordCount() < 1)
         return std::nullopt;
     BaseRecipe recipe;
-    const auto output = outputValue(reg.BD_Field(QStringLiteral("l2")).toString());
+    const auto output = outputValue(reg.field(QStringLiteral("l2")).toString());
     if (!output)
         return std::nullopt;
     recipe.output = *output;
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     reg.requireQuery(QStringLiteral("SELECT l14, l17, l18 FROM ") + data::quoteName(table) +
                          QStringLiteral(" WHERE l1 = ? AND l15 LIKE 'pro%'"),
                      {dishName});
     bool readable = true;
     reg.forEachRecord([&] {
-        const auto code = menu::massValue(reg.BD_Field(QStringLiteral("l14")).toString());
-        const auto gross = menu::massValue(reg.BD_Field(QStringLiteral("l17")).toString());
-        const auto net = menu::massValue(reg.BD_Field(QStringLiteral("l18")).toString());
+        const auto code = menu::massValue(reg.field(QStringLiteral("l14")).toString());
+        const auto gross = menu::massValue(reg.field(QStringLiteral("l17")).toString());
+        const auto net = menu::massValue(reg.field(QStringLiteral("l18")).toString());
         if (!code || !gross || !net || *code != std::floor(*code)) {
             readable = false;
             return;
@@ -155,12 +155,12 @@ private:
         if (found != m_seasonal.constEnd())
             return *found;
         data::ConnectionRegistry &reg = m_ctx.registry;
-        reg.BD_Select(products::kProdConnection);
+        reg.select(products::kProdConnection);
         reg.requireQuery(
             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid")
                 .arg(products::prod::Seasonal, data::quoteName(products::productsTable(m_ctx)), products::prod::Kod),
             {code});
-        const bool is = reg.BD_Count() > 0 && products::isSeasonal(reg.BD_Field(products::prod::Seasonal));
+        const bool is = reg.recordCount() > 0 && products::isSeasonal(reg.field(products::prod::Seasonal));
         m_seasonal.insert(code, is);
         return is;
     }

@@ -33,7 +33,7 @@ void ConnectionRegistry::setBaseFolder(const QString &folder)
     m_baseFolder = folder;
 }
 
-void ConnectionRegistry::BD_Init()
+void ConnectionRegistry::init()
 {
     for (auto &e : m_entries)
         e->close();
@@ -63,19 +63,19 @@ Result *ConnectionRegistry::currentResult()
 {
     Entry *e = currentEntry();
     if (!e || e->slot.isEmpty() || !e->result) {
-        BD_Error(kNoConnection);
+        reportError(kNoConnection);
         return nullptr;
     }
     return e->result.get();
 }
 
-void ConnectionRegistry::BD_Error(const QString &message)
+void ConnectionRegistry::reportError(const QString &message)
 {
     endReads(); // the message waits for the user
     m_dialogs.message(message, platform::kAppTitle, platform::Icon::None, platform::Buttons::Ok);
 }
 
-void ConnectionRegistry::BD_Select(const QString &index)
+void ConnectionRegistry::select(const QString &index)
 {
     bool ok = false;
     const int n = index.trimmed().toInt(&ok);
@@ -86,14 +86,14 @@ void ConnectionRegistry::BD_Select(const QString &index)
     m_currentValid = false;
 }
 
-bool ConnectionRegistry::BD_Query(const QString &recordSource, const QVariantList &params)
+bool ConnectionRegistry::query(const QString &recordSource, const QVariantList &params)
 {
     return runQuery(recordSource, params);
 }
 
 void ConnectionRegistry::requireQuery(const QString &recordSource, const QVariantList &params)
 {
-    if (!BD_Query(recordSource, params))
+    if (!query(recordSource, params))
         throw ReportedError(m_lastQueryError.first, m_lastQueryError.second);
 }
 
@@ -102,7 +102,7 @@ bool ConnectionRegistry::runQuery(const QString &recordSource, const QVariantLis
     m_lastQueryError = {0, kNoConnection};
     Entry *e = currentEntry();
     if (!e || e->slot.isEmpty()) {
-        BD_Error(kNoConnection);
+        reportError(kNoConnection);
         return false;
     }
     try {
@@ -130,9 +130,9 @@ bool ConnectionRegistry::runQuery(const QString &recordSource, const QVariantLis
     } catch (const EngineError &err) {
         m_lastQueryError = {err.number(), err.description()};
         if (err.number() == kNoCurrentRecord)
-            BD_Error(kNoRecords);
+            reportError(kNoRecords);
         else
-            BD_Error(err.description());
+            reportError(err.description());
         return false;
     }
 }
@@ -146,7 +146,7 @@ template <class Op> decltype(auto) ConnectionRegistry::onResult(Result &r, bool 
     }
 }
 
-QVariant ConnectionRegistry::BD_Field(const QString &name)
+QVariant ConnectionRegistry::field(const QString &name)
 {
     Result *r = currentResult();
     if (!r)
@@ -154,7 +154,7 @@ QVariant ConnectionRegistry::BD_Field(const QString &name)
     return onResult(*r, false, [&] { return r->field(name); });
 }
 
-void ConnectionRegistry::BD_SetField(const QString &name, const QVariant &value)
+void ConnectionRegistry::setField(const QString &name, const QVariant &value)
 {
     if (Result *r = currentResult()) {
         refuseNul(value, name);
@@ -162,19 +162,19 @@ void ConnectionRegistry::BD_SetField(const QString &name, const QVariant &value)
     }
 }
 
-void ConnectionRegistry::BD_AddNew()
+void ConnectionRegistry::addNew()
 {
     if (Result *r = currentResult())
         onResult(*r, true, [&] { r->addNew(); });
 }
 
-void ConnectionRegistry::BD_Edit()
+void ConnectionRegistry::edit()
 {
     if (Result *r = currentResult())
         onResult(*r, true, [&] { r->edit(); });
 }
 
-void ConnectionRegistry::BD_Update()
+void ConnectionRegistry::update()
 {
     if (Result *r = currentResult()) {
         // A server session found broken before the write is opened again: nothing has been sent yet.
@@ -184,7 +184,7 @@ void ConnectionRegistry::BD_Update()
     }
 }
 
-void ConnectionRegistry::BD_Delete()
+void ConnectionRegistry::deleteRecord()
 {
     if (Result *r = currentResult()) {
         beforeWrite(*currentEntry());
@@ -195,15 +195,15 @@ void ConnectionRegistry::BD_Delete()
 
 void ConnectionRegistry::forEachRecord(const std::function<void()> &visit)
 {
-    const int n = BD_Count();
+    const int n = recordCount();
     for (int i = 0; i < n; ++i) {
         visit();
         if (i + 1 < n)
-            BD_MoveNext();
+            moveNext();
     }
 }
 
-void ConnectionRegistry::BD_MoveFirst()
+void ConnectionRegistry::moveFirst()
 {
     Result *r = currentResult();
     if (!r)
@@ -218,7 +218,7 @@ void ConnectionRegistry::BD_MoveFirst()
     m_lastPosition = r->absolutePosition();
 }
 
-void ConnectionRegistry::BD_MoveNext()
+void ConnectionRegistry::moveNext()
 {
     if (Result *r = currentResult()) {
         onResult(*r, false, [&] { r->moveNext(); });
@@ -226,7 +226,7 @@ void ConnectionRegistry::BD_MoveNext()
     }
 }
 
-void ConnectionRegistry::BD_MovePrevious()
+void ConnectionRegistry::movePrevious()
 {
     if (Result *r = currentResult()) {
         onResult(*r, false, [&] { r->movePrevious(); });
@@ -234,7 +234,7 @@ void ConnectionRegistry::BD_MovePrevious()
     }
 }
 
-void ConnectionRegistry::BD_MoveLast()
+void ConnectionRegistry::moveLast()
 {
     if (Result *r = currentResult()) {
         onResult(*r, false, [&] { r->moveLast(); });
@@ -242,7 +242,7 @@ void ConnectionRegistry::BD_MoveLast()
     }
 }
 
-void ConnectionRegistry::BD_GoTo(int position, int mode)
+void ConnectionRegistry::goTo(int position, int mode)
 {
     Result *r = currentResult();
     if (!r)
@@ -255,7 +255,7 @@ void ConnectionRegistry::BD_GoTo(int position, int mode)
     });
 }
 
-void ConnectionRegistry::BD_FindFirst(const QString &criterion, const QVariantList &params)
+void ConnectionRegistry::findFirst(const QString &criterion, const QVariantList &params)
 {
     if (Result *r = currentResult()) {
         refuseNul(criterion, params);
@@ -263,7 +263,7 @@ void ConnectionRegistry::BD_FindFirst(const QString &criterion, const QVariantLi
     }
 }
 
-int ConnectionRegistry::BD_Count()
+int ConnectionRegistry::recordCount()
 {
     if (m_lastPosition == -1)
         return 0;
@@ -275,15 +275,15 @@ int ConnectionRegistry::BD_Count()
         return r->count();
     } catch (const EngineError &err) {
         if (err.number() == kNoCurrentRecord) {
-            BD_Error(kNoRecords);
+            reportError(kNoRecords);
             return -1;
         }
-        BD_Error(failure(*currentEntry(), err, Access::Read, r->baseTable()).description());
+        reportError(failure(*currentEntry(), err, Access::Read, r->baseTable()).description());
         return 0;
     }
 }
 
-int ConnectionRegistry::BD_Position()
+int ConnectionRegistry::position()
 {
     Result *r = currentResult();
     if (!r)
@@ -293,21 +293,21 @@ int ConnectionRegistry::BD_Position()
         return m_lastPosition + 1;
     } catch (const EngineError &err) {
         if (err.number() != kNoCurrentRecord)
-            BD_Error(failure(*currentEntry(), err, Access::Read, r->baseTable()).description());
+            reportError(failure(*currentEntry(), err, Access::Read, r->baseTable()).description());
         return -1;
     }
 }
 
-bool ConnectionRegistry::flExist(const QString &fieldName)
+bool ConnectionRegistry::hasField(const QString &fieldName)
 {
     Entry *e = currentEntry();
     if (!e) {
-        BD_Error(kNoConnection);
+        reportError(kNoConnection);
         return false;
     }
     if (e->slot.isEmpty()) {
         endReads();
-        platform::Err_Report(m_dialogs, QStringLiteral("Ошибочная ссылка на базу!"),
+        platform::reportError(m_dialogs, QStringLiteral("Ошибочная ссылка на базу!"),
                              QStringLiteral("Работа_с_ДБ_новая"), QStringLiteral("flExist"), 0);
         return false;
     }
@@ -316,21 +316,21 @@ bool ConnectionRegistry::flExist(const QString &fieldName)
     return e->result->fieldNames().contains(fieldName, Qt::CaseSensitive);
 }
 
-QString ConnectionRegistry::BD_BaseName(const QString &tableName)
+QString ConnectionRegistry::baseName(const QString &tableName)
 {
-    BD_Select(QStringLiteral("3"));
+    select(QStringLiteral("3"));
     if (!runQuery(QStringLiteral("SELECT * FROM ") + quoteName(m_catalogueTable), {}))
         return {};
-    BD_MoveFirst();
-    const int n = BD_Count();
+    moveFirst();
+    const int n = recordCount();
     for (int i = 0; i < n; ++i) {
-        const QVariant table = BD_Field(QStringLiteral("BD_Table"));
+        const QVariant table = field(QStringLiteral("BD_Table"));
         if (!table.isNull() && table.toString() == tableName) {
-            const QString name = BD_Field(QStringLiteral("BD_Name")).toString();
+            const QString name = field(QStringLiteral("BD_Name")).toString();
             currentEntry()->result->finishReading(); // the walk stops here: the catalogue's statement goes
             return name;
         }
-        BD_MoveNext();
+        moveNext();
     }
     return {};
 }
@@ -341,13 +341,13 @@ QStringList ConnectionRegistry::fieldNames()
     return r ? r->fieldNames() : QStringList();
 }
 
-bool ConnectionRegistry::BD_EOF()
+bool ConnectionRegistry::atEnd()
 {
     Result *r = currentResult();
     return r ? r->eof() : true;
 }
 
-bool ConnectionRegistry::BD_BOF()
+bool ConnectionRegistry::atStart()
 {
     Result *r = currentResult();
     return r ? r->bof() : true;
@@ -395,7 +395,7 @@ bool ConnectionRegistry::tableExists(const QString &tableName)
 {
     Entry *e = currentEntry();
     if (!e || e->slot.isEmpty() || !e->cache) {
-        BD_Error(kNoConnection);
+        reportError(kNoConnection);
         return false;
     }
     holdRead(*e);
@@ -408,7 +408,7 @@ QStringList ConnectionRegistry::columnNames(const QString &tableName)
 {
     Entry *e = currentEntry();
     if (!e || e->slot.isEmpty() || !e->cache) {
-        BD_Error(kNoConnection);
+        reportError(kNoConnection);
         return {};
     }
     holdRead(*e);

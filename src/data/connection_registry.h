@@ -54,67 +54,67 @@ public:
     ConnectionRegistry(const ConnectionRegistry &) = delete;
     ConnectionRegistry &operator=(const ConnectionRegistry &) = delete;
 
-    // Folder that BD_Open resolves file names against: full path = base folder + separator + file name.
+    // Folder that open resolves file names against: full path = base folder + separator + file name.
     void setBaseFolder(const QString &folder);
     QString baseFolder() const { return m_baseFolder; }
-    // Table that BD_BaseName reads (setting Table_Bl_Bases).
+    // Table that baseName reads (setting Table_Bl_Bases).
     void setCatalogueTable(const QString &table) { m_catalogueTable = table; }
 
     // Bases on a PostgreSQL server instead of files (an empty connection string: files).
     void setServer(const ServerLogin &login) { m_server = login; }
     const ServerLogin &server() const { return m_server; }
     bool usesServer() const { return !m_server.connection.isEmpty(); }
-    // Opens one schema of the server as the next connection, with its first record source, as BD_Open
+    // Opens one schema of the server as the next connection, with its first record source, as open
     // opens a file. Throws ServerError when the server cannot be reached or refuses the login.
-    void BD_OpenServer(const QString &schema, const QString &recordSource);
+    void openServer(const QString &schema, const QString &recordSource);
 
-    void BD_Init();
-    // BD_Query for callers that read the result: a record source that fails to open (its message already
+    void init();
+    // query for callers that read the result: a record source that fails to open (its message already
     // shown) throws ReportedError instead of leaving the previous result to be read.
     void requireQuery(const QString &recordSource, const QVariantList &params = {});
     // Record source: a table name or an SQL text (SQLite dialect, '?' placeholders bound from params).
-    void BD_Open(const QString &fileName, const QString &recordSource);
-    void BD_Select(const QString &index);
+    void open(const QString &fileName, const QString &recordSource);
+    void select(const QString &index);
     // True when the record source was opened as the connection's result; false when it could not be
     // (the message has been shown, the previous result and the last position are as they were).
-    bool BD_Query(const QString &recordSource, const QVariantList &params = {});
+    bool query(const QString &recordSource, const QVariantList &params = {});
 
     // Field of the current record; name matched without regard to letter case. A null field gives a
     // null QVariant. No current record: EngineError 3021. Unknown field: EngineError.
-    QVariant BD_Field(const QString &name);
-    void BD_SetField(const QString &name, const QVariant &value);
-    void BD_AddNew();
-    void BD_Edit();
-    void BD_Update();
-    void BD_Delete();
-    void BD_MoveFirst();
-    void BD_MoveNext();
-    void BD_MovePrevious();
-    void BD_MoveLast();
-    void BD_GoTo(int position, int mode);
+    QVariant field(const QString &name);
+    void setField(const QString &name, const QVariant &value);
+    void addNew();
+    void edit();
+    void update();
+    void deleteRecord();
+    void moveFirst();
+    void moveNext();
+    void movePrevious();
+    void moveLast();
+    void goTo(int position, int mode);
     // Criterion: an SQL condition over the result's fields, '?' placeholders bound from params.
     // When no record meets it there is no current record (reading a field is then EngineError 3021).
-    void BD_FindFirst(const QString &criterion, const QVariantList &params = {});
-    int BD_Count();
-    int BD_Position();
-    void BD_Error(const QString &message);
-    void BD_AlterField(const QString &fieldName, const QString &tableName, int typeCode, bool allowZeroLength);
-    bool flExist(const QString &fieldName);
-    QString BD_BaseName(const QString &tableName);
+    void findFirst(const QString &criterion, const QVariantList &params = {});
+    int recordCount();
+    int position();
+    void reportError(const QString &message);
+    void alterField(const QString &fieldName, const QString &tableName, int typeCode, bool allowZeroLength);
+    bool hasField(const QString &fieldName);
+    QString baseName(const QString &tableName);
 
-    // Calls visit() on each of the BD_Count records of the current result, from the current one on, moving
+    // Calls visit() on each of the recordCount records of the current result, from the current one on, moving
     // to the next between calls and never past the last (the record visited last stays current).
     void forEachRecord(const std::function<void()> &visit);
 
     // Field names of the current result, in order.
     QStringList fieldNames();
     // Whether the current result is past its end / before its start.
-    bool BD_EOF();
-    bool BD_BOF();
+    bool atEnd();
+    bool atStart();
 
     int lastPosition() const { return m_lastPosition; }
     QString currentPath() const { return m_current; }
-    // Number of open connections (the free entry BD_Init leaves does not count).
+    // Number of open connections (the free entry init leaves does not count).
     int connectionCount() const;
     // Qt SQL connection name of a slot (1-based), for transactions and schema work.
     QString sqlConnectionName(int index) const;
@@ -123,7 +123,7 @@ public:
 
     // Runs a statement that returns no rows (INSERT, UPDATE, DELETE, CREATE) on the current
     // connection with bound values. Engine errors go to the caller.
-    void BD_Execute(const QString &sql, const QVariantList &params = {});
+    void execute(const QString &sql, const QVariantList &params = {});
     // A statement as the engine of connection `index` reads it (for tools and tests that run their own
     // statements on the connection beside the registry).
     QString engineSql(int index, const QString &sql);

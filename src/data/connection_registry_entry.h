@@ -34,7 +34,7 @@ void refuseNul(const QVariant &value, const QString &field);
 void refuseNul(const QString &sql, const QVariantList &params);
 
 struct ConnectionRegistry::Entry {
-    QString path;       // full path of the database file ("server:" + schema); empty for the entry BD_Init leaves
+    QString path;       // full path of the database file ("server:" + schema); empty for the entry init leaves
     QString slot;       // decimal text of the entry's own number; empty likewise
     QString connection; // Qt SQL connection name
     QString schema;     // the server's schema; empty for a file

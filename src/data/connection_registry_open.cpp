@@ -150,7 +150,7 @@ std::optional<ConnectionRegistry::NewSlot> ConnectionRegistry::newSlot(const QSt
     if (!firstFree) {
         for (const auto &e : m_entries) {
             if (e->path == path) {
-                BD_Error(QStringLiteral("К этой базе уже подключены"));
+                reportError(QStringLiteral("К этой базе уже подключены"));
                 return std::nullopt;
             }
         }
@@ -183,7 +183,7 @@ void ConnectionRegistry::openEntry(const QString &path, const QString &recordSou
     registerEntry(path, slot->index, name, std::move(cache), std::move(result), slot->firstFree);
 }
 
-void ConnectionRegistry::BD_Open(const QString &fileName, const QString &recordSource)
+void ConnectionRegistry::open(const QString &fileName, const QString &recordSource)
 {
     // Windows-form folders keep their own separator; real folders here are POSIX.
     QString base = m_baseFolder;
@@ -194,13 +194,13 @@ void ConnectionRegistry::BD_Open(const QString &fileName, const QString &recordS
     const QString path = base.isEmpty() ? fileName : base + sep + fileName;
 
     if (!QFileInfo(path).isFile()) {
-        BD_Error(QStringLiteral("Файл базы отсутствует в списке"));
+        reportError(QStringLiteral("Файл базы отсутствует в списке"));
         return;
     }
     openEntry(path, recordSource, [&path](const QString &name) { connectFile(name, path); });
 }
 
-void ConnectionRegistry::BD_OpenServer(const QString &schema, const QString &recordSource)
+void ConnectionRegistry::openServer(const QString &schema, const QString &recordSource)
 {
     openEntry(QStringLiteral("server:") + schema, recordSource, [this, &schema, &recordSource](const QString &name) {
         connectSchema(name, m_server, schema, statementTable(recordSource));

@@ -89,7 +89,7 @@ QString valuesText(const QVariantList &values)
 
 } // namespace
 
-void ConnectionRegistry::BD_AlterField(const QString &fieldName, const QString &tableName, int typeCode,
+void ConnectionRegistry::alterField(const QString &fieldName, const QString &tableName, int typeCode,
                                        bool allowZeroLength)
 {
     QString type;
@@ -97,7 +97,7 @@ void ConnectionRegistry::BD_AlterField(const QString &fieldName, const QString &
         throw EngineError(kInvalidFieldType, QStringLiteral("Недопустимый тип данных поля."));
     Entry *e = currentEntry();
     if (!e || e->slot.isEmpty()) {
-        BD_Error(kNoConnection);
+        reportError(kNoConnection);
         return;
     }
     beforeWrite(*e);
@@ -128,11 +128,11 @@ void ConnectionRegistry::BD_AlterField(const QString &fieldName, const QString &
         });
 }
 
-void ConnectionRegistry::BD_Execute(const QString &sql, const QVariantList &params)
+void ConnectionRegistry::execute(const QString &sql, const QVariantList &params)
 {
     Entry *e = currentEntry();
     if (!e || e->slot.isEmpty()) {
-        BD_Error(kNoConnection);
+        reportError(kNoConnection);
         return;
     }
     executeOn(*e, sql, params);

@@ -217,7 +217,7 @@ bool ensureAddedTables(ConnectionRegistry &registry, int connection, const Table
     const QStringList statements = splitSqlScript(schemaSql(DataFile::Calc, names));
     bool ok = true;
     for (const QString &table : {names.tbNaklLines, names.tbStock}) {
-        registry.BD_Select(QString::number(connection));
+        registry.select(QString::number(connection));
         if (registry.tableExists(table))
             continue;
         const QString quoted = quoteName(table);
@@ -226,7 +226,7 @@ bool ensureAddedTables(ConnectionRegistry &registry, int connection, const Table
             for (const QString &stmt : statements)
                 if (stmt.contains(QStringLiteral("EXISTS ") + quoted + QStringLiteral(" (")) ||
                     stmt.contains(QStringLiteral(" ON ") + quoted + QStringLiteral(" (")))
-                    registry.BD_Execute(stmt);
+                    registry.execute(stmt);
             transaction.commit();
         } catch (const EngineError &) {
             ok = false;

@@ -316,16 +316,16 @@ void DeliveryNoteWindow::fillSuppliers()
 void DeliveryNoteWindow::readProducts()
 {
     data::ConnectionRegistry &reg = m_ctx.registry;
-    reg.BD_Select(products::kProdConnection);
+    reg.select(products::kProdConnection);
     reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4")
                          .arg(data::quoteName(products::prod::Kod), data::quoteName(products::prod::Name),
                               data::quoteName(products::prod::FullName),
                               data::quoteName(products::productsTable(m_ctx))));
     m_products.clear();
     reg.forEachRecord([&] {
-        const QString full = reg.BD_Field(products::prod::FullName).toString();
-        m_products.append({reg.BD_Field(products::prod::Kod).toInt(),
-                           full.isEmpty() ? reg.BD_Field(products::prod::Name).toString() : full});
+        const QString full = reg.field(products::prod::FullName).toString();
+        m_products.append({reg.field(products::prod::Kod).toInt(),
+                           full.isEmpty() ? reg.field(products::prod::Name).toString() : full});
     });
 }
 

@@ -43,7 +43,7 @@ QVariantList currentValues(data::ConnectionRegistry &reg, const QStringList &col
 {
     QVariantList values;
     for (const QString &c : columns)
-        values << reg.BD_Field(c);
+        values << reg.field(c);
     return values;
 }
 
@@ -54,7 +54,7 @@ void noteRow(startup::AppContext &ctx, const QString &table, qint64 id, const QS
     reg.requireQuery(products::selectAllSql(table) + QStringLiteral(" WHERE ") + q(QStringLiteral("ID")) +
                          QStringLiteral(" = ?"),
                      {id});
-    if (reg.BD_Count() > 0)
+    if (reg.recordCount() > 0)
         reg.noteRowRead(table, id, currentValues(reg, columns));
 }
 
@@ -75,25 +75,25 @@ void requireDraft(startup::AppContext &ctx, qint64 noteId)
     reg.requireQuery(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(q(note::Number), q(notesTable(ctx)), q(note::ID)),
         {noteId});
-    if (reg.BD_Count() < 1)
+    if (reg.recordCount() < 1)
         throw DeliveryError(notFoundText(noteId));
-    const QString number = reg.BD_Field(note::Number).toString();
+    const QString number = reg.field(note::Number).toString();
     const QString posted = QStringLiteral("norvena_posted");
     reg.requireQuery(QStringLiteral("SELECT COUNT(*) AS %1 FROM %2 WHERE %3 = ? AND %4 IS NOT NULL")
                          .arg(posted, q(linesTable(ctx)), q(line::Note), q(line::Posted)),
                      {noteId});
-    if (reg.BD_Field(posted).toInt() > 0)
+    if (reg.field(posted).toInt() > 0)
         throw DeliveryError(postedNoteText(number));
 }
 
 void setLineFields(data::ConnectionRegistry &reg, const NoteLine &l)
 {
-    reg.BD_SetField(line::Product, l.product > 0 ? QVariant(l.product) : QVariant());
-    reg.BD_SetField(line::Quantity, l.quantity);
-    reg.BD_SetField(line::Unit, l.unit ? QVariant(*l.unit) : QVariant());
-    reg.BD_SetField(line::Price, l.price);
-    reg.BD_SetField(line::Sum, l.sum);
-    reg.BD_SetField(line::Vat, orNull(l.vat));
+    reg.setField(line::Product, l.product > 0 ? QVariant(l.product) : QVariant());
+    reg.setField(line::Quantity, l.quantity);
+    reg.setField(line::Unit, l.unit ? QVariant(*l.unit) : QVariant());
+    reg.setField(line::Price, l.price);
+    reg.setField(line::Sum, l.sum);
+    reg.setField(line::Vat, orNull(l.vat));
 }
 
 QString lineById(const startup::AppContext &ctx)
@@ -144,14 +144,14 @@ double vatIncluded(double sum, double rate)
 QList<Unit> units(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     reg.requireQuery(products::selectAllSql(products::unitsTable(ctx)));
     QList<Unit> out;
     reg.forEachRecord([&] {
         Unit u;
-        u.id = reg.BD_Field(products::unit::ID).toInt();
-        u.name = reg.BD_Field(products::unit::Pref).toString();
-        const std::optional<double> k = products::numberField(products::unit::Koef, reg.BD_Field(products::unit::Koef));
+        u.id = reg.field(products::unit::ID).toInt();
+        u.name = reg.field(products::unit::Pref).toString();
+        const std::optional<double> k = products::numberField(products::unit::Koef, reg.field(products::unit::Koef));
         if (k && *k > 0 && std::isfinite(*k))
             u.koef = k;
         out.append(u);
@@ -163,17 +163,17 @@ Note readNote(startup::AppContext &ctx, qint64 id)
 {
     requireTable(ctx, linesTable(ctx));
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     reg.requireQuery(products::selectAllSql(notesTable(ctx)) + QStringLiteral(" WHERE ") + q(note::ID) +
                          QStringLiteral(" = ?"),
                      {id});
-    if (reg.BD_Count() < 1)
+    if (reg.recordCount() < 1)
         throw DeliveryError(notFoundText(id));
     Note n;
     n.id = id;
-    n.number = reg.BD_Field(note::Number).toString();
-    n.date = products::storedDate(reg.BD_Field(note::Date));
-    n.supplier = reg.BD_Field(note::Supplier).toInt();
+    n.number = reg.field(note::Number).toString();
+    n.date = products::storedDate(reg.field(note::Date));
+    n.supplier = reg.field(note::Supplier).toInt();
     reg.noteRowRead(notesTable(ctx), id, currentValues(reg, headerColumns()));
     reg.requireQuery(
         products::selectAllSql(linesTable(ctx)) +
@@ -181,16 +181,16 @@ Note readNote(startup::AppContext &ctx, qint64 id)
         {id});
     reg.forEachRecord([&] {
         NoteLine l;
-        l.id = reg.BD_Field(line::ID).toLongLong();
-        l.product = reg.BD_Field(line::Product).toInt();
-        l.quantity = optionalNumber(line::Quantity, reg.BD_Field(line::Quantity)).value_or(0);
-        const QVariant unit = reg.BD_Field(line::Unit);
+        l.id = reg.field(line::ID).toLongLong();
+        l.product = reg.field(line::Product).toInt();
+        l.quantity = optionalNumber(line::Quantity, reg.field(line::Quantity)).value_or(0);
+        const QVariant unit = reg.field(line::Unit);
         if (!unit.isNull())
             l.unit = unit.toInt();
-        l.price = optionalNumber(line::Price, reg.BD_Field(line::Price)).value_or(0);
-        l.sum = optionalNumber(line::Sum, reg.BD_Field(line::Sum)).value_or(0);
-        l.vat = optionalNumber(line::Vat, reg.BD_Field(line::Vat));
-        if (!reg.BD_Field(line::Posted).isNull())
+        l.price = optionalNumber(line::Price, reg.field(line::Price)).value_or(0);
+        l.sum = optionalNumber(line::Sum, reg.field(line::Sum)).value_or(0);
+        l.vat = optionalNumber(line::Vat, reg.field(line::Vat));
+        if (!reg.field(line::Posted).isNull())
             n.posted = true;
         reg.noteRowRead(linesTable(ctx), l.id, currentValues(reg, lineColumns()));
         n.lines.append(l);
@@ -204,13 +204,13 @@ qint64 createNote(startup::AppContext &ctx, qint32 supplier, const QString &numb
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, calc(), data::Transaction::Kind::Write);
     products::openTableForAdding(ctx, kCalcConnection, notesTable(ctx));
-    reg.BD_AddNew();
-    reg.BD_SetField(note::Number, number);
-    reg.BD_SetField(note::Date, date.isValid() ? QVariant(date) : QVariant());
-    reg.BD_SetField(note::Supplier, supplier > 0 ? QVariant(supplier) : QVariant());
-    reg.BD_Update();
-    reg.BD_MoveLast();
-    const qint64 id = reg.BD_Field(note::ID).toLongLong();
+    reg.addNew();
+    reg.setField(note::Number, number);
+    reg.setField(note::Date, date.isValid() ? QVariant(date) : QVariant());
+    reg.setField(note::Supplier, supplier > 0 ? QVariant(supplier) : QVariant());
+    reg.update();
+    reg.moveLast();
+    const qint64 id = reg.field(note::ID).toLongLong();
     noteRow(ctx, notesTable(ctx), id, headerColumns());
     transaction.commit();
     return id;
@@ -220,10 +220,10 @@ void writeHeader(startup::AppContext &ctx, const Note &n)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, calc(), data::Transaction::Kind::Write);
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     reg.requireRowAsRead(notesTable(ctx), note::ID, n.id, headerColumns());
     requireDraft(ctx, n.id);
-    reg.BD_Execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
+    reg.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
                        .arg(q(notesTable(ctx)), q(note::Number), q(note::Date), q(note::Supplier), q(note::ID)),
                    {n.number, n.date.isValid() ? QVariant(n.date) : QVariant(),
                     n.supplier > 0 ? QVariant(n.supplier) : QVariant(), n.id});
@@ -235,21 +235,21 @@ qint64 addLine(startup::AppContext &ctx, qint64 noteId, const NoteLine &l)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, calc(), data::Transaction::Kind::Write);
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     requireDraft(ctx, noteId);
     const QString last = QStringLiteral("norvena_last");
     reg.requireQuery(QStringLiteral("SELECT MAX(%1) AS %2 FROM %3 WHERE %4 = ?")
                          .arg(q(line::Order), last, q(linesTable(ctx)), q(line::Note)),
                      {noteId});
-    const int order = reg.BD_Field(last).toInt() + 1;
+    const int order = reg.field(last).toInt() + 1;
     products::openTableForAdding(ctx, kCalcConnection, linesTable(ctx));
-    reg.BD_AddNew();
-    reg.BD_SetField(line::Note, noteId);
-    reg.BD_SetField(line::Order, order);
+    reg.addNew();
+    reg.setField(line::Note, noteId);
+    reg.setField(line::Order, order);
     setLineFields(reg, l);
-    reg.BD_Update();
-    reg.BD_MoveLast();
-    const qint64 id = reg.BD_Field(line::ID).toLongLong();
+    reg.update();
+    reg.moveLast();
+    const qint64 id = reg.field(line::ID).toLongLong();
     noteRow(ctx, linesTable(ctx), id, lineColumns());
     transaction.commit();
     return id;
@@ -259,15 +259,15 @@ void writeLine(startup::AppContext &ctx, qint64 noteId, const NoteLine &l)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, calc(), data::Transaction::Kind::Write);
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     reg.requireRowAsRead(linesTable(ctx), line::ID, l.id, lineColumns());
     requireDraft(ctx, noteId);
     reg.requireQuery(lineById(ctx), {l.id});
-    if (reg.BD_Count() < 1)
+    if (reg.recordCount() < 1)
         throw DeliveryError(data::rowDeletedText());
-    reg.BD_Edit();
+    reg.edit();
     setLineFields(reg, l);
-    reg.BD_Update();
+    reg.update();
     noteRow(ctx, linesTable(ctx), l.id, lineColumns());
     transaction.commit();
 }
@@ -276,10 +276,10 @@ void removeLine(startup::AppContext &ctx, qint64 noteId, qint64 lineId)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, calc(), data::Transaction::Kind::Write);
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     reg.requireRowAsRead(linesTable(ctx), line::ID, lineId, lineColumns());
     requireDraft(ctx, noteId);
-    reg.BD_Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(linesTable(ctx)), q(line::ID)), {lineId});
+    reg.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(linesTable(ctx)), q(line::ID)), {lineId});
     reg.forgetRowRead(linesTable(ctx), lineId);
     transaction.commit();
 }
@@ -289,10 +289,10 @@ void deleteDraft(startup::AppContext &ctx, qint64 noteId)
     requireTable(ctx, linesTable(ctx));
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, calc(), data::Transaction::Kind::Write);
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     requireDraft(ctx, noteId);
-    reg.BD_Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(linesTable(ctx)), q(line::Note)), {noteId});
-    reg.BD_Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(notesTable(ctx)), q(note::ID)), {noteId});
+    reg.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(linesTable(ctx)), q(line::Note)), {noteId});
+    reg.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(notesTable(ctx)), q(note::ID)), {noteId});
     reg.forgetRowRead(notesTable(ctx), noteId);
     transaction.commit();
 }
@@ -301,7 +301,7 @@ QList<NoteSummary> listNotes(startup::AppContext &ctx, const NoteFilter &filter)
 {
     requireTable(ctx, linesTable(ctx));
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     const QString sum = QStringLiteral("norvena_sum"), posted = QStringLiteral("norvena_posted"),
                   name = QStringLiteral("norvena_supplier"), id = QStringLiteral("norvena_id");
     QString sql = QStringLiteral("SELECT n.%1 AS %2, n.%3, n.%4, n.%5, s.%6 AS %7, "
@@ -330,13 +330,13 @@ QList<NoteSummary> listNotes(startup::AppContext &ctx, const NoteFilter &filter)
     QList<NoteSummary> out;
     reg.forEachRecord([&] {
         NoteSummary s;
-        s.id = reg.BD_Field(id).toLongLong();
-        s.date = products::storedDate(reg.BD_Field(note::Date));
-        s.number = reg.BD_Field(note::Number).toString();
-        s.supplier = reg.BD_Field(note::Supplier).toInt();
-        s.supplierName = reg.BD_Field(name).toString();
-        s.sum = std::round(reg.BD_Field(sum).toDouble() * 100) / 100;
-        s.posted = reg.BD_Field(posted).toInt() > 0;
+        s.id = reg.field(id).toLongLong();
+        s.date = products::storedDate(reg.field(note::Date));
+        s.number = reg.field(note::Number).toString();
+        s.supplier = reg.field(note::Supplier).toInt();
+        s.supplierName = reg.field(name).toString();
+        s.sum = std::round(reg.field(sum).toDouble() * 100) / 100;
+        s.posted = reg.field(posted).toInt() > 0;
         out.append(s);
     });
     return out;
@@ -355,15 +355,15 @@ QHash<qint32, QString> productNames(startup::AppContext &ctx, const QList<qint32
             marks << QStringLiteral("?");
             params << c;
         }
-        reg.BD_Select(kProdConnection);
+        reg.select(kProdConnection);
         reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN (%5)")
                              .arg(q(products::prod::Kod), q(products::prod::Name), q(products::prod::FullName),
                                   q(products::productsTable(ctx)), marks.join(QLatin1Char(','))),
                          params);
         reg.forEachRecord([&] {
-            const QString full = reg.BD_Field(products::prod::FullName).toString();
-            out.insert(reg.BD_Field(products::prod::Kod).toInt(),
-                       full.isEmpty() ? reg.BD_Field(products::prod::Name).toString() : full);
+            const QString full = reg.field(products::prod::FullName).toString();
+            out.insert(reg.field(products::prod::Kod).toInt(),
+                       full.isEmpty() ? reg.field(products::prod::Name).toString() : full);
         });
     }
     return out;
@@ -372,11 +372,11 @@ QHash<qint32, QString> productNames(startup::AppContext &ctx, const QList<qint32
 QHash<qint32, QString> supplierNames(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     reg.requireQuery(products::selectAllSql(products::suppliersTable(ctx)));
     QHash<qint32, QString> out;
     reg.forEachRecord([&] {
-        out.insert(reg.BD_Field(products::supplier::ID).toInt(), reg.BD_Field(products::supplier::Name).toString());
+        out.insert(reg.field(products::supplier::ID).toInt(), reg.field(products::supplier::Name).toString());
     });
     return out;
 }
@@ -388,11 +388,11 @@ qint32 addSupplier(startup::AppContext &ctx, const QString &name)
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, calc(), data::Transaction::Kind::Write);
     products::openTableForAdding(ctx, kCalcConnection, products::suppliersTable(ctx));
-    reg.BD_AddNew();
-    reg.BD_SetField(products::supplier::Name, name.trimmed());
-    reg.BD_Update();
-    reg.BD_MoveLast();
-    const qint32 id = reg.BD_Field(products::supplier::ID).toInt();
+    reg.addNew();
+    reg.setField(products::supplier::Name, name.trimmed());
+    reg.update();
+    reg.moveLast();
+    const qint32 id = reg.field(products::supplier::ID).toInt();
     transaction.commit();
     return id;
 }

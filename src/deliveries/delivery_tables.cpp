@@ -24,7 +24,7 @@ QString movesTable(const startup::AppContext &ctx)
 
 void requireTable(startup::AppContext &ctx, const QString &table)
 {
-    ctx.registry.BD_Select(products::kCalcConnection);
+    ctx.registry.select(products::kCalcConnection);
     if (!ctx.registry.tableExists(table))
         throw DeliveryError(QStringLiteral("В базе нет таблицы \"%1\": накладные и остатки недоступны. "
                                            "Откройте папку данных с правом записи, чтобы программа её создала.")

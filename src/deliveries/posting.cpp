@@ -251,15 +251,15 @@ qint64 nextPostNumber(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     const QString last = QStringLiteral("norvena_last");
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     reg.requireQuery(QStringLiteral("SELECT MAX(%1) AS %2 FROM %3").arg(q(line::Posted), last, q(linesTable(ctx))));
-    return reg.BD_Field(last).toLongLong() + 1;
+    return reg.field(last).toLongLong() + 1;
 }
 
 void markLine(startup::AppContext &ctx, qint64 lineId, const QVariant &postNo, qint64 priceRow, const QString &replaced)
 {
-    ctx.registry.BD_Select(kCalcConnection);
-    ctx.registry.BD_Execute(
+    ctx.registry.select(kCalcConnection);
+    ctx.registry.execute(
         QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
             .arg(q(linesTable(ctx)), q(line::Posted), q(line::PriceRow), q(line::Replaced), q(line::ID)),
         {postNo, priceRow > 0 ? QVariant(priceRow) : nullInt(), priceRow > 0 ? QVariant(replaced) : nullText(),
@@ -294,15 +294,15 @@ void postNote(startup::AppContext &ctx, qint64 noteId, bool confirmed)
         const qint64 row = takePrice(ctx, l, p.note.supplier, p.note.date, &replaced);
         markLine(ctx, l.id, postNo++, row, replaced);
         products::openTableForAdding(ctx, kCalcConnection, movesTable(ctx));
-        reg.BD_AddNew();
-        reg.BD_SetField(movement::Product, l.product);
-        reg.BD_SetField(movement::Date, p.note.date);
-        reg.BD_SetField(movement::Quantity, baseQuantity(l.quantity, *p.units.value(*l.unit).koef));
-        reg.BD_SetField(movement::Value, l.sum);
-        reg.BD_SetField(movement::Kind, int(MoveKind::Receipt));
-        reg.BD_SetField(movement::Note, noteId);
-        reg.BD_SetField(movement::Line, l.id);
-        reg.BD_Update();
+        reg.addNew();
+        reg.setField(movement::Product, l.product);
+        reg.setField(movement::Date, p.note.date);
+        reg.setField(movement::Quantity, baseQuantity(l.quantity, *p.units.value(*l.unit).koef));
+        reg.setField(movement::Value, l.sum);
+        reg.setField(movement::Kind, int(MoveKind::Receipt));
+        reg.setField(movement::Note, noteId);
+        reg.setField(movement::Line, l.id);
+        reg.update();
         if (&l == &p.note.lines.first())
             pauseWhenAsked();
     }
@@ -328,14 +328,14 @@ QStringList cancelPosting(startup::AppContext &ctx, qint64 noteId)
     const QString noteNumber = QStringLiteral("norvena_nom"), noteDate = QStringLiteral("norvena_date");
     for (int i = n.lines.size() - 1; i >= 0; --i) {
         const NoteLine &l = n.lines[i];
-        reg.BD_Select(kCalcConnection);
+        reg.select(kCalcConnection);
         reg.requireQuery(products::selectAllSql(linesTable(ctx)) + QStringLiteral(" WHERE %1 = ?").arg(q(line::ID)),
                          {l.id});
-        if (reg.BD_Count() < 1)
+        if (reg.recordCount() < 1)
             continue;
-        const qint64 postNo = reg.BD_Field(line::Posted).toLongLong();
-        const QVariant priceRow = reg.BD_Field(line::PriceRow);
-        const QString replaced = reg.BD_Field(line::Replaced).toString();
+        const qint64 postNo = reg.field(line::Posted).toLongLong();
+        const QVariant priceRow = reg.field(line::PriceRow);
+        const QString replaced = reg.field(line::Replaced).toString();
         if (!priceRow.isNull()) {
             // The next delivery of the product that took the price from this one keeps it, and gives back
             // what this one replaced when it is cancelled in its turn.
@@ -346,12 +346,12 @@ QStringList cancelPosting(startup::AppContext &ctx, qint64 noteId)
                          q(notesTable(ctx)), q(note::ID), q(line::Note))
                     .arg(q(line::Product), q(line::PriceRow), q(line::Posted)),
                 {l.product, postNo});
-            if (reg.BD_Count() > 0) {
-                const qint64 later = reg.BD_Field(line::ID).toLongLong();
+            if (reg.recordCount() > 0) {
+                const qint64 later = reg.field(line::ID).toLongLong();
                 told << QStringLiteral("Цена продукта «%1» осталась от более поздней поставки: накладная № %2 от %3")
-                            .arg(names.value(l.product), reg.BD_Field(noteNumber).toString(),
-                                 dateText(products::storedDate(reg.BD_Field(noteDate))));
-                reg.BD_Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                            .arg(names.value(l.product), reg.field(noteNumber).toString(),
+                                 dateText(products::storedDate(reg.field(noteDate))));
+                reg.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                                    .arg(q(linesTable(ctx)), q(line::Replaced), q(line::ID)),
                                {replaced, later});
             } else {
@@ -375,16 +375,16 @@ QStringList cancelPosting(startup::AppContext &ctx, qint64 noteId)
                              q(linesTable(ctx)), q(notesTable(ctx)), q(note::ID), q(line::Note), q(line::Product))
                         .arg(q(line::Posted), q(line::PriceRow)),
                     {l.product, noteId});
-                if (reg.BD_Count() > 0 && now.size() <= 1) {
-                    const QDate date = products::storedDate(reg.BD_Field(noteDate));
+                if (reg.recordCount() > 0 && now.size() <= 1) {
+                    const QDate date = products::storedDate(reg.field(noteDate));
                     if (now.isEmpty() || !now[0].date.isValid() || now[0].date <= date) {
                         NoteLine waiting;
-                        waiting.id = reg.BD_Field(line::ID).toLongLong();
+                        waiting.id = reg.field(line::ID).toLongLong();
                         waiting.product = l.product;
-                        waiting.quantity = reg.BD_Field(line::Quantity).toDouble();
-                        waiting.price = reg.BD_Field(line::Price).toDouble();
-                        waiting.unit = reg.BD_Field(line::Unit).toInt();
-                        const qint32 supplier = reg.BD_Field(QStringLiteral("norvena_supplier")).toInt();
+                        waiting.quantity = reg.field(line::Quantity).toDouble();
+                        waiting.price = reg.field(line::Price).toDouble();
+                        waiting.unit = reg.field(line::Unit).toInt();
+                        const qint32 supplier = reg.field(QStringLiteral("norvena_supplier")).toInt();
                         QString kept;
                         const qint64 row = takePrice(ctx, waiting, supplier, date, &kept);
                         markLine(ctx, waiting.id, nextPostNumber(ctx), row, kept);
@@ -394,8 +394,8 @@ QStringList cancelPosting(startup::AppContext &ctx, qint64 noteId)
         }
         markLine(ctx, l.id, nullInt(), 0, QString());
     }
-    reg.BD_Select(kCalcConnection);
-    reg.BD_Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
+    reg.select(kCalcConnection);
+    reg.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
                        .arg(q(movesTable(ctx)), q(movement::Note), q(movement::Kind)),
                    {noteId, int(MoveKind::Receipt)});
     transaction.commit();

@@ -21,7 +21,7 @@ QList<ProductDelivery> productDeliveries(startup::AppContext &ctx, qint32 produc
 {
     requireTable(ctx, linesTable(ctx));
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(products::kCalcConnection);
+    reg.select(products::kCalcConnection);
     const QString date = QStringLiteral("norvena_date"), number = QStringLiteral("norvena_number"),
                   supplier = QStringLiteral("norvena_supplier"), unit = QStringLiteral("norvena_unit"),
                   koef = QStringLiteral("norvena_koef");
@@ -40,15 +40,15 @@ QList<ProductDelivery> productDeliveries(startup::AppContext &ctx, qint32 produc
     QList<ProductDelivery> out;
     reg.forEachRecord([&] {
         ProductDelivery d;
-        d.date = products::storedDate(reg.BD_Field(date));
-        d.number = reg.BD_Field(number).toString();
-        d.supplier = reg.BD_Field(supplier).toString();
-        d.quantity = reg.BD_Field(line::Quantity).toDouble();
-        d.unit = reg.BD_Field(unit).toString();
-        const std::optional<double> k = products::numberField(products::unit::Koef, reg.BD_Field(koef));
+        d.date = products::storedDate(reg.field(date));
+        d.number = reg.field(number).toString();
+        d.supplier = reg.field(supplier).toString();
+        d.quantity = reg.field(line::Quantity).toDouble();
+        d.unit = reg.field(unit).toString();
+        const std::optional<double> k = products::numberField(products::unit::Koef, reg.field(koef));
         if (k && *k > 0 && std::isfinite(*k))
             d.coefficient = k;
-        d.price = reg.BD_Field(line::Price).toDouble();
+        d.price = reg.field(line::Price).toDouble();
         out.append(d);
     });
     return out;

@@ -95,7 +95,7 @@ void ProductDeliveriesPanel::showProduct(qint32 code)
             note = startup::errorText(e);
         }
         if (current > 0)
-            m_ctx.registry.BD_Select(QString::number(current));
+            m_ctx.registry.select(QString::number(current));
     }
     m_model->setDeliveries(rows);
     m_note->setText(note);

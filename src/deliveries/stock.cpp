@@ -16,7 +16,7 @@ StockReport stockOnDate(startup::AppContext &ctx, const QDate &date)
 {
     requireTable(ctx, movesTable(ctx));
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(products::kCalcConnection);
+    reg.select(products::kCalcConnection);
     const QString q = QStringLiteral("norvena_q"), rq = QStringLiteral("norvena_rq"), rv = QStringLiteral("norvena_rv");
     const QString quantity = data::quoteName(movement::Quantity);
     const QString receipt = QStringLiteral("%1 = %2").arg(data::quoteName(movement::Kind)).arg(int(MoveKind::Receipt));
@@ -32,8 +32,8 @@ StockReport stockOnDate(startup::AppContext &ctx, const QDate &date)
     };
     QList<Sums> sums;
     reg.forEachRecord([&] {
-        sums.append({reg.BD_Field(movement::Product).toInt(), reg.BD_Field(q).toDouble(), reg.BD_Field(rq).toDouble(),
-                     reg.BD_Field(rv).toDouble()});
+        sums.append({reg.field(movement::Product).toInt(), reg.field(q).toDouble(), reg.field(rq).toDouble(),
+                     reg.field(rv).toDouble()});
     });
     QList<qint32> codes;
     for (const Sums &s : sums)

@@ -26,15 +26,15 @@ void addMove(startup::AppContext &ctx, qint32 product, const QDate &date, double
 {
     data::ConnectionRegistry &reg = ctx.registry;
     products::openTableForAdding(ctx, kCalcConnection, movesTable(ctx));
-    reg.BD_AddNew();
-    reg.BD_SetField(movement::Product, product);
-    reg.BD_SetField(movement::Date, date);
-    reg.BD_SetField(movement::Quantity, std::round(quantity * 1e6) / 1e6);
-    reg.BD_SetField(movement::Value, std::round(value * 100) / 100);
-    reg.BD_SetField(movement::Kind, int(kind));
-    reg.BD_SetField(movement::Note, document);
-    reg.BD_SetField(movement::Line, part);
-    reg.BD_Update();
+    reg.addNew();
+    reg.setField(movement::Product, product);
+    reg.setField(movement::Date, date);
+    reg.setField(movement::Quantity, std::round(quantity * 1e6) / 1e6);
+    reg.setField(movement::Value, std::round(value * 100) / 100);
+    reg.setField(movement::Kind, int(kind));
+    reg.setField(movement::Note, document);
+    reg.setField(movement::Line, part);
+    reg.update();
 }
 
 QString dateText(const QDate &d)
@@ -71,7 +71,7 @@ bool hasIssue(startup::AppContext &ctx, const QDate &date, qint32 pointOfSale, i
         QStringLiteral("SELECT COUNT(*) AS %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ? AND %6 = ?")
             .arg(n, q(movesTable(ctx)), q(movement::Kind), q(movement::Date), q(movement::Note), q(movement::Line)),
         {int(MoveKind::Issue), date, pointOfSale, variant});
-    return reg.BD_Field(n).toInt() > 0;
+    return reg.field(n).toInt() > 0;
 }
 
 void postIssue(startup::AppContext &ctx, const QDate &date, qint32 pointOfSale, int variant,
@@ -81,8 +81,8 @@ void postIssue(startup::AppContext &ctx, const QDate &date, qint32 pointOfSale, 
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);
     reg.lockKey(kCalcConnection.toInt(), kPostingKey);
-    reg.BD_Select(kCalcConnection);
-    reg.BD_Execute(
+    reg.select(kCalcConnection);
+    reg.execute(
         QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ? AND %5 = ?")
             .arg(q(movesTable(ctx)), q(movement::Kind), q(movement::Date), q(movement::Note), q(movement::Line)),
         {int(MoveKind::Issue), date, pointOfSale, variant});
@@ -96,14 +96,14 @@ CountSheet countSheet(startup::AppContext &ctx, const QDate &date)
 {
     const StockReport stock = stockOnDate(ctx, date);
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     const QString sum = QStringLiteral("norvena_sum");
     reg.requireQuery(QStringLiteral("SELECT %1, SUM(%2) AS %3 FROM %4 WHERE %5 = ? AND %6 = ? GROUP BY %1")
                          .arg(q(movement::Product), q(movement::Quantity), sum, q(movesTable(ctx)), q(movement::Kind),
                               q(movement::Date)),
                      {int(MoveKind::CountDifference), date});
     QHash<qint32, double> counted; // base quantities of an earlier count of the date
-    reg.forEachRecord([&] { counted.insert(reg.BD_Field(movement::Product).toInt(), reg.BD_Field(sum).toDouble()); });
+    reg.forEachRecord([&] { counted.insert(reg.field(movement::Product).toInt(), reg.field(sum).toDouble()); });
     QList<qint32> codes;
     for (const StockRow &r : stock.rows)
         codes << r.code;
@@ -130,12 +130,12 @@ bool hasCount(startup::AppContext &ctx, const QDate &date)
 {
     requireTable(ctx, movesTable(ctx));
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     const QString n = QStringLiteral("norvena_n");
     reg.requireQuery(QStringLiteral("SELECT COUNT(*) AS %1 FROM %2 WHERE %3 = ? AND %4 = ?")
                          .arg(n, q(movesTable(ctx)), q(movement::Kind), q(movement::Date)),
                      {int(MoveKind::CountDifference), date});
-    return reg.BD_Field(n).toInt() > 0;
+    return reg.field(n).toInt() > 0;
 }
 
 int postCount(startup::AppContext &ctx, const CountSheet &sheet)
@@ -144,8 +144,8 @@ int postCount(startup::AppContext &ctx, const CountSheet &sheet)
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);
     reg.lockKey(kCalcConnection.toInt(), kPostingKey);
-    reg.BD_Select(kCalcConnection);
-    reg.BD_Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
+    reg.select(kCalcConnection);
+    reg.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
                        .arg(q(movesTable(ctx)), q(movement::Kind), q(movement::Date)),
                    {int(MoveKind::CountDifference), sheet.date});
     int differed = 0;

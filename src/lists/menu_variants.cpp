@@ -15,7 +15,7 @@ QString menuKey(int number)
 
 QStringList readMenuVariants(startup::AppContext &ctx)
 {
-    startup::Load_Menu_Variants(ctx);
+    startup::loadMenuVariants(ctx);
     return ctx.menuVariants;
 }
 
@@ -35,13 +35,13 @@ void saveMenuVariants(startup::AppContext &ctx, const QStringList &names)
     startup::SettingsStore &s = ctx.settings;
     const int failuresBefore = s.writeFailures();
     for (int i = 1; i <= kMaxMenuVariants; ++i) {
-        // Reg_Delete with this index relies on the section the Reg_Get just before it resolved ("Calc").
-        if (!s.Reg_Get(startup::section::Calc, menuKey(i), QString()).isEmpty())
-            s.Reg_Delete(startup::section::Calc, menuKey(i));
+        // removeAt with this index relies on the section the getAt just before it resolved ("Calc").
+        if (!s.getAt(startup::section::Calc, menuKey(i), QString()).isEmpty())
+            s.removeAt(startup::section::Calc, menuKey(i));
     }
     for (qsizetype i = 0; i < names.size(); ++i)
-        s.Reg_Save(startup::section::Calc, menuKey(int(i) + 1), names[i]);
-    startup::Load_Menu_Variants(ctx);
+        s.saveAt(startup::section::Calc, menuKey(int(i) + 1), names[i]);
+    startup::loadMenuVariants(ctx);
     // The list shows what the settings hold: a change that was not written ends the action.
     s.requireWritten(failuresBefore);
 }

@@ -19,8 +19,8 @@ QVariant idValue(const QVariant &id)
 PointOfSale currentRow(data::ConnectionRegistry &reg)
 {
     PointOfSale point;
-    point.id = idValue(reg.BD_Field(products::outlet::ID));
-    point.name = reg.BD_Field(products::outlet::Name);
+    point.id = idValue(reg.field(products::outlet::ID));
+    point.name = reg.field(products::outlet::Name);
     return point;
 }
 
@@ -47,12 +47,12 @@ QList<PointOfSale> PointsOfSale::rows()
     openTable();
     data::ConnectionRegistry &reg = m_ctx.registry;
     QList<PointOfSale> result;
-    const int count = reg.BD_Count();
+    const int count = reg.recordCount();
     for (int i = 0; i < count; ++i) {
         PointOfSale point = currentRow(reg);
         point.position = i;
         result.append(point);
-        reg.BD_MoveNext();
+        reg.moveNext();
     }
     return result;
 }
@@ -71,8 +71,8 @@ void PointsOfSale::goTo(const PointOfSale &point)
     data::ConnectionRegistry &reg = m_ctx.registry;
     // The list may be older than the table (another window or workstation changed it): the row is looked
     // for by its ID when its position no longer holds it, and a row that is gone is never replaced by another.
-    if (point.position >= 0 && point.position < reg.BD_Count()) {
-        reg.BD_GoTo(point.position + 1, 1);
+    if (point.position >= 0 && point.position < reg.recordCount()) {
+        reg.goTo(point.position + 1, 1);
         if (isCurrent(reg, point))
             return;
     }
@@ -80,7 +80,7 @@ void PointsOfSale::goTo(const PointOfSale &point)
         reg.requireQuery(products::selectAllSql(products::pointsOfSaleTable(m_ctx)) + QStringLiteral(" WHERE ") +
                              data::quoteName(products::outlet::ID) + QStringLiteral(" = ?"),
                          {idValue(point.id)});
-        if (reg.BD_Count() > 0)
+        if (reg.recordCount() > 0)
             return;
     }
     throw data::EngineError(data::kNoCurrentRecord, kPointOfSaleGone);
@@ -90,26 +90,26 @@ void PointsOfSale::rename(const PointOfSale &point, const QString &name)
 {
     goTo(point);
     data::ConnectionRegistry &reg = m_ctx.registry;
-    reg.BD_Edit();
-    reg.BD_SetField(products::outlet::Name, name);
-    reg.BD_Update();
+    reg.edit();
+    reg.setField(products::outlet::Name, name);
+    reg.update();
 }
 
 void PointsOfSale::remove(const PointOfSale &point)
 {
     goTo(point);
-    m_ctx.registry.BD_Delete();
+    m_ctx.registry.deleteRecord();
 }
 
 PointOfSale PointsOfSale::add(const QString &name)
 {
     products::openTableForAdding(m_ctx, products::kCalcConnection, products::pointsOfSaleTable(m_ctx));
     data::ConnectionRegistry &reg = m_ctx.registry;
-    reg.BD_AddNew();
-    reg.BD_SetField(products::outlet::Name, name);
-    reg.BD_Update();
+    reg.addNew();
+    reg.setField(products::outlet::Name, name);
+    reg.update();
     // The result held no row but the new one.
-    reg.BD_MoveLast();
+    reg.moveLast();
     return currentRow(reg);
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 QString textField(data::ConnectionRegistry &reg, const QString &name)
 {
-    const QVariant v = reg.BD_Field(name);
+    const QVariant v = reg.field(name);
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -91,17 +91,17 @@ QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::
             params.append(code);
             marks.append(QStringLiteral("?"));
         }
-        reg.BD_Select(products::kProdConnection);
+        reg.select(products::kProdConnection);
         reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN (%5) ORDER BY %1, rowid")
                              .arg(products::prod::Kod, products::prod::Seasonal, retentionColumn,
                                   data::quoteName(products::productsTable(ctx)), marks.join(QLatin1Char(','))),
                          params);
-        const int n = reg.BD_Count();
+        const int n = reg.recordCount();
         for (int i = 0; i < n; ++i) {
-            const auto code = products::numberField(products::prod::Kod, reg.BD_Field(products::prod::Kod));
+            const auto code = products::numberField(products::prod::Kod, reg.field(products::prod::Kod));
             if (code && !found.contains(qint32(*code)))
-                found.insert(qint32(*code), {reg.BD_Field(products::prod::Seasonal), reg.BD_Field(retentionColumn)});
-            reg.BD_MoveNext();
+                found.insert(qint32(*code), {reg.field(products::prod::Seasonal), reg.field(retentionColumn)});
+            reg.moveNext();
         }
     }
     return found;
@@ -112,14 +112,14 @@ QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::
 qint32 pointOfSaleAt(startup::AppContext &ctx, int position)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(products::kCalcConnection);
+    reg.select(products::kCalcConnection);
     reg.requireQuery(products::selectAllSql(products::pointsOfSaleTable(ctx)));
-    if (position < 1 || position > reg.BD_Count()) {
+    if (position < 1 || position > reg.recordCount()) {
         box(ctx, QStringLiteral("Ошибка, точка реализации отсутствует в списке"));
         return -1;
     }
-    reg.BD_GoTo(position, 1);
-    const auto id = products::numberField(products::outlet::ID, reg.BD_Field(products::outlet::ID));
+    reg.goTo(position, 1);
+    const auto id = products::numberField(products::outlet::ID, reg.field(products::outlet::ID));
     return id ? qint32(qRound64(*id)) : -1;
 }
 
@@ -133,20 +133,20 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
     openDishBase(ctx, baseTable);
 
     // Base output.
-    reg.BD_Select(kBlConnection);
+    reg.select(kBlConnection);
     reg.requireQuery(QStringLiteral("SELECT l1, l3, l2 FROM ") + table +
                          QStringLiteral(" WHERE l1 = ? AND l2 <> '' AND l13 = '0'"),
                      {dishName});
-    if (reg.BD_Count() < 1) {
+    if (reg.recordCount() < 1) {
         box(ctx, QStringLiteral("Ошибка в блюде.") + QLatin1Char('\n') +
                      QStringLiteral("Возможно для данной рецептуры не указан выход"));
         return 0;
     }
     const QString headerOut = textField(reg, QStringLiteral("l2"));
-    const QVariant dishCode = reg.BD_Field(QStringLiteral("l3"));
+    const QVariant dishCode = reg.field(QStringLiteral("l3"));
     double baseOut = 0;
     try {
-        baseOut = startup::Sum_Parts(headerOut);
+        baseOut = startup::sumOfParts(headerOut);
     } catch (const startup::ConversionError &) {
         box(ctx, QStringLiteral("Ошибка в блюде \"%1\":").arg(dishName) + QLatin1Char('\n') +
                      notANumber(QStringLiteral("выход"), headerOut) + QLatin1Char('\n') +
@@ -155,13 +155,13 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
     }
     if (baseOut == 0) {
         try {
-            baseOut = startup::Sum_Parts(shownOutput);
+            baseOut = startup::sumOfParts(shownOutput);
         } catch (const startup::ConversionError &) {
             baseOut = 0; // the tree shows no usable output either
         }
     }
     if (baseOut == 0) {
-        platform::Err_Report(ctx.dialogs, QStringLiteral("Невозможно определить выход данной рецептуры"),
+        platform::reportError(ctx.dialogs, QStringLiteral("Невозможно определить выход данной рецептуры"),
                              QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0);
         return 0;
     }
@@ -169,11 +169,11 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
     const QString outText = startup::SettingsStore::numberText(newOut);
 
     // Product rows, all checked before the first report.
-    reg.BD_Select(kBlConnection);
+    reg.select(kBlConnection);
     reg.requireQuery(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM ") + table +
                          QStringLiteral(" WHERE l1 = ? AND l15 LIKE 'pro%'"),
                      {dishName});
-    const int n = reg.BD_Count();
+    const int n = reg.recordCount();
     if (n < 1) {
         box(ctx,
             QStringLiteral("В блюде нет продуктов!") + QLatin1Char('\n') + QStringLiteral("Добавление невозможно"));
@@ -206,13 +206,13 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
         row.gross = *gross * newOut / baseOut;
         row.net = *net * newOut / baseOut;
         rows.push_back(row);
-        reg.BD_MoveNext();
+        reg.moveNext();
     }
 
     for (RecipeLine &row : rows) {
         if (row.gross != 0)
             continue;
-        platform::Err_Report(ctx.dialogs,
+        platform::reportError(ctx.dialogs,
                              QStringLiteral("Для компонента:") + row.fullName + QLatin1Char('\n') +
                                  QStringLiteral("закладка по брутто равна нулю, калькуляция невозможна!"),
                              QString(), QString(), 0);
@@ -228,7 +228,7 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
     for (const RecipeLine &row : rows)
         prices.push_back(products::productPrice(ctx, 0, row.code, true, pointOfSale, true));
 
-    const QString baseName = reg.BD_BaseName(baseTable);
+    const QString baseName = reg.baseName(baseTable);
 
     // Seasonal correction by the current month's retention, the products read once for all lines.
     const int month = ctx.today().month();
@@ -242,7 +242,7 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
             const QVariant value = found->retention;
             const auto retention = products::monthRetention([&value](const QString &) { return value; }, month);
             if (!retention)
-                platform::Err_Report(ctx.dialogs,
+                platform::reportError(ctx.dialogs,
                                      QStringLiteral("Для продукта: ") + row.fullName + QLatin1Char('\n') +
                                          QStringLiteral("Имеется нулевое значение выхода"),
                                      QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0);

@@ -187,9 +187,9 @@ StoreResult storeVariant(startup::AppContext &ctx, const QString &dateText, qint
     const int calc = products::kCalcConnection.toInt();
 
     auto storedMenuExists = [&] {
-        reg.BD_Select(products::kCalcConnection);
+        reg.select(products::kCalcConnection);
         reg.requireQuery(QStringLiteral("SELECT count(*) AS StoredRows FROM ") + table + where, key);
-        const bool exists = reg.BD_Field(QStringLiteral("StoredRows")).toLongLong() > 0;
+        const bool exists = reg.field(QStringLiteral("StoredRows")).toLongLong() > 0;
         reg.finishReading(calc); // no read of ours holds the file while the user answers
         return exists;
     };
@@ -200,7 +200,7 @@ StoreResult storeVariant(startup::AppContext &ctx, const QString &dateText, qint
         } catch (const data::EngineError &e) {
             if (dynamic_cast<const data::ReportedError *>(&e) || !cannotWrite(reg, calc, e))
                 throw;
-            reg.BD_Select(products::kCalcConnection);
+            reg.select(products::kCalcConnection);
             throw notWritable(reg, calc, name, e);
         }
     };
@@ -215,10 +215,10 @@ StoreResult storeVariant(startup::AppContext &ctx, const QString &dateText, qint
     for (;;) {
         if (!agreed && storedMenuExists()) {
             writing([&] {
-                reg.BD_Select(products::kCalcConnection);
+                reg.select(products::kCalcConnection);
                 data::Transaction trial(reg, calc, data::Transaction::Kind::Write);
                 reg.lockKey(calc, lock);
-                reg.BD_Execute(QStringLiteral("DELETE FROM ") + table + where, key);
+                reg.execute(QStringLiteral("DELETE FROM ") + table + where, key);
             }); // leaving the scope rolls the trial back
             if (ctx.dialogs.message(name + QStringLiteral(" на ") + dateText + QLatin1Char('\n') +
                                         QStringLiteral(" уже существует в базе.") + QLatin1Char('\n') +
@@ -230,22 +230,22 @@ StoreResult storeVariant(startup::AppContext &ctx, const QString &dateText, qint
         }
         bool stored = false;
         writing([&] {
-            reg.BD_Select(products::kCalcConnection);
+            reg.select(products::kCalcConnection);
             data::Transaction transaction(reg, calc, data::Transaction::Kind::Write);
             reg.lockKey(calc, lock);
             reg.requireQuery(QStringLiteral("SELECT count(*) AS StoredRows FROM ") + table + where, key);
-            const bool exists = reg.BD_Field(QStringLiteral("StoredRows")).toLongLong() > 0;
+            const bool exists = reg.field(QStringLiteral("StoredRows")).toLongLong() > 0;
             if (exists && !agreed)
                 return; // stored by another workstation since the look: ask first
-            reg.BD_Select(products::kCalcConnection);
+            reg.select(products::kCalcConnection);
             if (exists)
-                reg.BD_Execute(QStringLiteral("DELETE FROM ") + table + where, key);
+                reg.execute(QStringLiteral("DELETE FROM ") + table + where, key);
             const QString insert =
                 QStringLiteral("INSERT INTO ") + table +
                 QStringLiteral(" (ID_Real, Date, NameMenu, BaseName, NameBl, Code_Dish, Out, Kol, KodProd, Price, "
                                "Brutto, Netto, SN, FN) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
             for (const StoredRow &r : rows)
-                reg.BD_Execute(insert, {pointOfSale, dateText, name, r.baseName, r.dishName, r.dishCode, r.out,
+                reg.execute(insert, {pointOfSale, dateText, name, r.baseName, r.dishName, r.dishCode, r.out,
                                         r.markup, r.productCode, r.price, r.gross, r.net, r.shortName, r.fullName});
             transaction.commit();
             stored = true;
@@ -298,7 +298,7 @@ int storeMenu(startup::AppContext &ctx, const QDate &date, const std::function<q
 QStringList storedMenuDates(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(products::kCalcConnection);
+    reg.select(products::kCalcConnection);
     // The distinct (Date, ID_Real) pairs, by date, with texts other than empty: each pair is found from the
     // one before by a seek in the index on (Date, ID_Real, NameMenu), so the list costs one look-up per
     // pair, however many rows each stored menu has. A NULL ID_Real sorts first within its date. The pairs
@@ -315,10 +315,10 @@ QStringList storedMenuDates(startup::AppContext &ctx)
                  next.arg(QStringLiteral("Date = p.Date AND ID_Real > p.ID_Real")),
                  next.arg(QStringLiteral("Date > p.Date")), m));
     QStringList dates;
-    const int n = reg.BD_Count();
+    const int n = reg.recordCount();
     for (int i = 0; i < n; ++i) {
-        dates.append(textOf(reg.BD_Field(QStringLiteral("Date"))));
-        reg.BD_MoveNext();
+        dates.append(textOf(reg.field(QStringLiteral("Date"))));
+        reg.moveNext();
     }
     return dates;
 }
@@ -326,17 +326,17 @@ QStringList storedMenuDates(startup::AppContext &ctx)
 QStringList storedVariantNames(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(products::kCalcConnection);
+    reg.select(products::kCalcConnection);
     // In the order the names were first stored.
     reg.requireQuery(QStringLiteral("SELECT NameMenu, MIN(ID) AS FirstID FROM ") + menuTable(ctx) +
                          QStringLiteral(" WHERE Date = ? AND ID_Real = ? AND NameMenu IS NOT NULL GROUP BY NameMenu "
                                         "ORDER BY FirstID"),
                      {dateText, pointOfSale});
     QStringList names;
-    const int n = reg.BD_Count();
+    const int n = reg.recordCount();
     for (int i = 0; i < n; ++i) {
-        names.append(textOf(reg.BD_Field(QStringLiteral("NameMenu"))));
-        reg.BD_MoveNext();
+        names.append(textOf(reg.field(QStringLiteral("NameMenu"))));
+        reg.moveNext();
     }
     if (names.isEmpty())
         names.append(QString());
@@ -358,7 +358,7 @@ void readStoredVariant(startup::AppContext &ctx, model::MenuModel &target, const
     if (v < 1 || v > target.variantCount())
         return;
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(products::kCalcConnection);
+    reg.select(products::kCalcConnection);
     reg.requireQuery(
         QStringLiteral("SELECT BaseName, NameBl, Code_Dish, Out, Kol, KodProd, Price, Brutto, Netto, SN, FN "
                        "FROM ") +
@@ -395,14 +395,14 @@ void readStoredVariant(startup::AppContext &ctx, model::MenuModel &target, const
         return *d;
     };
 
-    const int n = reg.BD_Count();
+    const int n = reg.recordCount();
     for (int i = 0; i < n; ++i) {
-        const QString base = textOf(reg.BD_Field(QStringLiteral("BaseName")));
-        const QString name = textOf(reg.BD_Field(QStringLiteral("NameBl")));
-        const QVariant codeValue = reg.BD_Field(QStringLiteral("Code_Dish"));
+        const QString base = textOf(reg.field(QStringLiteral("BaseName")));
+        const QString name = textOf(reg.field(QStringLiteral("NameBl")));
+        const QVariant codeValue = reg.field(QStringLiteral("Code_Dish"));
         lineDamaged = false;
-        const double out = number(name, QStringLiteral("Out"), reg.BD_Field(QStringLiteral("Out")));
-        const double markup = number(name, QStringLiteral("Kol"), reg.BD_Field(QStringLiteral("Kol")));
+        const double out = number(name, QStringLiteral("Out"), reg.field(QStringLiteral("Out")));
+        const double markup = number(name, QStringLiteral("Kol"), reg.field(QStringLiteral("Kol")));
         const QString key = QStringList{base, name, codeValue.isNull() ? QStringLiteral("\x01") : codeValue.toString(),
                                         QString::number(out, 'g', 17), QString::number(markup, 'g', 17)}
                                 .join(QChar(0x1f));
@@ -414,27 +414,27 @@ void readStoredVariant(startup::AppContext &ctx, model::MenuModel &target, const
             dishes.push_back({base, name, textOf(codeValue), out, markup, {}});
         }
         model::DishLine line;
-        const QVariant code = reg.BD_Field(QStringLiteral("KodProd"));
+        const QVariant code = reg.field(QStringLiteral("KodProd"));
         const double codeNumber = number(name, QStringLiteral("KodProd"), code);
         if (codeNumber != std::floor(codeNumber) || std::abs(codeNumber) > 2147483647.0)
             throw MenuError(QStringLiteral("Сохраненное меню \"%1\" на %2: в блюде \"%3\" значение KodProd \"%4\" не "
                                            "является кодом продукта")
                                 .arg(variantName, dateText, name, code.toString()));
         line.productCode = qint32(codeNumber);
-        line.fullName = textOf(reg.BD_Field(QStringLiteral("FN")));
-        line.shortName = textOf(reg.BD_Field(QStringLiteral("SN")));
-        line.gross = number(name, QStringLiteral("Brutto"), reg.BD_Field(QStringLiteral("Brutto")));
-        line.net = number(name, QStringLiteral("Netto"), reg.BD_Field(QStringLiteral("Netto")));
+        line.fullName = textOf(reg.field(QStringLiteral("FN")));
+        line.shortName = textOf(reg.field(QStringLiteral("SN")));
+        line.gross = number(name, QStringLiteral("Brutto"), reg.field(QStringLiteral("Brutto")));
+        line.net = number(name, QStringLiteral("Netto"), reg.field(QStringLiteral("Netto")));
         line.dishName = name;
         line.output = startup::SettingsStore::numberText(out);
         line.baseName = base;
-        line.cost = number(name, QStringLiteral("Price"), reg.BD_Field(QStringLiteral("Price")));
+        line.cost = number(name, QStringLiteral("Price"), reg.field(QStringLiteral("Price")));
         if (lineDamaged) {
             line.shortName = kDamagedMark + line.shortName;
             line.fullName = kDamagedMark + line.fullName;
         }
         dishes[*found].lines.append(std::move(line));
-        reg.BD_MoveNext();
+        reg.moveNext();
     }
 
     for (const QString &base : bases) {

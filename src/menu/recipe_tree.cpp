@@ -24,7 +24,7 @@ QString catalogueTable(const startup::AppContext &ctx)
 
 QString textField(data::ConnectionRegistry &reg, const QString &name)
 {
-    const QVariant v = reg.BD_Field(name);
+    const QVariant v = reg.field(name);
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -64,15 +64,15 @@ std::optional<double> massValue(const QString &text)
 QList<DishBase> readCatalogue(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kBlConnection);
+    reg.select(kBlConnection);
     QList<DishBase> rows;
     // A query that failed has been reported; the connection's previous result is not the catalogue.
-    if (!reg.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(catalogueTable(ctx))))
+    if (!reg.query(QStringLiteral("SELECT * FROM ") + data::quoteName(catalogueTable(ctx))))
         return rows;
-    const int n = reg.BD_Count();
+    const int n = reg.recordCount();
     for (int i = 0; i < n; ++i) {
         rows.append({textField(reg, QStringLiteral("BD_Name")), textField(reg, QStringLiteral("BD_Table"))});
-        reg.BD_MoveNext();
+        reg.moveNext();
     }
     return rows;
 }
@@ -85,11 +85,11 @@ void openDishBase(startup::AppContext &ctx, const QString &table)
 std::optional<DishBase> baseAt(startup::AppContext &ctx, int base)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kBlConnection);
-    if (!reg.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(catalogueTable(ctx))) || base < 1 ||
-        base > reg.BD_Count())
+    reg.select(kBlConnection);
+    if (!reg.query(QStringLiteral("SELECT * FROM ") + data::quoteName(catalogueTable(ctx))) || base < 1 ||
+        base > reg.recordCount())
         return std::nullopt;
-    reg.BD_GoTo(base, 1);
+    reg.goTo(base, 1);
     const QString name = textField(reg, QStringLiteral("BD_Name"));
     return DishBase{name, checkedTable(ctx, name, textField(reg, QStringLiteral("BD_Table")))};
 }
@@ -97,11 +97,11 @@ std::optional<DishBase> baseAt(startup::AppContext &ctx, int base)
 std::optional<QString> baseTableByName(startup::AppContext &ctx, const QString &name)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kBlConnection);
-    if (!reg.BD_Query(QStringLiteral("SELECT BD_Name, BD_Table FROM ") + data::quoteName(catalogueTable(ctx)) +
+    reg.select(kBlConnection);
+    if (!reg.query(QStringLiteral("SELECT BD_Name, BD_Table FROM ") + data::quoteName(catalogueTable(ctx)) +
                           QStringLiteral(" WHERE BD_Name = ?"),
                       {name}) ||
-        reg.BD_Count() < 1)
+        reg.recordCount() < 1)
         return std::nullopt;
     return checkedTable(ctx, name, textField(reg, QStringLiteral("BD_Table")));
 }
@@ -113,17 +113,17 @@ QList<DishRow> baseDishes(startup::AppContext &ctx, int base)
         return {};
 
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kBlConnection);
+    reg.select(kBlConnection);
     // The rows that are dishes, in the order of the index that lists them (the same text as the index's).
-    if (!reg.BD_Query(QStringLiteral("SELECT l1, l2 FROM ") + data::quoteName(found->table) +
+    if (!reg.query(QStringLiteral("SELECT l1, l2 FROM ") + data::quoteName(found->table) +
                       QStringLiteral(" WHERE l15 LIKE '%bld%' ORDER BY l1")))
         return {}; // a missing dish-base table has been reported
     std::vector<DishRow> rows;
-    const int n = reg.BD_Count();
+    const int n = reg.recordCount();
     rows.reserve(size_t(qMax(n, 0)));
     for (int i = 0; i < n; ++i) {
         rows.push_back({textField(reg, QStringLiteral("l1")), textField(reg, QStringLiteral("l2"))});
-        reg.BD_MoveNext();
+        reg.moveNext();
     }
 
     // Names sort as a Russian reader expects (letter case ignored, ё beside е). The index gives them in an
@@ -158,17 +158,17 @@ QList<ProductRow> dishProducts(startup::AppContext &ctx, const QString &baseName
     if (!table)
         return {};
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kBlConnection);
-    if (!reg.BD_Query(QStringLiteral("SELECT l1, l18, l21 FROM ") + data::quoteName(*table) +
+    reg.select(kBlConnection);
+    if (!reg.query(QStringLiteral("SELECT l1, l18, l21 FROM ") + data::quoteName(*table) +
                           QStringLiteral(" WHERE l1 = ? AND l15 LIKE 'pro%'"),
                       {dishName}))
         return {};
-    const int n = reg.BD_Count();
+    const int n = reg.recordCount();
     QList<ProductRow> rows;
     rows.reserve(qMax(n, 0));
     for (int p = 0; p < n; ++p) {
         rows.append({textField(reg, QStringLiteral("l21")), textField(reg, QStringLiteral("l18"))});
-        reg.BD_MoveNext();
+        reg.moveNext();
     }
     return rows;
 }

@@ -7,7 +7,7 @@
 
 namespace platform {
 
-void Err_Report(Dialogs &dialogs, const QString &message, const QString &module, const QString &procedure, int number)
+void reportError(Dialogs &dialogs, const QString &message, const QString &module, const QString &procedure, int number)
 {
     const QString text = message + QLatin1Char('\r') + module + QLatin1Char('\r') + procedure + QLatin1Char('\r') +
                          QStringLiteral("Код: ") + QString::number(number);

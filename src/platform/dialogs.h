@@ -40,7 +40,7 @@ public:
 
 // The one report that names where a failure happened: a critical box titled "Норвена" whose four
 // lines are the message, the module, the procedure and "Код: " + number.
-void Err_Report(Dialogs &dialogs, const QString &message, const QString &module, const QString &procedure, int number);
+void reportError(Dialogs &dialogs, const QString &message, const QString &module, const QString &procedure, int number);
 
 // Qt's own texts in Russian, so that standard buttons read "Да", "Нет", "Отмена". The translator belongs to
 // the application; nullptr when the translation is not installed on this machine.

@@ -27,14 +27,14 @@ const QStringList &ruleColumns()
 std::optional<QVariant> ruleOf(startup::AppContext &ctx, qint32 code, qint32 point)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     reg.requireQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %1")
                          .arg(data::quoteName(price::ID), data::quoteName(pricesTable(ctx)),
                               data::quoteName(price::ID_Real), data::quoteName(price::KodProd)),
                      {point, code});
-    if (reg.BD_Count() < 1)
+    if (reg.recordCount() < 1)
         return std::nullopt;
-    return reg.BD_Field(price::ID);
+    return reg.field(price::ID);
 }
 
 // Inside a write transaction: the rule the grid shows for the point of sale, locked and as it was read;
@@ -80,7 +80,7 @@ std::optional<double> markupForPrice(double price, double base)
 QList<MarkupRule> readMarkupRules(startup::AppContext &ctx, qint32 code)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     const QString r = QStringLiteral("r");
     reg.requireQuery(QStringLiteral("SELECT %1, %2 AS %3, %9 AS %10, %7 AS %11, %12 AS %13 FROM %4 r INNER JOIN %5 pt "
                                     "ON %6 = %7 WHERE %8 = ? ORDER BY %9")
@@ -94,12 +94,12 @@ QList<MarkupRule> readMarkupRules(startup::AppContext &ctx, qint32 code)
     QList<MarkupRule> rules;
     reg.forEachRecord([&] {
         MarkupRule rule;
-        rule.id = reg.BD_Field(kRuleId);
-        rule.point = keyOf(price::ID_Real, reg.BD_Field(kRulePoint));
-        rule.pointName = reg.BD_Field(kPointName).toString();
-        rule.markup = numberField(price::Nac, reg.BD_Field(price::Nac));
+        rule.id = reg.field(kRuleId);
+        rule.point = keyOf(price::ID_Real, reg.field(kRulePoint));
+        rule.pointName = reg.field(kPointName).toString();
+        rule.markup = numberField(price::Nac, reg.field(price::Nac));
         rules.append(rule);
-        reg.noteRowRead(table, rule.id, {reg.BD_Field(kRulePoint), reg.BD_Field(price::Nac), reg.BD_Field(kRuleDate)});
+        reg.noteRowRead(table, rule.id, {reg.field(kRulePoint), reg.field(price::Nac), reg.field(kRuleDate)});
     });
     return rules;
 }
@@ -107,28 +107,28 @@ QList<MarkupRule> readMarkupRules(startup::AppContext &ctx, qint32 code)
 int pointsOfSaleCount(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     reg.requireQuery(
         QStringLiteral("SELECT COUNT(*) AS %1 FROM %2").arg(kCount, data::quoteName(pointsOfSaleTable(ctx))));
-    return reg.BD_Field(kCount).toInt();
+    return reg.field(kCount).toInt();
 }
 
 std::optional<PointChoice> pointChoice(startup::AppContext &ctx, qint32 code, qint32 rowPoint)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     reg.requireQuery(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 NOT IN (SELECT %4 FROM %5 WHERE %6 = ? AND %4 IS "
                                     "NOT NULL)")
                          .arg(data::quoteName(outlet::ID), data::quoteName(outlet::Name),
                               data::quoteName(pointsOfSaleTable(ctx)), data::quoteName(price::ID_Real),
                               data::quoteName(pricesTable(ctx)), data::quoteName(price::KodProd)),
                      {code});
-    if (reg.BD_Count() < 1)
+    if (reg.recordCount() < 1)
         return std::nullopt;
     PointChoice choice;
     reg.forEachRecord([&] {
-        choice.names << reg.BD_Field(outlet::Name).toString();
-        choice.keys << keyOf(outlet::ID, reg.BD_Field(outlet::ID));
+        choice.names << reg.field(outlet::Name).toString();
+        choice.keys << keyOf(outlet::ID, reg.field(outlet::ID));
     });
     if (rowPoint == 0)
         return choice;
@@ -136,11 +136,11 @@ std::optional<PointChoice> pointChoice(startup::AppContext &ctx, qint32 code, qi
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
             .arg(data::quoteName(outlet::Name), data::quoteName(pointsOfSaleTable(ctx)), data::quoteName(outlet::ID)),
         {rowPoint});
-    if (reg.BD_Count() < 1) {
+    if (reg.recordCount() < 1) {
         choice.currentMissing = true;
         return choice;
     }
-    choice.names << reg.BD_Field(outlet::Name).toString();
+    choice.names << reg.field(outlet::Name).toString();
     choice.keys << rowPoint;
     choice.selected = int(choice.names.size()) - 1;
     return choice;
@@ -162,22 +162,22 @@ void storeMarkupRule(startup::AppContext &ctx, qint32 code, qint32 rowPoint, std
     if (!markup && pickedPoint != rowPoint && ruleOf(ctx, code, pickedPoint))
         throw data::EngineError(data::kRowChanged, data::rowChangedText());
     if (rule) {
-        reg.BD_Select(kCalcConnection);
+        reg.select(kCalcConnection);
         reg.requireQuery(selectAllSql(table) + QStringLiteral(" WHERE ") + data::quoteName(price::ID) +
                              QStringLiteral(" = ?"),
                          {*rule});
-        reg.BD_Edit();
+        reg.edit();
     } else {
         openTableForAdding(ctx, kCalcConnection, table);
-        reg.BD_AddNew();
+        reg.addNew();
     }
-    reg.BD_SetField(price::KodProd, code);
+    reg.setField(price::KodProd, code);
     if (markup)
-        reg.BD_SetField(price::Nac, *markup);
+        reg.setField(price::Nac, *markup);
     else
-        reg.BD_SetField(price::ID_Real, pickedPoint);
-    reg.BD_SetField(price::Date, ctx.today());
-    reg.BD_Update();
+        reg.setField(price::ID_Real, pickedPoint);
+    reg.setField(price::Date, ctx.today());
+    reg.update();
     transaction.commit();
 }
 
@@ -187,8 +187,8 @@ void deleteMarkupRule(startup::AppContext &ctx, qint32 code, qint32 point)
     data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);
     // Only the rule the grid showed goes, and only as it was shown.
     const QVariant rule = requireRuleAsShown(ctx, code, point);
-    reg.BD_Select(kCalcConnection);
-    reg.BD_Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+    reg.select(kCalcConnection);
+    reg.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                        .arg(data::quoteName(pricesTable(ctx)), data::quoteName(price::ID)),
                    {rule});
     transaction.commit();

@@ -39,8 +39,8 @@ const QStringList &writtenColumns()
 // Those values of the current record; the unit under its own name in the list's join.
 QVariantList writtenValues(data::ConnectionRegistry &reg, const QString &unitField)
 {
-    return {reg.BD_Field(price::Kol), reg.BD_Field(price::Price), reg.BD_Field(price::Nac), reg.BD_Field(price::Date),
-            reg.BD_Field(unitField)};
+    return {reg.field(price::Kol), reg.field(price::Price), reg.field(price::Nac), reg.field(price::Date),
+            reg.field(unitField)};
 }
 } // namespace
 
@@ -111,7 +111,7 @@ std::optional<QString> entryError(const QString &what, const QString &text, Entr
 QList<PriceRow> readPriceRows(startup::AppContext &ctx, qint32 code)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     const QString sql =
         QStringLiteral("SELECT %1 AS %2, %3, %4, %5, %6, %7, %8 AS %9, %10 AS %11, %17 AS %19 FROM %12 p "
                        "INNER JOIN %13 s ON %14 = %3 INNER JOIN %15 u ON %16 = %17 WHERE %18 = ?")
@@ -128,15 +128,15 @@ QList<PriceRow> readPriceRows(startup::AppContext &ctx, qint32 code)
     QList<PriceRow> rows;
     reg.forEachRecord([&] {
         PriceRow row;
-        row.id = reg.BD_Field(kRowId);
-        row.supplier = qint32(qRound64(numberField(price::ID_Sel, reg.BD_Field(price::ID_Sel)).value_or(0)));
-        row.supplierName = reg.BD_Field(kSupplierName).toString();
-        row.quantity = numberField(price::Kol, reg.BD_Field(price::Kol));
-        row.price = numberField(price::Price, reg.BD_Field(price::Price));
-        row.markup = numberField(price::Nac, reg.BD_Field(price::Nac));
-        row.date = reg.BD_Field(price::Date).toString();
-        row.unit = reg.BD_Field(kUnitOfRow);
-        row.unitName = reg.BD_Field(kUnitPref).toString();
+        row.id = reg.field(kRowId);
+        row.supplier = qint32(qRound64(numberField(price::ID_Sel, reg.field(price::ID_Sel)).value_or(0)));
+        row.supplierName = reg.field(kSupplierName).toString();
+        row.quantity = numberField(price::Kol, reg.field(price::Kol));
+        row.price = numberField(price::Price, reg.field(price::Price));
+        row.markup = numberField(price::Nac, reg.field(price::Nac));
+        row.date = reg.field(price::Date).toString();
+        row.unit = reg.field(kUnitOfRow);
+        row.unitName = reg.field(kUnitPref).toString();
         reg.noteRowRead(pricesTable(ctx), row.id, writtenValues(reg, kUnitOfRow));
         rows.append(row);
     });
@@ -146,10 +146,10 @@ QList<PriceRow> readPriceRows(startup::AppContext &ctx, qint32 code)
 QList<UnitEntry> readUnits(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     reg.requireQuery(selectAllSql(unitsTable(ctx)));
     QList<UnitEntry> units;
-    reg.forEachRecord([&] { units.append({reg.BD_Field(unit::ID), reg.BD_Field(unit::Pref).toString()}); });
+    reg.forEachRecord([&] { units.append({reg.field(unit::ID), reg.field(unit::Pref).toString()}); });
     return units;
 }
 
@@ -158,7 +158,7 @@ FieldWrite writePriceField(startup::AppContext &ctx, const QVariant &rowId, Pric
     data::ConnectionRegistry &reg = ctx.registry;
     const QString table = pricesTable(ctx);
     data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     reg.requireRowAsRead(table, price::ID, rowId, writtenColumns());
 
     QString column;
@@ -179,24 +179,24 @@ FieldWrite writePriceField(startup::AppContext &ctx, const QVariant &rowId, Pric
         reg.requireQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?")
                              .arg(data::quoteName(unit::ID), data::quoteName(unitsTable(ctx))),
                          {value});
-        if (reg.BD_Count() < 1) {
+        if (reg.recordCount() < 1) {
             // The error report names the design's procedure for writing a price row back.
             return {startup::Problem::report(QStringLiteral("Ошибка поиска ключа системы коэффициентов"),
                                              QStringLiteral("frmProdNew"), QStringLiteral("Rec_Postav"), 0)};
         }
-        stored = reg.BD_Field(unit::ID);
+        stored = reg.field(unit::ID);
         break;
     }
 
     const QString thisRow =
         selectAllSql(table) + QStringLiteral(" WHERE ") + data::quoteName(price::ID) + QStringLiteral(" = ?");
     reg.requireQuery(thisRow, {rowId});
-    reg.BD_Edit();
-    reg.BD_SetField(column, stored);
-    reg.BD_Update();
+    reg.edit();
+    reg.setField(column, stored);
+    reg.update();
     // The list now shows the row as written: that is what the next write compares with.
     reg.requireQuery(thisRow, {rowId});
-    if (reg.BD_Count() > 0)
+    if (reg.recordCount() > 0)
         reg.noteRowRead(table, rowId, writtenValues(reg, price::EdI));
     transaction.commit();
     return {};

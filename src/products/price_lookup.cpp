@@ -19,26 +19,26 @@ double applyMarkup(double value, double percent)
 double unitCoefficient(startup::AppContext &ctx, qint32 unitId)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     reg.requireQuery(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(unit::Koef, data::quoteName(unitsTable(ctx)), unit::ID),
         {unitId});
-    if (reg.BD_Count() != 1)
+    if (reg.recordCount() != 1)
         return 1;
-    return numberField(unit::Koef, reg.BD_Field(unit::Koef)).value_or(1.0);
+    return numberField(unit::Koef, reg.field(unit::Koef)).value_or(1.0);
 }
 
 PriceQuote priceQuote(startup::AppContext &ctx, qint32 supplierCode, qint32 productCode, bool withOwnMarkup,
                       qint32 pointOfSale, bool perUnit)
 {
     // Read first: a setting that is not a number then fails every lookup alike, whatever the rows hold.
-    const double globalMarkup = startup::Global_Markup(ctx.settings);
+    const double globalMarkup = startup::globalMarkup(ctx.settings);
 
     const qint32 productKey = productCode == 0 ? 1 : productCode;
     data::ConnectionRegistry &reg = ctx.registry;
     const QString table = data::quoteName(pricesTable(ctx));
 
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     if (supplierCode != 0)
         reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ? AND %6 = ?")
                              .arg(price::Price, price::Nac, price::EdI, table, price::ID_Sel, price::KodProd),
@@ -48,13 +48,13 @@ PriceQuote priceQuote(startup::AppContext &ctx, qint32 supplierCode, qint32 prod
                              .arg(price::Price, price::Nac, price::EdI, table, price::KodProd, price::ID_Sel),
                          {productKey});
     PriceQuote quote;
-    if (reg.BD_Count() != 1)
+    if (reg.recordCount() != 1)
         return quote;
     quote.priced = true;
 
-    double value = numberField(price::Price, reg.BD_Field(price::Price)).value_or(0.0);
-    const auto ownMarkup = numberField(price::Nac, reg.BD_Field(price::Nac));
-    const auto unitField = numberField(price::EdI, reg.BD_Field(price::EdI));
+    double value = numberField(price::Price, reg.field(price::Price)).value_or(0.0);
+    const auto ownMarkup = numberField(price::Nac, reg.field(price::Nac));
+    const auto unitField = numberField(price::EdI, reg.field(price::EdI));
     if (withOwnMarkup && ownMarkup)
         value = applyMarkup(value, *ownMarkup);
 
@@ -65,12 +65,12 @@ PriceQuote priceQuote(startup::AppContext &ctx, qint32 supplierCode, qint32 prod
     }
 
     if (pointOfSale != 0) {
-        reg.BD_Select(kCalcConnection);
+        reg.select(kCalcConnection);
         reg.requireQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ?")
                              .arg(price::Nac, table, price::ID_Real, price::KodProd),
                          {pointOfSale, productKey});
-        if (reg.BD_Count() == 1) {
-            if (const auto pointMarkup = numberField(price::Nac, reg.BD_Field(price::Nac)))
+        if (reg.recordCount() == 1) {
+            if (const auto pointMarkup = numberField(price::Nac, reg.field(price::Nac)))
                 value = applyMarkup(value, *pointMarkup);
         }
     }
@@ -113,7 +113,7 @@ void forEachRecordOfKeys(data::ConnectionRegistry &reg, const QList<qint32> &key
         QVariantList params;
         for (qint32 key : chunk)
             params.append(key);
-        reg.BD_Select(kCalcConnection);
+        reg.select(kCalcConnection);
         reg.requireQuery(sqlFor(marks(chunk.size())), params);
         reg.forEachRecord(onRecord);
     }
@@ -144,12 +144,12 @@ QHash<qint32, PurchaseUnit> purchaseUnits(startup::AppContext &ctx, const QList<
             .arg(price::KodProd, price::EdI, prices, keyMarks, price::ID_Sel);
     };
     forEachRecordOfKeys(reg, asked, priceRowsSql, [&] {
-        const auto key = numberField(price::KodProd, reg.BD_Field(price::KodProd));
+        const auto key = numberField(price::KodProd, reg.field(price::KodProd));
         if (!key)
             return;
         Rows &r = rows[qint32(qRound64(*key))];
         ++r.count;
-        const auto unitField = numberField(price::EdI, reg.BD_Field(price::EdI));
+        const auto unitField = numberField(price::EdI, reg.field(price::EdI));
         r.unit = unitField ? std::optional<qint32>(qint32(qRound64(*unitField))) : std::nullopt;
     });
 
@@ -168,14 +168,14 @@ QHash<qint32, PurchaseUnit> purchaseUnits(startup::AppContext &ctx, const QList<
             .arg(unit::ID, unit::Pref, unit::Koef, units, keyMarks);
     };
     forEachRecordOfKeys(reg, unitIds, unitsSql, [&] {
-        const auto id = numberField(unit::ID, reg.BD_Field(unit::ID));
+        const auto id = numberField(unit::ID, reg.field(unit::ID));
         if (!id)
             return;
         Unit &u = found[qint32(qRound64(*id))];
         ++u.count;
         u.unit = PurchaseUnit();
-        const auto coefficient = numberField(unit::Koef, reg.BD_Field(unit::Koef));
-        const QVariant pref = reg.BD_Field(unit::Pref);
+        const auto coefficient = numberField(unit::Koef, reg.field(unit::Koef));
+        const QVariant pref = reg.field(unit::Pref);
         const QString name = pref.isNull() ? QString() : pref.toString().trimmed();
         if (coefficient && std::isfinite(*coefficient) && *coefficient > 0 && !name.isEmpty())
             u.unit = {name, *coefficient};

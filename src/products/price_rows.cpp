@@ -30,13 +30,13 @@ QVariant dateValue(const PriceRecord &row)
 
 void setFields(data::ConnectionRegistry &reg, const PriceRecord &row, bool withMarkup)
 {
-    reg.BD_SetField(price::ID_Sel, row.supplier);
-    reg.BD_SetField(price::Kol, orNull(row.quantity));
-    reg.BD_SetField(price::Price, orNull(row.price));
+    reg.setField(price::ID_Sel, row.supplier);
+    reg.setField(price::Kol, orNull(row.quantity));
+    reg.setField(price::Price, orNull(row.price));
     if (withMarkup)
-        reg.BD_SetField(price::Nac, orNull(row.markup));
-    reg.BD_SetField(price::Date, dateValue(row));
-    reg.BD_SetField(price::EdI, row.unit ? QVariant(*row.unit) : QVariant());
+        reg.setField(price::Nac, orNull(row.markup));
+    reg.setField(price::Date, dateValue(row));
+    reg.setField(price::EdI, row.unit ? QVariant(*row.unit) : QVariant());
 }
 
 QString rowById(const startup::AppContext &ctx)
@@ -62,7 +62,7 @@ QDate storedDate(const QVariant &value)
 QList<PriceRecord> priceRowsOf(startup::AppContext &ctx, qint32 product)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     reg.requireQuery(selectAllSql(pricesTable(ctx)) +
                          QStringLiteral(" WHERE %1 = ? AND %2 > 0")
                              .arg(data::quoteName(price::KodProd), data::quoteName(price::ID_Sel)),
@@ -70,16 +70,16 @@ QList<PriceRecord> priceRowsOf(startup::AppContext &ctx, qint32 product)
     QList<PriceRecord> rows;
     reg.forEachRecord([&] {
         PriceRecord r;
-        r.id = reg.BD_Field(price::ID).toLongLong();
+        r.id = reg.field(price::ID).toLongLong();
         r.product = product;
-        r.supplier = reg.BD_Field(price::ID_Sel).toInt();
-        r.quantity = numberField(price::Kol, reg.BD_Field(price::Kol));
-        r.price = numberField(price::Price, reg.BD_Field(price::Price));
-        r.markup = numberField(price::Nac, reg.BD_Field(price::Nac));
-        const QVariant date = reg.BD_Field(price::Date);
+        r.supplier = reg.field(price::ID_Sel).toInt();
+        r.quantity = numberField(price::Kol, reg.field(price::Kol));
+        r.price = numberField(price::Price, reg.field(price::Price));
+        r.markup = numberField(price::Nac, reg.field(price::Nac));
+        const QVariant date = reg.field(price::Date);
         r.date = storedDate(date);
         r.dateText = date.toString();
-        r.unit = optionalInt(reg.BD_Field(price::EdI));
+        r.unit = optionalInt(reg.field(price::EdI));
         rows.append(r);
     });
     return rows;
@@ -89,32 +89,32 @@ qint64 insertPriceRow(startup::AppContext &ctx, const PriceRecord &row)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     openTableForAdding(ctx, kCalcConnection, pricesTable(ctx));
-    reg.BD_AddNew();
-    reg.BD_SetField(price::KodProd, row.product);
+    reg.addNew();
+    reg.setField(price::KodProd, row.product);
     setFields(reg, row, true);
-    reg.BD_Update();
-    reg.BD_MoveLast();
-    return reg.BD_Field(price::ID).toLongLong();
+    reg.update();
+    reg.moveLast();
+    return reg.field(price::ID).toLongLong();
 }
 
 bool updatePriceRow(startup::AppContext &ctx, const PriceRecord &row)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     reg.requireQuery(rowById(ctx), {row.id});
-    if (reg.BD_Count() < 1)
+    if (reg.recordCount() < 1)
         return false;
-    reg.BD_Edit();
+    reg.edit();
     setFields(reg, row, false);
-    reg.BD_Update();
+    reg.update();
     return true;
 }
 
 void retirePriceRow(startup::AppContext &ctx, qint64 id)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
-    reg.BD_Execute(
+    reg.select(kCalcConnection);
+    reg.execute(
         QStringLiteral("UPDATE %1 SET %2 = -%2 WHERE %3 = ? AND %2 > 0")
             .arg(data::quoteName(pricesTable(ctx)), data::quoteName(price::ID_Sel), data::quoteName(price::ID)),
         {id});
@@ -123,13 +123,13 @@ void retirePriceRow(startup::AppContext &ctx, qint64 id)
 bool reinstatePriceRow(startup::AppContext &ctx, qint64 id, qint32 supplier)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     reg.requireQuery(rowById(ctx), {id});
-    if (reg.BD_Count() < 1 || reg.BD_Field(price::ID_Sel).toInt() != -supplier)
+    if (reg.recordCount() < 1 || reg.field(price::ID_Sel).toInt() != -supplier)
         return false;
-    reg.BD_Edit();
-    reg.BD_SetField(price::ID_Sel, supplier);
-    reg.BD_Update();
+    reg.edit();
+    reg.setField(price::ID_Sel, supplier);
+    reg.update();
     return true;
 }
 

@@ -18,9 +18,9 @@ void writeShownField(startup::AppContext &ctx, const QString &column, const QVar
 {
     writeShownProduct(ctx, [&] {
         data::ConnectionRegistry &reg = ctx.registry;
-        reg.BD_Edit();
-        reg.BD_SetField(column, value);
-        reg.BD_Update();
+        reg.edit();
+        reg.setField(column, value);
+        reg.update();
     });
 }
 
@@ -75,14 +75,14 @@ struct Record {
 
 Record readRecord(data::ConnectionRegistry &reg)
 {
-    reg.BD_Select(kProdConnection);
+    reg.select(kProdConnection);
     Record r;
-    r.seasonal = isSeasonal(reg.BD_Field(prod::Seasonal));
-    r.processing = readSlots([&reg](const QString &column) { return reg.BD_Field(column); });
+    r.seasonal = isSeasonal(reg.field(prod::Seasonal));
+    r.processing = readSlots([&reg](const QString &column) { return reg.field(column); });
     for (int i = 1; i <= kSlotCount; ++i)
         if (slotInUse(r.processing.names[size_t(i - 1)]))
             r.used.push_back(i);
-    r.out = reg.BD_Field(prod::Out);
+    r.out = reg.field(prod::Out);
     return r;
 }
 
@@ -100,7 +100,7 @@ ProcessingView ProcessingVariants::read()
     view.seasonal = r.seasonal;
     if (r.seasonal) {
         for (int month = 1; month <= kSlotCount; ++month)
-            view.rows.push_back({month, startup::Month_Name(month, false, false), loss(r, month)});
+            view.rows.push_back({month, startup::monthName(month, false, false), loss(r, month)});
         return view;
     }
     for (int slot : r.used)
@@ -120,12 +120,12 @@ ProcessingVariants::AddResult ProcessingVariants::addVariant()
         return AddResult::Full;
     AddResult result = AddResult::Added;
     writeShownProduct(m_ctx, [&] {
-        reg.BD_Select(kProdConnection);
+        reg.select(kProdConnection);
         if (r.used.empty()) {
-            reg.BD_Edit();
-            reg.BD_SetField(processingNameColumn(1), QStringLiteral("потери"));
-            reg.BD_SetField(processingLossColumn(1), r.out);
-            reg.BD_Update();
+            reg.edit();
+            reg.setField(processingNameColumn(1), QStringLiteral("потери"));
+            reg.setField(processingLossColumn(1), r.out);
+            reg.update();
             r = readRecord(reg);
         }
         int slot = 1;
@@ -135,10 +135,10 @@ ProcessingVariants::AddResult ProcessingVariants::addVariant()
             result = AddResult::Full;
             return;
         }
-        reg.BD_Edit();
-        reg.BD_SetField(processingNameColumn(slot), QStringLiteral("очистка"));
-        reg.BD_SetField(processingLossColumn(slot), 100);
-        reg.BD_Update();
+        reg.edit();
+        reg.setField(processingNameColumn(slot), QStringLiteral("очистка"));
+        reg.setField(processingLossColumn(slot), 100);
+        reg.update();
     });
     return result;
 }
@@ -154,23 +154,23 @@ ProcessingVariants::DeleteResult ProcessingVariants::deleteVariant(int row)
     if (row < 0 || row >= int(r.used.size()))
         return DeleteResult::Deleted;
     writeShownProduct(m_ctx, [&] {
-        reg.BD_Select(kProdConnection);
-        reg.BD_Edit();
+        reg.select(kProdConnection);
+        reg.edit();
         if (r.used.size() == 2) {
             // Never one named variant: the other one becomes the standard processing.
             const int other = r.used[size_t(1 - row)];
-            reg.BD_SetField(prod::Out, r.processing.losses[size_t(other - 1)]);
-            reg.BD_SetField(processingNameColumn(r.used[0]), QStringLiteral(""));
-            reg.BD_SetField(processingNameColumn(r.used[1]), QStringLiteral(""));
+            reg.setField(prod::Out, r.processing.losses[size_t(other - 1)]);
+            reg.setField(processingNameColumn(r.used[0]), QStringLiteral(""));
+            reg.setField(processingNameColumn(r.used[1]), QStringLiteral(""));
         } else {
             for (size_t i = size_t(row); i + 1 < r.used.size(); ++i) {
                 const size_t from = size_t(r.used[i + 1] - 1);
-                reg.BD_SetField(processingNameColumn(r.used[i]), r.processing.names[from]);
-                reg.BD_SetField(processingLossColumn(r.used[i]), r.processing.losses[from]);
+                reg.setField(processingNameColumn(r.used[i]), r.processing.names[from]);
+                reg.setField(processingLossColumn(r.used[i]), r.processing.losses[from]);
             }
-            reg.BD_SetField(processingNameColumn(r.used.back()), QStringLiteral(""));
+            reg.setField(processingNameColumn(r.used.back()), QStringLiteral(""));
         }
-        reg.BD_Update();
+        reg.update();
     });
     return DeleteResult::Deleted;
 }

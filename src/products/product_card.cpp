@@ -19,7 +19,7 @@ qint32 codeOf(const QVariant &value)
 void moveLastIfAny(data::ConnectionRegistry &reg)
 {
     try {
-        reg.BD_MoveLast();
+        reg.moveLast();
     } catch (const data::EngineError &e) {
         if (e.number() != data::kNoCurrentRecord)
             throw;
@@ -42,7 +42,7 @@ QVariantList shownValues(data::ConnectionRegistry &reg)
     QVariantList values;
     values.reserve(shownColumns().size());
     for (const QString &c : shownColumns())
-        values << reg.BD_Field(c);
+        values << reg.field(c);
     return values;
 }
 } // namespace
@@ -50,10 +50,10 @@ QVariantList shownValues(data::ConnectionRegistry &reg)
 void noteProductShown(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kProdConnection);
+    reg.select(kProdConnection);
     QVariant code;
     try {
-        code = reg.BD_Field(prod::Kod);
+        code = reg.field(prod::Kod);
     } catch (const data::EngineError &e) {
         if (e.number() == data::kNoCurrentRecord)
             return;
@@ -65,14 +65,14 @@ void noteProductShown(startup::AppContext &ctx)
 void writeShownProduct(startup::AppContext &ctx, const std::function<void()> &write, bool deletes)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kProdConnection);
-    const QVariant code = reg.BD_Field(prod::Kod);
+    reg.select(kProdConnection);
+    const QVariant code = reg.field(prod::Kod);
     const QString table = productsTable(ctx);
     data::Transaction transaction(reg, kProdConnection.toInt(), data::Transaction::Kind::Write);
-    reg.BD_Select(kProdConnection);
+    reg.select(kProdConnection);
     reg.requireRowAsRead(table, prod::Kod, code, shownColumns());
     write();
-    reg.BD_Select(kProdConnection);
+    reg.select(kProdConnection);
     if (deletes)
         reg.forgetRowRead(table, code);
     else
@@ -82,7 +82,7 @@ void writeShownProduct(startup::AppContext &ctx, const std::function<void()> &wr
 
 void ProductCursor::select()
 {
-    m_ctx.registry.BD_Select(kProdConnection);
+    m_ctx.registry.select(kProdConnection);
 }
 
 void ProductCursor::remember()
@@ -99,7 +99,7 @@ void ProductCursor::open()
     openWholeTable(m_ctx, kProdConnection, productsTable(m_ctx));
     data::ConnectionRegistry &reg = m_ctx.registry;
     moveLastIfAny(reg);
-    reg.BD_MoveFirst();
+    reg.moveFirst();
     remember();
 }
 
@@ -109,15 +109,15 @@ std::optional<ProductRecord> ProductCursor::current()
     data::ConnectionRegistry &reg = m_ctx.registry;
     ProductRecord record;
     try {
-        record.code = codeOf(reg.BD_Field(prod::Kod));
+        record.code = codeOf(reg.field(prod::Kod));
     } catch (const data::EngineError &e) {
         if (e.number() == data::kNoCurrentRecord)
             return std::nullopt;
         throw;
     }
-    record.fullName = reg.BD_Field(prod::FullName).toString();
-    record.shortName = reg.BD_Field(prod::Name).toString();
-    record.seasonal = isSeasonal(reg.BD_Field(prod::Seasonal));
+    record.fullName = reg.field(prod::FullName).toString();
+    record.shortName = reg.field(prod::Name).toString();
+    record.seasonal = isSeasonal(reg.field(prod::Seasonal));
     return record;
 }
 
@@ -127,18 +127,18 @@ CursorPlace ProductCursor::place()
     data::ConnectionRegistry &reg = m_ctx.registry;
     CursorPlace p;
     // The position first: the registry's count follows the last position it has seen.
-    const int position = reg.BD_Position();
+    const int position = reg.position();
     if (position <= 0)
         return p;
     p.position = position;
-    p.count = reg.BD_Count();
+    p.count = reg.recordCount();
     return p;
 }
 
 void ProductCursor::moveFirst()
 {
     select();
-    m_ctx.registry.BD_MoveFirst();
+    m_ctx.registry.moveFirst();
     remember();
 }
 
@@ -146,7 +146,7 @@ void ProductCursor::movePrevious()
 {
     if (place().atFirst())
         return;
-    m_ctx.registry.BD_MovePrevious();
+    m_ctx.registry.movePrevious();
     remember();
 }
 
@@ -154,7 +154,7 @@ void ProductCursor::moveNext()
 {
     if (place().atLast())
         return;
-    m_ctx.registry.BD_MoveNext();
+    m_ctx.registry.moveNext();
     remember();
 }
 
@@ -168,7 +168,7 @@ void ProductCursor::moveLast()
 void ProductCursor::goTo(int position)
 {
     select();
-    m_ctx.registry.BD_GoTo(position, 1);
+    m_ctx.registry.goTo(position, 1);
     remember();
 }
 
@@ -193,7 +193,7 @@ bool ProductCursor::hold(qint32 code)
 bool ProductCursor::find(qint32 code)
 {
     openWholeTable(m_ctx, kProdConnection, productsTable(m_ctx));
-    m_ctx.registry.BD_FindFirst(data::quoteName(prod::Kod) + QStringLiteral(" = ?"), {code});
+    m_ctx.registry.findFirst(data::quoteName(prod::Kod) + QStringLiteral(" = ?"), {code});
     remember();
     const auto record = current();
     return record && record->code == code;
@@ -211,10 +211,10 @@ void ProductCursor::storeNames(const QString &shortName, const QString &fullName
     select();
     data::ConnectionRegistry &reg = m_ctx.registry;
     writeShownProduct(m_ctx, [&] {
-        reg.BD_Edit();
-        reg.BD_SetField(prod::Name, shortName);
-        reg.BD_SetField(prod::FullName, fullNameValue(fullName));
-        reg.BD_Update();
+        reg.edit();
+        reg.setField(prod::Name, shortName);
+        reg.setField(prod::FullName, fullNameValue(fullName));
+        reg.update();
     });
 }
 
@@ -230,15 +230,15 @@ qint32 ProductCursor::addProduct(const QString &shortName, const QString &fullNa
     reg.requireQuery(QStringLiteral("SELECT MAX(%1) AS %2 FROM %3")
                          .arg(data::quoteName(prod::Kod), maxField, data::quoteName(productsTable(m_ctx))));
     // An empty table has no largest code: its first product gets code 1.
-    const qint32 code = codeOf(reg.BD_Field(maxField)) + 1;
+    const qint32 code = codeOf(reg.field(maxField)) + 1;
 
     openWholeTable(m_ctx, kProdConnection, productsTable(m_ctx));
-    reg.BD_AddNew();
-    reg.BD_SetField(prod::Kod, code);
-    reg.BD_SetField(prod::Out, 100);
-    reg.BD_SetField(prod::Name, shortName);
-    reg.BD_SetField(prod::FullName, fullNameValue(fullName));
-    reg.BD_Update();
+    reg.addNew();
+    reg.setField(prod::Kod, code);
+    reg.setField(prod::Out, 100);
+    reg.setField(prod::Name, shortName);
+    reg.setField(prod::FullName, fullNameValue(fullName));
+    reg.update();
     transaction.commit();
     find(code);
     return code;
@@ -251,7 +251,7 @@ void ProductCursor::deleteCurrent()
         return;
     data::ConnectionRegistry &reg = m_ctx.registry;
     writeShownProduct(
-        m_ctx, [&reg] { reg.BD_Delete(); }, true);
+        m_ctx, [&reg] { reg.deleteRecord(); }, true);
     if (before.count > 1)
         goTo(before.position == 1 ? 1 : before.position - 1);
     else
@@ -263,9 +263,9 @@ void ProductCursor::setSeasonal(bool seasonal)
     select();
     data::ConnectionRegistry &reg = m_ctx.registry;
     writeShownProduct(m_ctx, [&] {
-        reg.BD_Edit();
-        reg.BD_SetField(prod::Seasonal, seasonal ? 1 : 0);
-        reg.BD_Update();
+        reg.edit();
+        reg.setField(prod::Seasonal, seasonal ? 1 : 0);
+        reg.update();
     });
 }
 
@@ -275,7 +275,7 @@ void ProductCursor::reread()
     if (find(m_code))
         return;
     openWholeTable(m_ctx, kProdConnection, productsTable(m_ctx));
-    const int count = m_ctx.registry.BD_Count();
+    const int count = m_ctx.registry.recordCount();
     if (count > 0)
         goTo(std::clamp(position, 1, count));
     else

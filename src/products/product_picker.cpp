@@ -20,8 +20,8 @@ ProductNames::ProductNames(startup::AppContext &ctx) : m_ctx(ctx)
     ProductCursor cursor(ctx);
     cursor.open();
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(kProdConnection);
-    m_count = qMax(reg.BD_Count(), 0);
+    reg.select(kProdConnection);
+    m_count = qMax(reg.recordCount(), 0);
     m_blocks.resize(size_t((m_count + kBlock - 1) / kBlock));
 }
 
@@ -38,23 +38,23 @@ const QStringList &ProductNames::block(int index)
     if (b)
         return *b;
     data::ConnectionRegistry &reg = m_ctx.registry;
-    reg.BD_Select(kProdConnection);
-    const int place = reg.BD_Position();
+    reg.select(kProdConnection);
+    const int place = reg.position();
     QStringList names;
     const int first = index * kBlock;
     const int n = qMin(kBlock, m_count - first);
     names.reserve(n);
-    reg.BD_GoTo(first + 1, 1);
+    reg.goTo(first + 1, 1);
     for (int k = 0; k < n; ++k) {
         if (k > 0)
-            reg.BD_MoveNext();
-        names << entryName(reg.BD_Field(prod::FullName), reg.BD_Field(prod::Name));
+            reg.moveNext();
+        names << entryName(reg.field(prod::FullName), reg.field(prod::Name));
     }
     // The cursor goes back where it stood: reading the list moves no product into view.
     if (place >= 1)
-        reg.BD_GoTo(place, 1);
+        reg.goTo(place, 1);
     else
-        reg.BD_MoveFirst();
+        reg.moveFirst();
     b = std::move(names);
     return *b;
 }

@@ -62,7 +62,7 @@ QString qualified(const QString &alias, const QString &column)
 void openWholeTable(startup::AppContext &ctx, const QString &connection, const QString &table)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(connection);
+    reg.select(connection);
     // A missing table is reported before anything is touched.
     if (!reg.tableExists(table))
         throw data::EngineError(0, QStringLiteral("В базе нет таблицы \"%1\"").arg(table));
@@ -72,7 +72,7 @@ void openWholeTable(startup::AppContext &ctx, const QString &connection, const Q
 void openTableForAdding(startup::AppContext &ctx, const QString &connection, const QString &table)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(connection);
+    reg.select(connection);
     if (!reg.tableExists(table))
         throw data::EngineError(0, QStringLiteral("В базе нет таблицы \"%1\"").arg(table));
     reg.requireQuery(selectAllSql(table) + QStringLiteral(" WHERE 0 = 1"));

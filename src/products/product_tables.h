@@ -99,7 +99,7 @@ public:
 // C number format; any other text throws BadValueError naming the column.
 std::optional<double> numberField(const QString &column, const QVariant &value);
 
-// Reads a field of the current record by column name (the registry's BD_Field, or a test's map).
+// Reads a field of the current record by column name (the registry's field, or a test's map).
 using FieldReader = std::function<QVariant(const QString &column)>;
 
 // The twelve processing slots of one product record.

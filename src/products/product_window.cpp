@@ -436,7 +436,7 @@ void ProductWindow::showCurrentProduct()
     noteProductShown(m_ctx);
     m_processingVariants->showVariants();
     m_priceList->showPrices();
-    m_ctx.registry.BD_Select(kProdConnection);
+    m_ctx.registry.select(kProdConnection);
     emit productShown(m_code);
 }
 
@@ -532,7 +532,7 @@ void ProductWindow::startNewProduct()
         return;
     m_deleteAction->setEnabled(false);
     m_storeAction->setEnabled(true);
-    m_ctx.registry.BD_Select(kProdConnection);
+    m_ctx.registry.select(kProdConnection);
     m_fullName->clear();
     m_shortName->clear();
     clearGrids();

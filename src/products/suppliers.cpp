@@ -26,15 +26,15 @@ QList<Supplier> Suppliers::all()
     open();
     data::ConnectionRegistry &reg = m_ctx.registry;
     QList<Supplier> result;
-    const int count = reg.BD_Count();
+    const int count = reg.recordCount();
     for (int i = 0; i < count; ++i) {
         Supplier s;
-        s.id = reg.BD_Field(supplier::ID).toInt();
-        s.name = reg.BD_Field(supplier::Name).toString();
-        s.comment = reg.BD_Field(supplier::Comment).toString();
-        reg.noteRowRead(suppliersTable(m_ctx), s.id, {reg.BD_Field(supplier::Name), reg.BD_Field(supplier::Comment)});
+        s.id = reg.field(supplier::ID).toInt();
+        s.name = reg.field(supplier::Name).toString();
+        s.comment = reg.field(supplier::Comment).toString();
+        reg.noteRowRead(suppliersTable(m_ctx), s.id, {reg.field(supplier::Name), reg.field(supplier::Comment)});
         result.append(s);
-        reg.BD_MoveNext();
+        reg.moveNext();
     }
     return result;
 }
@@ -43,10 +43,10 @@ int Suppliers::add()
 {
     open();
     data::ConnectionRegistry &reg = m_ctx.registry;
-    reg.BD_AddNew();
-    reg.BD_Update();
-    reg.BD_MoveLast();
-    const int id = reg.BD_Field(supplier::ID).toInt();
+    reg.addNew();
+    reg.update();
+    reg.moveLast();
+    const int id = reg.field(supplier::ID).toInt();
     reg.noteRowRead(suppliersTable(m_ctx), id, {QVariant(), QVariant()});
     return id;
 }
@@ -58,9 +58,9 @@ bool Suppliers::remove(int id)
     reg.requireQuery(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
                      .arg(data::quoteName(suppliersTable(m_ctx)), data::quoteName(supplier::ID)),
                  {id});
-    if (reg.BD_Count() == 0)
+    if (reg.recordCount() == 0)
         return false;
-    reg.BD_Delete();
+    reg.deleteRecord();
     reg.forgetRowRead(suppliersTable(m_ctx), id);
     return true;
 }
@@ -71,10 +71,10 @@ void Suppliers::store(int id, SupplierField field, const QString &text)
     const QString table = suppliersTable(m_ctx);
     const QString column = field == SupplierField::Name ? supplier::Name : supplier::Comment;
     data::Transaction transaction(reg, kCalcConnection.toInt(), data::Transaction::Kind::Write);
-    reg.BD_Select(kCalcConnection);
+    reg.select(kCalcConnection);
     QVariantList values = reg.requireRowAsRead(table, supplier::ID, id, shownColumns());
     const QVariant stored = text.isEmpty() ? QVariant() : QVariant(text);
-    reg.BD_Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+    reg.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                        .arg(data::quoteName(table), data::quoteName(column), data::quoteName(supplier::ID)),
                    {stored, id});
     values[field == SupplierField::Name ? 0 : 1] = stored;

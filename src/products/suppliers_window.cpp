@@ -116,12 +116,12 @@ bool SuppliersWindow::buildPopup()
         m_popup->addAction(m_delete);
         return true;
     } catch (const startup::SettingTypeError &e) {
-        platform::Err_Report(m_ctx.dialogs, e.message(), kModule, procedure, kTypeMismatch);
+        platform::reportError(m_ctx.dialogs, e.message(), kModule, procedure, kTypeMismatch);
     } catch (const data::ReportedError &) {
     } catch (const data::EngineError &e) {
-        platform::Err_Report(m_ctx.dialogs, e.description(), kModule, procedure, e.number());
+        platform::reportError(m_ctx.dialogs, e.description(), kModule, procedure, e.number());
     } catch (const std::exception &e) {
-        platform::Err_Report(m_ctx.dialogs, startup::errorText(e), kModule, procedure, 0);
+        platform::reportError(m_ctx.dialogs, startup::errorText(e), kModule, procedure, 0);
     }
     delete m_popup;
     m_popup = nullptr;

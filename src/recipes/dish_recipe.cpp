@@ -127,10 +127,10 @@ QString tableName(const QString &table)
 QStringList dishNames(startup::AppContext &ctx, const QString &table)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     reg.requireQuery(QStringLiteral("SELECT l1 FROM ") + tableName(table) + QStringLiteral(" WHERE l15 LIKE '%bld%'"));
     QStringList names;
-    names.reserve(reg.BD_Count());
+    names.reserve(reg.recordCount());
     reg.forEachRecord([&] { names << textField(reg, QStringLiteral("l1")); });
     return names;
 }
@@ -148,11 +148,11 @@ std::optional<StoredDish> storedDish(startup::AppContext &ctx, const QString &ta
 {
     menu::openDishBase(ctx, table);
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     reg.requireQuery(QStringLiteral("SELECT l2, l3, l13 FROM ") + tableName(table) +
                          QStringLiteral(" WHERE l1 = ? AND l15 LIKE '%bld%'"),
                      {name});
-    if (reg.BD_Count() < 1)
+    if (reg.recordCount() < 1)
         return std::nullopt;
     // The header row as adding a dish reads it (l13 "0" and an output), else the first dish row.
     StoredDish dish;
@@ -170,7 +170,7 @@ std::optional<StoredDish> storedDish(startup::AppContext &ctx, const QString &ta
         taken = true;
         header = isHeader;
     });
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     reg.requireQuery(QStringLiteral("SELECT l14, l17, l18, l20, l21 FROM ") + tableName(table) +
                          QStringLiteral(" WHERE l1 = ? AND l15 LIKE 'pro%'"),
                      {name});
@@ -186,7 +186,7 @@ std::optional<StoredDish> storedDish(startup::AppContext &ctx, const QString &ta
 QVariantList dishRowValues(startup::AppContext &ctx, const QString &table, const QString &name)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     reg.requireQuery(QStringLiteral("SELECT ") + kCheckedColumns + QStringLiteral(" FROM ") + tableName(table) +
                          QStringLiteral(" WHERE l1 = ?"),
                      {name});
@@ -202,7 +202,7 @@ QVariantList dishRowValues(startup::AppContext &ctx, const QString &table, const
 void noteDish(startup::AppContext &ctx, const QString &table, const QString &name)
 {
     const QVariantList values = dishRowValues(ctx, table, name);
-    ctx.registry.BD_Select(menu::kBlConnection);
+    ctx.registry.select(menu::kBlConnection);
     ctx.registry.noteRowRead(table, name, values);
 }
 
@@ -212,7 +212,7 @@ void requireDishAsRead(startup::AppContext &ctx, const QString &table, const QSt
     const QVariantList now = dishRowValues(ctx, table, name);
     if (now.isEmpty())
         throw data::EngineError(data::kRowChanged, data::rowDeletedText());
-    ctx.registry.BD_Select(menu::kBlConnection);
+    ctx.registry.select(menu::kBlConnection);
     ctx.registry.requireRowUnchanged(table, name, now);
 }
 
@@ -231,9 +231,9 @@ void lockDishes(startup::AppContext &ctx, const QString &table, QStringList name
 void writeRows(startup::AppContext &ctx, const QString &table, const CheckedDish &dish)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     const QString t = tableName(table);
-    reg.BD_Execute(QStringLiteral("INSERT INTO ") + t +
+    reg.execute(QStringLiteral("INSERT INTO ") + t +
                        QStringLiteral(" (l1, l2, l3, l13, l15) VALUES (?, ?, ?, '0', 'bld')"),
                    {dish.name, dish.output, dish.code.isEmpty() ? nullText() : QVariant(dish.code)});
     const QString insertLine =
@@ -242,7 +242,7 @@ void writeRows(startup::AppContext &ctx, const QString &table, const CheckedDish
     for (int i = 0; i < dish.lines.size(); ++i) {
         const CheckedLine &line = dish.lines[i];
         const QString number = QString::number(i + 1);
-        reg.BD_Execute(insertLine, {dish.name, number, QString::number(line.code), QStringLiteral("pro") + number,
+        reg.execute(insertLine, {dish.name, number, QString::number(line.code), QStringLiteral("pro") + number,
                                     platform::writeMachineNumberText(line.gross),
                                     platform::writeMachineNumberText(line.net), line.shortName, line.fullName});
     }
@@ -269,13 +269,13 @@ QHash<qint32, ProductNames> productNames(startup::AppContext &ctx, const QList<q
             params << code;
             marks << QStringLiteral("?");
         }
-        reg.BD_Select(products::kProdConnection);
+        reg.select(products::kProdConnection);
         reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %1 IN (%5) ORDER BY %1, rowid")
                              .arg(products::prod::Kod, products::prod::Name, products::prod::FullName,
                                   data::quoteName(products::productsTable(ctx)), marks.join(QLatin1Char(','))),
                          params);
         reg.forEachRecord([&] {
-            const auto code = products::numberField(products::prod::Kod, reg.BD_Field(products::prod::Kod));
+            const auto code = products::numberField(products::prod::Kod, reg.field(products::prod::Kod));
             if (code && !found.contains(qint32(*code)))
                 found.insert(qint32(*code),
                              {textField(reg, products::prod::Name), textField(reg, products::prod::FullName)});
@@ -350,7 +350,7 @@ QString checkedOutput(const QString &typed)
     const QString stored = parts.join(QLatin1Char('/'));
     // Adding the dish reads it so.
     try {
-        if (startup::Sum_Parts(stored) > 0)
+        if (startup::sumOfParts(stored) > 0)
             return stored;
     } catch (const startup::ConversionError &) {
     }
@@ -361,13 +361,13 @@ QList<DishSummary> listDishes(startup::AppContext &ctx, const QString &table)
 {
     menu::openDishBase(ctx, table);
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     // In stored order: the sort below gives the recipe tree's order by itself (the tree's ORDER BY l1 only
     // decides between names the collator holds equal, and so does the comparison of the names here).
     reg.requireQuery(QStringLiteral("SELECT l1, l2, l3 FROM ") + tableName(table) +
                      QStringLiteral(" WHERE l15 LIKE '%bld%'"));
     QList<DishSummary> rows;
-    rows.reserve(reg.BD_Count());
+    rows.reserve(reg.recordCount());
     reg.forEachRecord([&] {
         rows.append({textField(reg, QStringLiteral("l1")), textField(reg, QStringLiteral("l2")),
                      textField(reg, QStringLiteral("l3"))});
@@ -413,19 +413,19 @@ void storeDish(startup::AppContext &ctx, const QString &table, const QString &or
     const CheckedDish dish = checkedDraft(ctx, draft);
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, menu::kBlConnection.toInt(), data::Transaction::Kind::Write);
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     lockDishes(ctx, table, {original, dish.name});
     if (!original.isEmpty())
         requireDishAsRead(ctx, table, original);
     if (original.isEmpty() || dish.name != original)
         requireFreeName(ctx, table, dish.name, original);
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     if (!original.isEmpty())
-        reg.BD_Execute(QStringLiteral("DELETE FROM ") + tableName(table) + QStringLiteral(" WHERE l1 = ?"), {original});
+        reg.execute(QStringLiteral("DELETE FROM ") + tableName(table) + QStringLiteral(" WHERE l1 = ?"), {original});
     writeRows(ctx, table, dish);
     if (!original.isEmpty() && dish.name != original) {
         moveTexts(ctx, table, original, dish.name);
-        reg.BD_Select(menu::kBlConnection);
+        reg.select(menu::kBlConnection);
         reg.forgetRowRead(table, original);
     }
     noteDish(ctx, table, dish.name);
@@ -437,13 +437,13 @@ void deleteDish(startup::AppContext &ctx, const QString &table, const QString &n
     requireOwnBase(ctx, table);
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, menu::kBlConnection.toInt(), data::Transaction::Kind::Write);
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     lockDishes(ctx, table, {name});
     requireDishAsRead(ctx, table, name);
-    reg.BD_Select(menu::kBlConnection);
-    reg.BD_Execute(QStringLiteral("DELETE FROM ") + tableName(table) + QStringLiteral(" WHERE l1 = ?"), {name});
+    reg.select(menu::kBlConnection);
+    reg.execute(QStringLiteral("DELETE FROM ") + tableName(table) + QStringLiteral(" WHERE l1 = ?"), {name});
     removeTexts(ctx, table, name);
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     reg.forgetRowRead(table, name);
     transaction.commit();
 }
@@ -486,7 +486,7 @@ void copyDish(startup::AppContext &ctx, const QString &fromTable, const QString 
 
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, menu::kBlConnection.toInt(), data::Transaction::Kind::Write);
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     lockDishes(ctx, toTable, {dish.name});
     requireFreeName(ctx, toTable, dish.name, QString());
     writeRows(ctx, toTable, dish);

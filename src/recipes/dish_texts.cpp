@@ -45,14 +45,14 @@ bool DishTexts::isEmpty() const
 DishTexts textsOf(startup::AppContext &ctx, const QString &table, const QString &dishName)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     DishTexts texts;
     if (!reg.tableExists(kDishTextsTable))
         return texts;
     reg.requireQuery(QStringLiteral("SELECT Technology, Serving, Storage, Quality FROM ") + textsTable() +
                          QStringLiteral(" WHERE BaseTable = ? AND DishName = ?"),
                      {table, dishName});
-    if (reg.BD_Count() < 1)
+    if (reg.recordCount() < 1)
         return texts;
     texts.technology = textField(reg, kTechnology);
     texts.serving = textField(reg, kServing);
@@ -64,7 +64,7 @@ DishTexts textsOf(startup::AppContext &ctx, const QString &table, const QString 
 DishTexts readTexts(startup::AppContext &ctx, const QString &table, const QString &dishName)
 {
     const DishTexts texts = textsOf(ctx, table, dishName);
-    ctx.registry.BD_Select(menu::kBlConnection);
+    ctx.registry.select(menu::kBlConnection);
     ctx.registry.noteRowRead(kDishTextsTable, rowKey(table, dishName), checkedValues(texts));
     return texts;
 }
@@ -72,13 +72,13 @@ DishTexts readTexts(startup::AppContext &ctx, const QString &table, const QStrin
 void writeTexts(startup::AppContext &ctx, const QString &table, const QString &dishName, const DishTexts &texts)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(menu::kBlConnection);
-    reg.BD_Execute(QStringLiteral("DELETE FROM ") + textsTable() +
+    reg.select(menu::kBlConnection);
+    reg.execute(QStringLiteral("DELETE FROM ") + textsTable() +
                        QStringLiteral(" WHERE BaseTable = ? AND DishName = ?"),
                    {table, dishName});
     if (texts.isEmpty())
         return;
-    reg.BD_Execute(QStringLiteral("INSERT INTO ") + textsTable() +
+    reg.execute(QStringLiteral("INSERT INTO ") + textsTable() +
                        QStringLiteral(" (BaseTable, DishName, Technology, Serving, Storage, Quality) "
                                       "VALUES (?, ?, ?, ?, ?, ?)"),
                    {table, dishName, texts.technology, texts.serving, texts.storage, texts.quality});
@@ -89,13 +89,13 @@ void storeTexts(startup::AppContext &ctx, const QString &table, const QString &d
     ensureSideTable(ctx, kDishTextsTable);
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, menu::kBlConnection.toInt(), data::Transaction::Kind::Write);
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     reg.lockKey(menu::kBlConnection.toInt(), QStringLiteral("dish texts\n") + table + QLatin1Char('\n') + dishName);
     const DishTexts now = textsOf(ctx, table, dishName);
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     reg.requireRowUnchanged(kDishTextsTable, rowKey(table, dishName), checkedValues(now));
     writeTexts(ctx, table, dishName, texts);
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     reg.noteRowRead(kDishTextsTable, rowKey(table, dishName), checkedValues(texts.isEmpty() ? DishTexts{} : texts));
     transaction.commit();
 }
@@ -103,10 +103,10 @@ void storeTexts(startup::AppContext &ctx, const QString &table, const QString &d
 void moveTexts(startup::AppContext &ctx, const QString &table, const QString &from, const QString &to)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     if (!reg.tableExists(kDishTextsTable))
         return;
-    reg.BD_Execute(QStringLiteral("UPDATE ") + textsTable() +
+    reg.execute(QStringLiteral("UPDATE ") + textsTable() +
                        QStringLiteral(" SET DishName = ? WHERE BaseTable = ? AND DishName = ?"),
                    {to, table, from});
 }
@@ -114,10 +114,10 @@ void moveTexts(startup::AppContext &ctx, const QString &table, const QString &fr
 void removeTexts(startup::AppContext &ctx, const QString &table, const QString &dishName)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     if (!reg.tableExists(kDishTextsTable))
         return;
-    reg.BD_Execute(QStringLiteral("DELETE FROM ") + textsTable() +
+    reg.execute(QStringLiteral("DELETE FROM ") + textsTable() +
                        QStringLiteral(" WHERE BaseTable = ? AND DishName = ?"),
                    {table, dishName});
     reg.forgetRowRead(kDishTextsTable, rowKey(table, dishName));

@@ -23,7 +23,7 @@ QString catalogueTable(const startup::AppContext &ctx)
 QSet<QString> ownTables(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     QSet<QString> tables;
     if (!reg.tableExists(kOwnBasesTable))
         return tables;
@@ -75,7 +75,7 @@ bool isOwnBase(startup::AppContext &ctx, const QString &table)
 
 QString baseName(startup::AppContext &ctx, const QString &table)
 {
-    const QString name = ctx.registry.BD_BaseName(table);
+    const QString name = ctx.registry.baseName(table);
     return name.isEmpty() ? table : name;
 }
 
@@ -90,7 +90,7 @@ void requireOwnBase(startup::AppContext &ctx, const QString &table)
 void ensureSideTable(startup::AppContext &ctx, const QString &table)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     if (reg.tableExists(table))
         return;
     // The statements of the file's schema that create the table or an index on it.
@@ -104,7 +104,7 @@ void ensureSideTable(startup::AppContext &ctx, const QString &table)
         const QString target =
             m.captured(1).compare(QLatin1String("TABLE"), Qt::CaseInsensitive) == 0 ? m.captured(2) : m.captured(3);
         if (target == table)
-            reg.BD_Execute(statement);
+            reg.execute(statement);
     }
 }
 
@@ -114,7 +114,7 @@ BaseEntry createBase(startup::AppContext &ctx, const QString &typedName)
     ensureSideTable(ctx, kOwnBasesTable);
     const int bl = menu::kBlConnection.toInt();
     data::Transaction transaction(reg, bl, data::Transaction::Kind::Write);
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     lockCatalogue(reg);
     const QList<BaseEntry> bases = listBases(ctx);
     const QString name = checkedBaseName(bases, typedName, QString());
@@ -123,7 +123,7 @@ BaseEntry createBase(startup::AppContext &ctx, const QString &typedName)
     QSet<QString> taken;
     for (const BaseEntry &b : bases)
         taken.insert(b.table.toCaseFolded());
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     QString table;
     for (int n = 1;; ++n) {
         table = kOwnTablePrefix + QString::number(n);
@@ -131,11 +131,11 @@ BaseEntry createBase(startup::AppContext &ctx, const QString &typedName)
             break;
     }
     for (const QString &statement : data::splitSqlScript(data::dishBaseSql(table)))
-        reg.BD_Execute(statement);
-    reg.BD_Execute(QStringLiteral("INSERT INTO ") + data::quoteName(catalogueTable(ctx)) +
+        reg.execute(statement);
+    reg.execute(QStringLiteral("INSERT INTO ") + data::quoteName(catalogueTable(ctx)) +
                        QStringLiteral(" (BD_Name, BD_Table) VALUES (?, ?)"),
                    {name, table});
-    reg.BD_Execute(QStringLiteral("INSERT INTO ") + data::quoteName(kOwnBasesTable) +
+    reg.execute(QStringLiteral("INSERT INTO ") + data::quoteName(kOwnBasesTable) +
                        QStringLiteral(" (BD_Table) VALUES (?)"),
                    {table});
     transaction.commit();
@@ -147,11 +147,11 @@ void renameBase(startup::AppContext &ctx, const QString &table, const QString &n
     requireOwnBase(ctx, table);
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, menu::kBlConnection.toInt(), data::Transaction::Kind::Write);
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     lockCatalogue(reg);
     const QString name = checkedBaseName(listBases(ctx), newName, table);
-    reg.BD_Select(menu::kBlConnection);
-    reg.BD_Execute(QStringLiteral("UPDATE ") + data::quoteName(catalogueTable(ctx)) +
+    reg.select(menu::kBlConnection);
+    reg.execute(QStringLiteral("UPDATE ") + data::quoteName(catalogueTable(ctx)) +
                        QStringLiteral(" SET BD_Name = ? WHERE BD_Table = ?"),
                    {name, table});
     transaction.commit();
@@ -160,10 +160,10 @@ void renameBase(startup::AppContext &ctx, const QString &table, const QString &n
 int dishCount(startup::AppContext &ctx, const QString &table)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     reg.requireQuery(QStringLiteral("SELECT count(*) AS n FROM ") + data::quoteName(table) +
                      QStringLiteral(" WHERE l15 LIKE '%bld%'"));
-    return reg.BD_Field(QStringLiteral("n")).toInt();
+    return reg.field(QStringLiteral("n")).toInt();
 }
 
 void deleteBase(startup::AppContext &ctx, const QString &table)
@@ -171,18 +171,18 @@ void deleteBase(startup::AppContext &ctx, const QString &table)
     requireOwnBase(ctx, table);
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, menu::kBlConnection.toInt(), data::Transaction::Kind::Write);
-    reg.BD_Select(menu::kBlConnection);
+    reg.select(menu::kBlConnection);
     lockCatalogue(reg);
     const bool texts = reg.tableExists(kDishTextsTable);
-    reg.BD_Execute(QStringLiteral("DROP TABLE IF EXISTS ") + data::quoteName(table));
-    reg.BD_Execute(QStringLiteral("DELETE FROM ") + data::quoteName(catalogueTable(ctx)) +
+    reg.execute(QStringLiteral("DROP TABLE IF EXISTS ") + data::quoteName(table));
+    reg.execute(QStringLiteral("DELETE FROM ") + data::quoteName(catalogueTable(ctx)) +
                        QStringLiteral(" WHERE BD_Table = ?"),
                    {table});
-    reg.BD_Execute(QStringLiteral("DELETE FROM ") + data::quoteName(kOwnBasesTable) +
+    reg.execute(QStringLiteral("DELETE FROM ") + data::quoteName(kOwnBasesTable) +
                        QStringLiteral(" WHERE BD_Table = ?"),
                    {table});
     if (texts)
-        reg.BD_Execute(QStringLiteral("DELETE FROM ") + data::quoteName(kDishTextsTable) +
+        reg.execute(QStringLiteral("DELETE FROM ") + data::quoteName(kDishTextsTable) +
                            QStringLiteral(" WHERE BaseTable = ?"),
                        {table});
     transaction.commit();

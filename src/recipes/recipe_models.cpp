@@ -163,13 +163,13 @@ void ProductChoicesModel::read() const
         return;
     m_read = true;
     data::ConnectionRegistry &reg = m_ctx.registry;
-    reg.BD_Select(products::kProdConnection);
+    reg.select(products::kProdConnection);
     reg.requireQuery(QStringLiteral("SELECT %1, %2, %3 FROM %4")
                          .arg(products::prod::Kod, products::prod::Name, products::prod::FullName,
                               data::quoteName(products::productsTable(m_ctx))));
-    m_rows.reserve(size_t(qMax(reg.BD_Count(), 0)));
+    m_rows.reserve(size_t(qMax(reg.recordCount(), 0)));
     reg.forEachRecord([&] {
-        const auto code = products::numberField(products::prod::Kod, reg.BD_Field(products::prod::Kod));
+        const auto code = products::numberField(products::prod::Kod, reg.field(products::prod::Kod));
         if (!code || *code != std::floor(*code) || *code == 0)
             return; // no code a line could name
         ProductChoice c;

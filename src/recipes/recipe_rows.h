@@ -10,7 +10,7 @@ namespace recipes {
 // A text field of the current record; a null field is an empty text.
 inline QString textField(data::ConnectionRegistry &reg, const QString &name)
 {
-    const QVariant v = reg.BD_Field(name);
+    const QVariant v = reg.field(name);
     return v.isNull() ? QString() : v.toString();
 }
 

@@ -56,7 +56,7 @@ void showProblem(platform::Dialogs &dialogs, const Problem &problem)
         dialogs.message(problem.text, title, platform::Icon::None, platform::Buttons::Ok);
         break;
     case Problem::Kind::Report:
-        platform::Err_Report(dialogs, problem.text, problem.module, problem.procedure, problem.code);
+        platform::reportError(dialogs, problem.text, problem.module, problem.procedure, problem.code);
         break;
     }
 }

@@ -8,7 +8,7 @@
 
 namespace startup {
 
-double Sum_Parts(const QString &text)
+double sumOfParts(const QString &text)
 {
     if (text.isEmpty())
         return 0;
@@ -26,7 +26,7 @@ double Sum_Parts(const QString &text)
     return sum;
 }
 
-QString Month_Name(const QVariant &month, bool capitalise, bool genitive)
+QString monthName(const QVariant &month, bool capitalise, bool genitive)
 {
     static const char *const nominative[] = {"январь", "февраль", "март",     "апрель",  "май",    "июнь",
                                              "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
@@ -53,7 +53,7 @@ QString Month_Name(const QVariant &month, bool capitalise, bool genitive)
     return name;
 }
 
-bool Digit_Key(int keyCode)
+bool isDigitKey(int keyCode)
 {
     if (keyCode < 27)
         return true;
@@ -62,7 +62,7 @@ bool Digit_Key(int keyCode)
     return QStringLiteral("0123456789,").contains(QChar(keyCode));
 }
 
-double Global_Markup(const SettingsStore &settings)
+double globalMarkup(const SettingsStore &settings)
 {
     const platform::settings::Place p = platform::settings::at(platform::settings::Calc_GlobalNac);
     const QString text = settings.text(p);

@@ -7,7 +7,7 @@
 
 namespace startup {
 
-void Select_All_Text()
+void selectAllText()
 {
     QWidget *w = QApplication::focusWidget();
     if (auto *line = qobject_cast<QLineEdit *>(w))

@@ -4,6 +4,6 @@
 namespace startup {
 
 // Selects the whole text of the focused control when it is a single-line or multi-line text box.
-void Select_All_Text();
+void selectAllText();
 
 } // namespace startup

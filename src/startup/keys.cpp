@@ -29,7 +29,7 @@ qint16 toInt16(double v, const QString &key)
 
 } // namespace
 
-QString Key_Pad4(platform::Dialogs &dialogs, int n)
+QString fourDigits(platform::Dialogs &dialogs, int n)
 {
     const QString text = QString::number(n);
     switch (text.size()) {
@@ -45,21 +45,21 @@ QString Key_Pad4(platform::Dialogs &dialogs, int n)
     }
 }
 
-qint16 Key_First4(const QString &key)
+qint16 firstKeyGroup(const QString &key)
 {
     if (key.isEmpty() || key == QLatin1String("0"))
         return 0;
     return toInt16(groupValue(key.mid(3, 4), key), key);
 }
 
-qint16 Key_Last4(const QString &key)
+qint16 lastKeyGroup(const QString &key)
 {
     if (key.isEmpty())
         return 0;
     return toInt16(groupValue(key.right(4), key), key);
 }
 
-qint32 FIndex(const QString &key)
+qint32 keyIndex(const QString &key)
 {
     const double v = groupValue(key.mid(3, 4), key);
     if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())

@@ -13,14 +13,14 @@ namespace startup {
 
 // The decimal text of n padded with zeros to four characters. A text longer than four characters shows
 // a critical box and gives an empty text. Callers pass 0 .. 9999.
-QString Key_Pad4(platform::Dialogs &dialogs, int n);
+QString fourDigits(platform::Dialogs &dialogs, int n);
 // The number in the four characters after the prefix; an empty key or "0" gives 0.
 // Throws ConversionError when they are missing or not a number.
-qint16 Key_First4(const QString &key);
+qint16 firstKeyGroup(const QString &key);
 // The number in the last four characters; an empty key gives 0. Throws ConversionError.
-qint16 Key_Last4(const QString &key);
+qint16 lastKeyGroup(const QString &key);
 // The first four-digit group after the prefix as a 32-bit number, with no special case for an empty
 // key or "0". Throws ConversionError.
-qint32 FIndex(const QString &key);
+qint32 keyIndex(const QString &key);
 
 } // namespace startup

@@ -14,7 +14,7 @@ struct Problem {
         Warning,     // a warning box
         Information, // an information box
         Note,        // a box without an icon
-        Report,      // the error report (platform::Err_Report): titled "Норвена", naming module and procedure
+        Report,      // the error report (platform::reportError): titled "Норвена", naming module and procedure
     };
     Kind kind = Kind::Error;
     QString text;

@@ -46,7 +46,7 @@ QString SettingTypeError::message() const
 
 namespace {
 
-// A section of the index tables of Reg_Get / Reg_Save and Reg_Delete.
+// A section of the index tables of getAt / saveAt and removeAt.
 struct IndexedSection {
     int index;
     const char *name; // UTF-8
@@ -94,7 +94,7 @@ QString SettingsStore::sectionForDelete(int index)
     return sectionAt(kDeleteSections, index);
 }
 
-QString SettingsStore::Reg_Get(int index, const QString &key, const QString &defaultValue)
+QString SettingsStore::getAt(int index, const QString &key, const QString &defaultValue)
 {
     const QString s = sectionForGet(index);
     if (!s.isEmpty())
@@ -102,7 +102,7 @@ QString SettingsStore::Reg_Get(int index, const QString &key, const QString &def
     return get(m_lastSection, key, defaultValue);
 }
 
-void SettingsStore::Reg_Save(int index, const QString &key, const QString &value)
+void SettingsStore::saveAt(int index, const QString &key, const QString &value)
 {
     const QString s = sectionForGet(index);
     if (!s.isEmpty())
@@ -110,20 +110,20 @@ void SettingsStore::Reg_Save(int index, const QString &key, const QString &value
     save(m_lastSection, key, value);
 }
 
-void SettingsStore::Reg_Save(int index, const QString &key, bool value)
+void SettingsStore::saveAt(int index, const QString &key, bool value)
 {
-    Reg_Save(index, key, flagText(value));
+    saveAt(index, key, flagText(value));
 }
-void SettingsStore::Reg_Save(int index, const QString &key, int value)
+void SettingsStore::saveAt(int index, const QString &key, int value)
 {
-    Reg_Save(index, key, numberText(value));
+    saveAt(index, key, numberText(value));
 }
-void SettingsStore::Reg_Save(int index, const QString &key, double value)
+void SettingsStore::saveAt(int index, const QString &key, double value)
 {
-    Reg_Save(index, key, numberText(value));
+    saveAt(index, key, numberText(value));
 }
 
-void SettingsStore::Reg_Delete(int index, const QString &key)
+void SettingsStore::removeAt(int index, const QString &key)
 {
     const QString s = sectionForDelete(index);
     if (!s.isEmpty())

@@ -38,17 +38,17 @@ class SettingsStore {
 public:
     explicit SettingsStore(platform::SettingsBackend &backend) : m_backend(backend) {}
 
-    // Section of Reg_Get / Reg_Save for an index, or an empty text when the index is not in the table.
+    // Section of getAt / saveAt for an index, or an empty text when the index is not in the table.
     static QString sectionForGet(int index);
     static QString sectionForDelete(int index);
 
-    QString Reg_Get(int index, const QString &key, const QString &defaultValue);
-    void Reg_Save(int index, const QString &key, const QString &value);
-    void Reg_Save(int index, const QString &key, const char *value) { Reg_Save(index, key, QString::fromUtf8(value)); }
-    void Reg_Save(int index, const QString &key, bool value);
-    void Reg_Save(int index, const QString &key, int value);
-    void Reg_Save(int index, const QString &key, double value);
-    void Reg_Delete(int index, const QString &key);
+    QString getAt(int index, const QString &key, const QString &defaultValue);
+    void saveAt(int index, const QString &key, const QString &value);
+    void saveAt(int index, const QString &key, const char *value) { saveAt(index, key, QString::fromUtf8(value)); }
+    void saveAt(int index, const QString &key, bool value);
+    void saveAt(int index, const QString &key, int value);
+    void saveAt(int index, const QString &key, double value);
+    void removeAt(int index, const QString &key);
 
     // Sections named directly (window captions, literal section names).
     QString get(const QString &section, const QString &key, const QString &defaultValue) const;

@@ -92,7 +92,7 @@ QString defaultDataFolder(const QString &programFolder)
     return joinPath(programFolder, QStringLiteral("NV_Bases"));
 }
 
-QString Parse_Command_Line(const QStringList &arguments, const QString &programFolder, const QString &dataFolder,
+QString parseCommandLine(const QStringList &arguments, const QString &programFolder, const QString &dataFolder,
                            const QString &currentFolder)
 {
     QString result = dataFolder;
@@ -123,7 +123,7 @@ QString Parse_Command_Line(const QStringList &arguments, const QString &programF
     return result;
 }
 
-void Read_Paths(AppContext &ctx)
+void readPaths(AppContext &ctx)
 {
     namespace key = platform::settings;
     SettingsStore &s = ctx.settings;
@@ -163,11 +163,11 @@ bool openServerBases(AppContext &ctx)
     data::ServerLogin login{p.server, QString()};
     for (bool asked = false;;) {
         r.setServer(login);
-        r.BD_Init();
+        r.init();
         try {
-            r.BD_OpenServer(data::serverSchema(data::DataFile::Calc), p.tables.tbNakl);
-            r.BD_OpenServer(data::serverSchema(data::DataFile::Prod), p.tables.tbProd);
-            r.BD_OpenServer(data::serverSchema(data::DataFile::Bl), p.tables.tableBlBases);
+            r.openServer(data::serverSchema(data::DataFile::Calc), p.tables.tbNakl);
+            r.openServer(data::serverSchema(data::DataFile::Prod), p.tables.tbProd);
+            r.openServer(data::serverSchema(data::DataFile::Bl), p.tables.tableBlBases);
             return r.connectionCount() == 3;
         } catch (const data::ServerError &e) {
             if (e.kind() != data::ServerError::Kind::NeedsPassword || asked)
@@ -184,7 +184,7 @@ bool openServerBases(AppContext &ctx)
     }
 }
 
-bool Bases_Present(const AppContext &ctx)
+bool basesPresent(const AppContext &ctx)
 {
     const StartupValues &p = ctx.paths;
     for (const QString &file : {p.files.calc, p.files.prod, p.files.bl}) {
@@ -195,7 +195,7 @@ bool Bases_Present(const AppContext &ctx)
     return true;
 }
 
-void Read_Menu_Template(AppContext &ctx)
+void readMenuTemplate(AppContext &ctx)
 {
     namespace key = platform::settings;
     MenuTemplate &t = ctx.paths.menuTemplate;
@@ -207,10 +207,10 @@ void Read_Menu_Template(AppContext &ctx)
     t.highlightGroups = ctx.settings.flag(key::MenuTemplate_HighlightGroups);
 }
 
-bool Check_Menu_Table(AppContext &ctx)
+bool checkMenuTable(AppContext &ctx)
 {
     data::ConnectionRegistry &r = ctx.registry;
-    r.BD_Select(QStringLiteral("1"));
+    r.select(QStringLiteral("1"));
     // The columns come from the table's definition: however many menus are stored, none is read here.
     const QStringList columns = r.columnNames(ctx.paths.tables.tbMenu);
     // A menu table that is not there has no columns: querying it shows the engine's own text, as any
@@ -218,7 +218,7 @@ bool Check_Menu_Table(AppContext &ctx)
     // report it again.
     if (columns.isEmpty()) {
         try {
-            r.BD_Execute(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbMenu) +
+            r.execute(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbMenu) +
                          QStringLiteral(" WHERE 0 = 1"));
         } catch (const data::EngineError &e) {
             showEngineError(ctx, missingTableText(ctx, ctx.paths.files.calc, ctx.paths.tables.tbMenu, e));
@@ -232,20 +232,20 @@ bool Check_Menu_Table(AppContext &ctx)
     if (columns.contains(QStringLiteral("Code_Dish"), Qt::CaseInsensitive))
         return true;
     // No open result may hold the menu table while its structure changes.
-    if (!r.BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbNakl)))
+    if (!r.query(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbNakl)))
         return false;
-    r.BD_AlterField(QStringLiteral("Code_Dish"), ctx.paths.tables.tbMenu, 10, true);
+    r.alterField(QStringLiteral("Code_Dish"), ctx.paths.tables.tbMenu, 10, true);
     return true;
 }
 
-void Load_Menu_Variants(AppContext &ctx)
+void loadMenuVariants(AppContext &ctx)
 {
     static const QStringList defaults = {QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"),
                                          QStringLiteral("Банкетное меню")};
     QStringList list;
     bool defaultsWritten = false;
     for (int i = 1; i <= 100; ++i) {
-        const QString name = ctx.settings.Reg_Get(
+        const QString name = ctx.settings.getAt(
             section::Calc, platform::settings::numbered(platform::settings::Calc_Menu, i).key, QString());
         if (!name.isEmpty()) {
             list << name;
@@ -257,7 +257,7 @@ void Load_Menu_Variants(AppContext &ctx)
                 return;
             }
             for (int k = 0; k < defaults.size(); ++k)
-                ctx.settings.Reg_Save(
+                ctx.settings.saveAt(
                     section::Calc, platform::settings::numbered(platform::settings::Calc_Menu, k + 1).key, defaults[k]);
             defaultsWritten = true;
             list.clear();
@@ -287,7 +287,7 @@ bool openBase(AppContext &ctx, const QString &file, const QString &table)
         return false;
     }
     try {
-        ctx.registry.BD_Open(file, table);
+        ctx.registry.open(file, table);
     } catch (const data::EngineError &e) {
         if (e.description().contains(QLatin1String("no such table"), Qt::CaseInsensitive))
             showEngineError(ctx, missingTableText(ctx, file, table, e));
@@ -318,21 +318,21 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
     QString freshDataFolder; // made by this start from the installed demo folder
     try {
         // 3, 4
-        Read_Paths(ctx);
+        readPaths(ctx);
         ctx.paths.dataFolder =
-            Parse_Command_Line(facts.arguments, facts.programFolder, ctx.paths.dataFolder, facts.currentFolder);
+            parseCommandLine(facts.arguments, facts.programFolder, ctx.paths.dataFolder, facts.currentFolder);
         ctx.paths.server = serverFromArguments(facts.arguments, ctx.paths.server);
         const bool server = !ctx.paths.server.isEmpty();
         if (!server && !prepareFirstStart(ctx, facts, freshDataFolder))
             return exitWith;
         // 5
-        if (!server && !Bases_Present(ctx)) {
-            platform::Err_Report(ctx.dialogs, QStringLiteral("Нет полного комплекта баз"), kModule,
+        if (!server && !basesPresent(ctx)) {
+            platform::reportError(ctx.dialogs, QStringLiteral("Нет полного комплекта баз"), kModule,
                                  QStringLiteral("Main"), 0);
             return exitWith;
         }
         // 6
-        Read_Menu_Template(ctx);
+        readMenuTemplate(ctx);
         // 7
         const StartupValues &p = ctx.paths;
         data::ConnectionRegistry &r = ctx.registry;
@@ -341,10 +341,10 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
             r.setBaseFolder(p.baseFolder());
             if (!openServerBases(ctx))
                 return exitWith;
-            if (!Check_Menu_Table(ctx))
+            if (!checkMenuTable(ctx))
                 return exitWith;
             data::ensureAddedTables(r, 1, p.tables);
-            Load_Menu_Variants(ctx);
+            loadMenuVariants(ctx);
             return {};
         }
         for (const QString &file : {p.files.calc, p.files.prod, p.files.bl}) {
@@ -355,7 +355,7 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         }
         r.setServer({});
         r.setBaseFolder(p.baseFolder());
-        r.BD_Init();
+        r.init();
         for (const auto &[file, table] : {std::pair{p.files.calc, p.tables.tbNakl}, std::pair{p.files.prod, p.tables.tbProd},
                                           std::pair{p.files.bl, p.tables.tableBlBases}}) {
             if (!openBase(ctx, file, table))
@@ -364,7 +364,7 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         if (r.connectionCount() != 3)
             return exitWith; // the registry has shown why
         // 8
-        if (!Check_Menu_Table(ctx))
+        if (!checkMenuTable(ctx))
             return exitWith; // the registry has shown why
         // Files made before the tables had their indexes get them now (where they can be written).
         data::ensureAddedTables(r, 1, p.tables);
@@ -373,7 +373,7 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         data::ensureIndexes(r, 3, data::DataFile::Bl, p.tables);
         data::ensureDishBaseIndexes(r, 3, p.tables.tableBlBases);
         // 9
-        Load_Menu_Variants(ctx);
+        loadMenuVariants(ctx);
         // Said once everything opened, so the user is told of a folder that works.
         if (!freshDataFolder.isEmpty())
             ctx.dialogs.message(firstStartMessage(freshDataFolder), platform::kAppTitle, platform::Icon::Information,

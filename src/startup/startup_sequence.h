@@ -31,20 +31,20 @@ QString defaultDataFolder(const QString &programFolder);
 // Applies the "/DIR:" and "--dir=PATH" / "--dir PATH" switches of the command line to the data folder, the
 // last one of either spelling winning. A relative "/DIR:" path is taken from the program's folder, a
 // relative "--dir" path from currentFolder (the program's folder when that is empty).
-QString Parse_Command_Line(const QStringList &arguments, const QString &programFolder, const QString &dataFolder,
+QString parseCommandLine(const QStringList &arguments, const QString &programFolder, const QString &dataFolder,
                            const QString &currentFolder = QString());
-void Read_Paths(AppContext &ctx);
-bool Bases_Present(const AppContext &ctx);
-void Read_Menu_Template(AppContext &ctx); // throws SettingTypeError
+void readPaths(AppContext &ctx);
+bool basesPresent(const AppContext &ctx);
+void readMenuTemplate(AppContext &ctx); // throws SettingTypeError
 // False when the menu table could not be read (the message has been shown): start-up stops.
-bool Check_Menu_Table(AppContext &ctx); // throws data::EngineError
+bool checkMenuTable(AppContext &ctx); // throws data::EngineError
 // The --server= switch (the last one wins) over the setting Data\Server.
 QString serverFromArguments(const QStringList &arguments, const QString &server);
 // Opens the three schemas of the server as connections 1, 2, 3, asking for the password once when the
 // server wants one that libpq's own sources do not give. False when the user cancelled the question;
 // data::ServerError when the server cannot be reached or refuses the login.
 bool openServerBases(AppContext &ctx);
-void Load_Menu_Variants(AppContext &ctx);
+void loadMenuVariants(AppContext &ctx);
 // The start-up error for a configured database file that is a Jet (Access) file.
 QString jetStartupMessage(const QString &path);
 

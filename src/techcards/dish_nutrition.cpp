@@ -47,7 +47,7 @@ CookingLossesReading readCookingLosses(const startup::SettingsStore &settings)
 double outputGrams(const QString &outputText)
 {
     try {
-        const double v = startup::Sum_Parts(outputText);
+        const double v = startup::sumOfParts(outputText);
         return std::isfinite(v) && v > 0 ? v : 0;
     } catch (const std::exception &) {
         return 0;

@@ -14,7 +14,7 @@ namespace {
 
 std::optional<double> numberField(data::ConnectionRegistry &reg, const QString &name)
 {
-    const QVariant v = reg.BD_Field(name);
+    const QVariant v = reg.field(name);
     if (v.isNull())
         return std::nullopt;
     bool ok = false;
@@ -41,7 +41,7 @@ const QString kColumns = QStringLiteral("SELECT Код, Белки, Жиры, У
 void ensureTable(startup::AppContext &ctx)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(products::kProdConnection);
+    reg.select(products::kProdConnection);
     if (reg.tableExists(kNutritionTable))
         return;
     static const QRegularExpression created(QStringLiteral("^CREATE\\s+TABLE\\s+IF\\s+NOT\\s+EXISTS\\s+(\\S+)"),
@@ -49,7 +49,7 @@ void ensureTable(startup::AppContext &ctx)
     for (const QString &statement : data::splitSqlScript(data::schemaSql(data::DataFile::Prod, ctx.paths.tables))) {
         const auto m = created.match(statement);
         if (m.hasMatch() && m.captured(1) == kNutritionTable)
-            reg.BD_Execute(statement);
+            reg.execute(statement);
     }
 }
 
@@ -68,11 +68,11 @@ double Nutrition::kcal() const
 std::optional<Nutrition> readNutrition(startup::AppContext &ctx, int productCode)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(products::kProdConnection);
+    reg.select(products::kProdConnection);
     if (!reg.tableExists(kNutritionTable))
         return std::nullopt;
     reg.requireQuery(kColumns + QStringLiteral(" WHERE Код = ?"), {productCode});
-    if (reg.BD_Count() < 1)
+    if (reg.recordCount() < 1)
         return std::nullopt;
     return currentValues(reg);
 }
@@ -81,15 +81,15 @@ QHash<int, Nutrition> readAllNutrition(startup::AppContext &ctx)
 {
     QHash<int, Nutrition> out;
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Select(products::kProdConnection);
+    reg.select(products::kProdConnection);
     if (!reg.tableExists(kNutritionTable))
         return out;
     reg.requireQuery(kColumns);
-    if (reg.BD_Count() < 1)
+    if (reg.recordCount() < 1)
         return out;
     reg.forEachRecord([&] {
         bool ok = false;
-        const int code = reg.BD_Field(QStringLiteral("Код")).toInt(&ok);
+        const int code = reg.field(QStringLiteral("Код")).toInt(&ok);
         if (!ok)
             return;
         if (const auto v = currentValues(reg))
@@ -125,10 +125,10 @@ void storeNutrition(startup::AppContext &ctx, int productCode, const std::option
     ensureTable(ctx);
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, products::kProdConnection.toInt(), data::Transaction::Kind::Write);
-    reg.BD_Select(products::kProdConnection);
-    reg.BD_Execute(QStringLiteral("DELETE FROM Nutrition WHERE Код = ?"), {productCode});
+    reg.select(products::kProdConnection);
+    reg.execute(QStringLiteral("DELETE FROM Nutrition WHERE Код = ?"), {productCode});
     if (values) {
-        reg.BD_Execute(
+        reg.execute(
             QStringLiteral("INSERT INTO Nutrition (Код, Белки, Жиры, Углеводы, Ккал) VALUES (?, ?, ?, ?, ?)"),
             {productCode, values->protein, values->fat, values->carbohydrates,
              values->typedKcal ? QVariant(*values->typedKcal) : QVariant(QMetaType(QMetaType::Double))});

@@ -278,7 +278,7 @@ bool startSpreadsheet(startup::AppContext &ctx)
 
 void notFoundInModel(platform::Dialogs &dialogs)
 {
-    platform::Err_Report(dialogs, QStringLiteral("Рецептура не обнаружена в массиве!"), QString(), QString(), 0);
+    platform::reportError(dialogs, QStringLiteral("Рецептура не обнаружена в массиве!"), QString(), QString(), 0);
 }
 
 QString templateStem(CardKind kind)
@@ -399,7 +399,7 @@ bool previewTechCard(TechCardRun &run, int composition, const QDate &date, const
     const QString stem = templateStem(run.kind);
     const costing::TemplateFile tpl = costing::findTemplate(ctx.paths.templatesFolder(), stem);
     if (tpl.state == costing::TemplateFile::State::Missing) {
-        platform::Err_Report(ctx.dialogs,
+        platform::reportError(ctx.dialogs,
                              QStringLiteral("Нет шаблона ") + prefixOf(run.kind) + QStringLiteral(": ") +
                                  QDir::toNativeSeparators(ctx.paths.templatesFolder() + QLatin1Char('/') + stem +
                                                           QStringLiteral(".xltx")),

@@ -14,10 +14,10 @@ inline void createAndOpenFileBases(startup::AppContext &ctx)
                            ctx.paths.tables);
     ctx.registry.setBaseFolder(ctx.paths.baseFolder());
     ctx.registry.setCatalogueTable(ctx.paths.tables.tableBlBases);
-    ctx.registry.BD_Init();
-    ctx.registry.BD_Open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
-    ctx.registry.BD_Open(ctx.paths.files.prod, ctx.paths.tables.tbProd);
-    ctx.registry.BD_Open(ctx.paths.files.bl, ctx.paths.tables.tableBlBases);
+    ctx.registry.init();
+    ctx.registry.open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
+    ctx.registry.open(ctx.paths.files.prod, ctx.paths.tables.tbProd);
+    ctx.registry.open(ctx.paths.files.bl, ctx.paths.tables.tableBlBases);
 }
 
 } // namespace testing

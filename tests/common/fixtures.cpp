@@ -58,10 +58,10 @@ void TestContext::openServer(const QString &connection)
     ctx.registry.setServer({connection, QString()});
     ctx.registry.setBaseFolder(ctx.paths.baseFolder());
     ctx.registry.setCatalogueTable(ctx.paths.tables.tableBlBases);
-    ctx.registry.BD_Init();
-    ctx.registry.BD_OpenServer(QStringLiteral("calc"), ctx.paths.tables.tbNakl);
-    ctx.registry.BD_OpenServer(QStringLiteral("prod"), ctx.paths.tables.tbProd);
-    ctx.registry.BD_OpenServer(QStringLiteral("bl"), ctx.paths.tables.tableBlBases);
+    ctx.registry.init();
+    ctx.registry.openServer(QStringLiteral("calc"), ctx.paths.tables.tbNakl);
+    ctx.registry.openServer(QStringLiteral("prod"), ctx.paths.tables.tbProd);
+    ctx.registry.openServer(QStringLiteral("bl"), ctx.paths.tables.tableBlBases);
 }
 
 QString TestContext::skipReason()

@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(s.markupBoxText(), QStringLiteral("0,00"));
         t.settings.setValue("Calc", "GlobalNac", "12,5");
         QCOMPARE(s.markupBoxText(), QStringLiteral("12,50"));
-        QCOMPARE(startup::Global_Markup(t.ctx.settings), 12.5);
+        QCOMPARE(startup::globalMarkup(t.ctx.settings), 12.5);
         t.settings.setValue("Calc", "GlobalNac", "");
         QCOMPARE(s.markupBoxText(), QStringLiteral("0,00"));
         t.settings.setValue("Calc", "GlobalNac", "много");

@@ -363,7 +363,7 @@ private slots:
         QCOMPARE(f.GlobalNac->text(), shown);
         QCOMPARE(f.stored("GlobalNac"), shown);
         QCOMPARE(f.t.dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(startup::Global_Markup(f.t.ctx.settings), value);
+        QCOMPARE(startup::globalMarkup(f.t.ctx.settings), value);
     }
 
     // Pasted values too large or not finite are refused with the range.

@@ -82,11 +82,11 @@ protected:
         createDb(path(QStringLiteral("db101.mdb")), QString::fromUtf8(kGoods));
         createDb(path(QStringLiteral("db011.MDB")), QString::fromUtf8(kGoods));
         createDb(path(QStringLiteral("bl_base.mdb")), QString::fromUtf8(kCatalogue));
-        reg().BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
-        reg().BD_Open(QStringLiteral("db011.MDB"), QStringLiteral("goods"));
-        reg().BD_Open(QStringLiteral("bl_base.mdb"), QStringLiteral("Base_ID"));
+        reg().open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
+        reg().open(QStringLiteral("db011.MDB"), QStringLiteral("goods"));
+        reg().open(QStringLiteral("bl_base.mdb"), QStringLiteral("Base_ID"));
         QCOMPARE(reg().connectionCount(), 3);
-        reg().BD_Select(QStringLiteral("1"));
+        reg().select(QStringLiteral("1"));
     }
 
     void expectEngineError(const std::function<void()> &f, int number)
@@ -103,10 +103,10 @@ protected:
     QStringList walkNames()
     {
         QStringList out;
-        const int n = reg().BD_Count();
+        const int n = reg().recordCount();
         for (int i = 0; i < n; ++i) {
-            out << reg().BD_Field(QStringLiteral("Имя")).toString();
-            reg().BD_MoveNext();
+            out << reg().field(QStringLiteral("Имя")).toString();
+            reg().moveNext();
         }
         return out;
     }
@@ -119,16 +119,16 @@ protected:
                                 "INSERT INTO big WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
                                 "WHERE n < 1000) SELECT n, 'r' || n, n / 4.0 FROM c;\n"
                                 "DELETE FROM big WHERE ID % 97 = 0;"));
-        reg().BD_Open(QStringLiteral("big.db"), QStringLiteral("big"));
+        reg().open(QStringLiteral("big.db"), QStringLiteral("big"));
         if (source != QLatin1String("big"))
-            QVERIFY(reg().BD_Query(source, params));
+            QVERIFY(reg().query(source, params));
     }
 
     QList<int> walkIds()
     {
         QList<int> ids;
-        reg().BD_MoveFirst();
-        reg().forEachRecord([&] { ids << reg().BD_Field(QStringLiteral("ID")).toInt(); });
+        reg().moveFirst();
+        reg().forEachRecord([&] { ids << reg().field(QStringLiteral("ID")).toInt(); });
         return ids;
     }
 
@@ -140,7 +140,7 @@ private slots:
         m_dialogs.clear();
         m_reg = std::make_unique<ConnectionRegistry>(m_dialogs);
         m_reg->setBaseFolder(m_dir->path());
-        m_reg->BD_Init();
+        m_reg->init();
     }
 
     void cleanup()

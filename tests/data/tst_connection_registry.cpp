@@ -16,11 +16,11 @@ private slots:
         m_dialogs.clear();
         QCOMPARE(reg().currentIndex(), 1);
         QCOMPARE(reg().currentPath(), path(QStringLiteral("db101.mdb")));
-        reg().BD_Select(QStringLiteral("3"));
+        reg().select(QStringLiteral("3"));
         QCOMPARE(reg().currentPath(), path(QStringLiteral("bl_base.mdb")));
         QCOMPARE(reg().currentIndex(), 3);
         QCOMPARE(reg().lastPosition(), 0);
-        QCOMPARE(reg().BD_Count(), 3);
+        QCOMPARE(reg().recordCount(), 3);
         QVERIFY(!reg().sqlConnectionName(1).isEmpty());
         QVERIFY(reg().sqlConnectionName(1) != reg().sqlConnectionName(2));
         QVERIFY(m_dialogs.boxes.isEmpty());
@@ -28,7 +28,7 @@ private slots:
 
     void openMissingFile()
     {
-        reg().BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
+        reg().open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
         QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("Файл базы отсутствует в списке")});
         QCOMPARE(m_dialogs.last().title, QStringLiteral("Калькуляция"));
         QCOMPARE(m_dialogs.last().icon, platform::Icon::None);
@@ -40,7 +40,7 @@ private slots:
     void openWindowsFormFolderIsMissing()
     {
         reg().setBaseFolder(QStringLiteral("E:\\Prog\\NV_Bases\\DB"));
-        reg().BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
+        reg().open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
         QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("Файл базы отсутствует в списке")});
         QCOMPARE(reg().connectionCount(), 0);
     }
@@ -51,13 +51,13 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         createDb(folder + QStringLiteral("/db101.mdb"), QString::fromUtf8(kGoods));
         reg().setBaseFolder(folder + QLatin1Char('/'));
-        reg().BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
+        reg().open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
         QVERIFY(m_dialogs.boxes.isEmpty());
         QCOMPARE(reg().currentPath(), folder + QStringLiteral("/db101.mdb"));
-        QCOMPARE(reg().BD_Count(), 10);
-        reg().BD_Edit();
-        reg().BD_SetField(QStringLiteral("Имя"), QStringLiteral("записано"));
-        reg().BD_Update();
+        QCOMPARE(reg().recordCount(), 10);
+        reg().edit();
+        reg().setField(QStringLiteral("Имя"), QStringLiteral("записано"));
+        reg().update();
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("db101.mdb")});
     }
 
@@ -65,13 +65,13 @@ private slots:
     {
         openThree();
         m_dialogs.clear();
-        reg().BD_Select(QStringLiteral("2"));
-        reg().BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("units"));
+        reg().select(QStringLiteral("2"));
+        reg().open(QStringLiteral("db101.mdb"), QStringLiteral("units"));
         QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("К этой базе уже подключены")});
         QCOMPARE(m_dialogs.last().title, QStringLiteral("Калькуляция"));
         QCOMPARE(reg().connectionCount(), 3);
         QCOMPARE(reg().currentIndex(), 2); // nothing changed
-        QCOMPARE(reg().BD_Count(), 10);
+        QCOMPARE(reg().recordCount(), 10);
     }
 
     void openDamagedFile_data()
@@ -91,7 +91,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         writeFile(path(QStringLiteral("db101.mdb")), bytes);
         try {
-            reg().BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
+            reg().open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
             QFAIL("a damaged file opened");
         } catch (const EngineError &e) {
             QVERIFY2(e.description().contains(QStringLiteral("not a database")) ||
@@ -108,14 +108,14 @@ private slots:
     {
         createDb(path(QStringLiteral("db101.mdb")), QString::fromUtf8(kGoods));
         try {
-            reg().BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("dt104"));
+            reg().open(QStringLiteral("db101.mdb"), QStringLiteral("dt104"));
             QFAIL("missing table opened");
         } catch (const EngineError &e) {
             QCOMPARE(e.description(), QStringLiteral("no such table: dt104"));
         }
         QCOMPARE(reg().connectionCount(), 0);
         // nothing registered: the same file opens afterwards
-        reg().BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
+        reg().open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
         QCOMPARE(reg().connectionCount(), 1);
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
@@ -123,9 +123,9 @@ private slots:
     void openEmptyTable()
     {
         createDb(path(QStringLiteral("db101.mdb")), QString::fromUtf8(kGoods));
-        reg().BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("empty"));
+        reg().open(QStringLiteral("db101.mdb"), QStringLiteral("empty"));
         QCOMPARE(reg().lastPosition(), -1);
-        QCOMPARE(reg().BD_Count(), 0);
+        QCOMPARE(reg().recordCount(), 0);
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
 
@@ -147,27 +147,27 @@ private slots:
         QFETCH(QVariantList, params);
         openThree();
         m_dialogs.clear();
-        reg().BD_Query(source, params);
+        reg().query(source, params);
         QCOMPARE(reg().lastPosition(), -1);
-        QCOMPARE(reg().BD_Count(), 0);
-        QVERIFY(reg().BD_EOF());
-        QVERIFY(reg().BD_BOF());
+        QCOMPARE(reg().recordCount(), 0);
+        QVERIFY(reg().atEnd());
+        QVERIFY(reg().atStart());
         QVERIFY(m_dialogs.boxes.isEmpty());
-        expectEngineError([&] { reg().BD_Field(QStringLiteral("Имя")); }, data::kNoCurrentRecord);
+        expectEngineError([&] { reg().field(QStringLiteral("Имя")); }, data::kNoCurrentRecord);
     }
 
     void syntaxErrorKeepsPreviousResult()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Kol <= ?"), {4});
-        reg().BD_MoveNext();
+        reg().query(QStringLiteral("SELECT * FROM goods WHERE Kol <= ?"), {4});
+        reg().moveNext();
         m_dialogs.clear();
-        reg().BD_Query(QStringLiteral("SELEC * FRM goods"));
+        reg().query(QStringLiteral("SELEC * FRM goods"));
         QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("near \"SELEC\": syntax error")});
         QCOMPARE(m_dialogs.last().title, QStringLiteral("Калькуляция"));
         QCOMPARE(reg().lastPosition(), 1);
-        QCOMPARE(reg().BD_Count(), 4);
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 2);
+        QCOMPARE(reg().recordCount(), 4);
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 2);
     }
 
     void quotedUnknownColumnIsAnError_data()
@@ -189,10 +189,10 @@ private slots:
         QFETCH(QString, text);
         openThree();
         m_dialogs.clear();
-        reg().BD_Query(sql);
+        reg().query(sql);
         QCOMPARE(m_dialogs.texts(), QStringList{text});
         try {
-            reg().BD_Execute(sql);
+            reg().execute(sql);
             QFAIL("accepted");
         } catch (const EngineError &e) {
             QCOMPARE(e.description(), text);
@@ -210,28 +210,28 @@ private slots:
     {
         createDb(path(QStringLiteral("db101.mdb")), QStringLiteral("CREATE TABLE \"Меню \"\"А\"\"\" (ID INTEGER);\n"
                                                                    "INSERT INTO \"Меню \"\"А\"\"\" VALUES (7);"));
-        reg().BD_Open(QStringLiteral("db101.mdb"),
+        reg().open(QStringLiteral("db101.mdb"),
                       QStringLiteral("SELECT * FROM ") + data::quoteName(QStringLiteral("Меню \"А\"")));
-        QCOMPARE(reg().BD_Field(QStringLiteral("id")).toInt(), 7);
-        reg().BD_Query(QStringLiteral("SELECT * FROM ") + data::quoteName(QStringLiteral("Меню \"А\"")) +
+        QCOMPARE(reg().field(QStringLiteral("id")).toInt(), 7);
+        reg().query(QStringLiteral("SELECT * FROM ") + data::quoteName(QStringLiteral("Меню \"А\"")) +
                            QStringLiteral(" WHERE ID = ?"),
                        {7});
-        QCOMPARE(reg().BD_Count(), 1);
+        QCOMPARE(reg().recordCount(), 1);
     }
 
     void boundValueWithApostrophe()
     {
         openThree();
         const QString name = QStringLiteral("Салат «Д'Артаньян»; DROP TABLE goods; --");
-        reg().BD_AddNew();
-        reg().BD_SetField(QStringLiteral("Имя"), name);
-        reg().BD_Update();
-        reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Имя = ?"), {name});
-        QCOMPARE(reg().BD_Count(), 1);
-        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), name);
-        reg().BD_Query(QStringLiteral("goods"));
-        reg().BD_FindFirst(QStringLiteral("Имя = ?"), {name});
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 11);
+        reg().addNew();
+        reg().setField(QStringLiteral("Имя"), name);
+        reg().update();
+        reg().query(QStringLiteral("SELECT * FROM goods WHERE Имя = ?"), {name});
+        QCOMPARE(reg().recordCount(), 1);
+        QCOMPARE(reg().field(QStringLiteral("Имя")).toString(), name);
+        reg().query(QStringLiteral("goods"));
+        reg().findFirst(QStringLiteral("Имя = ?"), {name});
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 11);
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
 
@@ -240,16 +240,16 @@ private slots:
     void noSuchConnection()
     {
         openThree();
-        reg().BD_Select(QStringLiteral("7"));
+        reg().select(QStringLiteral("7"));
         m_dialogs.clear();
         const QString text = QStringLiteral("Нет такого подключения к базе");
-        QVERIFY(!reg().BD_Query(QStringLiteral("goods")));
+        QVERIFY(!reg().query(QStringLiteral("goods")));
         QCOMPARE(m_dialogs.texts(), QStringList{text});
-        QCOMPARE(reg().BD_Count(), 0);
-        QCOMPARE(reg().BD_Position(), -1);
-        QCOMPARE(reg().flExist(QStringLiteral("ID")), false);
-        QVERIFY(!reg().BD_Field(QStringLiteral("ID")).isValid());
-        reg().BD_MoveFirst();
+        QCOMPARE(reg().recordCount(), 0);
+        QCOMPARE(reg().position(), -1);
+        QCOMPARE(reg().hasField(QStringLiteral("ID")), false);
+        QVERIFY(!reg().field(QStringLiteral("ID")).isValid());
+        reg().moveFirst();
         QCOMPARE(m_dialogs.texts(), QStringList(6, text));
         QCOMPARE(reg().currentIndex(), 0);
     }
@@ -274,15 +274,15 @@ private slots:
         QFETCH(QString, field);
         QFETCH(bool, exists);
         openThree();
-        reg().BD_Query(source);
-        QCOMPARE(reg().flExist(field), exists);
+        reg().query(source);
+        QCOMPARE(reg().hasField(field), exists);
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
 
     void flExistOnFreeEntry()
     {
-        // After BD_Init the table holds one free entry, which the empty current connection names.
-        QCOMPARE(reg().flExist(QStringLiteral("ID")), false);
+        // After init the table holds one free entry, which the empty current connection names.
+        QCOMPARE(reg().hasField(QStringLiteral("ID")), false);
         QCOMPARE(m_dialogs.boxes.size(), 1);
         QCOMPARE(m_dialogs.last().text,
                  QStringLiteral("Ошибочная ссылка на базу!\rРабота_с_ДБ_новая\rflExist\rКод: 0"));
@@ -308,8 +308,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QVariant, value);
         openThree();
-        reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {2});
-        const QVariant v = reg().BD_Field(name);
+        reg().query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {2});
+        const QVariant v = reg().field(name);
         QCOMPARE(v, value);
         QCOMPARE(v.typeId(), value.typeId());
     }
@@ -317,19 +317,19 @@ private slots:
     void unknownFieldIsAnError()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        expectEngineError([&] { reg().BD_Field(QStringLiteral("Цена")); }, data::kItemNotFound);
+        reg().query(QStringLiteral("goods"));
+        expectEngineError([&] { reg().field(QStringLiteral("Цена")); }, data::kItemNotFound);
     }
 
     void valuesKeepTheirTypes()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).typeId(), int(QMetaType::LongLong));
-        QCOMPARE(reg().BD_Field(QStringLiteral("Price")).typeId(), int(QMetaType::Double));
-        QCOMPARE(reg().BD_Field(QStringLiteral("Price")).toDouble(), 1.5);
-        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).typeId(), int(QMetaType::QString));
-        const QVariant null = reg().BD_Field(QStringLiteral("Имя2"));
+        reg().query(QStringLiteral("goods"));
+        QCOMPARE(reg().field(QStringLiteral("ID")).typeId(), int(QMetaType::LongLong));
+        QCOMPARE(reg().field(QStringLiteral("Price")).typeId(), int(QMetaType::Double));
+        QCOMPARE(reg().field(QStringLiteral("Price")).toDouble(), 1.5);
+        QCOMPARE(reg().field(QStringLiteral("Имя")).typeId(), int(QMetaType::QString));
+        const QVariant null = reg().field(QStringLiteral("Имя2"));
         QVERIFY(null.isNull());
         QVERIFY(!null.isValid());
         QCOMPARE(reg().fieldNames(), (QStringList{"ID", "Имя", "Имя2", "Price", "Kol", "l72", "Date", "Code_Dish"}));
@@ -340,44 +340,44 @@ private slots:
     void alterFieldAddsColumn()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods")); // start-up re-queries another table first
-        reg().BD_AlterField(QStringLiteral("Code_Dish"), QStringLiteral("Menu"), 10, true);
-        reg().BD_Query(QStringLiteral("Menu"));
-        QVERIFY(reg().flExist(QStringLiteral("Code_Dish")));
-        reg().BD_AddNew();
-        reg().BD_SetField(QStringLiteral("Code_Dish"), QString(""));
-        reg().BD_Update();
-        reg().BD_MoveFirst();
-        QCOMPARE(reg().BD_Field(QStringLiteral("Code_Dish")), QVariant(QString("")));
+        reg().query(QStringLiteral("goods")); // start-up re-queries another table first
+        reg().alterField(QStringLiteral("Code_Dish"), QStringLiteral("Menu"), 10, true);
+        reg().query(QStringLiteral("Menu"));
+        QVERIFY(reg().hasField(QStringLiteral("Code_Dish")));
+        reg().addNew();
+        reg().setField(QStringLiteral("Code_Dish"), QString(""));
+        reg().update();
+        reg().moveFirst();
+        QCOMPARE(reg().field(QStringLiteral("Code_Dish")), QVariant(QString("")));
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
 
     void alterFieldErrors()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("Menu"));
-        expectEngineError([&] { reg().BD_AlterField(QStringLiteral("Code_Dish"), QStringLiteral("menu"), 10, true); },
+        reg().query(QStringLiteral("Menu"));
+        expectEngineError([&] { reg().alterField(QStringLiteral("Code_Dish"), QStringLiteral("menu"), 10, true); },
                           data::kTableInUse);
-        reg().BD_Query(QStringLiteral("goods"));
+        reg().query(QStringLiteral("goods"));
         try {
-            reg().BD_AlterField(QStringLiteral("NameBl"), QStringLiteral("Menu"), 10, true);
+            reg().alterField(QStringLiteral("NameBl"), QStringLiteral("Menu"), 10, true);
             QFAIL("added a column twice");
         } catch (const EngineError &e) {
             QCOMPARE(e.description(), QStringLiteral("duplicate column name: NameBl"));
         }
-        expectEngineError([&] { reg().BD_AlterField(QStringLiteral("x"), QStringLiteral("Menu"), 99, true); },
+        expectEngineError([&] { reg().alterField(QStringLiteral("x"), QStringLiteral("Menu"), 99, true); },
                           data::kInvalidFieldType);
     }
 
     void alterFieldWithoutZeroLength()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        reg().BD_AlterField(QStringLiteral("Note"), QStringLiteral("Menu"), 10, false);
-        reg().BD_Query(QStringLiteral("Menu"));
-        reg().BD_AddNew();
-        reg().BD_SetField(QStringLiteral("Note"), QString(""));
-        QVERIFY_THROWS_EXCEPTION(EngineError, reg().BD_Update());
+        reg().query(QStringLiteral("goods"));
+        reg().alterField(QStringLiteral("Note"), QStringLiteral("Menu"), 10, false);
+        reg().query(QStringLiteral("Menu"));
+        reg().addNew();
+        reg().setField(QStringLiteral("Note"), QString(""));
+        QVERIFY_THROWS_EXCEPTION(EngineError, reg().update());
     }
 
     // --- catalogue ----------------------------------------------------------------------------------------------
@@ -404,10 +404,10 @@ private slots:
         openThree();
         if (!catalogue.isEmpty())
             reg().setCatalogueTable(catalogue);
-        reg().BD_Query(QStringLiteral("goods"));
-        QCOMPARE(reg().BD_BaseName(table), name);
+        reg().query(QStringLiteral("goods"));
+        QCOMPARE(reg().baseName(table), name);
         QCOMPARE(reg().currentIndex(), 3);
-        QVERIFY(reg().flExist(QStringLiteral("BD_Name")));
+        QVERIFY(reg().hasField(QStringLiteral("BD_Name")));
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
 
@@ -415,7 +415,7 @@ private slots:
     {
         openThree();
         reg().setCatalogueTable(QStringLiteral("Нет_такой"));
-        QCOMPARE(reg().BD_BaseName(QStringLiteral("bl_soup")), QString());
+        QCOMPARE(reg().baseName(QStringLiteral("bl_soup")), QString());
         QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("no such table: Нет_такой")});
         QCOMPARE(reg().currentIndex(), 3);
     }
@@ -425,30 +425,30 @@ private slots:
     void transactionRollsBackOnScopeExit()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
+        reg().query(QStringLiteral("goods"));
         {
             data::Transaction t(reg(), 1);
             for (int i = 0; i < 3; ++i) {
-                reg().BD_AddNew();
-                reg().BD_SetField(QStringLiteral("Имя"), QStringLiteral("временный"));
-                reg().BD_Update();
+                reg().addNew();
+                reg().setField(QStringLiteral("Имя"), QStringLiteral("временный"));
+                reg().update();
             }
-            reg().BD_Delete();
-            reg().BD_Execute(QStringLiteral("UPDATE goods SET Kol = 0"));
+            reg().deleteRecord();
+            reg().execute(QStringLiteral("UPDATE goods SET Kol = 0"));
         }
-        reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Kol > 0"));
-        QCOMPARE(reg().BD_Count(), 10);
+        reg().query(QStringLiteral("SELECT * FROM goods WHERE Kol > 0"));
+        QCOMPARE(reg().recordCount(), 10);
     }
 
     void transactionCommits()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
+        reg().query(QStringLiteral("goods"));
         {
             data::Transaction t(reg(), 1);
-            reg().BD_AddNew();
-            reg().BD_SetField(QStringLiteral("Имя"), QStringLiteral("постоянный"));
-            reg().BD_Update();
+            reg().addNew();
+            reg().setField(QStringLiteral("Имя"), QStringLiteral("постоянный"));
+            reg().update();
             t.commit();
             expectEngineError([&] { t.commit(); }, data::kNoTransaction);
         }
@@ -456,33 +456,33 @@ private slots:
         RecordingDialogs other;
         ConnectionRegistry second(other);
         second.setBaseFolder(m_dir->path());
-        second.BD_Init();
-        second.BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("SELECT * FROM goods WHERE Имя = 'постоянный'"));
-        QCOMPARE(second.BD_Count(), 1);
+        second.init();
+        second.open(QStringLiteral("db101.mdb"), QStringLiteral("SELECT * FROM goods WHERE Имя = 'постоянный'"));
+        QCOMPARE(second.recordCount(), 1);
     }
 
     void transactionOnlyOnItsConnection()
     {
         openThree();
-        reg().BD_Select(QStringLiteral("2"));
-        reg().BD_Query(QStringLiteral("goods"));
+        reg().select(QStringLiteral("2"));
+        reg().query(QStringLiteral("goods"));
         {
             data::Transaction t(reg(), 1);
-            reg().BD_Delete(); // connection 2: not part of the transaction
+            reg().deleteRecord(); // connection 2: not part of the transaction
         }
-        reg().BD_Query(QStringLiteral("goods"));
-        QCOMPARE(reg().BD_Count(), 9);
+        reg().query(QStringLiteral("goods"));
+        QCOMPARE(reg().recordCount(), 9);
         QVERIFY_THROWS_EXCEPTION(EngineError, data::Transaction(reg(), 5));
     }
 
     void initEmptiesTheTable()
     {
         openThree();
-        reg().BD_Init();
+        reg().init();
         QCOMPARE(reg().connectionCount(), 0);
-        reg().BD_Open(QStringLiteral("bl_base.mdb"), QStringLiteral("Base_ID"));
+        reg().open(QStringLiteral("bl_base.mdb"), QStringLiteral("Base_ID"));
         QCOMPARE(reg().currentIndex(), 1);
-        QCOMPARE(reg().BD_Count(), 3);
+        QCOMPARE(reg().recordCount(), 3);
     }
 };
 

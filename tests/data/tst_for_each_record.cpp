@@ -13,12 +13,12 @@ private slots:
         for (const char *name : {"Столовая", "Кафе", "Буфет"})
             t.exec(1, QStringLiteral("INSERT INTO dt103 (l1) VALUES (?)"), {QString::fromUtf8(name)});
         data::ConnectionRegistry &reg = t.ctx.registry;
-        reg.BD_Select(QStringLiteral("1"));
+        reg.select(QStringLiteral("1"));
         reg.requireQuery(QStringLiteral("dt103"));
         QStringList seen;
-        reg.forEachRecord([&] { seen << reg.BD_Field(QStringLiteral("l1")).toString(); });
+        reg.forEachRecord([&] { seen << reg.field(QStringLiteral("l1")).toString(); });
         QCOMPARE(seen, (QStringList{"Столовая", "Кафе", "Буфет"}));
-        QCOMPARE(reg.BD_Position(), 3); // the last record stays current, the walk never goes past it
+        QCOMPARE(reg.position(), 3); // the last record stays current, the walk never goes past it
         QVERIFY(t.dialogs.boxes.isEmpty());
     }
 
@@ -27,7 +27,7 @@ private slots:
         testing::TestContext t;
         t.openDatabases();
         data::ConnectionRegistry &reg = t.ctx.registry;
-        reg.BD_Select(QStringLiteral("1"));
+        reg.select(QStringLiteral("1"));
         reg.requireQuery(QStringLiteral("dt103"));
         int visits = 0;
         reg.forEachRecord([&] { ++visits; });

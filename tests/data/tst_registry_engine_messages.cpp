@@ -81,9 +81,9 @@ class TestRegistryEngineMessages : public QObject {
         testing::createDb(base() + QStringLiteral("/bl_base.mdb"), QString::fromUtf8(kCatalogue));
         m_reg->setBaseFolder(base());
         if (engine == QLatin1String("sqlite")) {
-            reg().BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
-            reg().BD_Open(QStringLiteral("db011.MDB"), QStringLiteral("goods"));
-            reg().BD_Open(QStringLiteral("bl_base.mdb"), QStringLiteral("Base_ID"));
+            reg().open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
+            reg().open(QStringLiteral("db011.MDB"), QStringLiteral("goods"));
+            reg().open(QStringLiteral("bl_base.mdb"), QStringLiteral("Base_ID"));
         } else {
             m_pg =
                 engine == QLatin1String("postgres-ru") ? testing::PgCluster::russian() : testing::PgCluster::shared();
@@ -97,19 +97,19 @@ class TestRegistryEngineMessages : public QObject {
             if (before)
                 before(m_database);
             reg().setServer({m_pg->connectionString(m_database, user), QStringLiteral("пароль")});
-            reg().BD_OpenServer(QStringLiteral("calc"), QStringLiteral("goods"));
-            reg().BD_OpenServer(QStringLiteral("prod"), QStringLiteral("goods"));
-            reg().BD_OpenServer(QStringLiteral("bl"), QStringLiteral("Base_ID"));
+            reg().openServer(QStringLiteral("calc"), QStringLiteral("goods"));
+            reg().openServer(QStringLiteral("prod"), QStringLiteral("goods"));
+            reg().openServer(QStringLiteral("bl"), QStringLiteral("Base_ID"));
         }
-        reg().BD_Select(QStringLiteral("1"));
+        reg().select(QStringLiteral("1"));
         return reg().connectionCount() == 3;
     }
     int goodsNamed(const QString &name)
     {
-        reg().BD_Select(QStringLiteral("1"));
-        if (!reg().BD_Query(QStringLiteral("SELECT count(*) AS n FROM goods WHERE Имя = ? OR Имя2 = ?"), {name, name}))
+        reg().select(QStringLiteral("1"));
+        if (!reg().query(QStringLiteral("SELECT count(*) AS n FROM goods WHERE Имя = ? OR Имя2 = ?"), {name, name}))
             return -1;
-        return reg().BD_Field(QStringLiteral("n")).toInt();
+        return reg().field(QStringLiteral("n")).toInt();
     }
     // A statement on connection 1 beside the registry.
     void onTheFile(const QString &sql)
@@ -129,7 +129,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         m_dialogs.clear();
         m_reg = std::make_unique<ConnectionRegistry>(m_dialogs);
-        m_reg->BD_Init();
+        m_reg->init();
     }
     void cleanup()
     {
@@ -153,30 +153,30 @@ private slots:
                 QCOMPARE(e.description(), nulRefused(field));
             }
         };
-        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
-        reg().BD_Edit();
-        refused([&] { reg().BD_SetField(QStringLiteral("Имя2"), kNul); }, QStringLiteral("Имя2"));
-        reg().BD_AddNew();
-        refused([&] { reg().BD_SetField(QStringLiteral("Имя"), kNul); }, QStringLiteral("Имя"));
+        QVERIFY(reg().query(QStringLiteral("goods")));
+        reg().edit();
+        refused([&] { reg().setField(QStringLiteral("Имя2"), kNul); }, QStringLiteral("Имя2"));
+        reg().addNew();
+        refused([&] { reg().setField(QStringLiteral("Имя"), kNul); }, QStringLiteral("Имя"));
         refused(
             [&] {
-                reg().BD_Execute(QStringLiteral("INSERT INTO goods (Kol, Имя) VALUES (?, ?)"), {11, kNul});
+                reg().execute(QStringLiteral("INSERT INTO goods (Kol, Имя) VALUES (?, ?)"), {11, kNul});
             },
             QStringLiteral("Имя"));
         refused(
             [&] {
-                reg().BD_Execute(QStringLiteral("UPDATE goods SET Имя2 = ? WHERE ID = ?"), {kNul, 2});
+                reg().execute(QStringLiteral("UPDATE goods SET Имя2 = ? WHERE ID = ?"), {kNul, 2});
             },
             QStringLiteral("Имя2"));
         // a condition with one is refused too, as the registry refuses a query: said once, nothing read
-        QVERIFY(!reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Имя = ?"), {kNul}));
+        QVERIFY(!reg().query(QStringLiteral("SELECT * FROM goods WHERE Имя = ?"), {kNul}));
         QCOMPARE(m_dialogs.texts(), QStringList{nulRefused(QStringLiteral("Имя"))});
         QCOMPARE(goodsNamed(kNul), -1);
         m_dialogs.clear();
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT count(*) AS n FROM goods")));
-        QCOMPARE(reg().BD_Field(QStringLiteral("n")).toInt(), 10);
+        QVERIFY(reg().query(QStringLiteral("SELECT count(*) AS n FROM goods")));
+        QCOMPARE(reg().field(QStringLiteral("n")).toInt(), 10);
         // the same text without the NUL goes in
-        reg().BD_Execute(QStringLiteral("INSERT INTO goods (Kol, Имя) VALUES (?, ?)"), {11, QStringLiteral("Овощи")});
+        reg().execute(QStringLiteral("INSERT INTO goods (Kol, Имя) VALUES (?, ?)"), {11, QStringLiteral("Овощи")});
         QCOMPARE(goodsNamed(QStringLiteral("Овощи")), 1);
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
@@ -194,17 +194,17 @@ private slots:
                              QStringLiteral("» доступен только для чтения: изменение таблицы «goods» не записано.\n"
                                             "attempt to write a readonly database");
         try {
-            reg().BD_Execute(QStringLiteral("UPDATE goods SET Kol = 0 WHERE ID = ?"), {3});
+            reg().execute(QStringLiteral("UPDATE goods SET Kol = 0 WHERE ID = ?"), {3});
             QFAIL("written");
         } catch (const EngineError &e) {
             QCOMPARE(e.number(), data::kReadOnly);
             QCOMPARE(e.description(), said);
         }
-        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
-        reg().BD_Edit();
-        reg().BD_SetField(QStringLiteral("Kol"), 0);
+        QVERIFY(reg().query(QStringLiteral("goods")));
+        reg().edit();
+        reg().setField(QStringLiteral("Kol"), 0);
         try {
-            reg().BD_Update();
+            reg().update();
             QFAIL("written");
         } catch (const EngineError &e) {
             QCOMPARE(e.description(), said);
@@ -223,7 +223,7 @@ private slots:
         QVERIFY(pages.exec(QStringLiteral("PRAGMA page_count")) && pages.next());
         onTheFile(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.value(0).toInt()));
         try {
-            reg().BD_Execute(QStringLiteral("INSERT INTO goods (Имя) VALUES (?)"), {QString(200000, QLatin1Char('x'))});
+            reg().execute(QStringLiteral("INSERT INTO goods (Имя) VALUES (?)"), {QString(200000, QLatin1Char('x'))});
             QFAIL("written");
         } catch (const EngineError &e) {
             QCOMPARE(e.number(), data::kDiskFull);
@@ -250,16 +250,16 @@ private slots:
                                           "REVOKE SELECT ON calc.secret FROM %1")
                                .arg(role));
         });
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {1}));
+        QVERIFY(reg().query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {1}));
         try {
-            reg().BD_Execute(QStringLiteral("UPDATE goods SET Kol = 0 WHERE ID = ?"), {1});
+            reg().execute(QStringLiteral("UPDATE goods SET Kol = 0 WHERE ID = ?"), {1});
             QFAIL("written");
         } catch (const EngineError &e) {
             QCOMPARE(e.number(), data::kNoPermission);
             QCOMPARE(e.description(), QStringLiteral("Недостаточно прав для изменения таблицы «goods»: пользователю "
                                                      "сервера это не разрешено."));
         }
-        QVERIFY(!reg().BD_Query(QStringLiteral("SELECT * FROM secret WHERE ID = ?"), {1}));
+        QVERIFY(!reg().query(QStringLiteral("SELECT * FROM secret WHERE ID = ?"), {1}));
         QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("Недостаточно прав для чтения таблицы «secret»: "
                                                                "пользователю сервера это не разрешено.")});
     }
@@ -274,12 +274,12 @@ private slots:
     void aServerErrorCarriesNoStatementOfTheDriver()
     {
         OPEN_OR_SKIP();
-        QVERIFY(!reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Нет_такого = ?"), {1}));
+        QVERIFY(!reg().query(QStringLiteral("SELECT * FROM goods WHERE Нет_такого = ?"), {1}));
         try {
-            reg().BD_Execute(QStringLiteral("UPDATE goods SET Нет_такого = ? WHERE ID = ?"), {0, 1});
+            reg().execute(QStringLiteral("UPDATE goods SET Нет_такого = ? WHERE ID = ?"), {0, 1});
             QFAIL("ran");
         } catch (const EngineError &e) {
-            reg().BD_Error(e.description());
+            reg().reportError(e.description());
         }
         QCOMPARE(m_dialogs.boxes.size(), 2);
         for (const QString &text : m_dialogs.texts()) {

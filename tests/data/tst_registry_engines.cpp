@@ -80,9 +80,9 @@ class TestRegistryEngines : public QObject {
         createDb(base + QStringLiteral("/bl_base.mdb"), QString::fromUtf8(kCatalogue));
         m_reg->setBaseFolder(base);
         if (engine == QLatin1String("sqlite")) {
-            reg().BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
-            reg().BD_Open(QStringLiteral("db011.MDB"), QStringLiteral("goods"));
-            reg().BD_Open(QStringLiteral("bl_base.mdb"), QStringLiteral("Base_ID"));
+            reg().open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
+            reg().open(QStringLiteral("db011.MDB"), QStringLiteral("goods"));
+            reg().open(QStringLiteral("bl_base.mdb"), QStringLiteral("Base_ID"));
         } else {
             testing::PgCluster *pg = testing::PgCluster::shared();
             if (!pg)
@@ -92,18 +92,18 @@ class TestRegistryEngines : public QObject {
             if (!importer::copyToServer(m_dir->path() + QStringLiteral("/NV_Bases"), connection, {}, report))
                 qFatal("%s", qPrintable(report.text()));
             reg().setServer({connection, {}});
-            reg().BD_OpenServer(QStringLiteral("calc"), QStringLiteral("goods"));
-            reg().BD_OpenServer(QStringLiteral("prod"), QStringLiteral("goods"));
-            reg().BD_OpenServer(QStringLiteral("bl"), QStringLiteral("Base_ID"));
+            reg().openServer(QStringLiteral("calc"), QStringLiteral("goods"));
+            reg().openServer(QStringLiteral("prod"), QStringLiteral("goods"));
+            reg().openServer(QStringLiteral("bl"), QStringLiteral("Base_ID"));
         }
-        reg().BD_Select(QStringLiteral("1"));
+        reg().select(QStringLiteral("1"));
         return reg().connectionCount() == 3;
     }
 
     QStringList walk(const QString &field)
     {
         QStringList out;
-        reg().forEachRecord([&] { out << reg().BD_Field(field).toString(); });
+        reg().forEachRecord([&] { out << reg().field(field).toString(); });
         return out;
     }
 
@@ -125,7 +125,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         m_dialogs.clear();
         m_reg = std::make_unique<ConnectionRegistry>(m_dialogs);
-        m_reg->BD_Init();
+        m_reg->init();
     }
     void cleanup()
     {
@@ -140,11 +140,11 @@ private slots:
     void walkInStoredOrder()
     {
         OPEN_OR_SKIP();
-        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
-        QCOMPARE(reg().BD_Count(), 10);
+        QVERIFY(reg().query(QStringLiteral("goods")));
+        QCOMPARE(reg().recordCount(), 10);
         QCOMPARE(walk(QStringLiteral("Имя")), products({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
         // a table without a key of its own keeps the stored order too
-        QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
+        QVERIFY(reg().query(QStringLiteral("keyless")));
         QCOMPARE(walk(QStringLiteral("l1")), (QStringList{"c", "a", "b"}));
         QCOMPARE(reg().fieldNames(), (QStringList{"l1", "l2"}));
         QVERIFY(m_dialogs.boxes.isEmpty());
@@ -157,12 +157,12 @@ private slots:
     void namesInAnyLetterCase()
     {
         OPEN_OR_SKIP();
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT Имя, PRICE FROM GOODS WHERE kol = ?"), {3}));
-        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 3"));
-        QCOMPARE(reg().BD_Field(QStringLiteral("Price")).toDouble(), 4.5);
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM \"goods\" WHERE \"ID\" = ?"), {2}));
-        QCOMPARE(reg().BD_Field(QStringLiteral("имя2")).toString(), QStringLiteral("Второе имя"));
-        QVERIFY(reg().BD_Field(QStringLiteral("Date")).isNull());
+        QVERIFY(reg().query(QStringLiteral("SELECT Имя, PRICE FROM GOODS WHERE kol = ?"), {3}));
+        QCOMPARE(reg().field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 3"));
+        QCOMPARE(reg().field(QStringLiteral("Price")).toDouble(), 4.5);
+        QVERIFY(reg().query(QStringLiteral("SELECT * FROM \"goods\" WHERE \"ID\" = ?"), {2}));
+        QCOMPARE(reg().field(QStringLiteral("имя2")).toString(), QStringLiteral("Второе имя"));
+        QVERIFY(reg().field(QStringLiteral("Date")).isNull());
     }
 
     void flExistMatchesTheCase_data()
@@ -172,10 +172,10 @@ private slots:
     void flExistMatchesTheCase()
     {
         OPEN_OR_SKIP();
-        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
-        QVERIFY(reg().flExist(QStringLiteral("Code_Dish")));
-        QVERIFY(!reg().flExist(QStringLiteral("code_dish")));
-        QVERIFY(!reg().flExist(QStringLiteral("norvena_row")));
+        QVERIFY(reg().query(QStringLiteral("goods")));
+        QVERIFY(reg().hasField(QStringLiteral("Code_Dish")));
+        QVERIFY(!reg().hasField(QStringLiteral("code_dish")));
+        QVERIFY(!reg().hasField(QStringLiteral("norvena_row")));
     }
 
     void positionsAndMoves_data()
@@ -185,18 +185,18 @@ private slots:
     void positionsAndMoves()
     {
         OPEN_OR_SKIP();
-        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
-        reg().BD_GoTo(5, 0);
-        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 5"));
-        reg().BD_GoTo(8, 1);
-        QCOMPARE(reg().BD_Position(), 8);
-        reg().BD_MoveLast();
-        reg().BD_MoveNext();
-        QCOMPARE(reg().BD_Position(), 0);
-        QCOMPARE(reg().BD_Count(), 0);
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Kol > ?"), {100}));
+        QVERIFY(reg().query(QStringLiteral("goods")));
+        reg().goTo(5, 0);
+        QCOMPARE(reg().field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 5"));
+        reg().goTo(8, 1);
+        QCOMPARE(reg().position(), 8);
+        reg().moveLast();
+        reg().moveNext();
+        QCOMPARE(reg().position(), 0);
+        QCOMPARE(reg().recordCount(), 0);
+        QVERIFY(reg().query(QStringLiteral("SELECT * FROM goods WHERE Kol > ?"), {100}));
         QCOMPARE(reg().lastPosition(), -1);
-        QCOMPARE(reg().BD_Count(), 0);
+        QCOMPARE(reg().recordCount(), 0);
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
 
@@ -207,9 +207,9 @@ private slots:
     void orderAndLimit()
     {
         OPEN_OR_SKIP();
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM goods ORDER BY Kol DESC LIMIT 3")));
+        QVERIFY(reg().query(QStringLiteral("SELECT * FROM goods ORDER BY Kol DESC LIMIT 3")));
         QCOMPARE(walk(QStringLiteral("Имя")), products({10, 9, 8}));
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT Имя FROM goods ORDER BY Kol LIMIT 2 OFFSET 4")));
+        QVERIFY(reg().query(QStringLiteral("SELECT Имя FROM goods ORDER BY Kol LIMIT 2 OFFSET 4")));
         QCOMPARE(walk(QStringLiteral("Имя")), products({5, 6}));
     }
 
@@ -220,9 +220,9 @@ private slots:
     void likeIgnoresTheCase()
     {
         OPEN_OR_SKIP();
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM Menu WHERE NameBl LIKE 'bor%'")));
+        QVERIFY(reg().query(QStringLiteral("SELECT * FROM Menu WHERE NameBl LIKE 'bor%'")));
         QCOMPARE(walk(QStringLiteral("NameBl")), (QStringList{"Borsch", "BORSCH green"}));
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM Menu WHERE NameBl LIKE ?"), {QStringLiteral("%SAL%")}));
+        QVERIFY(reg().query(QStringLiteral("SELECT * FROM Menu WHERE NameBl LIKE ?"), {QStringLiteral("%SAL%")}));
         QCOMPARE(walk(QStringLiteral("NameBl")), (QStringList{"Salad"}));
     }
 
@@ -233,14 +233,14 @@ private slots:
     void failedQueryKeepsThePreviousResult()
     {
         OPEN_OR_SKIP();
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Kol <= ?"), {4}));
-        QVERIFY(!reg().BD_Query(QStringLiteral("SELECT nosuchcolumn FROM goods")));
+        QVERIFY(reg().query(QStringLiteral("SELECT * FROM goods WHERE Kol <= ?"), {4}));
+        QVERIFY(!reg().query(QStringLiteral("SELECT nosuchcolumn FROM goods")));
         QCOMPARE(m_dialogs.boxes.size(), 1);
-        QCOMPARE(reg().BD_Count(), 4);
+        QCOMPARE(reg().recordCount(), 4);
         // a misspelt quoted name is an error, never a text
-        QVERIFY(!reg().BD_Query(QStringLiteral("SELECT \"Имяx\" FROM goods")));
+        QVERIFY(!reg().query(QStringLiteral("SELECT \"Имяx\" FROM goods")));
         QCOMPARE(m_dialogs.boxes.size(), 2);
-        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 1"));
+        QCOMPARE(reg().field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 1"));
     }
 
     void findFirst_data()
@@ -250,22 +250,22 @@ private slots:
     void findFirst()
     {
         OPEN_OR_SKIP();
-        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
-        reg().BD_FindFirst(QStringLiteral("Kol = ?"), {7});
-        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 7"));
-        reg().BD_FindFirst(QStringLiteral("Price > 10"));
-        QCOMPARE(reg().BD_Field(QStringLiteral("Kol")).toInt(), 7);
-        reg().BD_FindFirst(QStringLiteral("Kol = ?"), {70});
+        QVERIFY(reg().query(QStringLiteral("goods")));
+        reg().findFirst(QStringLiteral("Kol = ?"), {7});
+        QCOMPARE(reg().field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 7"));
+        reg().findFirst(QStringLiteral("Price > 10"));
+        QCOMPARE(reg().field(QStringLiteral("Kol")).toInt(), 7);
+        reg().findFirst(QStringLiteral("Kol = ?"), {70});
         try {
-            reg().BD_Field(QStringLiteral("Имя"));
+            reg().field(QStringLiteral("Имя"));
             QFAIL("a record without a match");
         } catch (const EngineError &e) {
             QCOMPARE(e.number(), data::kNoCurrentRecord);
         }
         // on a snapshot the criterion compares the held values with their own types
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT DISTINCT Kol, Имя FROM goods ORDER BY Kol")));
-        reg().BD_FindFirst(QStringLiteral("Kol > ?"), {8});
-        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 9"));
+        QVERIFY(reg().query(QStringLiteral("SELECT DISTINCT Kol, Имя FROM goods ORDER BY Kol")));
+        reg().findFirst(QStringLiteral("Kol > ?"), {8});
+        QCOMPARE(reg().field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 9"));
     }
 
     void addNewContinuesTheIds_data()
@@ -275,28 +275,28 @@ private slots:
     void addNewContinuesTheIds()
     {
         OPEN_OR_SKIP();
-        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
-        reg().BD_GoTo(3, 1);
-        reg().BD_AddNew();
-        reg().BD_SetField(QStringLiteral("Имя"), QStringLiteral("Новый"));
-        reg().BD_SetField(QStringLiteral("Price"), QStringLiteral("2,5"));
-        reg().BD_SetField(QStringLiteral("l72"), true);
-        reg().BD_SetField(QStringLiteral("Date"), QDate(2026, 12, 22));
-        reg().BD_Update();
+        QVERIFY(reg().query(QStringLiteral("goods")));
+        reg().goTo(3, 1);
+        reg().addNew();
+        reg().setField(QStringLiteral("Имя"), QStringLiteral("Новый"));
+        reg().setField(QStringLiteral("Price"), QStringLiteral("2,5"));
+        reg().setField(QStringLiteral("l72"), true);
+        reg().setField(QStringLiteral("Date"), QDate(2026, 12, 22));
+        reg().update();
         // the record current before AddNew is current again
-        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 3"));
-        QCOMPARE(reg().BD_Count(), 11);
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Имя = ?"), {QStringLiteral("Новый")}));
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 11);
-        QCOMPARE(reg().BD_Field(QStringLiteral("Price")).toDouble(), 2.5);
-        QCOMPARE(reg().BD_Field(QStringLiteral("l72")).toInt(), 1);
-        QCOMPARE(reg().BD_Field(QStringLiteral("Date")).toString(), QStringLiteral("2026-12-22"));
+        QCOMPARE(reg().field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 3"));
+        QCOMPARE(reg().recordCount(), 11);
+        QVERIFY(reg().query(QStringLiteral("SELECT * FROM goods WHERE Имя = ?"), {QStringLiteral("Новый")}));
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 11);
+        QCOMPARE(reg().field(QStringLiteral("Price")).toDouble(), 2.5);
+        QCOMPARE(reg().field(QStringLiteral("l72")).toInt(), 1);
+        QCOMPARE(reg().field(QStringLiteral("Date")).toString(), QStringLiteral("2026-12-22"));
         // a keyless table gets its rows at the end of the stored order
-        QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
-        reg().BD_AddNew();
-        reg().BD_SetField(QStringLiteral("l1"), QStringLiteral("d"));
-        reg().BD_Update();
-        QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
+        QVERIFY(reg().query(QStringLiteral("keyless")));
+        reg().addNew();
+        reg().setField(QStringLiteral("l1"), QStringLiteral("d"));
+        reg().update();
+        QVERIFY(reg().query(QStringLiteral("keyless")));
         QCOMPARE(walk(QStringLiteral("l1")), (QStringList{"c", "a", "b", "d"}));
     }
 
@@ -307,16 +307,16 @@ private slots:
     void editKeepsTheOrder()
     {
         OPEN_OR_SKIP();
-        QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
-        reg().BD_MoveFirst();
-        reg().BD_Edit();
-        reg().BD_SetField(QStringLiteral("l2"), QStringLiteral("изменено"));
-        reg().BD_Update();
-        QCOMPARE(reg().BD_Field(QStringLiteral("l2")).toString(), QStringLiteral("изменено"));
-        QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
+        QVERIFY(reg().query(QStringLiteral("keyless")));
+        reg().moveFirst();
+        reg().edit();
+        reg().setField(QStringLiteral("l2"), QStringLiteral("изменено"));
+        reg().update();
+        QCOMPARE(reg().field(QStringLiteral("l2")).toString(), QStringLiteral("изменено"));
+        QVERIFY(reg().query(QStringLiteral("keyless")));
         QCOMPARE(walk(QStringLiteral("l1")), (QStringList{"c", "a", "b"}));
-        QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
-        QCOMPARE(reg().BD_Field(QStringLiteral("l2")).toString(), QStringLiteral("изменено"));
+        QVERIFY(reg().query(QStringLiteral("keyless")));
+        QCOMPARE(reg().field(QStringLiteral("l2")).toString(), QStringLiteral("изменено"));
     }
 
     void deleteAll_data()
@@ -326,14 +326,14 @@ private slots:
     void deleteAll()
     {
         OPEN_OR_SKIP();
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Kol > ?"), {5}));
-        const int n = reg().BD_Count();
+        QVERIFY(reg().query(QStringLiteral("SELECT * FROM goods WHERE Kol > ?"), {5}));
+        const int n = reg().recordCount();
         QCOMPARE(n, 5);
         for (int i = 0; i < n; ++i) {
-            reg().BD_Delete();
-            reg().BD_MoveNext();
+            reg().deleteRecord();
+            reg().moveNext();
         }
-        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
+        QVERIFY(reg().query(QStringLiteral("goods")));
         QCOMPARE(walk(QStringLiteral("Имя")), products({1, 2, 3, 4, 5}));
     }
 
@@ -344,15 +344,15 @@ private slots:
     void snapshotIsReadOnly()
     {
         OPEN_OR_SKIP();
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT DISTINCT Kol FROM goods")));
+        QVERIFY(reg().query(QStringLiteral("SELECT DISTINCT Kol FROM goods")));
         try {
-            reg().BD_AddNew();
+            reg().addNew();
             QFAIL("a snapshot took a new record");
         } catch (const EngineError &e) {
             QCOMPARE(e.number(), data::kReadOnly);
         }
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT MAX(ID) AS Top FROM goods")));
-        QCOMPARE(reg().BD_Field(QStringLiteral("top")).toInt(), 10);
+        QVERIFY(reg().query(QStringLiteral("SELECT MAX(ID) AS Top FROM goods")));
+        QCOMPARE(reg().field(QStringLiteral("top")).toInt(), 10);
     }
 
     void alterFieldAddsATextColumn_data()
@@ -362,15 +362,15 @@ private slots:
     void alterFieldAddsATextColumn()
     {
         OPEN_OR_SKIP();
-        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
-        reg().BD_AlterField(QStringLiteral("Extra"), QStringLiteral("Menu"), 10, true);
-        QVERIFY(reg().BD_Query(QStringLiteral("Menu")));
-        QVERIFY(reg().flExist(QStringLiteral("Extra")));
-        reg().BD_Edit();
-        reg().BD_SetField(QStringLiteral("Extra"), QString(""));
-        reg().BD_Update();
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM Menu WHERE Extra = ?"), {QString("")}));
-        QCOMPARE(reg().BD_Count(), 1);
+        QVERIFY(reg().query(QStringLiteral("goods")));
+        reg().alterField(QStringLiteral("Extra"), QStringLiteral("Menu"), 10, true);
+        QVERIFY(reg().query(QStringLiteral("Menu")));
+        QVERIFY(reg().hasField(QStringLiteral("Extra")));
+        reg().edit();
+        reg().setField(QStringLiteral("Extra"), QString(""));
+        reg().update();
+        QVERIFY(reg().query(QStringLiteral("SELECT * FROM Menu WHERE Extra = ?"), {QString("")}));
+        QCOMPARE(reg().recordCount(), 1);
     }
 
     void transactionRollsBack_data()
@@ -382,20 +382,20 @@ private slots:
         OPEN_OR_SKIP();
         {
             data::Transaction t(reg(), 1);
-            reg().BD_Execute(QStringLiteral("INSERT INTO Menu (NameBl) VALUES (?)"), {QStringLiteral("x")});
-            reg().BD_Execute(QStringLiteral("DELETE FROM goods"));
+            reg().execute(QStringLiteral("INSERT INTO Menu (NameBl) VALUES (?)"), {QStringLiteral("x")});
+            reg().execute(QStringLiteral("DELETE FROM goods"));
         }
-        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
-        QCOMPARE(reg().BD_Count(), 10);
-        QVERIFY(reg().BD_Query(QStringLiteral("Menu")));
-        QCOMPARE(reg().BD_Count(), 3);
+        QVERIFY(reg().query(QStringLiteral("goods")));
+        QCOMPARE(reg().recordCount(), 10);
+        QVERIFY(reg().query(QStringLiteral("Menu")));
+        QCOMPARE(reg().recordCount(), 3);
         {
             data::Transaction t(reg(), 1);
-            reg().BD_Execute(QStringLiteral("INSERT INTO Menu (NameBl) VALUES (?)"), {QStringLiteral("x")});
+            reg().execute(QStringLiteral("INSERT INTO Menu (NameBl) VALUES (?)"), {QStringLiteral("x")});
             t.commit();
         }
-        QVERIFY(reg().BD_Query(QStringLiteral("Menu")));
-        QCOMPARE(reg().BD_Count(), 4);
+        QVERIFY(reg().query(QStringLiteral("Menu")));
+        QCOMPARE(reg().recordCount(), 4);
     }
 
     void tablesAndCatalogue_data()
@@ -407,8 +407,8 @@ private slots:
         OPEN_OR_SKIP();
         QVERIFY(reg().tableExists(QStringLiteral("GOODS")));
         QVERIFY(!reg().tableExists(QStringLiteral("nothing")));
-        QCOMPARE(reg().BD_BaseName(QStringLiteral("bl_o'k")), QStringLiteral("Выпечка"));
-        QCOMPARE(reg().BD_BaseName(QStringLiteral("bl_none")), QString());
+        QCOMPARE(reg().baseName(QStringLiteral("bl_o'k")), QStringLiteral("Выпечка"));
+        QCOMPARE(reg().baseName(QStringLiteral("bl_none")), QString());
         QCOMPARE(reg().currentIndex(), 3);
     }
 
@@ -424,20 +424,20 @@ private slots:
         {
             data::Transaction t(reg(), 1);
             for (int i = 0; i < 600; ++i)
-                reg().BD_Execute(QStringLiteral("INSERT INTO keyless (l1, l2) VALUES (?, ?)"),
+                reg().execute(QStringLiteral("INSERT INTO keyless (l1, l2) VALUES (?, ?)"),
                                  {QStringLiteral("r%1").arg(i), QString::number(i)});
             t.commit();
         }
-        QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
-        const int n = reg().BD_Count();
+        QVERIFY(reg().query(QStringLiteral("keyless")));
+        const int n = reg().recordCount();
         QCOMPARE(n, 603);
         int sum = 0;
         for (int i = 0; i < n; ++i) {
-            sum += reg().BD_Field(QStringLiteral("l2")).toInt();
+            sum += reg().field(QStringLiteral("l2")).toInt();
             if (i % 50 == 0)
                 reg().execute(1, QStringLiteral("UPDATE goods SET Kol = Kol WHERE ID = ?"), {1});
             if (i + 1 < n)
-                reg().BD_MoveNext();
+                reg().moveNext();
         }
         QCOMPARE(sum, 1 + 2 + 3 + 599 * 600 / 2);
     }
@@ -465,16 +465,16 @@ private slots:
         OPEN_OR_SKIP();
         const bool added = addAt >= 0;
         constexpr int kRows = 20000;
-        reg().BD_Execute(QStringLiteral("INSERT INTO keyless (l1, l2) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL "
+        reg().execute(QStringLiteral("INSERT INTO keyless (l1, l2) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL "
                                         "SELECT n + 1 FROM c WHERE n < %1) SELECT 'r' || n, n FROM c")
                              .arg(kRows));
-        QVERIFY(reg().BD_Query(QStringLiteral("keyless")));
-        QCOMPARE(reg().BD_Count(), kRows + 3);
+        QVERIFY(reg().query(QStringLiteral("keyless")));
+        QCOMPARE(reg().recordCount(), kRows + 3);
         auto add = [&] {
-            reg().BD_AddNew();
-            reg().BD_SetField(QStringLiteral("l1"), QStringLiteral("last"));
-            reg().BD_SetField(QStringLiteral("l2"), QStringLiteral("0"));
-            reg().BD_Update();
+            reg().addNew();
+            reg().setField(QStringLiteral("l1"), QStringLiteral("last"));
+            reg().setField(QStringLiteral("l2"), QStringLiteral("0"));
+            reg().update();
         };
         QStringList firstThree;
         int n = 0;
@@ -482,9 +482,9 @@ private slots:
         bool inOrder = true;
         QString lastName;
         // every record to the last, counted anew as the walk goes (a row added meanwhile is one of them)
-        for (int i = 0; i < reg().BD_Count(); ++i) {
+        for (int i = 0; i < reg().recordCount(); ++i) {
             if (i > 0)
-                reg().BD_MoveNext();
+                reg().moveNext();
             if (n == addAt)
                 add();
             if (n == foreignAt) {
@@ -492,12 +492,12 @@ private slots:
                 QSqlQuery q(QSqlDatabase::database(reg().sqlConnectionName(1), false));
                 QVERIFY(q.exec(QStringLiteral("SELECT 1")));
             }
-            const QString name = reg().BD_Field(QStringLiteral("l1")).toString();
+            const QString name = reg().field(QStringLiteral("l1")).toString();
             if (n < 3)
                 firstThree << name;
             else if (n - 2 <= kRows)
                 inOrder = inOrder && name == QStringLiteral("r%1").arg(n - 2);
-            sum += reg().BD_Field(QStringLiteral("l2")).toLongLong();
+            sum += reg().field(QStringLiteral("l2")).toLongLong();
             lastName = name;
             ++n;
         }
@@ -506,7 +506,7 @@ private slots:
         QCOMPARE(n, kRows + 3 + (added ? 1 : 0));
         QCOMPARE(sum, qint64(1 + 2 + 3) + qint64(kRows) * (kRows + 1) / 2);
         QCOMPARE(lastName, added ? QStringLiteral("last") : QStringLiteral("r%1").arg(kRows));
-        QCOMPARE(reg().BD_Count(), kRows + 3 + (added ? 1 : 0));
+        QCOMPARE(reg().recordCount(), kRows + 3 + (added ? 1 : 0));
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
 };

@@ -63,9 +63,9 @@ class TestRegistryReadScope : public QObject {
 
     QString price(ConnectionRegistry &r, int id)
     {
-        if (!r.BD_Query(QStringLiteral("SELECT Price FROM goods WHERE ID = ?"), {id}))
+        if (!r.query(QStringLiteral("SELECT Price FROM goods WHERE ID = ?"), {id}))
             return QStringLiteral("not read");
-        return r.BD_Field(QStringLiteral("Price")).toString();
+        return r.field(QStringLiteral("Price")).toString();
     }
 
 private slots:
@@ -78,10 +78,10 @@ private slots:
         m_a = std::make_unique<ConnectionRegistry>(m_dialogsA);
         m_b = std::make_unique<ConnectionRegistry>(m_dialogsB);
         for (ConnectionRegistry *r : {m_a.get(), m_b.get()}) {
-            r->BD_Init();
+            r->init();
             r->setBaseFolder(m_dir->path());
-            r->BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
-            r->BD_Select(QStringLiteral("1"));
+            r->open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
+            r->select(QStringLiteral("1"));
         }
     }
     void cleanup()
@@ -167,7 +167,7 @@ private slots:
         bool held = true;
         asCommand([&] {
             price(a(), 1);
-            QVERIFY(!a().BD_Query(QStringLiteral("SELECT Nothing FROM goods")));
+            QVERIFY(!a().query(QStringLiteral("SELECT Nothing FROM goods")));
             held = a().holdsRead(1);
         });
         QVERIFY(!held);
@@ -202,15 +202,15 @@ private slots:
         // a walk begun in one command goes on in the next one, after another program wrote the file
         QStringList names;
         asCommand([&] {
-            QVERIFY(a().BD_Query(QStringLiteral("SELECT Имя FROM goods ORDER BY ID")));
-            names << a().BD_Field(QStringLiteral("Имя")).toString();
+            QVERIFY(a().query(QStringLiteral("SELECT Имя FROM goods ORDER BY ID")));
+            names << a().field(QStringLiteral("Имя")).toString();
         });
         QCOMPARE(writeElsewhere(QStringLiteral("UPDATE goods SET Price = 1 WHERE ID = 3;")), QString());
         asCommand([&] {
-            a().BD_MoveNext();
-            names << a().BD_Field(QStringLiteral("Имя")).toString();
-            a().BD_MoveNext();
-            names << a().BD_Field(QStringLiteral("Имя")).toString();
+            a().moveNext();
+            names << a().field(QStringLiteral("Имя")).toString();
+            a().moveNext();
+            names << a().field(QStringLiteral("Имя")).toString();
         });
         QCOMPARE(names, (QStringList{"Морковь", "Лук", "Свёкла"}));
         QVERIFY(m_dialogsA.boxes.isEmpty());

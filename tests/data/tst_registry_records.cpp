@@ -13,64 +13,64 @@ private slots:
     void moveNextPastLast()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        reg().BD_MoveLast();
+        reg().query(QStringLiteral("goods"));
+        reg().moveLast();
         QCOMPARE(reg().lastPosition(), 9);
-        QCOMPARE(reg().BD_Position(), 10);
-        reg().BD_MoveNext();
+        QCOMPARE(reg().position(), 10);
+        reg().moveNext();
         QCOMPARE(reg().lastPosition(), -1);
-        QVERIFY(reg().BD_EOF());
-        QCOMPARE(reg().BD_Position(), 0);
-        QCOMPARE(reg().BD_Count(), 0);
-        expectEngineError([&] { reg().BD_MoveNext(); }, data::kNoCurrentRecord);
-        expectEngineError([&] { reg().BD_Field(QStringLiteral("Имя")); }, data::kNoCurrentRecord);
-        reg().BD_MovePrevious();
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 10);
+        QVERIFY(reg().atEnd());
+        QCOMPARE(reg().position(), 0);
+        QCOMPARE(reg().recordCount(), 0);
+        expectEngineError([&] { reg().moveNext(); }, data::kNoCurrentRecord);
+        expectEngineError([&] { reg().field(QStringLiteral("Имя")); }, data::kNoCurrentRecord);
+        reg().movePrevious();
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 10);
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
 
     void movePreviousBeforeFirst()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        reg().BD_MovePrevious();
-        QVERIFY(reg().BD_BOF());
+        reg().query(QStringLiteral("goods"));
+        reg().movePrevious();
+        QVERIFY(reg().atStart());
         QCOMPARE(reg().lastPosition(), -1);
-        expectEngineError([&] { reg().BD_Field(QStringLiteral("ID")); }, data::kNoCurrentRecord);
-        expectEngineError([&] { reg().BD_MovePrevious(); }, data::kNoCurrentRecord);
-        reg().BD_MoveNext();
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 1);
+        expectEngineError([&] { reg().field(QStringLiteral("ID")); }, data::kNoCurrentRecord);
+        expectEngineError([&] { reg().movePrevious(); }, data::kNoCurrentRecord);
+        reg().moveNext();
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 1);
     }
 
     void moveFirstOnEmptyIsQuiet()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("empty"));
-        reg().BD_MoveFirst();
+        reg().query(QStringLiteral("empty"));
+        reg().moveFirst();
         QCOMPARE(reg().lastPosition(), -1);
-        expectEngineError([&] { reg().BD_MoveLast(); }, data::kNoCurrentRecord);
+        expectEngineError([&] { reg().moveLast(); }, data::kNoCurrentRecord);
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
 
     void selectAfterWalkPastEnd()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
+        reg().query(QStringLiteral("goods"));
         QCOMPARE(walkNames().size(), 10);
         QCOMPARE(reg().lastPosition(), -1);
-        reg().BD_Select(QStringLiteral("2"));
-        QCOMPARE(reg().BD_Count(), 0);
-        reg().BD_Query(QStringLiteral("units"));
-        QCOMPARE(reg().BD_Count(), 2);
+        reg().select(QStringLiteral("2"));
+        QCOMPARE(reg().recordCount(), 0);
+        reg().query(QStringLiteral("units"));
+        QCOMPARE(reg().recordCount(), 2);
     }
 
     void countAfterSelectAnswersFromLastPosition()
     {
         openThree();
-        reg().BD_Select(QStringLiteral("2"));
-        reg().BD_Query(QStringLiteral("units"));
-        reg().BD_Select(QStringLiteral("1"));
-        QCOMPARE(reg().BD_Count(), 10); // connection 1's result; last position left by connection 2
+        reg().select(QStringLiteral("2"));
+        reg().query(QStringLiteral("units"));
+        reg().select(QStringLiteral("1"));
+        QCOMPARE(reg().recordCount(), 10); // connection 1's result; last position left by connection 2
         QCOMPARE(reg().lastPosition(), 0);
     }
 
@@ -97,38 +97,38 @@ private slots:
         QFETCH(int, mode);
         QFETCH(int, id);
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
+        reg().query(QStringLiteral("goods"));
         if (start > 0)
-            reg().BD_GoTo(start, 1);
-        reg().BD_GoTo(position, mode);
-        QCOMPARE(reg().lastPosition(), 0); // BD_GoTo leaves it
+            reg().goTo(start, 1);
+        reg().goTo(position, mode);
+        QCOMPARE(reg().lastPosition(), 0); // goTo leaves it
         if (id == 0) {
-            QVERIFY(reg().BD_EOF());
+            QVERIFY(reg().atEnd());
         } else {
-            QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), id);
-            QCOMPARE(reg().BD_Position(), id);
+            QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), id);
+            QCOMPARE(reg().position(), id);
         }
     }
 
     void goToOutOfRange()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        expectEngineError([&] { reg().BD_GoTo(11, 1); }, data::kInvalidArgument);
-        expectEngineError([&] { reg().BD_GoTo(0, 1); }, data::kInvalidArgument);
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 1);
+        reg().query(QStringLiteral("goods"));
+        expectEngineError([&] { reg().goTo(11, 1); }, data::kInvalidArgument);
+        expectEngineError([&] { reg().goTo(0, 1); }, data::kInvalidArgument);
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 1);
     }
 
     void positionUpdatesLastPosition()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        reg().BD_GoTo(7, 1);
+        reg().query(QStringLiteral("goods"));
+        reg().goTo(7, 1);
         QCOMPARE(reg().lastPosition(), 0);
-        QCOMPARE(reg().BD_Position(), 7);
+        QCOMPARE(reg().position(), 7);
         QCOMPARE(reg().lastPosition(), 6);
-        reg().BD_GoTo(3, 1);
-        QCOMPARE(reg().BD_Count(), 10);
+        reg().goTo(3, 1);
+        QCOMPARE(reg().recordCount(), 10);
         QCOMPARE(reg().lastPosition(), 2);
     }
 
@@ -137,68 +137,68 @@ private slots:
     void addNewKeepsPreviousCurrent()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        reg().BD_GoTo(3, 1);
-        reg().BD_AddNew();
-        QVERIFY(!reg().BD_Field(QStringLiteral("Имя")).isValid()); // the new, empty record
-        reg().BD_SetField(QStringLiteral("имя"), QStringLiteral("Морковь"));
-        reg().BD_SetField(QStringLiteral("Price"), 2.25);
-        reg().BD_SetField(QStringLiteral("Kol"), QStringLiteral("7"));
-        reg().BD_Update();
+        reg().query(QStringLiteral("goods"));
+        reg().goTo(3, 1);
+        reg().addNew();
+        QVERIFY(!reg().field(QStringLiteral("Имя")).isValid()); // the new, empty record
+        reg().setField(QStringLiteral("имя"), QStringLiteral("Морковь"));
+        reg().setField(QStringLiteral("Price"), 2.25);
+        reg().setField(QStringLiteral("Kol"), QStringLiteral("7"));
+        reg().update();
         QCOMPARE(reg().lastPosition(), 0);
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 3);
-        QCOMPARE(reg().BD_Count(), 11);
-        reg().BD_MoveLast();
-        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Морковь"));
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 11);
-        QCOMPARE(reg().BD_Field(QStringLiteral("Kol")), QVariant(qlonglong(7)));
-        reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Имя = ?"), {QStringLiteral("Морковь")});
-        QCOMPARE(reg().BD_Count(), 1);
-        QCOMPARE(reg().BD_Field(QStringLiteral("Price")).toDouble(), 2.25);
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 3);
+        QCOMPARE(reg().recordCount(), 11);
+        reg().moveLast();
+        QCOMPARE(reg().field(QStringLiteral("Имя")).toString(), QStringLiteral("Морковь"));
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 11);
+        QCOMPARE(reg().field(QStringLiteral("Kol")), QVariant(qlonglong(7)));
+        reg().query(QStringLiteral("SELECT * FROM goods WHERE Имя = ?"), {QStringLiteral("Морковь")});
+        QCOMPARE(reg().recordCount(), 1);
+        QCOMPARE(reg().field(QStringLiteral("Price")).toDouble(), 2.25);
     }
 
     void addNewOnEmptyResult()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("empty"));
-        reg().BD_AddNew();
-        reg().BD_SetField(QStringLiteral("x"), QStringLiteral("первая"));
-        reg().BD_Update();
-        QVERIFY(reg().BD_EOF() || reg().BD_BOF()); // still no current record, as before AddNew
-        reg().BD_MoveFirst();
-        QCOMPARE(reg().BD_Field(QStringLiteral("x")).toString(), QStringLiteral("первая"));
-        QCOMPARE(reg().BD_Count(), 1);
+        reg().query(QStringLiteral("empty"));
+        reg().addNew();
+        reg().setField(QStringLiteral("x"), QStringLiteral("первая"));
+        reg().update();
+        QVERIFY(reg().atEnd() || reg().atStart()); // still no current record, as before AddNew
+        reg().moveFirst();
+        QCOMPARE(reg().field(QStringLiteral("x")).toString(), QStringLiteral("первая"));
+        QCOMPARE(reg().recordCount(), 1);
     }
 
     void editUpdate()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        reg().BD_GoTo(4, 1);
-        reg().BD_Edit();
-        reg().BD_SetField(QStringLiteral("Price"), QStringLiteral("12,5"));
-        QCOMPARE(reg().BD_Field(QStringLiteral("Price")).toDouble(), 12.5); // the edit buffer
-        reg().BD_SetField(QStringLiteral("Имя2"), QVariant());
-        reg().BD_SetField(QStringLiteral("Date"), QDate(2024, 5, 12));
-        reg().BD_Update();
-        QCOMPARE(reg().BD_Field(QStringLiteral("Price")), QVariant(12.5));
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 4);
-        reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {4});
-        QCOMPARE(reg().BD_Field(QStringLiteral("Price")), QVariant(12.5));
-        QCOMPARE(reg().BD_Field(QStringLiteral("Date")).toDate(), QDate(2024, 5, 12));
-        QVERIFY(!reg().BD_Field(QStringLiteral("Имя2")).isValid());
+        reg().query(QStringLiteral("goods"));
+        reg().goTo(4, 1);
+        reg().edit();
+        reg().setField(QStringLiteral("Price"), QStringLiteral("12,5"));
+        QCOMPARE(reg().field(QStringLiteral("Price")).toDouble(), 12.5); // the edit buffer
+        reg().setField(QStringLiteral("Имя2"), QVariant());
+        reg().setField(QStringLiteral("Date"), QDate(2024, 5, 12));
+        reg().update();
+        QCOMPARE(reg().field(QStringLiteral("Price")), QVariant(12.5));
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 4);
+        reg().query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {4});
+        QCOMPARE(reg().field(QStringLiteral("Price")), QVariant(12.5));
+        QCOMPARE(reg().field(QStringLiteral("Date")).toDate(), QDate(2024, 5, 12));
+        QVERIFY(!reg().field(QStringLiteral("Имя2")).isValid());
     }
 
     void editWithoutUpdateIsDroppedByAMove()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        reg().BD_Edit();
-        reg().BD_SetField(QStringLiteral("Имя"), QStringLiteral("Не сохранено"));
-        reg().BD_MoveNext();
-        reg().BD_MovePrevious();
-        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 1"));
-        expectEngineError([&] { reg().BD_Update(); }, data::kUpdateWithoutEdit);
+        reg().query(QStringLiteral("goods"));
+        reg().edit();
+        reg().setField(QStringLiteral("Имя"), QStringLiteral("Не сохранено"));
+        reg().moveNext();
+        reg().movePrevious();
+        QCOMPARE(reg().field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 1"));
+        expectEngineError([&] { reg().update(); }, data::kUpdateWithoutEdit);
     }
 
     void setFieldErrors_data()
@@ -227,48 +227,48 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(int, number);
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
+        reg().query(QStringLiteral("goods"));
         if (editing)
-            reg().BD_Edit();
-        expectEngineError([&] { reg().BD_SetField(field, value); }, number);
+            reg().edit();
+        expectEngineError([&] { reg().setField(field, value); }, number);
         if (editing)
-            reg().BD_Update();
-        reg().BD_Query(QStringLiteral("goods"));
-        QCOMPARE(reg().BD_Field(QStringLiteral("Price")).toDouble(), 1.5); // nothing stored
+            reg().update();
+        reg().query(QStringLiteral("goods"));
+        QCOMPARE(reg().field(QStringLiteral("Price")).toDouble(), 1.5); // nothing stored
     }
 
     void deleteLeavesDeletedCurrent()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        reg().BD_GoTo(3, 1);
-        reg().BD_Delete();
-        expectEngineError([&] { reg().BD_Field(QStringLiteral("Имя")); }, data::kNoCurrentRecord);
-        expectEngineError([&] { reg().BD_Edit(); }, data::kNoCurrentRecord);
-        QCOMPARE(reg().BD_Count(), 9);
-        reg().BD_MoveNext();
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 4);
-        QCOMPARE(reg().BD_Position(), 3);
-        reg().BD_MovePrevious();
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 2);
-        reg().BD_Query(QStringLiteral("goods"));
-        QCOMPARE(reg().BD_Count(), 9);
+        reg().query(QStringLiteral("goods"));
+        reg().goTo(3, 1);
+        reg().deleteRecord();
+        expectEngineError([&] { reg().field(QStringLiteral("Имя")); }, data::kNoCurrentRecord);
+        expectEngineError([&] { reg().edit(); }, data::kNoCurrentRecord);
+        QCOMPARE(reg().recordCount(), 9);
+        reg().moveNext();
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 4);
+        QCOMPARE(reg().position(), 3);
+        reg().movePrevious();
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 2);
+        reg().query(QStringLiteral("goods"));
+        QCOMPARE(reg().recordCount(), 9);
     }
 
     void deleteThenMovePreviousAndFirst()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        reg().BD_GoTo(5, 1);
-        reg().BD_Delete();
-        reg().BD_MovePrevious();
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 4);
-        reg().BD_MoveLast();
-        reg().BD_Delete();
-        reg().BD_MoveNext();
-        QVERIFY(reg().BD_EOF());
-        reg().BD_MoveFirst();
-        QCOMPARE(reg().BD_Count(), 8);
+        reg().query(QStringLiteral("goods"));
+        reg().goTo(5, 1);
+        reg().deleteRecord();
+        reg().movePrevious();
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 4);
+        reg().moveLast();
+        reg().deleteRecord();
+        reg().moveNext();
+        QVERIFY(reg().atEnd());
+        reg().moveFirst();
+        QCOMPARE(reg().recordCount(), 8);
     }
 
     void deleteAll_data()
@@ -285,15 +285,15 @@ private slots:
         QFETCH(QString, source);
         QFETCH(int, left);
         openThree();
-        reg().BD_Query(source);
-        const int n = reg().BD_Count();
+        reg().query(source);
+        const int n = reg().recordCount();
         for (int i = 0; i < n; ++i) {
-            reg().BD_Delete();
-            reg().BD_MoveNext();
+            reg().deleteRecord();
+            reg().moveNext();
         }
-        QVERIFY(reg().BD_EOF());
-        reg().BD_Query(QStringLiteral("goods"));
-        QCOMPARE(reg().BD_Count(), left);
+        QVERIFY(reg().atEnd());
+        reg().query(QStringLiteral("goods"));
+        QCOMPARE(reg().recordCount(), left);
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
 
@@ -326,17 +326,17 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QVariant, first);
         openThree();
-        reg().BD_Query(sql);
+        reg().query(sql);
         QVERIFY2(m_dialogs.boxes.isEmpty(), qPrintable(m_dialogs.texts().join(QLatin1Char('\n'))));
-        QCOMPARE(reg().BD_Count(), count);
-        QCOMPARE(reg().BD_Field(field), first);
+        QCOMPARE(reg().recordCount(), count);
+        QCOMPARE(reg().field(field), first);
         if (!sql.contains(QLatin1String("NOT IN"))) {
-            expectEngineError([&] { reg().BD_Edit(); }, data::kReadOnly);
-            expectEngineError([&] { reg().BD_AddNew(); }, data::kReadOnly);
-            expectEngineError([&] { reg().BD_Delete(); }, data::kReadOnly);
+            expectEngineError([&] { reg().edit(); }, data::kReadOnly);
+            expectEngineError([&] { reg().addNew(); }, data::kReadOnly);
+            expectEngineError([&] { reg().deleteRecord(); }, data::kReadOnly);
         }
-        reg().BD_MoveLast();
-        QCOMPARE(reg().BD_Position(), count);
+        reg().moveLast();
+        QCOMPARE(reg().position(), count);
     }
 
     void findFirst_data()
@@ -368,16 +368,16 @@ private slots:
         QFETCH(QVariantList, params);
         QFETCH(int, id);
         openThree();
-        reg().BD_Query(source);
-        reg().BD_MoveLast();
+        reg().query(source);
+        reg().moveLast();
         const int last = reg().lastPosition();
-        reg().BD_FindFirst(criterion, params);
-        QCOMPARE(reg().lastPosition(), last); // BD_FindFirst leaves it
+        reg().findFirst(criterion, params);
+        QCOMPARE(reg().lastPosition(), last); // findFirst leaves it
         if (id) {
-            QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), id);
+            QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), id);
         } else {
             // not found: no current record
-            expectEngineError([&] { reg().BD_Field(QStringLiteral("ID")); }, data::kNoCurrentRecord);
+            expectEngineError([&] { reg().field(QStringLiteral("ID")); }, data::kNoCurrentRecord);
         }
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
@@ -385,27 +385,27 @@ private slots:
     void findFirstBadCriterion()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        reg().BD_GoTo(4, 1);
-        expectEngineError([&] { reg().BD_FindFirst(QStringLiteral("\"Нет\" = 1")); }, 1);
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 4);
+        reg().query(QStringLiteral("goods"));
+        reg().goTo(4, 1);
+        expectEngineError([&] { reg().findFirst(QStringLiteral("\"Нет\" = 1")); }, 1);
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 4);
     }
 
     void orderedDynasetIsWritable()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("SELECT Имя AS N, Price FROM goods WHERE Kol BETWEEN ? AND ? ORDER BY N DESC"),
+        reg().query(QStringLiteral("SELECT Имя AS N, Price FROM goods WHERE Kol BETWEEN ? AND ? ORDER BY N DESC"),
                        {2, 4});
-        QCOMPARE(reg().BD_Count(), 3);
-        QCOMPARE(reg().BD_Field(QStringLiteral("n")).toString(), QStringLiteral("Продукт 4"));
-        reg().BD_Edit();
-        reg().BD_SetField(QStringLiteral("Price"), 99);
-        reg().BD_Update();
-        QCOMPARE(reg().BD_Field(QStringLiteral("price")).toDouble(), 99.0);
-        reg().BD_MoveNext();
-        QCOMPARE(reg().BD_Field(QStringLiteral("N")).toString(), QStringLiteral("Продукт 3"));
-        reg().BD_Query(QStringLiteral("SELECT Price FROM goods WHERE ID = 4"));
-        QCOMPARE(reg().BD_Field(QStringLiteral("Price")).toDouble(), 99.0);
+        QCOMPARE(reg().recordCount(), 3);
+        QCOMPARE(reg().field(QStringLiteral("n")).toString(), QStringLiteral("Продукт 4"));
+        reg().edit();
+        reg().setField(QStringLiteral("Price"), 99);
+        reg().update();
+        QCOMPARE(reg().field(QStringLiteral("price")).toDouble(), 99.0);
+        reg().moveNext();
+        QCOMPARE(reg().field(QStringLiteral("N")).toString(), QStringLiteral("Продукт 3"));
+        reg().query(QStringLiteral("SELECT Price FROM goods WHERE ID = 4"));
+        QCOMPARE(reg().field(QStringLiteral("Price")).toDouble(), 99.0);
     }
 
     void largeResultReadsEveryRow_data()
@@ -424,30 +424,30 @@ private slots:
                                 "INSERT INTO big WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
                                 "WHERE n < 1000) SELECT n, 'r' || n, n / 4.0 FROM c;\n"
                                 "DELETE FROM big WHERE ID % 97 = 0;"));
-        reg().BD_Open(QStringLiteral("big.db"), QStringLiteral("SELECT * FROM big") + order);
-        const int n = reg().BD_Count();
+        reg().open(QStringLiteral("big.db"), QStringLiteral("SELECT * FROM big") + order);
+        const int n = reg().recordCount();
         QCOMPARE(n, 990);
         QList<int> ids;
         for (int i = 0; i < n; ++i) {
-            const int id = reg().BD_Field(QStringLiteral("ID")).toInt();
-            QCOMPARE(reg().BD_Field(QStringLiteral("a")).toString(), QStringLiteral("r%1").arg(id));
-            QCOMPARE(reg().BD_Field(QStringLiteral("b")).toDouble(), id / 4.0);
+            const int id = reg().field(QStringLiteral("ID")).toInt();
+            QCOMPARE(reg().field(QStringLiteral("a")).toString(), QStringLiteral("r%1").arg(id));
+            QCOMPARE(reg().field(QStringLiteral("b")).toDouble(), id / 4.0);
             ids << id;
-            reg().BD_MoveNext();
+            reg().moveNext();
         }
         QCOMPARE(QSet<int>(ids.begin(), ids.end()).size(), 990);
         // jumps back and forth, and an edit in the middle of a cached page
-        reg().BD_GoTo(500, 1);
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), ids[499]);
-        reg().BD_Edit();
-        reg().BD_SetField(QStringLiteral("a"), QStringLiteral("изменено"));
-        reg().BD_Update();
-        reg().BD_GoTo(3, 1);
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), ids[2]);
-        reg().BD_GoTo(500, 1);
-        QCOMPARE(reg().BD_Field(QStringLiteral("a")).toString(), QStringLiteral("изменено"));
-        reg().BD_GoTo(990, 1);
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), ids[989]);
+        reg().goTo(500, 1);
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), ids[499]);
+        reg().edit();
+        reg().setField(QStringLiteral("a"), QStringLiteral("изменено"));
+        reg().update();
+        reg().goTo(3, 1);
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), ids[2]);
+        reg().goTo(500, 1);
+        QCOMPARE(reg().field(QStringLiteral("a")).toString(), QStringLiteral("изменено"));
+        reg().goTo(990, 1);
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), ids[989]);
     }
 
     void addNewToALargeResult_data()
@@ -469,25 +469,25 @@ private slots:
         QFETCH(int, before);
         QFETCH(int, firstId);
         openBig(source);
-        QCOMPARE(reg().BD_Count(), before);
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), firstId);
+        QCOMPARE(reg().recordCount(), before);
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), firstId);
         for (const QString &name : {QStringLiteral("первая"), QStringLiteral("вторая")}) {
-            reg().BD_AddNew();
-            reg().BD_SetField(QStringLiteral("a"), name);
-            reg().BD_SetField(QStringLiteral("b"), 1.5);
-            reg().BD_Update();
-            QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), firstId);
+            reg().addNew();
+            reg().setField(QStringLiteral("a"), name);
+            reg().setField(QStringLiteral("b"), 1.5);
+            reg().update();
+            QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), firstId);
         }
-        QCOMPARE(reg().BD_Count(), before + 2);
+        QCOMPARE(reg().recordCount(), before + 2);
         const QList<int> ids = walkIds();
         QCOMPARE(ids.size(), before + 2);
         QCOMPARE(ids.at(0), firstId);
         QCOMPARE(ids.mid(before), (QList<int>{1001, 1002}));
         QCOMPARE(QSet<int>(ids.begin(), ids.end()).size(), before + 2);
-        reg().BD_MoveLast();
-        QCOMPARE(reg().BD_Field(QStringLiteral("a")).toString(), QStringLiteral("вторая"));
-        reg().BD_GoTo(before + 1, 1);
-        QCOMPARE(reg().BD_Field(QStringLiteral("a")).toString(), QStringLiteral("первая"));
+        reg().moveLast();
+        QCOMPARE(reg().field(QStringLiteral("a")).toString(), QStringLiteral("вторая"));
+        reg().goTo(before + 1, 1);
+        QCOMPARE(reg().field(QStringLiteral("a")).toString(), QStringLiteral("первая"));
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
 
@@ -496,17 +496,17 @@ private slots:
         openBig(QStringLiteral("big"));
         QList<int> ids;
         for (int i = 0; i < 300; ++i) {
-            ids << reg().BD_Field(QStringLiteral("ID")).toInt();
-            reg().BD_MoveNext();
+            ids << reg().field(QStringLiteral("ID")).toInt();
+            reg().moveNext();
         }
-        reg().BD_AddNew();
-        reg().BD_SetField(QStringLiteral("a"), QStringLiteral("новая"));
-        reg().BD_Update();
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 304); // 97, 194 and 291 are missing
-        QCOMPARE(reg().BD_Count(), 991);
-        while (!reg().BD_EOF()) {
-            ids << reg().BD_Field(QStringLiteral("ID")).toInt();
-            reg().BD_MoveNext();
+        reg().addNew();
+        reg().setField(QStringLiteral("a"), QStringLiteral("новая"));
+        reg().update();
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 304); // 97, 194 and 291 are missing
+        QCOMPARE(reg().recordCount(), 991);
+        while (!reg().atEnd()) {
+            ids << reg().field(QStringLiteral("ID")).toInt();
+            reg().moveNext();
         }
         QCOMPARE(ids.size(), 991);
         QCOMPARE(ids.last(), 1001);
@@ -520,7 +520,7 @@ private slots:
         QTest::addColumn<QString>("criterion");
         QTest::addColumn<QVariantList>("params");
         QTest::addColumn<int>("id");       // 0: not found
-        QTest::addColumn<int>("position"); // BD_Position of the found record
+        QTest::addColumn<int>("position"); // position of the found record
         QTest::addColumn<int>("nextId");
         const QVariantList none;
         const QString whole = QStringLiteral("big");
@@ -551,31 +551,31 @@ private slots:
         QFETCH(int, position);
         QFETCH(int, nextId);
         openBig(source, sourceParams);
-        reg().BD_FindFirst(criterion, params);
+        reg().findFirst(criterion, params);
         if (!id) {
-            expectEngineError([&] { reg().BD_Field(QStringLiteral("ID")); }, data::kNoCurrentRecord);
+            expectEngineError([&] { reg().field(QStringLiteral("ID")); }, data::kNoCurrentRecord);
             return;
         }
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), id);
-        QCOMPARE(reg().BD_Field(QStringLiteral("a")).toString(), QStringLiteral("r%1").arg(id));
-        QCOMPARE(reg().BD_Position(), position);
-        reg().BD_MoveNext();
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), nextId);
-        reg().BD_MovePrevious();
-        reg().BD_MovePrevious();
-        QCOMPARE(reg().BD_Position(), position - 1);
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), id);
+        QCOMPARE(reg().field(QStringLiteral("a")).toString(), QStringLiteral("r%1").arg(id));
+        QCOMPARE(reg().position(), position);
+        reg().moveNext();
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), nextId);
+        reg().movePrevious();
+        reg().movePrevious();
+        QCOMPARE(reg().position(), position - 1);
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
 
     void rowDeletedByAStatementIsNoCurrentRecord()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        reg().BD_Execute(QStringLiteral("DELETE FROM goods WHERE ID = ?"), {2});
-        reg().BD_GoTo(2, 1);
-        expectEngineError([&] { reg().BD_Field(QStringLiteral("ID")); }, data::kNoCurrentRecord);
-        reg().BD_MoveNext();
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 3);
+        reg().query(QStringLiteral("goods"));
+        reg().execute(QStringLiteral("DELETE FROM goods WHERE ID = ?"), {2});
+        reg().goTo(2, 1);
+        expectEngineError([&] { reg().field(QStringLiteral("ID")); }, data::kNoCurrentRecord);
+        reg().moveNext();
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 3);
     }
 };
 

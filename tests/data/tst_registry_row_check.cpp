@@ -54,13 +54,13 @@ struct Copies {
                 qFatal("%s", qPrintable(report.text()));
         }
         for (Copy *c : {mine.get(), other.get()}) {
-            c->reg.BD_Init();
+            c->reg.init();
             if (server.isEmpty()) {
                 c->reg.setBaseFolder(base);
-                c->reg.BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
+                c->reg.open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
             } else {
                 c->reg.setServer({server, {}});
-                c->reg.BD_OpenServer(QStringLiteral("calc"), QStringLiteral("goods"));
+                c->reg.openServer(QStringLiteral("calc"), QStringLiteral("goods"));
             }
             if (c->reg.connectionCount() != 1)
                 return false;
@@ -70,17 +70,17 @@ struct Copies {
     // The values of the row with that ID as the window's list reads them, noted under its Код.
     void noteRead(Copy &c, int id)
     {
-        QVERIFY(c.reg.BD_Query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {id}));
+        QVERIFY(c.reg.query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {id}));
         QVariantList values;
         for (const QString &column : kColumns)
-            values << c.reg.BD_Field(column);
-        c.reg.noteRowRead(QStringLiteral("goods"), c.reg.BD_Field(QStringLiteral("Код")), values);
+            values << c.reg.field(column);
+        c.reg.noteRowRead(QStringLiteral("goods"), c.reg.field(QStringLiteral("Код")), values);
     }
     // The check inside a write transaction of that copy: "" when it passes, else the message.
     QString check(Copy &c, int code)
     {
         data::Transaction transaction(c.reg, 1, data::Transaction::Kind::Write);
-        c.reg.BD_Select(QStringLiteral("1"));
+        c.reg.select(QStringLiteral("1"));
         try {
             c.reg.requireRowAsRead(QStringLiteral("goods"), QStringLiteral("Код"), code, kColumns);
         } catch (const EngineError &e) {
@@ -139,7 +139,7 @@ private slots:
         if (!k.open(engine))
             QSKIP(qPrintable(testing::PgCluster::skipReason()));
         k.noteRead(*k.mine, readId);
-        const int code = k.mine->reg.BD_Field(QStringLiteral("Код")).toInt();
+        const int code = k.mine->reg.field(QStringLiteral("Код")).toInt();
         if (!otherCopyDoes.isEmpty())
             k.other->reg.execute(1, otherCopyDoes);
         QCOMPARE(k.check(*k.mine, code), told);
@@ -160,17 +160,17 @@ private slots:
         if (!k.open(engine))
             QSKIP(qPrintable(testing::PgCluster::skipReason()));
         ConnectionRegistry &reg = k.mine->reg;
-        QVERIFY(reg.BD_Query(QStringLiteral("SELECT * FROM goods ORDER BY ID")));
-        reg.BD_MoveNext();
+        QVERIFY(reg.query(QStringLiteral("SELECT * FROM goods ORDER BY ID")));
+        reg.moveNext();
         data::Transaction transaction(reg, 1, data::Transaction::Kind::Write);
         const QVariantList now = reg.requireRowAsRead(QStringLiteral("goods"), QStringLiteral("Код"), 5, kColumns);
         QCOMPARE(now.value(0).toString(), QStringLiteral("Лук"));
         QCOMPARE(now.value(1).toDouble(), 12.5);
         QVERIFY(!reg.lockRow(QStringLiteral("goods"), QStringLiteral("Код"), 99, kColumns));
         transaction.commit();
-        QCOMPARE(reg.BD_Position(), 2);
-        QCOMPARE(reg.BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Морковь"));
-        QCOMPARE(reg.BD_Count(), 3);
+        QCOMPARE(reg.position(), 2);
+        QCOMPARE(reg.field(QStringLiteral("Имя")).toString(), QStringLiteral("Морковь"));
+        QCOMPARE(reg.recordCount(), 3);
     }
 
     // While one copy's write holds the row (the file's write lock, a server's row lock), the other's check
@@ -188,7 +188,7 @@ private slots:
         k.noteRead(*k.mine, 1);
         {
             data::Transaction holding(k.other->reg, 1, data::Transaction::Kind::Write);
-            k.other->reg.BD_Select(QStringLiteral("1"));
+            k.other->reg.select(QStringLiteral("1"));
             QVERIFY(k.other->reg.lockRow(QStringLiteral("goods"), QStringLiteral("Код"), 5, kColumns));
             try {
                 k.check(*k.mine, 5);

@@ -68,12 +68,12 @@ class TestRegistrySchemaChanges : public QObject {
         for (ConnectionRegistry *r : {m_a.get(), m_b.get()}) {
             if (connection.isEmpty()) {
                 r->setBaseFolder(base);
-                r->BD_Open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
+                r->open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
             } else {
                 r->setServer({connection, {}});
-                r->BD_OpenServer(QStringLiteral("calc"), QStringLiteral("goods"));
+                r->openServer(QStringLiteral("calc"), QStringLiteral("goods"));
             }
-            r->BD_Select(QStringLiteral("1"));
+            r->select(QStringLiteral("1"));
         }
         return true;
     }
@@ -82,9 +82,9 @@ class TestRegistrySchemaChanges : public QObject {
     static QStringList column(ConnectionRegistry &r, const QString &field)
     {
         QStringList out;
-        if (r.BD_Count() > 0)
-            r.BD_MoveFirst();
-        r.forEachRecord([&] { out << r.BD_Field(field).toString(); });
+        if (r.recordCount() > 0)
+            r.moveFirst();
+        r.forEachRecord([&] { out << r.field(field).toString(); });
         return out;
     }
 
@@ -118,8 +118,8 @@ private slots:
         m_dialogsB.clear();
         m_a = std::make_unique<ConnectionRegistry>(m_dialogsA);
         m_b = std::make_unique<ConnectionRegistry>(m_dialogsB);
-        m_a->BD_Init();
-        m_b->BD_Init();
+        m_a->init();
+        m_b->init();
     }
     void cleanup()
     {
@@ -135,26 +135,26 @@ private slots:
     void columnAddedElsewhereIsSeen()
     {
         OPEN_OR_SKIP();
-        QVERIFY(a().BD_Query(QStringLiteral("goods")));
+        QVERIFY(a().query(QStringLiteral("goods")));
         QCOMPARE(a().fieldNames(), (QStringList{"ID", "Имя", "Price"}));
-        QVERIFY(a().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Price > ?"), {2}));
-        QCOMPARE(a().BD_Count(), 2);
+        QVERIFY(a().query(QStringLiteral("SELECT * FROM goods WHERE Price > ?"), {2}));
+        QCOMPARE(a().recordCount(), 2);
 
         b().execute(1, QStringLiteral("ALTER TABLE goods ADD COLUMN Сорт TEXT"));
         b().execute(1, QStringLiteral("UPDATE goods SET Сорт = ? WHERE ID = ?"), {QStringLiteral("первый"), 2});
 
         // the same record sources as before: the new column is there, with the other workstation's value
-        QVERIFY(a().BD_Query(QStringLiteral("goods")));
+        QVERIFY(a().query(QStringLiteral("goods")));
         QCOMPARE(a().fieldNames(), (QStringList{"ID", "Имя", "Price", "Сорт"}));
         QCOMPARE(column(a(), QStringLiteral("Сорт")), (QStringList{"", "первый", ""}));
-        QVERIFY(a().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Price > ?"), {2}));
-        QCOMPARE(a().BD_Field(QStringLiteral("Сорт")).toString(), QStringLiteral("первый"));
-        QVERIFY(a().flExist(QStringLiteral("Сорт")));
+        QVERIFY(a().query(QStringLiteral("SELECT * FROM goods WHERE Price > ?"), {2}));
+        QCOMPARE(a().field(QStringLiteral("Сорт")).toString(), QStringLiteral("первый"));
+        QVERIFY(a().hasField(QStringLiteral("Сорт")));
         // and the column is named in this workstation's own statements
-        QVERIFY(a().BD_Query(QStringLiteral("SELECT Имя FROM goods WHERE Сорт = ?"), {QStringLiteral("первый")}));
-        QCOMPARE(a().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Лук"));
+        QVERIFY(a().query(QStringLiteral("SELECT Имя FROM goods WHERE Сорт = ?"), {QStringLiteral("первый")}));
+        QCOMPARE(a().field(QStringLiteral("Имя")).toString(), QStringLiteral("Лук"));
         a().execute(1, QStringLiteral("UPDATE goods SET Сорт = ? WHERE ID = ?"), {QStringLiteral("второй"), 3});
-        QVERIFY(b().BD_Query(QStringLiteral("SELECT Сорт FROM goods ORDER BY ID")));
+        QVERIFY(b().query(QStringLiteral("SELECT Сорт FROM goods ORDER BY ID")));
         QCOMPARE(column(b(), QStringLiteral("Сорт")), (QStringList{"", "первый", "второй"}));
         QVERIFY(m_dialogsA.boxes.isEmpty());
         QVERIFY(m_dialogsB.boxes.isEmpty());
@@ -167,19 +167,19 @@ private slots:
     void columnRenamedOrDroppedElsewhereIsSeen()
     {
         OPEN_OR_SKIP();
-        QVERIFY(a().BD_Query(QStringLiteral("goods")));
+        QVERIFY(a().query(QStringLiteral("goods")));
         QCOMPARE(column(a(), QStringLiteral("Price")), (QStringList{"1.5", "2.5", "3"}));
 
         b().execute(1, QStringLiteral("ALTER TABLE goods RENAME COLUMN Price TO Цена"));
-        QVERIFY(a().BD_Query(QStringLiteral("goods")));
+        QVERIFY(a().query(QStringLiteral("goods")));
         QCOMPARE(a().fieldNames(), (QStringList{"ID", "Имя", "Цена"}));
         QCOMPARE(column(a(), QStringLiteral("Цена")), (QStringList{"1.5", "2.5", "3"}));
 
         b().execute(1, QStringLiteral("ALTER TABLE goods DROP COLUMN Цена"));
-        QVERIFY(a().BD_Query(QStringLiteral("goods")));
+        QVERIFY(a().query(QStringLiteral("goods")));
         QCOMPARE(a().fieldNames(), (QStringList{"ID", "Имя"}));
         QCOMPARE(column(a(), QStringLiteral("Имя")), (QStringList{"Морковь", "Лук", "Свёкла"}));
-        QVERIFY(!a().flExist(QStringLiteral("Цена")));
+        QVERIFY(!a().hasField(QStringLiteral("Цена")));
         QVERIFY(m_dialogsA.boxes.isEmpty());
     }
 
@@ -195,13 +195,13 @@ private slots:
         b().execute(1, QStringLiteral("INSERT INTO Suppliers (Имя) VALUES (?)"), {QStringLiteral("Овощебаза")});
 
         QVERIFY(a().tableExists(QStringLiteral("suppliers")));
-        QVERIFY(a().BD_Query(QStringLiteral("Suppliers")));
+        QVERIFY(a().query(QStringLiteral("Suppliers")));
         QCOMPARE(column(a(), QStringLiteral("Имя")), (QStringList{"Овощебаза"}));
         // the new table's rows are a dynaset here too: one added by this workstation follows the other's
-        a().BD_AddNew();
-        a().BD_SetField(QStringLiteral("Имя"), QStringLiteral("Рынок"));
-        a().BD_Update();
-        QVERIFY(b().BD_Query(QStringLiteral("SELECT * FROM Suppliers ORDER BY ID")));
+        a().addNew();
+        a().setField(QStringLiteral("Имя"), QStringLiteral("Рынок"));
+        a().update();
+        QVERIFY(b().query(QStringLiteral("SELECT * FROM Suppliers ORDER BY ID")));
         QCOMPARE(column(b(), QStringLiteral("Имя")), (QStringList{"Овощебаза", "Рынок"}));
         QCOMPARE(column(b(), QStringLiteral("ID")), (QStringList{"1", "2"}));
         QVERIFY(m_dialogsA.boxes.isEmpty());
@@ -218,18 +218,18 @@ private slots:
         OPEN_OR_SKIP();
         QStringList before, after, rows;
         asCommand([&] {
-            a().BD_Query(QStringLiteral("goods"));
+            a().query(QStringLiteral("goods"));
             before = a().fieldNames();
-            a().BD_Query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {1});
+            a().query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {1});
             b().execute(1, QStringLiteral("ALTER TABLE goods ADD COLUMN Сорт TEXT"));
             b().execute(1, QStringLiteral("CREATE TABLE Suppliers (ID INTEGER PRIMARY KEY AUTOINCREMENT, Имя TEXT)"));
             b().execute(1, QStringLiteral("UPDATE goods SET Сорт = ? WHERE ID = ?"), {QStringLiteral("первый"), 1});
         });
         asCommand([&] {
-            a().BD_Query(QStringLiteral("goods"));
+            a().query(QStringLiteral("goods"));
             after = a().fieldNames();
-            a().BD_Query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {1});
-            rows << a().BD_Field(QStringLiteral("Сорт")).toString();
+            a().query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {1});
+            rows << a().field(QStringLiteral("Сорт")).toString();
             rows << (a().tableExists(QStringLiteral("Suppliers")) ? QStringLiteral("Suppliers") : QString());
         });
         QCOMPARE(before, (QStringList{"ID", "Имя", "Price"}));

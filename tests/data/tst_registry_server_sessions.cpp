@@ -91,14 +91,14 @@ private slots:
                  qPrintable(report.text()));
         m_dialogs.clear();
         m_reg = std::make_unique<ConnectionRegistry>(m_dialogs);
-        m_reg->BD_Init();
+        m_reg->init();
         m_reg->setServer({m_connection, {}});
-        m_reg->BD_OpenServer(QStringLiteral("calc"), QStringLiteral("goods"));
-        m_reg->BD_OpenServer(QStringLiteral("prod"), QStringLiteral("goods"));
-        m_reg->BD_OpenServer(QStringLiteral("bl"), QStringLiteral("Base_ID"));
+        m_reg->openServer(QStringLiteral("calc"), QStringLiteral("goods"));
+        m_reg->openServer(QStringLiteral("prod"), QStringLiteral("goods"));
+        m_reg->openServer(QStringLiteral("bl"), QStringLiteral("Base_ID"));
         QCOMPARE(m_reg->connectionCount(), 3);
-        reg().BD_Select(QStringLiteral("1"));
-        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
+        reg().select(QStringLiteral("1"));
+        QVERIFY(reg().query(QStringLiteral("goods")));
     }
     void cleanup()
     {
@@ -118,25 +118,25 @@ private slots:
         QFETCH(QString, action);
         terminateSessions();
         if (action == QLatin1String("query")) {
-            QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {3}));
-            QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 3"));
+            QVERIFY(reg().query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {3}));
+            QCOMPARE(reg().field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 3"));
         } else if (action == QLatin1String("statement")) {
-            reg().BD_Execute(QStringLiteral("UPDATE goods SET Имя = ? WHERE ID = ?"), {QStringLiteral("Новое"), 2});
+            reg().execute(QStringLiteral("UPDATE goods SET Имя = ? WHERE ID = ?"), {QStringLiteral("Новое"), 2});
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM calc.goods WHERE \"Имя\" = 'Новое'")), 1);
         } else if (action == QLatin1String("edit of the held record")) {
-            reg().BD_GoTo(4, 1);
-            reg().BD_Edit();
-            reg().BD_SetField(QStringLiteral("Имя"), QStringLiteral("Правка"));
-            reg().BD_Update();
+            reg().goTo(4, 1);
+            reg().edit();
+            reg().setField(QStringLiteral("Имя"), QStringLiteral("Правка"));
+            reg().update();
             QCOMPARE(count(QStringLiteral("SELECT \"ID\" FROM calc.goods WHERE \"Имя\" = 'Правка'")), 4);
         } else if (action == QLatin1String("new record")) {
-            reg().BD_AddNew();
-            reg().BD_SetField(QStringLiteral("Имя"), QStringLiteral("Добавлен"));
-            reg().BD_Update();
+            reg().addNew();
+            reg().setField(QStringLiteral("Имя"), QStringLiteral("Добавлен"));
+            reg().update();
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM calc.goods")), 11);
         } else if (action == QLatin1String("transaction")) {
             data::Transaction t(reg(), 1, data::Transaction::Kind::Write);
-            reg().BD_Execute(QStringLiteral("INSERT INTO goods (Имя) VALUES (?)"), {QStringLiteral("В транзакции")});
+            reg().execute(QStringLiteral("INSERT INTO goods (Имя) VALUES (?)"), {QStringLiteral("В транзакции")});
             t.commit();
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM calc.goods WHERE \"Имя\" = 'В транзакции'")), 1);
         } else if (action == QLatin1String("table lookup")) {
@@ -147,9 +147,9 @@ private slots:
         noBoxes();
         // and every action after it too, on each connection
         for (const char *index : {"1", "2"}) {
-            reg().BD_Select(QString::fromLatin1(index));
-            QVERIFY(reg().BD_Query(QStringLiteral("SELECT count(*) AS n FROM goods")));
-            QVERIFY(reg().BD_Field(QStringLiteral("n")).toInt() >= 10);
+            reg().select(QString::fromLatin1(index));
+            QVERIFY(reg().query(QStringLiteral("SELECT count(*) AS n FROM goods")));
+            QVERIFY(reg().field(QStringLiteral("n")).toInt() >= 10);
         }
         noBoxes();
     }
@@ -160,10 +160,10 @@ private slots:
                              QStringLiteral(" прервалась: изменения не записаны. Повторите действие.");
         {
             data::Transaction t(reg(), 1, data::Transaction::Kind::Write);
-            reg().BD_Execute(QStringLiteral("INSERT INTO goods (Имя) VALUES (?)"), {QStringLiteral("Первая")});
+            reg().execute(QStringLiteral("INSERT INTO goods (Имя) VALUES (?)"), {QStringLiteral("Первая")});
             terminateSessions();
             try {
-                reg().BD_Execute(QStringLiteral("INSERT INTO goods (Имя) VALUES (?)"), {QStringLiteral("Вторая")});
+                reg().execute(QStringLiteral("INSERT INTO goods (Имя) VALUES (?)"), {QStringLiteral("Вторая")});
                 QFAIL("a statement ran on a session that had ended");
             } catch (const EngineError &e) {
                 QCOMPARE(e.number(), data::kConnectionLost);
@@ -178,7 +178,7 @@ private slots:
         }
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM calc.goods")), 10);
         // the next action has a session again
-        reg().BD_Execute(QStringLiteral("INSERT INTO goods (Имя) VALUES (?)"), {QStringLiteral("Потом")});
+        reg().execute(QStringLiteral("INSERT INTO goods (Имя) VALUES (?)"), {QStringLiteral("Потом")});
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM calc.goods")), 11);
         noBoxes();
     }
@@ -186,16 +186,16 @@ private slots:
     // A walk past the rows held when the session ended: said, naming the server; the next query works.
     void aWalkCutOffSaysSo()
     {
-        QVERIFY(reg().BD_Query(QStringLiteral("many")));
-        QCOMPARE(reg().BD_Count(), 600);
-        QCOMPARE(reg().BD_Field(QStringLiteral("n")).toInt(), 1);
+        QVERIFY(reg().query(QStringLiteral("many")));
+        QCOMPARE(reg().recordCount(), 600);
+        QCOMPARE(reg().field(QStringLiteral("n")).toInt(), 1);
         terminateSessions();
         int read = 1;
         QString said;
         try {
             for (; read < 600; ++read) {
-                reg().BD_MoveNext();
-                QCOMPARE(reg().BD_Field(QStringLiteral("n")).toInt(), read + 1);
+                reg().moveNext();
+                QCOMPARE(reg().field(QStringLiteral("n")).toInt(), read + 1);
             }
         } catch (const EngineError &e) {
             said = e.description();
@@ -203,18 +203,18 @@ private slots:
         QVERIFY(read < 600); // the rows past the first page come from the server
         QCOMPARE(said, QStringLiteral("Связь с сервером баз данных ") + server() +
                            QStringLiteral(" прервалась и восстановлена, но действие не выполнено. Повторите его."));
-        QVERIFY(reg().BD_Query(QStringLiteral("many")));
-        QCOMPARE(reg().BD_Count(), 600);
+        QVERIFY(reg().query(QStringLiteral("many")));
+        QCOMPARE(reg().recordCount(), 600);
         noBoxes();
     }
 
     void aRestartedServerIsReachedAgain()
     {
         QVERIFY(m_pg->restart());
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {7}));
-        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 7"));
-        reg().BD_Select(QStringLiteral("3"));
-        QVERIFY(reg().BD_Query(QStringLiteral("Base_ID")));
+        QVERIFY(reg().query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {7}));
+        QCOMPARE(reg().field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 7"));
+        reg().select(QStringLiteral("3"));
+        QVERIFY(reg().query(QStringLiteral("Base_ID")));
         noBoxes();
     }
 
@@ -224,10 +224,10 @@ private slots:
         auto restart = qScopeGuard([this] { m_pg->startAgain(); });
         const QString down = QStringLiteral("Нет связи с сервером баз данных ") + server() +
                              QStringLiteral(". Проверьте, что сервер запущен и доступен по сети.");
-        QVERIFY(!reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {3}));
+        QVERIFY(!reg().query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {3}));
         QCOMPARE(m_dialogs.texts(), QStringList{down});
         try {
-            reg().BD_Execute(QStringLiteral("UPDATE goods SET Kol = 0"));
+            reg().execute(QStringLiteral("UPDATE goods SET Kol = 0"));
             QFAIL("a statement ran with the server down");
         } catch (const EngineError &e) {
             QCOMPARE(e.number(), data::kConnectionLost);
@@ -236,8 +236,8 @@ private slots:
         restart.dismiss();
         QVERIFY(m_pg->startAgain());
         m_dialogs.clear();
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {3}));
-        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 3"));
+        QVERIFY(reg().query(QStringLiteral("SELECT * FROM goods WHERE ID = ?"), {3}));
+        QCOMPARE(reg().field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 3"));
         noBoxes();
     }
 };

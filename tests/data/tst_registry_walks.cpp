@@ -13,26 +13,26 @@ private slots:
     void editEveryRowDuringAWalk()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        const int n = reg().BD_Count();
+        reg().query(QStringLiteral("goods"));
+        const int n = reg().recordCount();
         for (int i = 0; i < n; ++i) {
-            const double price = reg().BD_Field(QStringLiteral("Price")).toDouble();
-            reg().BD_Edit();
-            reg().BD_SetField(QStringLiteral("Price"), price * 2);
-            reg().BD_Update();
-            QCOMPARE(reg().BD_Field(QStringLiteral("Price")).toDouble(), price * 2);
-            reg().BD_MoveNext();
+            const double price = reg().field(QStringLiteral("Price")).toDouble();
+            reg().edit();
+            reg().setField(QStringLiteral("Price"), price * 2);
+            reg().update();
+            QCOMPARE(reg().field(QStringLiteral("Price")).toDouble(), price * 2);
+            reg().moveNext();
         }
-        reg().BD_Query(QStringLiteral("SELECT sum(Price) AS s FROM goods"));
-        QCOMPARE(reg().BD_Field(QStringLiteral("s")).toDouble(), 165.0);
+        reg().query(QStringLiteral("SELECT sum(Price) AS s FROM goods"));
+        QCOMPARE(reg().field(QStringLiteral("s")).toDouble(), 165.0);
     }
 
     void walkAgainFromTheFirstRecord()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Kol % 2 = ?"), {0});
+        reg().query(QStringLiteral("SELECT * FROM goods WHERE Kol % 2 = ?"), {0});
         const QStringList first = walkNames();
-        reg().BD_MoveFirst();
+        reg().moveFirst();
         QCOMPARE(walkNames(), first);
         QCOMPARE(first, (QStringList{"Продукт 2", "Продукт 4", "Продукт 6", "Продукт 8", "Продукт 10"}));
     }
@@ -40,41 +40,41 @@ private slots:
     void partWalkThenDeleteAndJump()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        reg().BD_MoveNext();
-        reg().BD_MoveNext();
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 3);
-        reg().BD_Delete();
-        reg().BD_MoveNext();
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 4);
-        QCOMPARE(reg().BD_Count(), 9);
-        reg().BD_GoTo(9, 1);
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 10);
-        reg().BD_GoTo(1, 1);
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 1);
+        reg().query(QStringLiteral("goods"));
+        reg().moveNext();
+        reg().moveNext();
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 3);
+        reg().deleteRecord();
+        reg().moveNext();
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 4);
+        QCOMPARE(reg().recordCount(), 9);
+        reg().goTo(9, 1);
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 10);
+        reg().goTo(1, 1);
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 1);
     }
 
     void statementDuringAWalkKeepsMembership()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 1);
-        reg().BD_Execute(QStringLiteral("DELETE FROM goods WHERE ID = ?"), {3});
-        reg().BD_Execute(QStringLiteral("INSERT INTO goods (Имя) VALUES (?)"), {QStringLiteral("позже")});
-        QCOMPARE(reg().BD_Count(), 10); // the result's rows were fixed before the statements ran
-        reg().BD_MoveNext();
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 2);
-        reg().BD_MoveNext();
-        expectEngineError([&] { reg().BD_Field(QStringLiteral("ID")); }, data::kNoCurrentRecord);
-        reg().BD_MoveLast();
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 10);
+        reg().query(QStringLiteral("goods"));
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 1);
+        reg().execute(QStringLiteral("DELETE FROM goods WHERE ID = ?"), {3});
+        reg().execute(QStringLiteral("INSERT INTO goods (Имя) VALUES (?)"), {QStringLiteral("позже")});
+        QCOMPARE(reg().recordCount(), 10); // the result's rows were fixed before the statements ran
+        reg().moveNext();
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 2);
+        reg().moveNext();
+        expectEngineError([&] { reg().field(QStringLiteral("ID")); }, data::kNoCurrentRecord);
+        reg().moveLast();
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 10);
     }
 
     void rowsWrittenBesideTheRegistryDuringAWalk()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 1);
+        reg().query(QStringLiteral("goods"));
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 1);
         {
             QSqlQuery q(QSqlDatabase::database(reg().sqlConnectionName(1), false));
             QVERIFY(q.exec(QStringLiteral("INSERT INTO goods (Имя) VALUES ('сбоку')")));
@@ -82,32 +82,32 @@ private slots:
         }
         // Rows are read as they stream; the count given at the query holds at most.
         QStringList names;
-        const int n = reg().BD_Count();
+        const int n = reg().recordCount();
         QCOMPARE(n, 10);
-        for (int i = 0; i < n && !reg().BD_EOF(); ++i) {
-            names << reg().BD_Field(QStringLiteral("Имя")).toString();
-            reg().BD_MoveNext();
+        for (int i = 0; i < n && !reg().atEnd(); ++i) {
+            names << reg().field(QStringLiteral("Имя")).toString();
+            reg().moveNext();
         }
         QVERIFY(!names.contains(QStringLiteral("Продукт 5")));
         QVERIFY(names.size() <= 10);
         QCOMPARE(names.first(), QStringLiteral("Продукт 1"));
-        QVERIFY(reg().BD_EOF());
+        QVERIFY(reg().atEnd());
     }
 
     void transactionAndSchemaChangeDuringAWalk()
     {
         openThree();
-        reg().BD_Query(QStringLiteral("goods"));
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 1);
+        reg().query(QStringLiteral("goods"));
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 1);
         {
             data::Transaction t(reg(), 1);
-            reg().BD_Execute(QStringLiteral("UPDATE goods SET Kol = 0"));
+            reg().execute(QStringLiteral("UPDATE goods SET Kol = 0"));
         }
-        reg().BD_AlterField(QStringLiteral("Code_Dish"), QStringLiteral("Menu"), 10, true);
-        reg().BD_MoveNext();
-        QCOMPARE(reg().BD_Field(QStringLiteral("Kol")).toInt(), 2);
-        reg().BD_Query(QStringLiteral("Menu"));
-        QVERIFY(reg().flExist(QStringLiteral("Code_Dish")));
+        reg().alterField(QStringLiteral("Code_Dish"), QStringLiteral("Menu"), 10, true);
+        reg().moveNext();
+        QCOMPARE(reg().field(QStringLiteral("Kol")).toInt(), 2);
+        reg().query(QStringLiteral("Menu"));
+        QVERIFY(reg().hasField(QStringLiteral("Code_Dish")));
     }
 
     void viewsAndTablesWithoutRowIdentitiesAreReadOnly_data()
@@ -130,12 +130,12 @@ private slots:
         QFETCH(QString, source);
         openThree();
         data::runSqlScript(reg().sqlConnectionName(1), script);
-        reg().BD_Query(source);
+        reg().query(source);
         QVERIFY2(m_dialogs.boxes.isEmpty(), qPrintable(m_dialogs.texts().join(QLatin1Char('\n'))));
-        QCOMPARE(reg().BD_Count(), 3);
-        reg().BD_MoveLast();
-        QCOMPARE(reg().BD_Field(QStringLiteral("Price")).toDouble(), 4.5);
-        expectEngineError([&] { reg().BD_Edit(); }, data::kReadOnly);
+        QCOMPARE(reg().recordCount(), 3);
+        reg().moveLast();
+        QCOMPARE(reg().field(QStringLiteral("Price")).toDouble(), 4.5);
+        expectEngineError([&] { reg().edit(); }, data::kReadOnly);
     }
 
     // Random moves, reads and changes against a plain list of the rows the result should show.
@@ -158,7 +158,7 @@ private slots:
                  QStringLiteral("CREATE TABLE big (ID INTEGER PRIMARY KEY, a TEXT);\n"
                                 "INSERT INTO big WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
                                 "WHERE n < 600) SELECT n, 'r' || n FROM c;"));
-        reg().BD_Open(QStringLiteral("big.db"), source);
+        reg().open(QStringLiteral("big.db"), source);
 
         // The model: the texts in result order, the position (-1 before the first, size past the last)
         // and whether the current record was deleted.
@@ -198,7 +198,7 @@ private slots:
             const int op = int(rng.bounded(100));
             const QString where = QStringLiteral("step %1 op %2").arg(step).arg(op);
             if (op < 40) {
-                const bool thrown = expectThrow([&] { reg().BD_MoveNext(); });
+                const bool thrown = expectThrow([&] { reg().moveNext(); });
                 if (deleted) {
                     settle();
                 } else if (eof()) {
@@ -209,7 +209,7 @@ private slots:
                 }
                 QVERIFY2(!thrown, qPrintable(where));
             } else if (op < 46) {
-                const bool thrown = expectThrow([&] { reg().BD_MovePrevious(); });
+                const bool thrown = expectThrow([&] { reg().movePrevious(); });
                 if (deleted) {
                     settle();
                     pos = pos - 1;
@@ -221,13 +221,13 @@ private slots:
                 }
                 QVERIFY2(!thrown, qPrintable(where));
             } else if (op < 50) {
-                reg().BD_MoveFirst();
+                reg().moveFirst();
                 settle();
                 pos = 0;
             } else if (op < 55) {
                 settle();
                 const int to = int(rng.bounded(int(rows.size()) + 2));
-                const bool thrown = expectThrow([&] { reg().BD_GoTo(to, 1); });
+                const bool thrown = expectThrow([&] { reg().goTo(to, 1); });
                 QCOMPARE(thrown, to < 1 || to > rows.size());
                 if (!thrown)
                     pos = to - 1;
@@ -236,37 +236,37 @@ private slots:
                 if (by == 0 || deleted || (pos < 0 && by < 0) || (pos >= rows.size() && by > 0) || rows.isEmpty()) {
                     continue; // the edges are covered elsewhere
                 }
-                reg().BD_GoTo(by + 1, 0);
+                reg().goTo(by + 1, 0);
                 pos = qBound(-1, pos + by, int(rows.size()));
             } else if (op < 68) {
-                const bool thrown = expectThrow([&] { reg().BD_Delete(); });
+                const bool thrown = expectThrow([&] { reg().deleteRecord(); });
                 QCOMPARE(thrown, !current());
                 if (!thrown)
                     deleted = true;
             } else if (op < 72) {
                 const QString text = QStringLiteral("new %1").arg(++added);
-                reg().BD_AddNew();
-                reg().BD_SetField(QStringLiteral("a"), text);
-                reg().BD_Update();
+                reg().addNew();
+                reg().setField(QStringLiteral("a"), text);
+                reg().update();
                 rows << text;
             } else if (op < 78) {
-                const bool thrown = expectThrow([&] { reg().BD_Edit(); });
+                const bool thrown = expectThrow([&] { reg().edit(); });
                 QCOMPARE(thrown, !current());
                 if (!thrown) {
                     const QString text = QStringLiteral("edit %1").arg(step);
-                    reg().BD_SetField(QStringLiteral("A"), text);
-                    reg().BD_Update();
+                    reg().setField(QStringLiteral("A"), text);
+                    reg().update();
                     rows[pos] = text;
                 }
             } else if (op < 82) {
-                QCOMPARE(reg().BD_Position(), current() ? pos + 1 : (deleted ? pos + 1 : 0));
-                if (reg().BD_Count() != 0)
-                    QCOMPARE(reg().BD_Count(), int(rows.size()) - (deleted ? 1 : 0));
+                QCOMPARE(reg().position(), current() ? pos + 1 : (deleted ? pos + 1 : 0));
+                if (reg().recordCount() != 0)
+                    QCOMPARE(reg().recordCount(), int(rows.size()) - (deleted ? 1 : 0));
             } else {
                 if (current()) {
-                    QCOMPARE(reg().BD_Field(QStringLiteral("a")).toString(), rows[pos]);
+                    QCOMPARE(reg().field(QStringLiteral("a")).toString(), rows[pos]);
                 } else {
-                    QVERIFY2(expectThrow([&] { reg().BD_Field(QStringLiteral("a")); }), qPrintable(where));
+                    QVERIFY2(expectThrow([&] { reg().field(QStringLiteral("a")); }), qPrintable(where));
                 }
             }
             if (pos >= rows.size() && !deleted)
@@ -274,8 +274,8 @@ private slots:
         }
         // What the result showed is what the table holds.
         settle();
-        reg().BD_Query(QStringLiteral("SELECT count(*) AS n FROM big"));
-        QCOMPARE(reg().BD_Field(QStringLiteral("n")).toInt(), int(rows.size()));
+        reg().query(QStringLiteral("SELECT count(*) AS n FROM big"));
+        QCOMPARE(reg().field(QStringLiteral("n")).toInt(), int(rows.size()));
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
 
@@ -311,11 +311,11 @@ private slots:
         QFETCH(QStringList, messages);
         QFETCH(int, count);
         openThree();
-        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
+        QVERIFY(reg().query(QStringLiteral("goods")));
         m_dialogs.clear();
-        QCOMPARE(reg().BD_Query(source, params), opened);
+        QCOMPARE(reg().query(source, params), opened);
         QCOMPARE(m_dialogs.texts(), messages);
-        QCOMPARE(reg().BD_Count(), count);
+        QCOMPARE(reg().recordCount(), count);
     }
 
     // Results of about one page: read whole by the query, or counted and streamed.
@@ -338,24 +338,24 @@ private slots:
                                 "INSERT INTO t WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
                                 "WHERE n < %1) SELECT n * 2, 'r' || (n * 2) FROM c;")
                      .arg(rows));
-        reg().BD_Open(QStringLiteral("page.db"), QStringLiteral("t"));
+        reg().open(QStringLiteral("page.db"), QStringLiteral("t"));
         const QVariantList params = where.isEmpty() ? QVariantList{} : QVariantList{0};
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM t") + where, params));
-        const int n = reg().BD_Count();
+        QVERIFY(reg().query(QStringLiteral("SELECT * FROM t") + where, params));
+        const int n = reg().recordCount();
         QCOMPARE(n, rows);
         for (int i = 0; i < n; ++i) {
-            QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), (i + 1) * 2);
-            QCOMPARE(reg().BD_Field(QStringLiteral("a")).toString(), QStringLiteral("r%1").arg((i + 1) * 2));
-            reg().BD_MoveNext();
+            QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), (i + 1) * 2);
+            QCOMPARE(reg().field(QStringLiteral("a")).toString(), QStringLiteral("r%1").arg((i + 1) * 2));
+            reg().moveNext();
         }
-        QVERIFY(reg().BD_EOF());
-        QCOMPARE(reg().BD_Position(), 0);
-        reg().BD_GoTo(n, 1);
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), rows * 2);
-        reg().BD_MoveFirst();
-        reg().BD_Delete();
-        reg().BD_MoveNext();
-        QCOMPARE(reg().BD_Count(), rows - 1);
+        QVERIFY(reg().atEnd());
+        QCOMPARE(reg().position(), 0);
+        reg().goTo(n, 1);
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), rows * 2);
+        reg().moveFirst();
+        reg().deleteRecord();
+        reg().moveNext();
+        QCOMPARE(reg().recordCount(), rows - 1);
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
 
@@ -364,23 +364,23 @@ private slots:
         openThree();
         const QString sql = QStringLiteral("SELECT Имя, Price FROM goods WHERE ID = ?");
         for (int id : {3, 3, 4, 11, 3}) {
-            QVERIFY(reg().BD_Query(sql, {id}));
+            QVERIFY(reg().query(sql, {id}));
             if (id > 10) {
-                QCOMPARE(reg().BD_Count(), 0);
+                QCOMPARE(reg().recordCount(), 0);
                 continue;
             }
-            QCOMPARE(reg().BD_Count(), 1);
-            QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт %1").arg(id));
-            QCOMPARE(reg().BD_Field(QStringLiteral("Price")).toDouble(), id * 1.5);
+            QCOMPARE(reg().recordCount(), 1);
+            QCOMPARE(reg().field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт %1").arg(id));
+            QCOMPARE(reg().field(QStringLiteral("Price")).toDouble(), id * 1.5);
         }
         // Another connection's query of the same text reads its own file.
-        reg().BD_Select(QStringLiteral("2"));
-        reg().BD_Execute(QStringLiteral("UPDATE goods SET Имя = ? WHERE ID = 3"), {QStringLiteral("другой файл")});
-        QVERIFY(reg().BD_Query(sql, {3}));
-        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("другой файл"));
-        reg().BD_Select(QStringLiteral("1"));
-        QVERIFY(reg().BD_Query(sql, {3}));
-        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 3"));
+        reg().select(QStringLiteral("2"));
+        reg().execute(QStringLiteral("UPDATE goods SET Имя = ? WHERE ID = 3"), {QStringLiteral("другой файл")});
+        QVERIFY(reg().query(sql, {3}));
+        QCOMPARE(reg().field(QStringLiteral("Имя")).toString(), QStringLiteral("другой файл"));
+        reg().select(QStringLiteral("1"));
+        QVERIFY(reg().query(sql, {3}));
+        QCOMPARE(reg().field(QStringLiteral("Имя")).toString(), QStringLiteral("Продукт 3"));
     }
 
     // A text run before is run again as the table is now, whoever changed it.
@@ -405,15 +405,15 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QStringList, fields);
         openThree();
-        QVERIFY(reg().BD_Query(QStringLiteral("units")));
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM units WHERE ID = ?"), {2}));
-        QVERIFY(reg().BD_Query(QStringLiteral("goods"))); // nothing holds the units table open
+        QVERIFY(reg().query(QStringLiteral("units")));
+        QVERIFY(reg().query(QStringLiteral("SELECT * FROM units WHERE ID = ?"), {2}));
+        QVERIFY(reg().query(QStringLiteral("goods"))); // nothing holds the units table open
         data::runSqlScript(reg().sqlConnectionName(1), change);
         for (const QString &source : {QStringLiteral("units"), QStringLiteral("SELECT * FROM units WHERE ID = ?")}) {
-            QVERIFY(reg().BD_Query(source, source == QLatin1String("units") ? QVariantList{} : QVariantList{2}));
+            QVERIFY(reg().query(source, source == QLatin1String("units") ? QVariantList{} : QVariantList{2}));
             QCOMPARE(reg().fieldNames(), fields);
-            reg().BD_MoveLast();
-            QCOMPARE(reg().BD_Field(QStringLiteral("Koef")).toDouble(), 0.001);
+            reg().moveLast();
+            QCOMPARE(reg().field(QStringLiteral("Koef")).toDouble(), 0.001);
         }
         QVERIFY(m_dialogs.boxes.isEmpty());
     }
@@ -422,21 +422,21 @@ private slots:
     void rowsChangedBesideTheRegistryBeforeTheFirstRead()
     {
         openThree();
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM goods WHERE Kol <= ?"), {3}));
+        QVERIFY(reg().query(QStringLiteral("SELECT * FROM goods WHERE Kol <= ?"), {3}));
         {
             QSqlQuery q(QSqlDatabase::database(reg().sqlConnectionName(1), false));
             QVERIFY(q.exec(QStringLiteral("UPDATE goods SET Имя = 'сбоку' WHERE ID = 1")));
             QVERIFY(q.exec(QStringLiteral("DELETE FROM goods WHERE ID = 2")));
         }
-        QCOMPARE(reg().BD_Count(), 3);
-        QCOMPARE(reg().BD_Field(QStringLiteral("Имя")).toString(), QStringLiteral("сбоку"));
-        reg().BD_MoveNext();
-        QCOMPARE(reg().BD_Field(QStringLiteral("ID")).toInt(), 3);
+        QCOMPARE(reg().recordCount(), 3);
+        QCOMPARE(reg().field(QStringLiteral("Имя")).toString(), QStringLiteral("сбоку"));
+        reg().moveNext();
+        QCOMPARE(reg().field(QStringLiteral("ID")).toInt(), 3);
         // The count given at the query holds at most: the row that went away is no current record.
-        reg().BD_MoveNext();
-        expectEngineError([&] { reg().BD_Field(QStringLiteral("ID")); }, data::kNoCurrentRecord);
-        reg().BD_MoveNext();
-        QVERIFY(reg().BD_EOF());
+        reg().moveNext();
+        expectEngineError([&] { reg().field(QStringLiteral("ID")); }, data::kNoCurrentRecord);
+        reg().moveNext();
+        QVERIFY(reg().atEnd());
     }
 
     // More texts than the connection keeps prepared: each still reads its own rows, the first one again too.
@@ -446,8 +446,8 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             for (int k = 0; k < 300; ++k) {
                 const QString sql = QStringLiteral("SELECT ID, Kol * %1 AS v FROM goods WHERE ID = ?").arg(k);
-                QVERIFY(reg().BD_Query(sql, {k % 10 + 1}));
-                QCOMPARE(reg().BD_Field(QStringLiteral("v")).toInt(), (k % 10 + 1) * k);
+                QVERIFY(reg().query(sql, {k % 10 + 1}));
+                QCOMPARE(reg().field(QStringLiteral("v")).toInt(), (k % 10 + 1) * k);
             }
         }
         QVERIFY(m_dialogs.boxes.isEmpty());
@@ -457,24 +457,24 @@ private slots:
     void keptStatementsHoldNoTable()
     {
         openThree();
-        QVERIFY(reg().BD_Query(QStringLiteral("Menu")));
-        QVERIFY(reg().BD_Query(QStringLiteral("SELECT * FROM Menu WHERE ID > ?"), {0}));
-        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
-        reg().BD_AlterField(QStringLiteral("Code_Dish"), QStringLiteral("Menu"), 10, true);
+        QVERIFY(reg().query(QStringLiteral("Menu")));
+        QVERIFY(reg().query(QStringLiteral("SELECT * FROM Menu WHERE ID > ?"), {0}));
+        QVERIFY(reg().query(QStringLiteral("goods")));
+        reg().alterField(QStringLiteral("Code_Dish"), QStringLiteral("Menu"), 10, true);
         {
             data::Transaction t(reg(), 1);
-            reg().BD_Execute(QStringLiteral("INSERT INTO Menu (NameBl, Code_Dish) VALUES (?, ?)"),
+            reg().execute(QStringLiteral("INSERT INTO Menu (NameBl, Code_Dish) VALUES (?, ?)"),
                              {QStringLiteral("Щи"), QStringLiteral("12")});
             t.commit();
         }
-        QVERIFY(reg().BD_Query(QStringLiteral("Menu")));
-        QCOMPARE(reg().BD_Field(QStringLiteral("Code_Dish")).toString(), QStringLiteral("12"));
-        QVERIFY(reg().BD_Query(QStringLiteral("goods")));
-        reg().BD_Execute(QStringLiteral("DROP TABLE Menu"));
+        QVERIFY(reg().query(QStringLiteral("Menu")));
+        QCOMPARE(reg().field(QStringLiteral("Code_Dish")).toString(), QStringLiteral("12"));
+        QVERIFY(reg().query(QStringLiteral("goods")));
+        reg().execute(QStringLiteral("DROP TABLE Menu"));
         m_dialogs.clear();
-        QVERIFY(!reg().BD_Query(QStringLiteral("Menu")));
+        QVERIFY(!reg().query(QStringLiteral("Menu")));
         QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("no such table: Menu")});
-        QCOMPARE(reg().BD_Count(), 10);
+        QCOMPARE(reg().recordCount(), 10);
     }
 };
 

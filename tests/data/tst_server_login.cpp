@@ -56,14 +56,14 @@ std::optional<ServerError> openCalc(const QString &connection, const QString &ty
 {
     platform::RecordingDialogs dialogs;
     ConnectionRegistry reg(dialogs);
-    reg.BD_Init();
+    reg.init();
     reg.setServer({connection, typed});
     try {
-        reg.BD_OpenServer(QStringLiteral("calc"), QStringLiteral("dt104"));
+        reg.openServer(QStringLiteral("calc"), QStringLiteral("dt104"));
     } catch (const ServerError &e) {
         return e;
     }
-    if (reg.connectionCount() != 1 || reg.BD_Field(QStringLiteral("l1")).toString() != QStringLiteral("Накладная"))
+    if (reg.connectionCount() != 1 || reg.field(QStringLiteral("l1")).toString() != QStringLiteral("Накладная"))
         qFatal("calc opened but dt104 not read");
     return std::nullopt;
 }

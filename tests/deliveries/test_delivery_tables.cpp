@@ -89,10 +89,10 @@ private slots:
             QSKIP(qPrintable(testing::TestContext::skipReason()));
         t.exec(1, QStringLiteral("DROP TABLE \"NaklLines\""));
         t.exec(1, QStringLiteral("DROP TABLE \"StockMoves\""));
-        t.ctx.registry.BD_Select(QStringLiteral("1"));
+        t.ctx.registry.select(QStringLiteral("1"));
         QVERIFY(!t.ctx.registry.tableExists(QStringLiteral("NaklLines")));
         QVERIFY(data::ensureAddedTables(t.ctx.registry, 1, t.ctx.paths.tables));
-        t.ctx.registry.BD_Select(QStringLiteral("1"));
+        t.ctx.registry.select(QStringLiteral("1"));
         QVERIFY(t.ctx.registry.tableExists(QStringLiteral("NaklLines")));
         QVERIFY(t.ctx.registry.tableExists(QStringLiteral("StockMoves")));
         fill(t);

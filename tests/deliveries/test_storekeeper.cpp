@@ -76,9 +76,9 @@ struct Kitchen {
         storekeeper.ctx.today = [] { return QDate(2027, 1, 3); };
         storekeeper.ctx.paths.server = as;
         storekeeper.ctx.registry.setServer({as, QStringLiteral("s")});
-        storekeeper.ctx.registry.BD_Init();
-        storekeeper.ctx.registry.BD_OpenServer(QStringLiteral("calc"), storekeeper.ctx.paths.tables.tbNakl);
-        storekeeper.ctx.registry.BD_OpenServer(QStringLiteral("prod"), storekeeper.ctx.paths.tables.tbProd);
+        storekeeper.ctx.registry.init();
+        storekeeper.ctx.registry.openServer(QStringLiteral("calc"), storekeeper.ctx.paths.tables.tbNakl);
+        storekeeper.ctx.registry.openServer(QStringLiteral("prod"), storekeeper.ctx.paths.tables.tbProd);
         ok = storekeeper.ctx.registry.connectionCount() == 2;
     }
     QVariant value(const QString &sql)

@@ -152,12 +152,12 @@ private slots:
         QCOMPARE(t.ctx.menuVariants, (QStringList{"Основное меню", "Диетическое меню", "Банкетное меню"}));
 
         data::ConnectionRegistry &r = t.ctx.registry;
-        r.BD_Select("1");
-        QVERIFY(r.BD_Query("SELECT * FROM Orders"));
-        QCOMPARE(r.BD_Count(), 830);
-        r.BD_Select("3");
-        QVERIFY(r.BD_Query("SELECT * FROM Customers"));
-        QCOMPARE(r.BD_Count(), 91);
+        r.select("1");
+        QVERIFY(r.query("SELECT * FROM Orders"));
+        QCOMPARE(r.recordCount(), 830);
+        r.select("3");
+        QVERIFY(r.query("SELECT * FROM Customers"));
+        QCOMPARE(r.recordCount(), 91);
         QVERIFY(t.dialogs.boxes.isEmpty());
     }
 

@@ -103,8 +103,8 @@ private slots:
         t.exec(1, QStringLiteral("INSERT INTO %1 (l1) VALUES ('Поставщик')").arg(suppliers));
         t.exec(1, QStringLiteral("DROP TABLE %1").arg(data::quoteName(t.ctx.paths.tables.tbReal)));
         auto &reg = t.ctx.registry;
-        reg.BD_Select(QStringLiteral("1"));
-        reg.BD_Query(QStringLiteral("SELECT * FROM ") + suppliers);
+        reg.select(QStringLiteral("1"));
+        reg.query(QStringLiteral("SELECT * FROM ") + suppliers);
         lists::PointsOfSale p(t.ctx);
         try {
             p.rename({10, QStringLiteral("Столовая"), 0}, QStringLiteral("Кафе"));

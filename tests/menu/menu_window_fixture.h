@@ -86,9 +86,9 @@ struct Kitchen : testing::MenuData {
     }
     int storedRows()
     {
-        ctx.registry.BD_Select(QStringLiteral("1"));
-        ctx.registry.BD_Query(QStringLiteral("SELECT ID FROM Menu"));
-        return ctx.registry.BD_Count();
+        ctx.registry.select(QStringLiteral("1"));
+        ctx.registry.query(QStringLiteral("SELECT ID FROM Menu"));
+        return ctx.registry.recordCount();
     }
 };
 

@@ -433,7 +433,7 @@ private slots:
         cutletBase(d);
         QCOMPARE(addDishToMenu(d.ctx, kCutlet, kTable, 0, 1, 1), 1);
         const QString before = describe(d.ctx.menu);
-        d.ctx.settings.Reg_Save(startup::section::Calc, QStringLiteral("GlobalNac"), QStringLiteral("много"));
+        d.ctx.settings.saveAt(startup::section::Calc, QStringLiteral("GlobalNac"), QStringLiteral("много"));
         QVERIFY_THROWS_EXCEPTION(startup::SettingTypeError, addDishToMenu(d.ctx, kCutlet, kTable, 0, 2, 1));
         QCOMPARE(describe(d.ctx.menu), before);
         QVERIFY_THROWS_EXCEPTION(model::ModelError, addDishToMenu(d.ctx, kCutlet, kTable, 0, 3, 1));

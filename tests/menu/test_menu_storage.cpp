@@ -54,19 +54,19 @@ struct Storage : testing::MenuData {
     QStringList rows(const QString &columns = QStringLiteral("Date, ID_Real, NameMenu, NameBl"))
     {
         data::ConnectionRegistry &reg = ctx.registry;
-        reg.BD_Select(QStringLiteral("1"));
-        reg.BD_Query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Menu ORDER BY ID"));
+        reg.select(QStringLiteral("1"));
+        reg.query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM Menu ORDER BY ID"));
         const QStringList names = columns.split(QStringLiteral(", "));
         QStringList result;
-        const int n = reg.BD_Count();
+        const int n = reg.recordCount();
         for (int i = 0; i < n; ++i) {
             QStringList values;
             for (const QString &c : names) {
-                const QVariant v = reg.BD_Field(c);
+                const QVariant v = reg.field(c);
                 values << (v.isNull() ? QStringLiteral("NULL") : v.toString());
             }
             result << values.join(QLatin1Char('|'));
-            reg.BD_MoveNext();
+            reg.moveNext();
         }
         return result;
     }

@@ -95,9 +95,9 @@ private slots:
         QVERIFY(t.w->close());
         QVERIFY(!t.w->hasUnsavedMenu());
         QCOMPARE(t.d.dialogs.texts().first(), QStringLiteral("Меню не сохранено. Сохранить?"));
-        t.d.ctx.registry.BD_Select(QStringLiteral("1"));
-        t.d.ctx.registry.BD_Query(QStringLiteral("SELECT ID FROM Menu WHERE Date = '22.12.2026'"));
-        QVERIFY(t.d.ctx.registry.BD_Count() > 0);
+        t.d.ctx.registry.select(QStringLiteral("1"));
+        t.d.ctx.registry.query(QStringLiteral("SELECT ID FROM Menu WHERE Date = '22.12.2026'"));
+        QVERIFY(t.d.ctx.registry.recordCount() > 0);
     }
 
     void expandStateSurvivesRebuilds()

@@ -116,7 +116,7 @@ class TestQueryPlans : public QObject {
     // Everything the composing of a menu reads and writes, with the statements traced.
     void compose(testing::MenuData &t)
     {
-        QVERIFY(startup::Check_Menu_Table(t.ctx));
+        QVERIFY(startup::checkMenuTable(t.ctx));
         const QList<menu::DishRow> dishes = menu::baseDishes(t.ctx, 1);
         QCOMPARE(dishes.size(), 40);
         QCOMPARE(menu::dishProducts(t.ctx, QStringLiteral("Сборник рецептур"), dishes[3].name).size(), 3);
@@ -272,15 +272,15 @@ private slots:
 
         // The file made unwritable for everyone (root included) while the program runs on it.
         const QString file = t.ctx.paths.fullPath(t.ctx.paths.files.bl);
-        t.ctx.registry.BD_Init();
+        t.ctx.registry.init();
         if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file}) != 0)
             QSKIP("the file system cannot make a file unwritable here");
         const auto writable = qScopeGuard([&] {
             QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file});
         });
-        t.ctx.registry.BD_Open(t.ctx.paths.files.calc, t.ctx.paths.tables.tbNakl);
-        t.ctx.registry.BD_Open(t.ctx.paths.files.prod, t.ctx.paths.tables.tbProd);
-        t.ctx.registry.BD_Open(t.ctx.paths.files.bl, t.ctx.paths.tables.tableBlBases);
+        t.ctx.registry.open(t.ctx.paths.files.calc, t.ctx.paths.tables.tbNakl);
+        t.ctx.registry.open(t.ctx.paths.files.prod, t.ctx.paths.tables.tbProd);
+        t.ctx.registry.open(t.ctx.paths.files.bl, t.ctx.paths.tables.tableBlBases);
         QCOMPARE(t.ctx.registry.connectionCount(), 3);
         data::ensureDishBaseIndexes(t.ctx.registry, 3, t.ctx.paths.tables.tableBlBases); // start-up: nothing to do
 

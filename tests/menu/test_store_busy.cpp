@@ -51,7 +51,7 @@ public:
         m_server->openServer(t.ctx.paths.server);
         data::ConnectionRegistry &reg = m_server->ctx.registry;
         m_transaction = std::make_unique<data::Transaction>(reg, 1, data::Transaction::Kind::Write);
-        reg.BD_Select(QStringLiteral("1"));
+        reg.select(QStringLiteral("1"));
         switch (held) {
         case Held::MenuKey:
             // the key a store of that date, point of sale and variant takes
@@ -88,10 +88,10 @@ private:
 QStringList storedDishes(testing::TestContext &t)
 {
     data::ConnectionRegistry &reg = t.ctx.registry;
-    reg.BD_Select(QStringLiteral("1"));
+    reg.select(QStringLiteral("1"));
     reg.requireQuery(QStringLiteral("SELECT NameBl FROM Menu ORDER BY ID"));
     QStringList names;
-    reg.forEachRecord([&] { names << reg.BD_Field(QStringLiteral("NameBl")).toString(); });
+    reg.forEachRecord([&] { names << reg.field(QStringLiteral("NameBl")).toString(); });
     return names;
 }
 

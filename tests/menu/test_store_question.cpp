@@ -37,15 +37,15 @@ void openBases(startup::AppContext &ctx, const QString &server, const QString &d
     reg.setServer({server, QString()});
     reg.setBaseFolder(ctx.paths.baseFolder());
     reg.setCatalogueTable(ctx.paths.tables.tableBlBases);
-    reg.BD_Init();
+    reg.init();
     if (server.isEmpty()) {
-        reg.BD_Open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
-        reg.BD_Open(ctx.paths.files.prod, ctx.paths.tables.tbProd);
-        reg.BD_Open(ctx.paths.files.bl, ctx.paths.tables.tableBlBases);
+        reg.open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
+        reg.open(ctx.paths.files.prod, ctx.paths.tables.tbProd);
+        reg.open(ctx.paths.files.bl, ctx.paths.tables.tableBlBases);
     } else {
-        reg.BD_OpenServer(QStringLiteral("calc"), ctx.paths.tables.tbNakl);
-        reg.BD_OpenServer(QStringLiteral("prod"), ctx.paths.tables.tbProd);
-        reg.BD_OpenServer(QStringLiteral("bl"), ctx.paths.tables.tableBlBases);
+        reg.openServer(QStringLiteral("calc"), ctx.paths.tables.tbNakl);
+        reg.openServer(QStringLiteral("prod"), ctx.paths.tables.tbProd);
+        reg.openServer(QStringLiteral("bl"), ctx.paths.tables.tableBlBases);
     }
 }
 
@@ -91,19 +91,19 @@ int otherWorkstation(const QStringList &args)
         }
         if (what == QLatin1String("another-date")) {
             data::ConnectionRegistry &reg = t.ctx.registry;
-            reg.BD_Select(QStringLiteral("1"));
-            if (!reg.BD_Query(QStringLiteral("SELECT * FROM dt102 WHERE KodProd = ?"), {7}))
+            reg.select(QStringLiteral("1"));
+            if (!reg.query(QStringLiteral("SELECT * FROM dt102 WHERE KodProd = ?"), {7}))
                 return 2;
-            reg.BD_Edit();
-            reg.BD_SetField(QStringLiteral("Price"), 62.5);
-            reg.BD_Update();
+            reg.edit();
+            reg.setField(QStringLiteral("Price"), 62.5);
+            reg.update();
             std::printf("price\n");
         }
         if (what == QLatin1String("delete")) {
             data::ConnectionRegistry &reg = t.ctx.registry;
-            reg.BD_Select(QStringLiteral("1"));
+            reg.select(QStringLiteral("1"));
             data::Transaction transaction(reg, 1, data::Transaction::Kind::Write);
-            reg.BD_Execute(QStringLiteral("DELETE FROM Menu WHERE Date = ?"), {kDate});
+            reg.execute(QStringLiteral("DELETE FROM Menu WHERE Date = ?"), {kDate});
             transaction.commit();
             std::printf("deleted\n");
         }
@@ -164,12 +164,12 @@ QStringList runOtherWorkstation(const testing::TestContext &t, const QString &wh
 QStringList menuRows(testing::TestContext &t)
 {
     data::ConnectionRegistry &reg = t.ctx.registry;
-    reg.BD_Select(QStringLiteral("1"));
+    reg.select(QStringLiteral("1"));
     reg.requireQuery(QStringLiteral("SELECT Date, NameBl FROM Menu ORDER BY ID"));
     QStringList rows;
     reg.forEachRecord([&] {
-        rows << reg.BD_Field(QStringLiteral("Date")).toString() + QLatin1Char('|') +
-                    reg.BD_Field(QStringLiteral("NameBl")).toString();
+        rows << reg.field(QStringLiteral("Date")).toString() + QLatin1Char('|') +
+                    reg.field(QStringLiteral("NameBl")).toString();
     });
     return rows;
 }
@@ -177,9 +177,9 @@ QStringList menuRows(testing::TestContext &t)
 double priceOf7(testing::TestContext &t)
 {
     data::ConnectionRegistry &reg = t.ctx.registry;
-    reg.BD_Select(QStringLiteral("1"));
+    reg.select(QStringLiteral("1"));
     reg.requireQuery(QStringLiteral("SELECT Price FROM dt102 WHERE KodProd = 7"));
-    return reg.BD_Field(QStringLiteral("Price")).toDouble();
+    return reg.field(QStringLiteral("Price")).toDouble();
 }
 
 // A file or folder nobody may write, root included, while the guard lives; false when this file system
@@ -322,7 +322,7 @@ private slots:
                         .arg(data::serverDisplayName(t.ctx.paths.server));
         } else {
             // Opened again once the file or its folder cannot be written, as the program would find it.
-            reg.BD_Init();
+            reg.init();
             if (!makeUnwritable(locked))
                 QSKIP("the file system cannot make a file unwritable here");
             openBases(t.ctx, QString(), t.ctx.paths.dataFolder);
@@ -339,12 +339,12 @@ private slots:
         // What the registry says of the write that the store would have made first.
         QString engineText;
         try {
-            reg.BD_Select(QStringLiteral("1"));
+            reg.select(QStringLiteral("1"));
             data::Transaction trial(reg, 1, data::Transaction::Kind::Write);
             if (stored)
-                reg.BD_Execute(QStringLiteral("DELETE FROM Menu WHERE Date = '05.03.2008'"));
+                reg.execute(QStringLiteral("DELETE FROM Menu WHERE Date = '05.03.2008'"));
             else
-                reg.BD_Execute(QStringLiteral("INSERT INTO Menu (Date, ID_Real, NameMenu) VALUES "
+                reg.execute(QStringLiteral("INSERT INTO Menu (Date, ID_Real, NameMenu) VALUES "
                                               "('05.03.2008', 1, 'Основное')"));
         } catch (const data::EngineError &e) {
             engineText = e.description();

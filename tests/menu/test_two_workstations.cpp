@@ -145,11 +145,11 @@ private slots:
         QCOMPARE(products::readPriceRows(kitchen.ctx, 7).size(), 1);
         // the office changes the price through its product window's record source
         data::ConnectionRegistry &reg = office.ctx.registry;
-        reg.BD_Select(QStringLiteral("1"));
-        QVERIFY(reg.BD_Query(QStringLiteral("SELECT * FROM dt102 WHERE KodProd = ?"), {7}));
-        reg.BD_Edit();
-        reg.BD_SetField(QStringLiteral("Price"), 62.5);
-        reg.BD_Update();
+        reg.select(QStringLiteral("1"));
+        QVERIFY(reg.query(QStringLiteral("SELECT * FROM dt102 WHERE KodProd = ?"), {7}));
+        reg.edit();
+        reg.setField(QStringLiteral("Price"), 62.5);
+        reg.update();
         // the kitchen's next reads see it: no copy of the row is kept across commands
         QCOMPARE(products::productPrice(kitchen.ctx, 0, 7, true, 0, true), 62.5);
         const QList<products::PriceRow> list = products::readPriceRows(kitchen.ctx, 7);

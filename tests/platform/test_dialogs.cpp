@@ -110,7 +110,7 @@ private slots:
         platform::Dialogs &dialogs = qtDialogs;
         ShownBox shown;
         readMessageBox(shown, [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); });
-        platform::Err_Report(dialogs, QStringLiteral("Нет полного комплекта баз"), QStringLiteral("Start_UP"),
+        platform::reportError(dialogs, QStringLiteral("Нет полного комплекта баз"), QStringLiteral("Start_UP"),
                              QStringLiteral("Main"), 0);
         QCOMPARE(shown.title, QStringLiteral("Норвена"));
         QCOMPARE(shown.text, QStringLiteral("Нет полного комплекта баз\nStart_UP\nMain\nКод: 0"));

@@ -32,7 +32,7 @@ private slots:
     {
         testing::TestContext t;
         t.openDatabases();
-        t.ctx.registry.BD_Select(QStringLiteral("1"));
+        t.ctx.registry.select(QStringLiteral("1"));
         try {
             t.ctx.registry.requireQuery(QStringLiteral("SELECT * FROM \"no_table\""));
             QFAIL("no error");

@@ -133,11 +133,11 @@ private slots:
         testing::TestContext t;
         t.openDatabases();
         fillPrices(t);
-        t.ctx.registry.BD_Select(QStringLiteral("2"));
+        t.ctx.registry.select(QStringLiteral("2"));
         productPrice(t.ctx, 0, 10, true, 7, true);
         QCOMPARE(t.ctx.registry.currentIndex(), 1);
         QCOMPARE(t.ctx.registry.fieldNames(), QStringList{QStringLiteral("Nac")});
-        QCOMPARE(t.ctx.registry.BD_Field(QStringLiteral("Nac")).toDouble(), 20.0);
+        QCOMPARE(t.ctx.registry.field(QStringLiteral("Nac")).toDouble(), 20.0);
 
         productPrice(t.ctx, 0, 10, true, 0, true); // last query: the unit
         QCOMPARE(t.ctx.registry.currentIndex(), 1);
@@ -145,7 +145,7 @@ private slots:
 
         productPrice(t.ctx, 0, 11, true, 7, true); // stops at the price rows
         QCOMPARE(t.ctx.registry.fieldNames(), (QStringList{"Price", "Nac", "EdI"}));
-        QCOMPARE(t.ctx.registry.BD_Count(), 2);
+        QCOMPARE(t.ctx.registry.recordCount(), 2);
     }
 
     void globalMarkupNotANumberIsReported()

@@ -183,8 +183,8 @@ private slots:
     {
         Window f;
         f.click("cmdForw");
-        f.t.ctx.registry.BD_Select("2");
-        f.t.ctx.registry.BD_Query("SELECT * FROM dt010 WHERE Код = 4");
+        f.t.ctx.registry.select("2");
+        f.t.ctx.registry.query("SELECT * FROM dt010 WHERE Код = 4");
         auto *sn = f.c<QLineEdit>("txtSN");
         sn->setFocus();
         sn->selectAll();

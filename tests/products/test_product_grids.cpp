@@ -284,9 +284,9 @@ private slots:
         other.paths = f.t.ctx.paths;
         other.registry.setBaseFolder(other.paths.baseFolder());
         other.registry.setCatalogueTable(other.paths.tables.tableBlBases);
-        other.registry.BD_Init();
-        other.registry.BD_Open(other.paths.files.calc, other.paths.tables.tbNakl);
-        other.registry.BD_Open(other.paths.files.prod, other.paths.tables.tbProd);
+        other.registry.init();
+        other.registry.open(other.paths.files.calc, other.paths.tables.tbNakl);
+        other.registry.open(other.paths.files.prod, other.paths.tables.tbProd);
         QCOMPARE(other.registry.connectionCount(), 2);
         const QList<products::PriceRow> otherRows = products::readPriceRows(other, 2);
         QCOMPARE(otherRows.size(), 1);

@@ -171,9 +171,9 @@ private slots:
         QCOMPARE(names.find(QStringLiteral("[без"), 0), 199);
         QCOMPARE(names.find(QStringLiteral("нет такого"), 0), -1);
         // The cursor stands on the first product after all that reading.
-        t.ctx.registry.BD_Select(QStringLiteral("2"));
-        QCOMPARE(t.ctx.registry.BD_Position(), 1);
-        QCOMPARE(t.ctx.registry.BD_Field(QStringLiteral("Код")).toInt(), 1999);
+        t.ctx.registry.select(QStringLiteral("2"));
+        QCOMPARE(t.ctx.registry.position(), 1);
+        QCOMPARE(t.ctx.registry.field(QStringLiteral("Код")).toInt(), 1999);
         products::ProductNamesModel model(t.ctx);
         QCOMPARE(model.rowCount(), 1000);
         QCOMPARE(model.index(500, 0).data().toString(), QStringLiteral("Продукт номер 501"));

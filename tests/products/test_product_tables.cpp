@@ -137,10 +137,10 @@ private slots:
                    .arg(data::quoteName(productsTable(t.ctx)), prod::Kod, prod::Name, prod::FullName, prod::Seasonal,
                         prod::Out, processingNameColumn(1), processingLossColumn(3)));
         auto &reg = t.ctx.registry;
-        reg.BD_Select(kProdConnection);
-        reg.BD_Query(selectAllSql(productsTable(t.ctx)));
-        QCOMPARE(reg.BD_Count(), 1);
-        const FieldReader field = [&](const QString &c) { return reg.BD_Field(c); };
+        reg.select(kProdConnection);
+        reg.query(selectAllSql(productsTable(t.ctx)));
+        QCOMPARE(reg.recordCount(), 1);
+        const FieldReader field = [&](const QString &c) { return reg.field(c); };
         QCOMPARE(field(prod::Name).toString(), QStringLiteral("Морковь"));
         QVERIFY(field(prod::FullName).isNull());
         QVERIFY(isSeasonal(field(prod::Seasonal)));
@@ -148,16 +148,16 @@ private slots:
         QCOMPARE(monthRetention(field, 3), std::optional<double>(80.0));
         QCOMPARE(monthRetention(field, 1), std::nullopt);
 
-        reg.BD_Select(kCalcConnection);
-        reg.BD_Query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10")
+        reg.select(kCalcConnection);
+        reg.query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10")
                          .arg(price::ID, price::KodProd, price::ID_Sel, price::ID_Real, price::Price, price::Kol,
                               price::Nac, price::Date, price::EdI)
                          .arg(data::quoteName(pricesTable(t.ctx))));
-        reg.BD_Query(QStringLiteral("SELECT %1, %2, %3 FROM %4")
+        reg.query(QStringLiteral("SELECT %1, %2, %3 FROM %4")
                          .arg(unit::ID, unit::Pref, unit::Koef, data::quoteName(unitsTable(t.ctx))));
-        reg.BD_Query(QStringLiteral("SELECT %1, %2, %3 FROM %4")
+        reg.query(QStringLiteral("SELECT %1, %2, %3 FROM %4")
                          .arg(supplier::ID, supplier::Name, supplier::Comment, data::quoteName(suppliersTable(t.ctx))));
-        reg.BD_Query(QStringLiteral("SELECT %1, %2 FROM %3")
+        reg.query(QStringLiteral("SELECT %1, %2 FROM %3")
                          .arg(outlet::ID, outlet::Name, data::quoteName(pointsOfSaleTable(t.ctx))));
         QVERIFY(t.dialogs.boxes.isEmpty());
     }

@@ -57,14 +57,14 @@ struct Copies {
         data::ConnectionRegistry &reg = other.registry;
         reg.setBaseFolder(other.paths.baseFolder());
         reg.setCatalogueTable(other.paths.tables.tableBlBases);
-        reg.BD_Init();
+        reg.init();
         if (t.onServer()) {
             reg.setServer({other.paths.server, QString()});
-            reg.BD_OpenServer(QStringLiteral("calc"), other.paths.tables.tbNakl);
-            reg.BD_OpenServer(QStringLiteral("prod"), other.paths.tables.tbProd);
+            reg.openServer(QStringLiteral("calc"), other.paths.tables.tbNakl);
+            reg.openServer(QStringLiteral("prod"), other.paths.tables.tbProd);
         } else {
-            reg.BD_Open(other.paths.files.calc, other.paths.tables.tbNakl);
-            reg.BD_Open(other.paths.files.prod, other.paths.tables.tbProd);
+            reg.open(other.paths.files.calc, other.paths.tables.tbNakl);
+            reg.open(other.paths.files.prod, other.paths.tables.tbProd);
         }
         w = std::make_unique<ProductWindow>(t.ctx);
         w->show();
@@ -404,7 +404,7 @@ private slots:
                                          : QStringLiteral("PRAGMA busy_timeout = 100")));
         {
             data::Transaction writing(k.other.registry, 1, data::Transaction::Kind::Write);
-            k.other.registry.BD_Select(QStringLiteral("1"));
+            k.other.registry.select(QStringLiteral("1"));
             QVERIFY(k.other.registry.lockRow(k.t.ctx.paths.tables.tbProdCalc, QStringLiteral("ID"), 1,
                                              {QStringLiteral("Price")}));
             k.t.dialogs.clear();

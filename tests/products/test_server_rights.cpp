@@ -103,10 +103,10 @@ class TestServerRights : public QObject {
         t.ctx.paths.server = asRole(connection, role);
         t.ctx.registry.setServer({t.ctx.paths.server, pw});
         t.ctx.registry.setCatalogueTable(t.ctx.paths.tables.tableBlBases);
-        t.ctx.registry.BD_Init();
-        t.ctx.registry.BD_OpenServer(QStringLiteral("calc"), t.ctx.paths.tables.tbNakl);
-        t.ctx.registry.BD_OpenServer(QStringLiteral("prod"), t.ctx.paths.tables.tbProd);
-        t.ctx.registry.BD_OpenServer(QStringLiteral("bl"), t.ctx.paths.tables.tableBlBases);
+        t.ctx.registry.init();
+        t.ctx.registry.openServer(QStringLiteral("calc"), t.ctx.paths.tables.tbNakl);
+        t.ctx.registry.openServer(QStringLiteral("prod"), t.ctx.paths.tables.tbProd);
+        t.ctx.registry.openServer(QStringLiteral("bl"), t.ctx.paths.tables.tableBlBases);
     }
 
     // Writes the price of product 7's delivery as the price list does.
@@ -173,12 +173,12 @@ private slots:
         QCOMPARE(k.price(), 50.0);
         // a new product: refused likewise, the products table as it was
         data::ConnectionRegistry &reg = cook.ctx.registry;
-        reg.BD_Select(QStringLiteral("2"));
-        QVERIFY(reg.BD_Query(QStringLiteral("dt010")));
-        reg.BD_AddNew();
-        reg.BD_SetField(QStringLiteral("Код"), 8);
+        reg.select(QStringLiteral("2"));
+        QVERIFY(reg.query(QStringLiteral("dt010")));
+        reg.addNew();
+        reg.setField(QStringLiteral("Код"), 8);
         try {
-            reg.BD_Update();
+            reg.update();
             QFAIL("the cook added a product");
         } catch (const data::EngineError &e) {
             QCOMPARE(e.description(), QStringLiteral("Недостаточно прав для изменения таблицы «dt010»: "

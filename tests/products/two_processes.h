@@ -22,18 +22,18 @@ namespace testing {
 inline bool openBases(startup::AppContext &ctx, const QString &bases, bool products)
 {
     data::ConnectionRegistry &reg = ctx.registry;
-    reg.BD_Init();
+    reg.init();
     if (bases.startsWith(QLatin1String("server:"))) {
         ctx.paths.server = bases.mid(7);
         reg.setServer({ctx.paths.server, QString()});
-        reg.BD_OpenServer(QStringLiteral("calc"), ctx.paths.tables.tbNakl);
+        reg.openServer(QStringLiteral("calc"), ctx.paths.tables.tbNakl);
         if (products)
-            reg.BD_OpenServer(QStringLiteral("prod"), ctx.paths.tables.tbProd);
+            reg.openServer(QStringLiteral("prod"), ctx.paths.tables.tbProd);
     } else {
         reg.setBaseFolder(bases);
-        reg.BD_Open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
+        reg.open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
         if (products)
-            reg.BD_Open(ctx.paths.files.prod, ctx.paths.tables.tbProd);
+            reg.open(ctx.paths.files.prod, ctx.paths.tables.tbProd);
     }
     return reg.connectionCount() == (products ? 2 : 1);
 }

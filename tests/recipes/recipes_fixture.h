@@ -93,13 +93,13 @@ public:
     {
         QStringList out;
         data::ConnectionRegistry &reg = ctx.registry;
-        reg.BD_Select(QString::number(connection));
+        reg.select(QString::number(connection));
         reg.requireQuery(sql, params);
         const QStringList names = reg.fieldNames();
         reg.forEachRecord([&] {
             QStringList values;
             for (const QString &n : names) {
-                const QVariant v = reg.BD_Field(n);
+                const QVariant v = reg.field(n);
                 values << (v.isNull() ? QStringLiteral("-") : v.toString());
             }
             out << values.join(QLatin1Char('|'));
@@ -120,7 +120,7 @@ public:
     }
     bool hasTable(const QString &table)
     {
-        ctx.registry.BD_Select(QStringLiteral("3"));
+        ctx.registry.select(QStringLiteral("3"));
         return ctx.registry.tableExists(table);
     }
 };

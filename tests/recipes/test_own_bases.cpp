@@ -50,7 +50,7 @@ private slots:
         QCOMPARE(k.catalogue(), QStringList({QStringLiteral("Сборник рецептур|bl_collection"),
                                              QStringLiteral("Фирменные блюда|bl_own_1")}));
         // The design's table: the text columns l1 .. l21, no row yet.
-        k.ctx.registry.BD_Select(QStringLiteral("3"));
+        k.ctx.registry.select(QStringLiteral("3"));
         QStringList columns;
         for (int i = 1; i <= 21; ++i)
             columns << QStringLiteral("l%1").arg(i);

@@ -60,10 +60,10 @@ void openAs(testing::TestContext &t, const QString &connection, const QString &r
     t.ctx.paths.server = asRole(connection, role);
     t.ctx.registry.setServer({t.ctx.paths.server, QStringLiteral("pw")});
     t.ctx.registry.setCatalogueTable(t.ctx.paths.tables.tableBlBases);
-    t.ctx.registry.BD_Init();
-    t.ctx.registry.BD_OpenServer(QStringLiteral("calc"), t.ctx.paths.tables.tbNakl);
-    t.ctx.registry.BD_OpenServer(QStringLiteral("prod"), t.ctx.paths.tables.tbProd);
-    t.ctx.registry.BD_OpenServer(QStringLiteral("bl"), t.ctx.paths.tables.tableBlBases);
+    t.ctx.registry.init();
+    t.ctx.registry.openServer(QStringLiteral("calc"), t.ctx.paths.tables.tbNakl);
+    t.ctx.registry.openServer(QStringLiteral("prod"), t.ctx.paths.tables.tbProd);
+    t.ctx.registry.openServer(QStringLiteral("bl"), t.ctx.paths.tables.tableBlBases);
 }
 
 QString outcome(const std::function<void()> &write)

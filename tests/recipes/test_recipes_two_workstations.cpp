@@ -49,16 +49,16 @@ struct Copies {
         data::ConnectionRegistry &reg = other.registry;
         reg.setBaseFolder(other.paths.baseFolder());
         reg.setCatalogueTable(other.paths.tables.tableBlBases);
-        reg.BD_Init();
+        reg.init();
         if (k.onServer()) {
             reg.setServer({other.paths.server, QString()});
-            reg.BD_OpenServer(QStringLiteral("calc"), other.paths.tables.tbNakl);
-            reg.BD_OpenServer(QStringLiteral("prod"), other.paths.tables.tbProd);
-            reg.BD_OpenServer(QStringLiteral("bl"), other.paths.tables.tableBlBases);
+            reg.openServer(QStringLiteral("calc"), other.paths.tables.tbNakl);
+            reg.openServer(QStringLiteral("prod"), other.paths.tables.tbProd);
+            reg.openServer(QStringLiteral("bl"), other.paths.tables.tableBlBases);
         } else {
-            reg.BD_Open(other.paths.files.calc, other.paths.tables.tbNakl);
-            reg.BD_Open(other.paths.files.prod, other.paths.tables.tbProd);
-            reg.BD_Open(other.paths.files.bl, other.paths.tables.tableBlBases);
+            reg.open(other.paths.files.calc, other.paths.tables.tbNakl);
+            reg.open(other.paths.files.prod, other.paths.tables.tbProd);
+            reg.open(other.paths.files.bl, other.paths.tables.tableBlBases);
         }
     }
 };

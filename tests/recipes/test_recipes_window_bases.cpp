@@ -159,10 +159,10 @@ private slots:
         other.paths = f.k.ctx.paths;
         other.registry.setBaseFolder(other.paths.baseFolder());
         other.registry.setCatalogueTable(other.paths.tables.tableBlBases);
-        other.registry.BD_Init();
-        other.registry.BD_Open(other.paths.files.calc, other.paths.tables.tbNakl);
-        other.registry.BD_Open(other.paths.files.prod, other.paths.tables.tbProd);
-        other.registry.BD_Open(other.paths.files.bl, other.paths.tables.tableBlBases);
+        other.registry.init();
+        other.registry.open(other.paths.files.calc, other.paths.tables.tbNakl);
+        other.registry.open(other.paths.files.prod, other.paths.tables.tbProd);
+        other.registry.open(other.paths.files.bl, other.paths.tables.tableBlBases);
         DishDraft theirs = *readDish(other, kOwnTable, recipesfx::kCutlet);
         theirs.output = QStringLiteral("180/20");
         storeDish(other, kOwnTable, recipesfx::kCutlet, theirs);

@@ -35,14 +35,14 @@ private slots:
         QFETCH(int, n);
         QFETCH(QString, key);
         platform::RecordingDialogs dialogs;
-        QCOMPARE(Key_Pad4(dialogs, n), key);
+        QCOMPARE(fourDigits(dialogs, n), key);
         QVERIFY(dialogs.boxes.isEmpty());
     }
 
     void pad4TooLongShowsTheMessage()
     {
         platform::RecordingDialogs dialogs;
-        QCOMPARE(Key_Pad4(dialogs, 10000), QString());
+        QCOMPARE(fourDigits(dialogs, 10000), QString());
         QCOMPARE(dialogs.boxes.size(), 1);
         QCOMPARE(dialogs.last().text, QStringLiteral("Невозможно обработать данное число: 10000\rДлина больше 4"));
         QCOMPARE(dialogs.last().title, QStringLiteral("Калькуляция"));
@@ -66,11 +66,11 @@ private slots:
         QFETCH(QString, key);
         QFETCH(int, first);
         QFETCH(int, last);
-        QCOMPARE(int(Key_First4(key)), first);
-        QCOMPARE(int(Key_Last4(key)), last);
+        QCOMPARE(int(firstKeyGroup(key)), first);
+        QCOMPARE(int(lastKeyGroup(key)), last);
     }
 
-    void first4OfZeroKeyIsZero() { QCOMPARE(int(Key_First4(QStringLiteral("0"))), 0); }
+    void first4OfZeroKeyIsZero() { QCOMPARE(int(firstKeyGroup(QStringLiteral("0"))), 0); }
 
     void badKeysThrow_data()
     {
@@ -89,7 +89,7 @@ private slots:
         QFETCH(bool, lastThrows);
         bool threw = false;
         try {
-            Key_First4(key);
+            firstKeyGroup(key);
         } catch (const ConversionError &e) {
             threw = true;
             QCOMPARE(e.message(), QStringLiteral("Неверный ключ: \"%1\"").arg(key));
@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(threw, firstThrows);
         threw = false;
         try {
-            Key_Last4(key);
+            lastKeyGroup(key);
         } catch (const ConversionError &) {
             threw = true;
         }
@@ -106,10 +106,10 @@ private slots:
 
     void findexHasNoSpecialCases()
     {
-        QCOMPARE(FIndex(QStringLiteral("blu00120005")), 12);
-        QCOMPARE(FIndex(QStringLiteral("mmn0100")), 100);
-        QVERIFY_THROWS_EXCEPTION(ConversionError, FIndex(QString()));
-        QVERIFY_THROWS_EXCEPTION(ConversionError, FIndex(QStringLiteral("0")));
+        QCOMPARE(keyIndex(QStringLiteral("blu00120005")), 12);
+        QCOMPARE(keyIndex(QStringLiteral("mmn0100")), 100);
+        QVERIFY_THROWS_EXCEPTION(ConversionError, keyIndex(QString()));
+        QVERIFY_THROWS_EXCEPTION(ConversionError, keyIndex(QStringLiteral("0")));
     }
 };
 
@@ -132,7 +132,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(double, sum);
-        QCOMPARE(Sum_Parts(text), sum);
+        QCOMPARE(sumOfParts(text), sum);
     }
 
     void sumPartsBadPart_data()
@@ -153,7 +153,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, part);
         try {
-            Sum_Parts(text);
+            sumOfParts(text);
             QFAIL("no error");
         } catch (const ConversionError &e) {
             QCOMPARE(e.message(), QStringLiteral("Неверное число \"%1\" в тексте \"%2\"").arg(part, text));
@@ -185,7 +185,7 @@ private slots:
         QFETCH(bool, capitalise);
         QFETCH(bool, genitive);
         QFETCH(QString, name);
-        QCOMPARE(Month_Name(month, capitalise, genitive), name);
+        QCOMPARE(startup::monthName(month, capitalise, genitive), name);
     }
 
     void monthNamesAll()
@@ -195,8 +195,8 @@ private slots:
         const QStringList nominative{"январь", "февраль", "март",     "апрель",  "май",    "июнь",
                                      "июль",   "август",  "сентябрь", "октябрь", "ноябрь", "декабрь"};
         for (int m = 1; m <= 12; ++m) {
-            QCOMPARE(Month_Name(m, false, true), genitive[m - 1]);
-            QCOMPARE(Month_Name(m, false, false), nominative[m - 1]);
+            QCOMPARE(startup::monthName(m, false, true), genitive[m - 1]);
+            QCOMPARE(startup::monthName(m, false, false), nominative[m - 1]);
         }
     }
 
@@ -222,7 +222,7 @@ private slots:
     {
         QFETCH(int, code);
         QFETCH(bool, accepted);
-        QCOMPARE(Digit_Key(code), accepted);
+        QCOMPARE(isDigitKey(code), accepted);
     }
 
     void globalMarkup_data()
@@ -243,7 +243,7 @@ private slots:
         if (stored.isValid())
             backend.setValue(QStringLiteral("Calc"), QStringLiteral("GlobalNac"), stored.toString());
         SettingsStore settings(backend);
-        QCOMPARE(Global_Markup(settings), markup);
+        QCOMPARE(startup::globalMarkup(settings), markup);
     }
 
     void globalMarkupNotANumberNamesTheSetting()
@@ -252,7 +252,7 @@ private slots:
         backend.setValue(QStringLiteral("Calc"), QStringLiteral("GlobalNac"), QStringLiteral("пять"));
         SettingsStore settings(backend);
         try {
-            Global_Markup(settings);
+            startup::globalMarkup(settings);
             QFAIL("no error");
         } catch (const SettingTypeError &e) {
             QCOMPARE(e.message(), QStringLiteral("Неверное значение настройки Calc\\GlobalNac: \"пять\""));
@@ -277,25 +277,25 @@ private slots:
         line->setFocus();
         line->setCursorPosition(2);
         QTRY_COMPARE(QApplication::focusWidget(), line);
-        Select_All_Text();
+        startup::selectAllText();
         QCOMPARE(line->selectedText(), QStringLiteral("12,5"));
         QCOMPARE(line->selectionStart(), 0);
 
         text->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), text);
-        Select_All_Text();
+        startup::selectAllText();
         QCOMPARE(text->textCursor().selectedText(), QStringLiteral("первая\u2029вторая"));
 
         plain->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), plain);
-        Select_All_Text();
+        startup::selectAllText();
         QCOMPARE(plain->textCursor().selectedText(), QStringLiteral("строка"));
 
         // Another control is left alone, and so are the text boxes that lost the focus.
         line->deselect();
         button->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), button);
-        Select_All_Text();
+        startup::selectAllText();
         QVERIFY(!line->hasSelectedText());
     }
 };
@@ -331,7 +331,7 @@ private slots:
             switch (kind) {
             case 0: throw data::EngineError(3021, QStringLiteral("Нет текущей записи"));
             case 1: throw SettingTypeError(QStringLiteral("Calc"), QStringLiteral("GlobalNac"), QStringLiteral("x"));
-            case 2: Key_First4(QStringLiteral("abc")); break;
+            case 2: firstKeyGroup(QStringLiteral("abc")); break;
             default: throw 42;
             }
             after = true;

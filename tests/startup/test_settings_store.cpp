@@ -34,7 +34,7 @@ private slots:
         platform::MemorySettingsBackend b;
         b.setValue(section, QStringLiteral("k"), QStringLiteral("v"));
         SettingsStore s(b);
-        QCOMPARE(s.Reg_Get(index, QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("v"));
+        QCOMPARE(s.getAt(index, QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("v"));
         QCOMPARE(s.lastSection(), section);
     }
 
@@ -51,9 +51,9 @@ private slots:
         platform::MemorySettingsBackend b;
         b.setValue(QStringLiteral("Prod"), QStringLiteral("tbProd"), QStringLiteral("t1"));
         SettingsStore s(b);
-        QCOMPARE(s.Reg_Get(3, QStringLiteral("dbProd"), QStringLiteral("x")), QStringLiteral("x"));
-        QCOMPARE(s.Reg_Get(index, QStringLiteral("tbProd"), QStringLiteral("d")), QStringLiteral("t1"));
-        s.Reg_Save(index, QStringLiteral("new"), QStringLiteral("n"));
+        QCOMPARE(s.getAt(3, QStringLiteral("dbProd"), QStringLiteral("x")), QStringLiteral("x"));
+        QCOMPARE(s.getAt(index, QStringLiteral("tbProd"), QStringLiteral("d")), QStringLiteral("t1"));
+        s.saveAt(index, QStringLiteral("new"), QStringLiteral("n"));
         QCOMPARE(b.value(QStringLiteral("Prod"), QStringLiteral("new")).value_or(QString()), QStringLiteral("n"));
     }
 
@@ -84,9 +84,9 @@ private slots:
         b.setValue(QStringLiteral("Calc"), QStringLiteral("Menu2"), QStringLiteral("Диетическое меню"));
         b.setValue(QStringLiteral("Data"), QStringLiteral("Menu2"), QStringLiteral("other"));
         SettingsStore s(b);
-        s.Reg_Get(0, QStringLiteral("Dir_book"), QString());
-        QCOMPARE(s.Reg_Get(15, QStringLiteral("Menu2"), QString()), QStringLiteral("Диетическое меню"));
-        s.Reg_Delete(15, QStringLiteral("Menu2"));
+        s.getAt(0, QStringLiteral("Dir_book"), QString());
+        QCOMPARE(s.getAt(15, QStringLiteral("Menu2"), QString()), QStringLiteral("Диетическое меню"));
+        s.removeAt(15, QStringLiteral("Menu2"));
         QVERIFY(!b.value(QStringLiteral("Calc"), QStringLiteral("Menu2")));
         QVERIFY(b.value(QStringLiteral("Data"), QStringLiteral("Menu2")));
     }
@@ -95,9 +95,9 @@ private slots:
     {
         platform::MemorySettingsBackend b;
         SettingsStore s(b);
-        s.Reg_Save(15, QStringLiteral("bReCalcPrice"), 1);
-        s.Reg_Save(15, QStringLiteral("boolProcUseInBase"), false);
-        s.Reg_Save(15, QStringLiteral("GlobalNac"), 12.5);
+        s.saveAt(15, QStringLiteral("bReCalcPrice"), 1);
+        s.saveAt(15, QStringLiteral("boolProcUseInBase"), false);
+        s.saveAt(15, QStringLiteral("GlobalNac"), 12.5);
         QCOMPARE(*b.value(QStringLiteral("Calc"), QStringLiteral("bReCalcPrice")), QStringLiteral("1"));
         QCOMPARE(*b.value(QStringLiteral("Calc"), QStringLiteral("boolProcUseInBase")), QStringLiteral("False"));
         QCOMPARE(*b.value(QStringLiteral("Calc"), QStringLiteral("GlobalNac")), QStringLiteral("12,5"));
@@ -108,7 +108,7 @@ private slots:
     {
         platform::MemorySettingsBackend b;
         SettingsStore s(b);
-        QCOMPARE(s.Reg_Get(1, QStringLiteral("Shablon_Folder"), QStringLiteral("Шаблоны")), QStringLiteral("Шаблоны"));
+        QCOMPARE(s.getAt(1, QStringLiteral("Shablon_Folder"), QStringLiteral("Шаблоны")), QStringLiteral("Шаблоны"));
         QVERIFY(b.values.isEmpty());
     }
 

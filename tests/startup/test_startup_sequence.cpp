@@ -65,7 +65,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, expected);
         const QString def = startup::defaultDataFolder(programFolder);
-        QCOMPARE(startup::Parse_Command_Line(args, programFolder, def), expected);
+        QCOMPARE(startup::parseCommandLine(args, programFolder, def), expected);
     }
 
     // The Linux spelling, as a command-line tool takes it: "--dir PATH" like "--dir=PATH", a relative path
@@ -91,7 +91,7 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, expected);
         const QString program = QStringLiteral("/opt/norvena");
-        QCOMPARE(startup::Parse_Command_Line(args, program, startup::defaultDataFolder(program),
+        QCOMPARE(startup::parseCommandLine(args, program, startup::defaultDataFolder(program),
                                              QStringLiteral("/home/cook")),
                  expected);
     }
@@ -118,7 +118,7 @@ private slots:
     {
         testing::TestContext t;
         t.ctx.paths.programFolder = QStringLiteral("E:\\Prog");
-        startup::Read_Paths(t.ctx);
+        startup::readPaths(t.ctx);
         QCOMPARE(t.ctx.paths.dataFolder, QStringLiteral("E:\\Prog\\NV_Bases"));
         QCOMPARE(t.ctx.paths.fullPath(t.ctx.paths.files.calc), QStringLiteral("E:\\Prog\\NV_Bases\\DB\\db101.mdb"));
         QCOMPARE(t.ctx.paths.fullPath(t.ctx.paths.files.prod), QStringLiteral("E:\\Prog\\NV_Bases\\DB\\db011.MDB"));
@@ -133,11 +133,11 @@ private slots:
     {
         testing::TestContext t;
         t.settings.setValue(QStringLiteral("Prod"), QStringLiteral("tbProdCalc"), QStringLiteral("prices"));
-        startup::Read_Paths(t.ctx);
+        startup::readPaths(t.ctx);
         QCOMPARE(t.ctx.paths.tables.tbProdCalc, QStringLiteral("prices"));
         QCOMPARE(t.ctx.paths.tables.tbReal, QStringLiteral("dt103"));
         t.settings.setValue(QStringLiteral("Prod"), QStringLiteral("tbReal"), QStringLiteral("points"));
-        startup::Read_Paths(t.ctx);
+        startup::readPaths(t.ctx);
         QCOMPARE(t.ctx.paths.tables.tbReal, QStringLiteral("points"));
     }
 
@@ -161,7 +161,7 @@ private slots:
             const auto parts = kv.split(QLatin1Char('='));
             t.settings.setValue(QStringLiteral("Calc"), parts[0], parts[1]);
         }
-        startup::Load_Menu_Variants(t.ctx);
+        startup::loadMenuVariants(t.ctx);
         QCOMPARE(t.ctx.menuVariants, expected);
         if (stored.isEmpty() || stored.first() == QLatin1String("Menu1=")) {
             QCOMPARE(*t.settings.value(QStringLiteral("Calc"), QStringLiteral("Menu1")),
@@ -184,7 +184,7 @@ private slots:
         } backend;
         platform::RecordingDialogs dialogs;
         startup::AppContext ctx(dialogs, backend);
-        startup::Load_Menu_Variants(ctx);
+        startup::loadMenuVariants(ctx);
         QCOMPARE(ctx.menuVariants, (QStringList{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"),
                                                 QStringLiteral("Банкетное меню")}));
         QCOMPARE(backend.writes, 3);
@@ -193,7 +193,7 @@ private slots:
     void errorReportText()
     {
         platform::RecordingDialogs d;
-        platform::Err_Report(d, QStringLiteral("Нет полного комплекта баз"), QStringLiteral("Start_UP"),
+        platform::reportError(d, QStringLiteral("Нет полного комплекта баз"), QStringLiteral("Start_UP"),
                              QStringLiteral("Main"), 0);
         QCOMPARE(d.boxes.size(), 1);
         QCOMPARE(d.last().text, QStringLiteral("Нет полного комплекта баз\rStart_UP\rMain\rКод: 0"));

@@ -67,9 +67,9 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             QVERIFY(t.ctx.registry.isServer(i));
         QCOMPARE(t.ctx.menuVariants.size(), 3);
-        t.ctx.registry.BD_Select(QStringLiteral("1"));
-        QVERIFY(t.ctx.registry.BD_Query(QStringLiteral("Menu")));
-        QVERIFY(t.ctx.registry.flExist(QStringLiteral("Code_Dish")));
+        t.ctx.registry.select(QStringLiteral("1"));
+        QVERIFY(t.ctx.registry.query(QStringLiteral("Menu")));
+        QVERIFY(t.ctx.registry.hasField(QStringLiteral("Code_Dish")));
         // the switch is for one run: nothing stored
         QVERIFY(!t.settings.values.contains(platform::MemorySettingsBackend::id(QStringLiteral("Data"),
                                                                                   QStringLiteral("Server"))));

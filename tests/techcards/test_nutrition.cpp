@@ -91,12 +91,12 @@ private slots:
         Fixture f;
         f.loadDemoData();
         const QHash<int, Nutrition> all = readAllNutrition(f.ctx);
-        f.ctx.registry.BD_Select(QStringLiteral("2"));
+        f.ctx.registry.select(QStringLiteral("2"));
         f.ctx.registry.requireQuery(QStringLiteral("SELECT Код FROM dt010"));
         int products = 0;
         f.ctx.registry.forEachRecord([&] {
             ++products;
-            const int code = f.ctx.registry.BD_Field(QStringLiteral("Код")).toInt();
+            const int code = f.ctx.registry.field(QStringLiteral("Код")).toInt();
             QVERIFY2(all.contains(code), qPrintable(QString::number(code)));
             QVERIFY(nutritionError(all.value(code)).isEmpty());
         });

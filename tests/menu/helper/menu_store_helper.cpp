@@ -29,8 +29,8 @@ int main(int argc, char **argv)
     platform::MemorySettingsBackend settings;
     startup::AppContext ctx(dialogs, settings);
     ctx.registry.setBaseFolder(args[1]);
-    ctx.registry.BD_Init();
-    ctx.registry.BD_Open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
+    ctx.registry.init();
+    ctx.registry.open(ctx.paths.files.calc, ctx.paths.tables.tbNakl);
 
     ctx.menuVariants = {QStringLiteral("Основное"), QStringLiteral("Диетическое")};
     ctx.menu.reset(ctx.menuVariants);

@@ -319,9 +319,12 @@ void holdMenu(Program &p)
 
 double storeNs(Program &p)
 {
-    p.dialogs.answers.enqueue(platform::Button::Yes); // from the second time on, the stored one is replaced
-    const double ns = benchsupport::elapsedNs(
-        [&] { check(menu::storeVariant(p.ctx, kStoreDate, 1, 1) == menu::StoreResult::Stored, "not stored"); });
+    const menu::AskReplace replace = [](const menu::ReplaceQuestion &) {
+        return true;
+    }; // from the second time on, the stored one is replaced
+    const double ns = benchsupport::elapsedNs([&] {
+        check(menu::storeVariant(p.ctx, kStoreDate, 1, 1, replace) == menu::StoreResult::Stored, "not stored");
+    });
     p.dialogs.answers.clear();
     p.dialogs.boxes.clear();
     return ns;

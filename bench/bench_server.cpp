@@ -301,13 +301,13 @@ double bareStoreNs(Env &e)
 
 double storeNs(Env &e)
 {
-    e.dialogs.answers.enqueue(platform::Button::Yes);
+    const menu::AskReplace replace = [](const menu::ReplaceQuestion &) { return true; };
     menu::StoreResult r{};
     double ns = 0;
     asCommand([&] {
         QElapsedTimer t;
         t.start();
-        r = menu::storeVariant(e.ctx, kDate, 1, 1);
+        r = menu::storeVariant(e.ctx, kDate, 1, 1, replace);
         ns = double(t.nsecsElapsed());
     });
     check(r == menu::StoreResult::Stored, "menu not stored");

@@ -235,7 +235,11 @@ int Run::exec()
     ctx.menu.reset(ctx.menuVariants);
     QStringList storedNames;
     std::optional<QDate> loaded;
-    if (!startup::guarded(dialogs, [&] { loaded = menu::loadStoredMenu(ctx, o.dateText, pointOfSale, storedNames); }))
+    if (!startup::guarded(dialogs, [&] {
+            const menu::LoadedMenu read = menu::loadStoredMenu(ctx, o.dateText, pointOfSale, storedNames);
+            startup::showProblems(dialogs, read.problems);
+            loaded = read.date;
+        }))
         return BadRequest;
     if (!loaded)
         return fail(BadRequest,

@@ -3,11 +3,11 @@
 #include "data/connection_registry.h"
 #include "menu/menu_error.h"
 #include "model/menu_model.h"
-#include "platform/dialogs.h"
 #include "products/product_tables.h"
 #include "startup/app_context.h"
 #include "startup/settings_store.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QHash>
 #include <algorithm>
@@ -28,6 +28,14 @@ namespace {
 QString menuTable(const startup::AppContext &ctx)
 {
     return data::quoteName(ctx.paths.tables.tbMenu);
+}
+
+// An error of storing or loading, in a box titled as the menu window.
+startup::Problem menuProblem(const QString &text)
+{
+    startup::Problem p = startup::Problem::error(text);
+    p.title = kMenuTitle;
+    return p;
 }
 
 QString textOf(const QVariant &v)
@@ -174,7 +182,8 @@ MenuWriteError notWritable(data::ConnectionRegistry &reg, int connection, const 
 
 } // namespace
 
-StoreResult storeVariant(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale, int variant)
+StoreResult storeVariant(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale, int variant,
+                         const AskReplace &ask)
 {
     const model::MenuModel &menuModel = ctx.menu;
     const QString name = menuModel.variantName(variant);
@@ -220,11 +229,11 @@ StoreResult storeVariant(startup::AppContext &ctx, const QString &dateText, qint
                 reg.lockKey(calc, lock);
                 reg.execute(QStringLiteral("DELETE FROM ") + table + where, key);
             }); // leaving the scope rolls the trial back
-            if (ctx.dialogs.message(name + QStringLiteral(" на ") + dateText + QLatin1Char('\n') +
-                                        QStringLiteral(" уже существует в базе.") + QLatin1Char('\n') +
-                                        QStringLiteral(" Удалить его?"),
-                                    QStringLiteral("Удаление меню"), platform::Icon::Question,
-                                    platform::Buttons::YesNo) != platform::Button::Yes)
+            const ReplaceQuestion question{name + QStringLiteral(" на ") + dateText + QLatin1Char('\n') +
+                                               QStringLiteral(" уже существует в базе.") + QLatin1Char('\n') +
+                                               QStringLiteral(" Удалить его?"),
+                                           QStringLiteral("Удаление меню")};
+            if (!ask || !ask(question))
                 return StoreResult::Kept;
             agreed = true;
         }
@@ -255,44 +264,67 @@ StoreResult storeVariant(startup::AppContext &ctx, const QString &dateText, qint
     }
 }
 
-int storeMenu(startup::AppContext &ctx, const QDate &date, const std::function<qint32()> &askPointOfSale, int *dishes)
+StoredMenu storeMenu(startup::AppContext &ctx, const QDate &date, const StoreRequest &request)
 {
-    if (dishes)
-        *dishes = 0;
+    StoredMenu result;
     const QString dateText = menuDateText(date);
     std::optional<qint32> pointOfSale;
-    int stored = 0;
     const model::MenuModel &menuModel = ctx.menu;
+    const auto untouched = [&request](int v) { return request.untouched && request.untouched(v); };
+    const auto problem = [&result](const QString &text) { result.problems.append(menuProblem(text)); };
     for (int v = 1; v <= menuModel.variantCount(); ++v) {
         if (menuModel.variant(v).dishes.isEmpty()) {
-            ctx.dialogs.message(QStringLiteral("В меню: ") + menuModel.variantName(v) + QLatin1Char('\n') +
-                                    QStringLiteral("нет рецептур"),
-                                kMenuTitle, platform::Icon::Information, platform::Buttons::Ok);
+            if (!untouched(v))
+                result.empty.append(menuModel.variantName(v));
+            continue;
+        }
+        if (untouched(v)) {
+            ++result.untouched;
             continue;
         }
         if (!pointOfSale)
-            pointOfSale = askPointOfSale();
+            pointOfSale = request.pointOfSale ? request.pointOfSale() : -1;
         try {
-            if (storeVariant(ctx, dateText, *pointOfSale, v) == StoreResult::Stored) {
-                ++stored;
-                if (dishes)
-                    *dishes += int(menuModel.variant(v).dishes.size());
+            if (storeVariant(ctx, dateText, *pointOfSale, v, request.askReplace) == StoreResult::Stored) {
+                ++result.stored;
+                result.written.append(v);
+                result.dishes += int(menuModel.variant(v).dishes.size());
             }
         } catch (const MenuWriteError &e) {
             // Nothing of this menu can be written: the other variants are not tried.
-            ctx.dialogs.message(e.message(), kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
+            problem(e.message());
             break;
         } catch (const MenuError &e) {
-            ctx.dialogs.message(e.message(), kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
+            problem(e.message());
         } catch (const data::EngineError &e) {
             // Another copy holds the file: nothing of this variant was written; the next one may still go.
             if (e.number() != data::kDatabaseBusy)
                 throw;
-            ctx.dialogs.message(menuNotStoredText(menuModel.variantName(v), e.description()), kMenuTitle,
-                                platform::Icon::Critical, platform::Buttons::Ok);
+            problem(menuNotStoredText(menuModel.variantName(v), e.description()));
         }
     }
-    return stored;
+    if (!result.empty.isEmpty())
+        result.problems.append(startup::Problem::information(QStringLiteral("В меню: ") +
+                                                                 result.empty.join(QStringLiteral(", ")) +
+                                                                 QLatin1Char('\n') + QStringLiteral("нет рецептур"),
+                                                             kMenuTitle));
+    return result;
+}
+
+QByteArray variantPrint(const model::MenuModel &menuModel, int variant)
+{
+    QByteArray print;
+    QDataStream out(&print, QIODevice::WriteOnly);
+    out << menuModel.variantName(variant);
+    try {
+        for (const StoredRow &r : rowsOfVariant(menuModel, variant))
+            out << r.baseName << r.dishName << r.dishCode << r.shortName << r.fullName << r.out << r.markup << r.price
+                << r.gross << r.net << r.productCode;
+    } catch (const MenuError &e) {
+        // A variant that cannot be stored is never the same as one that was.
+        out << QStringLiteral("\x01") << e.message();
+    }
+    return print;
 }
 
 QStringList storedMenuDates(startup::AppContext &ctx)
@@ -451,41 +483,47 @@ void readStoredVariant(startup::AppContext &ctx, model::MenuModel &target, const
     }
 }
 
-std::optional<QDate> loadStoredMenu(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale,
-                                    QStringList &storedMenuNames)
+LoadedMenu loadStoredMenu(startup::AppContext &ctx, const QString &dateText, qint32 pointOfSale,
+                          QStringList &storedMenuNames, const QStringList &shownVariants)
 {
+    LoadedMenu result;
     const std::optional<QDate> date = menuDateFromText(dateText);
     if (!date) {
-        ctx.dialogs.message(QStringLiteral("\"") + dateText + QStringLiteral("\" не является датой") +
-                                QLatin1Char('\n') + QStringLiteral("Выберите дату из списка"),
-                            kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
-        return std::nullopt;
+        result.problems.append(menuProblem(QStringLiteral("\"") + dateText + QStringLiteral("\" не является датой") +
+                                           QLatin1Char('\n') + QStringLiteral("Выберите дату из списка")));
+        return result;
     }
     const QStringList names = storedVariantNames(ctx, dateText, pointOfSale);
     if (names == QStringList{QString()})
-        return std::nullopt;
+        return result;
 
     // Built aside, so that a failure part way leaves the menu being composed as it was.
+    QStringList variants = shownVariants;
+    for (const QString &name : names)
+        if (!variants.contains(name))
+            variants.append(name);
     model::MenuModel loaded;
-    loaded.reset(names);
+    loaded.reset(variants);
     // Each name into its own variant: names that differ only in letter case stay apart.
     QStringList damaged;
-    for (int i = 0; i < names.size(); ++i) {
+    for (const QString &name : names) {
         QStringList variantDamage;
-        readStoredVariant(ctx, loaded, dateText, pointOfSale, names[i], i + 1, &variantDamage);
+        readStoredVariant(ctx, loaded, dateText, pointOfSale, name, int(variants.indexOf(name)) + 1, &variantDamage);
         for (const QString &d : std::as_const(variantDamage))
-            damaged << QStringLiteral("\"") + names[i] + QStringLiteral("\", ") + d;
+            damaged << QStringLiteral("\"") + name + QStringLiteral("\", ") + d;
     }
     ctx.menu = std::move(loaded);
     storedMenuNames = names;
     if (!damaged.isEmpty())
-        ctx.dialogs.message(QStringLiteral("В сохраненном меню на ") + dateText +
-                                QStringLiteral(" есть значения вне допустимого диапазона:") + QLatin1Char('\n') +
-                                damaged.join(QLatin1Char('\n')) + QLatin1Char('\n') +
-                                QStringLiteral("Они загружены нулем, строки отмечены \"") + kDamagedMark.trimmed() +
-                                QStringLiteral("\". Добавьте эти блюда в меню заново."),
-                            kMenuTitle, platform::Icon::Warning, platform::Buttons::Ok);
-    return date;
+        result.problems.append(startup::Problem::warning(
+            QStringLiteral("В сохраненном меню на ") + dateText +
+                QStringLiteral(" есть значения вне допустимого диапазона:") + QLatin1Char('\n') +
+                damaged.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                QStringLiteral("Они загружены нулем, строки отмечены \"") + kDamagedMark.trimmed() +
+                QStringLiteral("\". Добавьте эти блюда в меню заново."),
+            kMenuTitle));
+    result.date = date;
+    return result;
 }
 
 } // namespace menu

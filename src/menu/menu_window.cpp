@@ -8,12 +8,14 @@
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/russian_plural.h"
 #include "platform/twips.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/child_window.h"
 #include "startup/main_window.h"
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
@@ -25,6 +27,13 @@
 #include <QScopeGuard>
 
 namespace menu {
+
+namespace {
+
+// How many recent outputs the output field lists.
+constexpr int kRecentOutputs = 10;
+
+} // namespace
 
 MenuWindow::MenuWindow(startup::AppContext &ctx, MenuCommands commands, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_commands(std::move(commands))
@@ -120,10 +129,21 @@ void MenuWindow::buildControls()
     m_searchText->setFont(bold);
 
     m_outputLabel = label(QStringLiteral("lblOut"), QStringLiteral("Пересчет на в&ыход"));
-    m_output = new QLineEdit(this);
+    // The field keeps the outputs used last in its list; nothing is completed from it while typing, so the
+    // output added is always the one typed or chosen.
+    m_outputBox = new QComboBox(this);
+    m_outputBox->setObjectName(QStringLiteral("cboOut"));
+    m_outputBox->setEditable(true);
+    m_outputBox->setInsertPolicy(QComboBox::NoInsert);
+    m_outputBox->setCompleter(nullptr);
+    m_outputBox->setMaxCount(kRecentOutputs);
+    m_outputBox->setAccessibleName(QStringLiteral("Пересчет на выход"));
+    m_output = m_outputBox->lineEdit();
     m_output->setObjectName(QStringLiteral("txtOut"));
-    m_output->setToolTip(
-        QStringLiteral("на какой выход пересчитать рецептуру (если не заполняется, то выход не пересчитывается)"));
+    const QString outputTip =
+        QStringLiteral("на какой выход пересчитать рецептуру (если не заполняется, то выход не пересчитывается)");
+    m_output->setToolTip(outputTip);
+    m_outputBox->setToolTip(outputTip);
     m_outputLabel->setBuddy(m_output);
 
     m_search = std::make_unique<RecipeSearch>(m_recipeTree, m_searchText, m_searchCaption, m_searchHint);
@@ -131,8 +151,8 @@ void MenuWindow::buildControls()
     setTabOrder(m_pointOfSale, m_loadButton);
     setTabOrder(m_loadButton, m_storedDates);
     setTabOrder(m_storedDates, m_recipeTree);
-    setTabOrder(m_recipeTree, m_output);
-    setTabOrder(m_output, m_addButton);
+    setTabOrder(m_recipeTree, m_outputBox);
+    setTabOrder(m_outputBox, m_addButton);
     setTabOrder(m_addButton, m_removeButton);
     setTabOrder(m_removeButton, m_menuTree);
     layOutControls();
@@ -151,7 +171,9 @@ void MenuWindow::buildControls()
 
     connect(m_addButton, &QPushButton::clicked, this, [this] { addSelectedDish(); });
     connect(m_removeButton, &QPushButton::clicked, this, [this] { removeSelectedDish(); });
-    connect(m_output, &QLineEdit::returnPressed, this, [this] { addFromOutputField(); });
+    // Enter in the output field adds the dish, whether the key reaches the list or its text box.
+    m_outputBox->installEventFilter(this);
+    m_output->installEventFilter(this);
 
     connect(m_menuTree, &QTreeView::expanded, this,
             [this](const QModelIndex &index) { menuExpandChanged(index, true); });
@@ -212,7 +234,7 @@ void MenuWindow::layOutControls()
 
     auto *out = new QHBoxLayout;
     out->addWidget(m_outputLabel);
-    out->addWidget(m_output, 1);
+    out->addWidget(m_outputBox, 1);
 
     auto *grid = new QGridLayout;
     grid->addWidget(m_recipeLabel, 0, 0);
@@ -343,6 +365,8 @@ void MenuWindow::clearMenu(bool ask)
     m_ctx.menu.reset(m_ctx.menuVariants);
     m_storedMenuNames = QStringList{QString()};
     m_modified = false;
+    m_stored = {};
+    m_touched.clear();
     rebuildMenuTree();
     if (m_menuTreeModel->rowCount() > 0)
         m_menuTree->select(m_menuTreeModel->index(0, 0));
@@ -351,71 +375,91 @@ void MenuWindow::clearMenu(bool ask)
 
 void MenuWindow::addSelectedDish()
 {
-    guard([this] {
-        const QModelIndex target = m_menuTree->selectedIndex();
-        if (!target.isValid()) {
-            m_ctx.dialogs.message(QStringLiteral("Необходимо выделить область вставки"), kMenuTitle,
-                                  platform::Icon::Information, platform::Buttons::Ok);
-            updatePointOfSaleLock();
-            return;
-        }
-        QModelIndex dish = m_recipeTree->selectedIndex();
-        if (dish.isValid() && RecipeTreeModel::kind(dish) == RecipeNode::Product) {
-            dish = dish.parent();
-            m_recipeTree->select(dish);
-        }
-        if (!dish.isValid() || RecipeTreeModel::kind(dish) != RecipeNode::Dish) {
-            m_ctx.dialogs.message(QStringLiteral("Добавлять можно только отдельные рецептуры"), platform::kAppTitle,
-                                  platform::Icon::None, platform::Buttons::Ok);
-            updatePointOfSaleLock();
-            return;
-        }
-        // The variant under which the user clicked, whichever level.
-        const int variant = MenuTreeModel::place(target).variant;
-        const QString name = dish.data(RecipeTreeModel::NameRole).toString();
-        const QString shownOutput = dish.data(RecipeTreeModel::OutputRole).toString();
-        const std::optional<QString> table =
-            baseTableByName(m_ctx, dish.data(RecipeTreeModel::BaseNameRole).toString());
-        if (!table)
-            return;
+    guard([this] { addDish(); });
+}
 
-        double newOut = 0;
-        const QString outText = m_output->text().trimmed();
-        if (!outText.isEmpty()) {
-            const platform::UserNumber v = platform::parseUserNumber(outText);
-            if (!v.ok() || v.value < 0) {
-                const QString fault = v.error == platform::UserNumberError::TooLarge ? QStringLiteral("слишком велик")
-                                      : v.ok() ? QStringLiteral("не может быть меньше нуля")
-                                               : QStringLiteral("не является числом");
-                m_ctx.dialogs.message(QStringLiteral("Выход \"") + outText + QStringLiteral("\" ") + fault +
-                                          QLatin1Char('\n') +
-                                          QStringLiteral("Введите выход числом, например 200 или 150,5"),
-                                      kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
-                return;
-            }
-            newOut = v.value;
-        }
-        const qint32 pointOfSale = pointOfSaleAt(m_ctx, m_pointOfSale->currentIndex() + 1);
+MenuWindow::Adding MenuWindow::addDish()
+{
+    const QModelIndex target = m_menuTree->selectedIndex();
+    if (!target.isValid()) {
+        m_ctx.dialogs.message(QStringLiteral("Необходимо выделить область вставки"), kMenuTitle,
+                              platform::Icon::Information, platform::Buttons::Ok);
+        updatePointOfSaleLock();
+        return Adding::Refused;
+    }
+    QModelIndex dish = m_recipeTree->selectedIndex();
+    if (dish.isValid() && RecipeTreeModel::kind(dish) == RecipeNode::Product) {
+        dish = dish.parent();
+        m_recipeTree->select(dish);
+    }
+    if (!dish.isValid() || RecipeTreeModel::kind(dish) != RecipeNode::Dish) {
+        m_ctx.dialogs.message(QStringLiteral("Добавлять можно только отдельные рецептуры"), platform::kAppTitle,
+                              platform::Icon::None, platform::Buttons::Ok);
+        updatePointOfSaleLock();
+        return Adding::Refused;
+    }
+    // The variant under which the user clicked, whichever level.
+    const int variant = MenuTreeModel::place(target).variant;
+    const QString name = dish.data(RecipeTreeModel::NameRole).toString();
+    const QString shownOutput = dish.data(RecipeTreeModel::OutputRole).toString();
+    const std::optional<QString> table = baseTableByName(m_ctx, dish.data(RecipeTreeModel::BaseNameRole).toString());
+    if (!table)
+        return Adding::Refused;
 
-        int added = 0;
-        guard([&] { added = addDishToMenu(m_ctx, name, *table, newOut, variant, pointOfSale, shownOutput); });
+    double newOut = 0;
+    const QString outText = m_output->text().trimmed();
+    if (!outText.isEmpty()) {
+        const platform::UserNumber v = platform::parseUserNumber(outText);
+        if (!v.ok() || v.value < 0) {
+            const QString fault = v.error == platform::UserNumberError::TooLarge ? QStringLiteral("слишком велик")
+                                  : v.ok() ? QStringLiteral("не может быть меньше нуля")
+                                           : QStringLiteral("не является числом");
+            m_ctx.dialogs.message(QStringLiteral("Выход \"") + outText + QStringLiteral("\" ") + fault +
+                                      QLatin1Char('\n') +
+                                      QStringLiteral("Введите выход числом, например 200 или 150,5"),
+                                  kMenuTitle, platform::Icon::Critical, platform::Buttons::Ok);
+            // The user corrects what was typed: the field has the focus and its text is selected.
+            m_output->setFocus(Qt::OtherFocusReason);
+            m_output->selectAll();
+            return Adding::BadOutput;
+        }
+        newOut = v.value;
+    }
+    const qint32 pointOfSale = pointOfSaleAt(m_ctx, m_pointOfSale->currentIndex() + 1);
 
-        rebuildMenuTree();
-        if (const QModelIndex newest = m_menuTreeModel->newestDish(); newest.isValid()) {
-            // The user sees what was added: its variant and its group open, the dish selected.
-            for (QModelIndex n = newest.parent(); n.isValid(); n = n.parent())
-                m_menuTree->expand(n);
-            m_menuTree->select(newest);
-            m_menuTree->scrollTo(newest);
-        }
-        // A dish priced for this point of sale locks the list; a refused one changes nothing.
-        if (added > 0) {
-            m_modified = true;
-            m_pointOfSale->setEnabled(false);
-        } else {
-            updatePointOfSaleLock();
-        }
-    });
+    int added = 0;
+    guard([&] { added = addDishToMenu(m_ctx, name, *table, newOut, variant, pointOfSale, shownOutput); });
+
+    rebuildMenuTree();
+    if (const QModelIndex newest = m_menuTreeModel->newestDish(); newest.isValid()) {
+        // The user sees what was added: its variant and its group open, the dish selected.
+        for (QModelIndex n = newest.parent(); n.isValid(); n = n.parent())
+            m_menuTree->expand(n);
+        m_menuTree->select(newest);
+        m_menuTree->scrollTo(newest);
+    }
+    // A dish priced for this point of sale locks the list; a refused one changes nothing.
+    if (added > 0) {
+        m_modified = true;
+        m_touched.insert(variant);
+        m_pointOfSale->setEnabled(false);
+        // The next dish goes in at its own output unless one is typed (or chosen) for it.
+        rememberOutput(outText);
+        return Adding::Added;
+    }
+    updatePointOfSaleLock();
+    return Adding::Refused;
+}
+
+void MenuWindow::rememberOutput(const QString &output)
+{
+    if (!output.isEmpty()) {
+        if (const int found = m_outputBox->findText(output); found >= 0)
+            m_outputBox->removeItem(found);
+        m_outputBox->insertItem(0, output);
+    }
+    m_outputBox->setCurrentIndex(-1);
+    m_outputBox->clearEditText();
 }
 
 void MenuWindow::removeSelectedDish()
@@ -435,18 +479,53 @@ void MenuWindow::removeSelectedDish()
             return;
         }
         m_modified = true;
+        m_touched.insert(dish.variant);
         rebuildMenuTree();
+        // The next dish goes where this one was: its variant is selected.
+        m_menuTree->select(m_menuTreeModel->find({MenuTreeModel::Kind::Variant, dish.variant, 0}));
         updatePointOfSaleLock();
     });
 }
 
+bool MenuWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_outputBox || watched == m_output) && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !m_outputBox->view()->isVisible()) {
+            addFromOutputField();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void MenuWindow::addFromOutputField()
 {
-    addSelectedDish();
-    m_recipeTree->setFocus(Qt::OtherFocusReason);
+    Adding adding = Adding::Refused;
+    guard([&] { adding = addDish(); });
+    // After a wrong output the field keeps the focus for the correction.
+    if (adding != Adding::BadOutput)
+        m_recipeTree->setFocus(Qt::OtherFocusReason);
 }
 
 // --- Stored menus ---
+
+bool MenuWindow::untouched(int variant) const
+{
+    if (m_ctx.menu.variant(variant).dishes.isEmpty())
+        return !m_touched.contains(variant);
+    const auto print = m_stored.prints.constFind(variant);
+    return m_stored.dateText == menuDateText(menuDate()) && m_stored.pointOfSale == m_pointOfSale->currentIndex() &&
+           print != m_stored.prints.constEnd() && *print == variantPrint(m_ctx.menu, variant);
+}
+
+void MenuWindow::rememberStored(const QString &dateText, const QList<int> &variants, bool anew)
+{
+    if (anew || m_stored.dateText != dateText || m_stored.pointOfSale != m_pointOfSale->currentIndex())
+        m_stored = {dateText, m_pointOfSale->currentIndex(), {}};
+    for (int v : variants)
+        m_stored.prints.insert(v, variantPrint(m_ctx.menu, v));
+}
 
 void MenuWindow::storeMenu()
 {
@@ -455,17 +534,28 @@ void MenuWindow::storeMenu()
         for (const model::MenuVariant &v : m_ctx.menu.variants())
             if (!v.dishes.isEmpty())
                 ++withDishes;
-        int dishes = 0;
-        const int stored = menu::storeMenu(
-            m_ctx, menuDate(), [this] { return pointOfSaleAt(m_ctx, m_pointOfSale->currentIndex() + 1); }, &dishes);
-        if (stored > 0) {
-            m_ctx.showStatus(QStringLiteral("Меню на %1 сохранено: %2 блюд")
-                                 .arg(menuDate().toString(QStringLiteral("dd.MM.yyyy")))
-                                 .arg(dishes),
-                             QString());
-        }
+        StoreRequest request;
+        request.pointOfSale = [this] { return pointOfSaleAt(m_ctx, m_pointOfSale->currentIndex() + 1); };
+        request.askReplace = [this](const ReplaceQuestion &q) {
+            return m_ctx.dialogs.message(q.text, q.title, platform::Icon::Question, platform::Buttons::YesNo) ==
+                   platform::Button::Yes;
+        };
+        request.untouched = [this](int v) { return untouched(v); };
+        const QString dateText = menuDateText(menuDate());
+        const StoredMenu stored = menu::storeMenu(m_ctx, menuDate(), request);
+        rememberStored(dateText, stored.written, false);
+        // The user has been told about the empty variants; the next store names them only when touched again.
+        m_touched.clear();
+        startup::showProblems(m_ctx.dialogs, stored.problems);
+        const QString date = menuDate().toString(QStringLiteral("dd.MM.yyyy"));
+        if (stored.stored > 0)
+            m_ctx.showStatus(
+                QStringLiteral("Меню на %1 сохранено: %2").arg(date, platform::dishCountText(stored.dishes)),
+                QString());
+        else if (stored.untouched > 0 && stored.problems.size() == (stored.empty.isEmpty() ? 0 : 1))
+            m_ctx.showStatus(QStringLiteral("Меню на %1 уже сохранено, изменений нет").arg(date), QString());
         // Stored whole, the menu has nothing left to lose.
-        if (stored == withDishes)
+        if (stored.stored + stored.untouched == withDishes)
             m_modified = false;
         // A date just stored can be loaded again without reopening the window.
         fillStoredDates();
@@ -494,24 +584,45 @@ void MenuWindow::loadChosenMenu()
         if (text.isEmpty() || m_storedDates->findText(text) < 0)
             return;
         const qint32 pointOfSale = pointOfSaleAt(m_ctx, m_pointOfSale->currentIndex() + 1);
-        std::optional<QDate> date;
+        LoadedMenu loaded;
         {
             platform::BusyCursor busy;
-            date = loadStoredMenu(m_ctx, text, pointOfSale, m_storedMenuNames);
+            loaded = loadStoredMenu(m_ctx, text, pointOfSale, m_storedMenuNames, m_ctx.menuVariants);
         }
-        if (date) {
-            m_modified = false;
-            rebuildMenuTree();
-            // The variants of a loaded menu are open, so its dish bases show at once.
-            for (int v = 0; v < m_menuTreeModel->rowCount(); ++v)
-                if (const QModelIndex variant = m_menuTreeModel->index(v, 0); m_menuTreeModel->rowCount(variant) > 0)
-                    m_menuTree->expand(variant);
-            if (m_menuTreeModel->rowCount() > 0)
-                m_menuTree->select(m_menuTreeModel->index(0, 0));
-            m_date->setDate(*date);
-        }
+        startup::showProblems(m_ctx.dialogs, loaded.problems);
+        if (loaded.date)
+            showLoaded(*loaded.date);
         updatePointOfSaleLock();
     });
+}
+
+void MenuWindow::showLoaded(const QDate &date)
+{
+    m_modified = false;
+    m_touched.clear();
+    QList<int> all;
+    for (int v = 1; v <= m_ctx.menu.variantCount(); ++v)
+        all.append(v);
+    rememberStored(menuDateText(date), all, true);
+    rebuildMenuTree();
+    // The loaded variants are open down to their dishes, so what was loaded shows at once.
+    QStringList loaded;
+    for (int v = 0; v < m_menuTreeModel->rowCount(); ++v) {
+        const QModelIndex variant = m_menuTreeModel->index(v, 0);
+        if (m_menuTreeModel->rowCount(variant) == 0)
+            continue;
+        m_menuTree->expand(variant);
+        for (int g = 0; g < m_menuTreeModel->rowCount(variant); ++g)
+            m_menuTree->expand(m_menuTreeModel->index(g, 0, variant));
+        loaded << m_ctx.menu.variantName(v + 1) + QStringLiteral(" — ") +
+                      platform::dishCountText(m_ctx.menu.variant(v + 1).dishes.size());
+    }
+    if (m_menuTreeModel->rowCount() > 0)
+        m_menuTree->select(m_menuTreeModel->index(0, 0));
+    m_date->setDate(date);
+    m_ctx.showStatus(QStringLiteral("Меню на %1 загружено: %2")
+                         .arg(date.toString(QStringLiteral("dd.MM.yyyy")), loaded.join(QStringLiteral(", "))),
+                     QString());
 }
 
 } // namespace menu

@@ -8,8 +8,11 @@
 #include "menu/menu_tree_model.h"
 #include "menu/recipe_search.h"
 
+#include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -44,13 +47,18 @@ public:
     // «Очистить»: the menu emptied to the configured variants; with `ask`, after «Активное меню удалится, …».
     void clearMenu(bool ask);
     // ">" (also Enter in the output field): the dish selected in the recipe tree into the variant under the menu
-    // tree's selection, for the output typed and the point of sale chosen.
+    // tree's selection, for the output typed and the point of sale chosen. Once the dish is in, the output field
+    // is empty again (the output stays in its list of recent outputs); an output that is not one is said, and
+    // the field gets the focus with its text selected.
     void addSelectedDish();
-    // "<": the dish selected in the menu tree out of the menu.
+    // "<": the dish selected in the menu tree out of the menu; its variant is selected then.
     void removeSelectedDish();
-    // «Сохранить»: every variant with dishes stored for the window's date and point of sale.
+    // «Сохранить»: every variant with dishes stored for the window's date and point of sale, but for those left
+    // as they were loaded or stored for that date and point of sale; the variants the user emptied or touched
+    // and left empty are named in one message.
     void storeMenu();
-    // «Загрузить меню»: the stored menu of the date chosen in the list, for the point of sale chosen.
+    // «Загрузить меню»: the stored menu of the date chosen in the list, for the point of sale chosen: every
+    // configured variant shown, the loaded ones open, the status bar saying what was loaded.
     void loadChosenMenu();
     // «Требование на продукты…» and «Переоценка по текущим ценам…» (the popup's items and the main menu's
     // Действия).
@@ -97,8 +105,18 @@ public:
 protected:
     // Closing with an unsaved menu asks «Меню не сохранено. Сохранить?» (Да stores as «Сохранить» does).
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class Adding { Added, Refused, BadOutput };
+    Adding addDish();
+    // The output just used first among the recent outputs, the field emptied.
+    void rememberOutput(const QString &output);
+    // Whether «Сохранить» leaves variant v alone: with dishes, as it was loaded or stored for the window's date
+    // and point of sale; without, never touched since.
+    bool untouched(int variant) const;
+    void rememberStored(const QString &dateText, const QList<int> &variants, bool anew);
+    void showLoaded(const QDate &date);
     struct WrittenMark {
         const void *sheet; // the spreadsheet stand-in of the context then
         int count;         // the files it had written
@@ -155,6 +173,7 @@ private:
     QLabel *m_searchCaption = nullptr;
     QLabel *m_searchHint = nullptr;
     QLabel *m_outputLabel = nullptr;
+    QComboBox *m_outputBox = nullptr; // the output field with its recent outputs
     QLineEdit *m_output = nullptr;
     QMenu *m_popupMenu = nullptr;
     QAction *m_saveAction = nullptr;
@@ -179,6 +198,16 @@ private:
     std::function<void()> m_priceCorrection;
     QStringList m_storedMenuNames{QString()};
     bool m_modified = false;
+    // What the menu table holds of the menu shown: for the date and the point of sale (its place in the list)
+    // it was last loaded or stored for, the print of each variant as it was then.
+    struct StoredState {
+        QString dateText;
+        int pointOfSale = -1;
+        QHash<int, QByteArray> prints;
+    };
+    StoredState m_stored;
+    // The variants a dish was added to or removed from since the menu was last loaded, stored or cleared.
+    QSet<int> m_touched;
 };
 
 } // namespace menu

@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <vector>
 
 namespace menu {
 
@@ -62,6 +63,20 @@ bool RecipeSearch::keyDown(QKeyEvent *event)
     return true;
 }
 
+namespace {
+
+QStringList childTexts(const QAbstractItemModel *model, const QModelIndex &parent)
+{
+    QStringList texts;
+    const int n = model->rowCount(parent);
+    texts.reserve(n);
+    for (int i = 0; i < n; ++i)
+        texts << model->index(i, 0, parent).data().toString();
+    return texts;
+}
+
+} // namespace
+
 void RecipeSearch::type(QChar typed)
 {
     typeAhead(m_text, typed);
@@ -74,11 +89,36 @@ void RecipeSearch::type(QChar typed)
     const RecipeNode kind = RecipeTreeModel::kind(s);
     const SearchScope scope = searchScope(kind, model->rowCount(s) > 0, m_tree->isExpanded(s), s.row());
     const QModelIndex list = scope.inChildren ? s : s.parent();
-    QStringList texts;
-    for (int i = 0; i < model->rowCount(list); ++i)
-        texts << model->index(i, 0, list).data().toString();
-    const int found = findForward(texts, scope.start, m_text);
-    if (found < 0) {
+
+    // Where to look: the list the selection is in (or the open node's children) from the selection on, then
+    // the dishes of every other open dish base, the next one first. A word that begins with the text wins over
+    // the text inside a word anywhere in them.
+    struct Place {
+        QModelIndex parent;
+        int start;
+        QStringList texts;
+    };
+    std::vector<Place> places{{list, scope.start, childTexts(model, list)}};
+    const QModelIndex root = model->index(0, 0);
+    const int bases = root.isValid() ? model->rowCount(root) : 0;
+    const QModelIndex inBase = list.isValid() && RecipeTreeModel::kind(list) == RecipeNode::Base ? list : QModelIndex();
+    const int after = inBase.isValid() ? inBase.row() + 1 : 0;
+    for (int k = 0; k < bases; ++k) {
+        const QModelIndex base = model->index((after + k) % bases, 0, root);
+        if (base != inBase && m_tree->isExpanded(base) && model->rowCount(base) > 0)
+            places.push_back({base, 0, childTexts(model, base)});
+    }
+    QModelIndex match;
+    for (const TypedMatch wanted : {TypedMatch::WordStart, TypedMatch::Inside}) {
+        for (const Place &p : places)
+            if (const int found = findTyped(p.texts, p.start, m_text, wanted); found >= 0) {
+                match = model->index(found, 0, p.parent);
+                break;
+            }
+        if (match.isValid())
+            break;
+    }
+    if (!match.isValid()) {
         if (m_text.isEmpty())
             return;
         // The dishes of a closed dish base are not searched; say how to reach them.
@@ -88,9 +128,9 @@ void RecipeSearch::type(QChar typed)
             showHint(QStringLiteral("не найдено"));
         return;
     }
-    const QModelIndex match = model->index(found, 0, list);
     m_tree->select(match);
     m_tree->collapse(match);
+    m_tree->scrollTo(match);
 }
 
 void RecipeSearch::showHint(const QString &hint)

@@ -1,8 +1,9 @@
 #pragma once
 // The type-ahead search of the menu window's recipe tree: what is typed on the tree selects the next node
-// whose text contains it (among the selected node's siblings, or its children when it is an open dish
-// base), Up and Down go to the nearest match above or below, Backspace and Escape edit the text. The
-// text shows after "Поиск:", with a hint when nothing matches.
+// with a word that begins with it, else the next whose text contains it: among the selected node's
+// siblings (or its children when it is open) from the selection on and round from the top, then among the
+// dishes of every open dish base. Up and Down go to the nearest sibling above or below that contains it,
+// Backspace and Escape edit the text. The text shows after "Поиск:", with a hint when nothing matches.
 #include <QString>
 
 class QKeyEvent;

@@ -217,4 +217,30 @@ int findNearest(const QStringList &texts, int from, int step, const QString &sea
     return -1;
 }
 
+TypedMatch typedMatch(const QString &text, const QString &searchText)
+{
+    if (searchText.isEmpty())
+        return TypedMatch::WordStart;
+    const qsizetype marker = text.indexOf(kDishMarker);
+    const QString name = marker < 0 ? text : text.left(marker);
+    for (qsizetype at = name.indexOf(searchText, 0, Qt::CaseInsensitive); at >= 0;
+         at = name.indexOf(searchText, at + 1, Qt::CaseInsensitive))
+        if (at == 0 || !name.at(at - 1).isLetterOrNumber())
+            return TypedMatch::WordStart;
+    return text.contains(searchText, Qt::CaseInsensitive) ? TypedMatch::Inside : TypedMatch::None;
+}
+
+int findTyped(const QStringList &texts, int start, const QString &searchText, TypedMatch wanted)
+{
+    const int n = int(texts.size());
+    const int from = qBound(0, start, n);
+    for (int k = 0; k < n; ++k) {
+        const int i = (from + k) % n;
+        const TypedMatch m = typedMatch(texts[i], searchText);
+        if (m == wanted || (wanted == TypedMatch::Inside && m == TypedMatch::WordStart))
+            return i;
+    }
+    return -1;
+}
+
 } // namespace menu

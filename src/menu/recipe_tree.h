@@ -95,4 +95,12 @@ int findForward(const QStringList &texts, int start, const QString &searchText);
 // Nearest position above (step -1) or below (step 1) from, whose text contains the search text; -1 when none.
 int findNearest(const QStringList &texts, int from, int step, const QString &searchText);
 
+// How a node's text holds what was typed, ignoring case: a word of its name (the text before kDishMarker)
+// begins with it, or it stands anywhere in the text.
+enum class TypedMatch { None, WordStart, Inside };
+TypedMatch typedMatch(const QString &text, const QString &searchText);
+// Where the type-ahead goes in a list of node texts for the match wanted: the first position from start
+// (included) to the end and then on from the top whose text matches so; -1 when none does.
+int findTyped(const QStringList &texts, int start, const QString &searchText, TypedMatch wanted);
+
 } // namespace menu

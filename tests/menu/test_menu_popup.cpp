@@ -192,7 +192,8 @@ private slots:
         Window t;
         t.w->saveAction()->trigger();
         QCOMPARE(t.k.storedRows(), 2);
-        QCOMPARE(t.k.dialogs.texts(), QStringList{QStringLiteral("В меню: Диетическое\nнет рецептур")});
+        // Диетическое was never touched: storing says nothing about it.
+        QCOMPARE(t.k.dialogs.texts(), QStringList{});
         // The date just stored can be loaded at once.
         auto *cboMenu = control<QComboBox>(*t.w, "cboMenu");
         QCOMPARE(cboMenu->count(), 1);

@@ -1,4 +1,5 @@
 #include "data/connection_registry.h"
+#include "helper/menu_store_shown.h"
 #include "dish_builder.h"
 #include "menu/menu_error.h"
 #include "menu/menu_storage.h"
@@ -115,7 +116,7 @@ private slots:
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch, 10, QStringLiteral("Р-12"));
         addDish(s.ctx.menu, 1, QStringLiteral("Котлета"), kRecipes, kCutlet, 0, QString(), QStringLiteral("100"));
         int asked = 0;
-        const int stored = menu::storeMenu(s.ctx, QDate(2008, 3, 5), [&] {
+        const int stored = testing::storeMenuShown(s.ctx, QDate(2008, 3, 5), [&] {
             ++asked;
             return 2;
         });
@@ -143,12 +144,12 @@ private slots:
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch, 12.5, QStringLiteral("Р-12"));
         addDish(s.ctx.menu, 2, QStringLiteral("Котлета"), kRecipes, kCutlet, 0, QString(), QStringLiteral("100"));
         const double borschCost = s.ctx.menu.dishCost(1);
-        menu::storeMenu(s.ctx, QDate(2008, 3, 5), [] { return 1; });
+        testing::storeMenuShown(s.ctx, QDate(2008, 3, 5), [] { return 1; });
         QVERIFY(s.dialogs.boxes.isEmpty());
 
         s.ctx.menu.reset(s.ctx.menuVariants);
         QStringList names;
-        const auto date = menu::loadStoredMenu(s.ctx, kDate, 1, names);
+        const auto date = testing::loadStoredMenuShown(s.ctx, kDate, 1, names);
         QCOMPARE(date, std::optional<QDate>(QDate(2008, 3, 5)));
         QCOMPARE(names, (QStringList{"Основное", "Диетическое"}));
         QCOMPARE(s.ctx.menu.variantNames(), names);
@@ -190,7 +191,7 @@ private slots:
         s.storedRow(kDate, 2, QStringLiteral("Основное"), kRecipes, QStringLiteral("Суп"), QVariant(), 200, 0, 9, 1);
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch);
         s.dialogs.answers.enqueue(answer);
-        const menu::StoreResult result = menu::storeVariant(s.ctx, kDate, 1, 1);
+        const menu::StoreResult result = testing::storeVariantShown(s.ctx, kDate, 1, 1);
         QCOMPARE(result, answer == Button::Yes ? menu::StoreResult::Stored : menu::StoreResult::Kept);
         QCOMPARE(s.dialogs.texts(),
                  QStringList{QStringLiteral("Основное на 05.03.2008\n уже существует в базе.\n Удалить его?")});
@@ -222,7 +223,7 @@ private slots:
         }
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch);
         s.dialogs.answers.enqueue(Button::Yes);
-        QVERIFY_THROWS_EXCEPTION(data::EngineError, menu::storeVariant(s.ctx, kDate, 1, 1));
+        QVERIFY_THROWS_EXCEPTION(data::EngineError, testing::storeVariantShown(s.ctx, kDate, 1, 1));
         QCOMPARE(s.rows(QStringLiteral("NameBl")), QStringList{"Старое блюдо"});
     }
 
@@ -231,7 +232,7 @@ private slots:
         Storage s;
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch, 0, QString(), QStringLiteral("много"));
         addDish(s.ctx.menu, 2, QStringLiteral("Котлета"), kRecipes, kCutlet);
-        QCOMPARE(menu::storeMenu(s.ctx, QDate(2008, 3, 5), [] { return 1; }), 1);
+        QCOMPARE(testing::storeMenuShown(s.ctx, QDate(2008, 3, 5), [] { return 1; }), 1);
         QCOMPARE(s.dialogs.texts(),
                  QStringList{QStringLiteral("Блюдо \"Борщ\" не сохранено: выход \"много\" не является числом")});
         QCOMPARE(s.dialogs.last().icon, Icon::Critical);
@@ -245,14 +246,14 @@ private slots:
         s.ctx.menu.variant(1).name = QStringLiteral("Меню д'Артаньяна");
         addDish(s.ctx.menu, 1, QStringLiteral("Салат 'Весна'"), QStringLiteral("Кухня д'Артаньяна"), kCutlet, 0,
                 QStringLiteral("'7'"));
-        QCOMPARE(menu::storeVariant(s.ctx, kDate, 1, 1), menu::StoreResult::Stored);
+        QCOMPARE(testing::storeVariantShown(s.ctx, kDate, 1, 1), menu::StoreResult::Stored);
         // Storing again finds the stored menu by its name.
         s.dialogs.answers.enqueue(Button::Yes);
-        QCOMPARE(menu::storeVariant(s.ctx, kDate, 1, 1), menu::StoreResult::Stored);
+        QCOMPARE(testing::storeVariantShown(s.ctx, kDate, 1, 1), menu::StoreResult::Stored);
         QCOMPARE(s.dialogs.boxes.size(), 1);
         QCOMPARE(s.rows(QStringLiteral("NameBl")).size(), 2);
         QStringList names;
-        QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
+        QVERIFY(testing::loadStoredMenuShown(s.ctx, kDate, 1, names));
         QCOMPARE(names, QStringList{"Меню д'Артаньяна"});
         QCOMPARE(s.dishes(1), QStringList{"Салат 'Весна'/'7'/250/0 [Кухня д'Артаньяна:3,Кухня д'Артаньяна:5]"});
     }
@@ -284,11 +285,11 @@ private slots:
         s.storedRow(QStringLiteral("06.03.2008"), 2, QStringLiteral("Основное"), kRecipes, QStringLiteral("Уха"),
                     QVariant(), 250, 0, 2, 1);
         QStringList names;
-        QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 2, names));
+        QVERIFY(testing::loadStoredMenuShown(s.ctx, kDate, 2, names));
         QCOMPARE(s.dishes(1), QStringList{"Солянка//250/0 [Сборник рецептур:2]"});
 
         // A date stored only for another point of sale loads nothing: the menu stays as it was.
-        QVERIFY(!menu::loadStoredMenu(s.ctx, QStringLiteral("06.03.2008"), 1, names));
+        QVERIFY(!testing::loadStoredMenuShown(s.ctx, QStringLiteral("06.03.2008"), 1, names));
         QCOMPARE(s.dishes(1), QStringList{"Солянка//250/0 [Сборник рецептур:2]"});
         QCOMPARE(menu::storedVariantNames(s.ctx, QStringLiteral("06.03.2008"), 1), QStringList{QString()});
         QVERIFY(s.dialogs.boxes.isEmpty());
@@ -309,10 +310,10 @@ private slots:
                 QString(), QStringLiteral("300"));
         addDish(m, 2, QStringLiteral("Чай"), QStringLiteral("База 1"), {{6, QStringLiteral("п6"), 1, 1, 1}});
         addDish(m, 2, QStringLiteral("Чай"), QStringLiteral("База 1"), {{6, QStringLiteral("п6"), 1, 1, 1}});
-        menu::storeMenu(s.ctx, QDate(2008, 3, 5), [] { return 1; });
+        testing::storeMenuShown(s.ctx, QDate(2008, 3, 5), [] { return 1; });
         s.ctx.menu.reset(s.ctx.menuVariants);
         QStringList names;
-        QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
+        QVERIFY(testing::loadStoredMenuShown(s.ctx, kDate, 1, names));
         QCOMPARE(s.dishes(1), (QStringList{"А//250/0 [База 1:1]", "В//250/0 [База 1:3]", "Б//250/0 [База 2:2]",
                                            "А//250/0 [База 2:4]"}));
         QCOMPARE(s.dishes(2),
@@ -335,7 +336,7 @@ private slots:
                     200, 0, 2, 1);
         s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Щи"), QVariant(), 250, 0, 3, 1);
         QStringList names;
-        QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
+        QVERIFY(testing::loadStoredMenuShown(s.ctx, kDate, 1, names));
         QCOMPARE(names, (QStringList{"Основное", "Диетическое", "Банкетное"}));
         QCOMPARE(s.ctx.menu.variantCount(), 3);
         QCOMPARE(s.dishes(3), QStringList{"Торт//100/5 [Сборник рецептур:1]"});
@@ -349,7 +350,7 @@ private slots:
         s.storedRow(kDate, 1, QStringLiteral("Обед"), kRecipes, QStringLiteral("Щи"), QVariant(), 250, 0, 1, 1);
         s.storedRow(kDate, 1, QStringLiteral("обед"), kRecipes, QStringLiteral("Каша"), QVariant(), 250, 0, 2, 1);
         QStringList names;
-        QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
+        QVERIFY(testing::loadStoredMenuShown(s.ctx, kDate, 1, names));
         QCOMPARE(names, (QStringList{"Обед", "обед"}));
         QCOMPARE(s.dishes(1), QStringList{"Щи//250/0 [Сборник рецептур:1]"});
         QCOMPARE(s.dishes(2), QStringList{"Каша//250/0 [Сборник рецептур:2]"});
@@ -378,12 +379,12 @@ private slots:
         s.exec(1, QStringLiteral("UPDATE Menu SET ") + update);
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch);
         QStringList names{QString()};
-        QVERIFY_THROWS_EXCEPTION(menu::MenuError, menu::loadStoredMenu(s.ctx, kDate, 1, names));
+        QVERIFY_THROWS_EXCEPTION(menu::MenuError, testing::loadStoredMenuShown(s.ctx, kDate, 1, names));
         QCOMPARE(names, QStringList{QString()});
         QCOMPARE(s.dishes(1).size(), 1);
         QVERIFY(s.dishes(1).first().startsWith(QStringLiteral("Борщ")));
         try {
-            menu::loadStoredMenu(s.ctx, kDate, 1, names);
+            testing::loadStoredMenuShown(s.ctx, kDate, 1, names);
         } catch (const menu::MenuError &e) {
             QCOMPARE(e.message(),
                      QStringLiteral("Сохраненное меню \"Основное\" на 05.03.2008: в блюде \"Щи\" ") + fault);
@@ -442,7 +443,7 @@ private slots:
         QCOMPARE(copy.exitCode(), 0);
         QCOMPARE(s.rows(QStringLiteral("NameMenu")).size(), 200);
         QStringList names{QString()};
-        QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
+        QVERIFY(testing::loadStoredMenuShown(s.ctx, kDate, 1, names));
         QCOMPARE(names, QStringList{QStringLiteral("Основное")});
         QCOMPARE(s.ctx.menu.variant(1).dishes.size(), 2);
         for (const model::DishEntry &e : s.ctx.menu.variant(1).dishes) {
@@ -472,7 +473,7 @@ private slots:
             QSqlQuery lock(other);
             QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
             s.exec(1, QStringLiteral("PRAGMA busy_timeout = 100"));
-            QCOMPARE(menu::storeMenu(s.ctx, QDate(2008, 3, 5), [] { return 1; }), 0);
+            QCOMPARE(testing::storeMenuShown(s.ctx, QDate(2008, 3, 5), [] { return 1; }), 0);
             QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
         }
         other.close();
@@ -502,7 +503,7 @@ private slots:
         lines[1].en = value;
         addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, lines);
         addDish(s.ctx.menu, 2, QStringLiteral("Котлета"), kRecipes, kCutlet);
-        QCOMPARE(menu::storeMenu(s.ctx, QDate(2008, 3, 5), [] { return 1; }), 1);
+        QCOMPARE(testing::storeMenuShown(s.ctx, QDate(2008, 3, 5), [] { return 1; }), 1);
         QCOMPARE(s.dialogs.texts(),
                  QStringList{QStringLiteral("Блюдо \"Борщ\" не сохранено: стоимость продукта \"Капус\" вне допустимого "
                                             "диапазона (%1). Проверьте цену и массу продукта")
@@ -530,7 +531,7 @@ private slots:
         s.storedRow(kDate, 1, QStringLiteral("Основное"), kRecipes, QStringLiteral("Каша"), QVariant(), 200, 0, 3, 4);
         s.exec(1, QStringLiteral("UPDATE Menu SET Price = %1 WHERE KodProd = 2").arg(stored));
         QStringList names{QString()};
-        QVERIFY(menu::loadStoredMenu(s.ctx, kDate, 1, names));
+        QVERIFY(testing::loadStoredMenuShown(s.ctx, kDate, 1, names));
         QCOMPARE(s.dishes(1), (QStringList{QStringLiteral("Щи//250/0 [Сборник рецептур:1,Сборник рецептур:2]"),
                                            QStringLiteral("Каша//200/0 [Сборник рецептур:3]")}));
         const QList<model::DishLine> &shchi = s.ctx.menu.lines(1);
@@ -553,7 +554,7 @@ private slots:
     {
         Storage s;
         QStringList names{QString()};
-        QVERIFY(!menu::loadStoredMenu(s.ctx, QStringLiteral("2008-03-05"), 1, names));
+        QVERIFY(!testing::loadStoredMenuShown(s.ctx, QStringLiteral("2008-03-05"), 1, names));
         QCOMPARE(s.dialogs.texts(),
                  QStringList{QStringLiteral("\"2008-03-05\" не является датой\nВыберите дату из списка")});
     }

@@ -167,7 +167,8 @@ private slots:
         QCOMPARE(t.variant(1).text(), QStringLiteral("Основное"));
         QCOMPARE(t.w->menuDate(), QDate(2008, 3, 5));
         QCOMPARE(t.w->storedMenuNames(), QStringList{"Основное"});
-        QCOMPARE(t.k.ctx.menu.variantNames(), QStringList{"Основное"});
+        // Every configured variant is there to go on composing, the one loaded first.
+        QCOMPARE(t.k.ctx.menu.variantNames(), (QStringList{"Основное", "Диетическое"}));
         // Variant 1 has a dish again: the point of sale is locked; the expand state stayed.
         QVERIFY(!cboReal->isEnabled());
         QVERIFY(t.group().isExpanded());
@@ -180,7 +181,11 @@ private slots:
     void layoutFollowsTheWindow()
     {
         Window t;
-        auto g = [&](const char *name) { return control<QWidget>(*t.w, name)->geometry(); };
+        // Where a control stands in the window (the output field sits in its list of recent outputs).
+        auto g = [&](const char *name) {
+            const QWidget *c = control<QWidget>(*t.w, name);
+            return QRect(c->mapTo(t.w.get(), QPoint(0, 0)), c->size());
+        };
         QRect before;
         for (const QSize size : {QSize(900, 600), QSize(1200, 700)}) {
             t.w->resize(size);

@@ -25,12 +25,14 @@ private slots:
         QVERIFY(!base.isExpanded());
         auto *hint = control<QLabel>(*t.w, "lblSearchHint");
         t.typeText(QStringLiteral("борщ"));
-        QCOMPARE(t.selectedRecipe(), base);
+        // «бо» stands inside «Сборник рецептур», the base above, which the search reaches round from the top.
+        QCOMPARE(t.selectedRecipe(), t.base(1));
         QCOMPARE(t.lblBuff()->text(), QStringLiteral("борщ"));
         QVERIFY(control<QLabel>(*t.w, "lblSearch")->isVisible());
         QCOMPARE(hint->text(), QStringLiteral("не найдено — откройте базу блюд (стрелка вправо) и наберите снова"));
         // Opened, the same text finds the dish.
         QTest::keyClick(t.trvBl, Qt::Key_Escape);
+        t.selectRecipe(base);
         base.setExpanded(true);
         t.typeText(QStringLiteral("борщ"));
         QCOMPARE(t.selectedRecipe().text(), QStringLiteral("Борщ     [250/10]"));
@@ -56,7 +58,8 @@ private slots:
         QCOMPARE(borsch.childCount(), 2);
         QVERIFY(!borsch.isExpanded());
         t.typeText(QStringLiteral("щ"));
-        QCOMPARE(t.selectedRecipe(), borsch); // its own text holds щ
+        // A name that begins with щ comes before Борщ, whose name only holds it.
+        QCOMPARE(t.selectedRecipe().text(), QStringLiteral("Щи     [250]"));
         t.typeText(QStringLiteral("и"));
         QCOMPARE(t.selectedRecipe().text(), QStringLiteral("Щи     [250]"));
         QCOMPARE(t.lblBuff()->text(), QStringLiteral("щи"));
@@ -93,6 +96,47 @@ private slots:
         t.trvBl->setFocus();
         QVERIFY(QTest::qWaitFor([&] { return t.trvBl->hasFocus(); }));
         QCOMPARE(t.lblBuff()->text(), QString()); // gaining the focus empties the search
+    }
+
+    // A word that begins with the text comes first, in the list round from the top, then in the dishes of the
+    // other open bases; a text inside a word is found when no word begins with it.
+    void typeAheadFindsTheStartOfAWord()
+    {
+        Window t;
+        t.d.dish(QStringLiteral("bl_b"), QStringLiteral("Рассольник ленинградский"), QStringLiteral("250"));
+        t.d.dish(QStringLiteral("bl_b"), QStringLiteral("Солянка сборная"), QStringLiteral("250"));
+        t.d.dish(QStringLiteral("bl_a"), QStringLiteral("Компот из сухофруктов"), QStringLiteral("200"));
+        t.trvBl->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return t.trvBl->hasFocus(); }));
+        auto *hint = control<QLabel>(*t.w, "lblSearchHint");
+        auto typed = [&](const QString &text) {
+            QTest::keyClick(t.trvBl, Qt::Key_Escape);
+            t.typeText(text);
+            return t.selectedRecipe().text();
+        };
+        t.selectDish(2, QStringLiteral("Борщ"));
+        QCOMPARE(typed(QStringLiteral("сол")), QStringLiteral("Солянка сборная     [250]"));
+        QCOMPARE(t.lblBuff()->text(), QStringLiteral("сол"));
+        QVERIFY(control<QLabel>(*t.w, "lblSearch")->isVisible());
+        QCOMPARE(typed(QStringLiteral("ленинг")), QStringLiteral("Рассольник ленинградский     [250]"));
+        // Round from the top: Борщ stands above Щи.
+        t.selectDish(2, QStringLiteral("Щи"));
+        QCOMPARE(typed(QStringLiteral("бор")), QStringLiteral("Борщ     [250/10]"));
+        // Inside a word, when no word begins with it.
+        QCOMPARE(typed(QStringLiteral("ольн")), QStringLiteral("Рассольник ленинградский     [250]"));
+        // Компот is in the first base, which is closed: not found.
+        t.selectDish(2, QStringLiteral("Щи"));
+        typed(QStringLiteral("ком"));
+        QCOMPARE(hint->text(), QStringLiteral("не найдено"));
+        QCOMPARE(t.selectedRecipe().index().parent(), t.base(2).index());
+        // Opened, its dishes are searched too.
+        t.base(1).setExpanded(true);
+        t.selectDish(2, QStringLiteral("Щи"));
+        QVERIFY(t.base(1).isExpanded());
+        QCOMPARE(typed(QStringLiteral("ком")), QStringLiteral("Компот из сухофруктов     [200]"));
+        QCOMPARE(t.lblBuff()->text(), QStringLiteral("ком"));
+        QCOMPARE(hint->text(), QString());
+        QCOMPARE(t.selectedRecipe().index().parent(), t.base(1).index());
     }
 
     void enterMovesToTheOutputField()

@@ -56,7 +56,7 @@ private slots:
         QVERIFY(t.w->hasUnsavedMenu());
         if (!before.isEmpty() && before != QLatin1String("clear")) {
             t.w->storeMenu();
-            QCOMPARE(status, QStringList{QStringLiteral("Меню на 22.12.2026 сохранено: 1 блюд")});
+            QCOMPARE(status, QStringList{QStringLiteral("Меню на 22.12.2026 сохранено: 1 блюдо")});
         }
         if (before == QLatin1String("load")) {
             t.w->clearMenu(false);

@@ -2,6 +2,7 @@
 // added, a menu stored, its dates listed and a stored menu loaded is traced and explained; none may scan a
 // dish base, the menu table, the price table or the products table row by row.
 #include "data/connection_registry.h"
+#include "helper/menu_store_shown.h"
 #include "data/schema.h"
 #include "menu/add_dish.h"
 #include "menu/menu_storage.h"
@@ -122,12 +123,12 @@ class TestQueryPlans : public QObject {
         QCOMPARE(menu::dishProducts(t.ctx, QStringLiteral("Сборник рецептур"), dishes[3].name).size(), 3);
         QCOMPARE(menu::addDishToMenu(t.ctx, QStringLiteral("Блюдо 7"), QStringLiteral("bl_main"), 0, 1, 2), 1);
         QCOMPARE(menu::addDishToMenu(t.ctx, QStringLiteral("Блюдо 12"), QStringLiteral("bl_main"), 100, 1, 2), 2);
-        QCOMPARE(menu::storeVariant(t.ctx, QStringLiteral("10.03.2025"), 2, 1), menu::StoreResult::Stored);
+        QCOMPARE(testing::storeVariantShown(t.ctx, QStringLiteral("10.03.2025"), 2, 1), menu::StoreResult::Stored);
         t.dialogs.answers.enqueue(platform::Button::Yes);
-        QCOMPARE(menu::storeVariant(t.ctx, QStringLiteral("10.03.2025"), 2, 1), menu::StoreResult::Stored);
+        QCOMPARE(testing::storeVariantShown(t.ctx, QStringLiteral("10.03.2025"), 2, 1), menu::StoreResult::Stored);
         QCOMPARE(menu::storedMenuDates(t.ctx), QStringList{QStringLiteral("10.03.2025")});
         QStringList names;
-        QVERIFY(menu::loadStoredMenu(t.ctx, QStringLiteral("10.03.2025"), 2, names).has_value());
+        QVERIFY(testing::loadStoredMenuShown(t.ctx, QStringLiteral("10.03.2025"), 2, names).has_value());
         QCOMPARE(t.ctx.menu.variant(1).dishes.size(), 2);
     }
 

@@ -241,6 +241,36 @@ private slots:
         QCOMPARE(findNearest(texts, 0, -1, QStringLiteral("щ")), -1);
         QCOMPARE(findNearest(texts, 1, 1, QStringLiteral("борщ")), -1);
     }
+
+    // The type-ahead's match: a word of the name that begins with the text, else the text anywhere; round
+    // from the top.
+    void typedSearch_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("wordStart");
+        QTest::addColumn<int>("inside");
+        QTest::newRow("start of the name") << 0 << "сол" << 1 << 0;
+        QTest::newRow("start of a later word") << 0 << "ЛЕНИН" << 0 << 0;
+        QTest::newRow("after a bracket") << 0 << "сборны" << 2 << 2;
+        QTest::newRow("round from the top") << 2 << "расс" << 0 << 0;
+        QTest::newRow("the start itself") << 1 << "сол" << 1 << 1;
+        QTest::newRow("only inside") << 1 << "ольн" << -1 << 0;
+        QTest::newRow("the output is no word") << 0 << "250" << -1 << 0;
+        QTest::newRow("nowhere") << 0 << "компот" << -1 << -1;
+    }
+    void typedSearch()
+    {
+        QFETCH(int, start);
+        QFETCH(QString, typed);
+        QFETCH(int, wordStart);
+        QFETCH(int, inside);
+        const QStringList texts = {QStringLiteral("Рассольник ленинградский     [250]"),
+                                   QStringLiteral("Солянка сборная     [250]"),
+                                   QStringLiteral("Салат (сборный)     [150]")};
+        QCOMPARE(findTyped(texts, start, typed, TypedMatch::WordStart), wordStart);
+        QCOMPARE(findTyped(texts, start, typed, TypedMatch::Inside), inside);
+    }
 };
 
 NORVENA_TEST(TestRecipeTree)

@@ -1,6 +1,7 @@
 // A menu store that waits for another copy longer than the busy timeout, on files and on a server: the
 // same message either way, and nothing of the variant written.
 #include "data/connection_registry.h"
+#include "helper/menu_store_shown.h"
 #include "dish_builder.h"
 #include "fixtures.h"
 #include "menu/menu_storage.h"
@@ -136,7 +137,7 @@ private slots:
             OtherCopy other(t, Held(held));
             if (QTest::currentTestFailed())
                 return;
-            QCOMPARE(menu::storeMenu(t.ctx, QDate(2008, 3, 5), [] { return 1; }), 0);
+            QCOMPARE(testing::storeMenuShown(t.ctx, QDate(2008, 3, 5), [] { return 1; }), 0);
         }
         // (Where the store gets as far as the stored menu it asks first whether to replace it.)
         QStringList told;
@@ -151,7 +152,7 @@ private slots:
         // Once the other copy is done, the same store goes through.
         t.dialogs.clear();
         t.dialogs.answers.enqueue(platform::Button::Yes);
-        QCOMPARE(menu::storeMenu(t.ctx, QDate(2008, 3, 5), [] { return 1; }), 1);
+        QCOMPARE(testing::storeMenuShown(t.ctx, QDate(2008, 3, 5), [] { return 1; }), 1);
         QCOMPARE(storedDishes(t), (QStringList{QStringLiteral("Борщ"), QStringLiteral("Борщ")}));
     }
 };

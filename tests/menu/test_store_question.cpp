@@ -2,6 +2,7 @@
 // workstation stores its menus and edits prices; what it changed meanwhile is looked at again before the
 // write. A menu table that cannot be written is said so before anything is asked.
 #include "data/connection_registry.h"
+#include "helper/menu_store_shown.h"
 #include "dish_builder.h"
 #include "fixtures.h"
 #include "menu/menu_storage.h"
@@ -85,7 +86,7 @@ int otherWorkstation(const QStringList &args)
             composeMenu(t.ctx.menu, QStringLiteral("Блюдо соседа"));
             t.dialogs.answers.enqueue(Button::Yes);
             const QString date = what == QLatin1String("same-menu") ? kDate : kOtherDate;
-            if (menu::storeVariant(t.ctx, date, 1, 1) != menu::StoreResult::Stored)
+            if (testing::storeVariantShown(t.ctx, date, 1, 1) != menu::StoreResult::Stored)
                 return 2;
             std::printf("stored %s\n", qPrintable(date));
         }
@@ -232,7 +233,7 @@ private slots:
         QStringList other;
         kitchen.dialogs.whileAsked = [&] { other = runOtherWorkstation(t, QStringLiteral("another-date")); };
         kitchen.dialogs.answers.enqueue(Button::Yes);
-        QCOMPARE(menu::storeVariant(kitchen.ctx, kDate, 1, 1), menu::StoreResult::Stored);
+        QCOMPARE(testing::storeVariantShown(kitchen.ctx, kDate, 1, 1), menu::StoreResult::Stored);
         QCOMPARE(other, (QStringList{QStringLiteral("stored 23.12.2026"), QStringLiteral("price")}));
         QCOMPARE(kitchen.dialogs.texts(), QStringList{kQuestion});
         QCOMPARE(menuRows(t),
@@ -270,7 +271,7 @@ private slots:
                 other = runOtherWorkstation(t, what);
         };
         kitchen.dialogs.answers.enqueue(Button::Yes);
-        QCOMPARE(menu::storeVariant(kitchen.ctx, kDate, 1, 1), menu::StoreResult::Stored);
+        QCOMPARE(testing::storeVariantShown(kitchen.ctx, kDate, 1, 1), menu::StoreResult::Stored);
         QCOMPARE(other, QStringList{said});
         QCOMPARE(kitchen.dialogs.texts(), QStringList{kQuestion});
         QCOMPARE(menuRows(t), (QStringList{QStringLiteral("22.12.2026|Борщ"), QStringLiteral("22.12.2026|Борщ")}));
@@ -334,7 +335,7 @@ private slots:
         });
 
         t.dialogs.answers.enqueue(Button::Yes);
-        QCOMPARE(menu::storeMenu(t.ctx, QDate(2008, 3, 5), [] { return 1; }), 0);
+        QCOMPARE(testing::storeMenuShown(t.ctx, QDate(2008, 3, 5), [] { return 1; }), 0);
 
         // What the registry says of the write that the store would have made first.
         QString engineText;

@@ -1,6 +1,7 @@
 // Two workstations on one server database: two processes storing the same menu 50 times each end every
 // time with one whole menu, and prices stored by one are what the other reads next.
 #include "data/connection_registry.h"
+#include "helper/menu_store_shown.h"
 #include "dish_builder.h"
 #include "fixtures.h"
 #include "menu/menu_storage.h"
@@ -54,7 +55,7 @@ int storeMenu(const QStringList &args)
     for (int i = 0; i < kStores; ++i) {
         t.dialogs.boxes.clear();
         t.dialogs.answers.enqueue(platform::Button::Yes);
-        if (menu::storeVariant(t.ctx, kDate, 1, 1) != menu::StoreResult::Stored)
+        if (testing::storeVariantShown(t.ctx, kDate, 1, 1) != menu::StoreResult::Stored)
             return 2;
         asked += t.dialogs.boxes.size();
         t.dialogs.answers.clear();

@@ -7,7 +7,7 @@
 // also counts the menu's rows half a step later ("rows N") and empties the table for the next trial,
 // so that every trial starts with no menu stored.
 #include "dish_builder.h"
-#include "menu/menu_storage.h"
+#include "menu_store_shown.h"
 #include "platform/dialogs.h"
 #include "platform/settings_backend.h"
 #include "startup/app_context.h"
@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < trials; ++i) {
         waitUntil(startAt + i * step);
         dialogs.clear();
-        const int stored = menu::storeMenu(ctx, QDate(2008, 3, 5), [] { return 1; });
+        const int stored = testing::storeMenuShown(ctx, QDate(2008, 3, 5), [] { return 1; });
         QStringList shown;
         for (const platform::RecordingDialogs::Box &b : dialogs.boxes)
             if (b.buttons == platform::Buttons::Ok && !b.text.startsWith(QStringLiteral("В меню: ")))

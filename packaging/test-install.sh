@@ -81,6 +81,10 @@ done
 for f in DB/db101.mdb DB/db011.MDB DB/bl_base.mdb "${templates[@]}"; do
   check_file "share/norvena/NV_Bases/$f"
 done
+# The guide's pages and their screenshots, where the program looks for them.
+for f in "$source"/data/help/*.html "$source"/data/help/*.css "$source"/data/help/images/*.png; do
+  check_file "share/norvena/help/${f#"$source"/data/help/}"
+done
 [[ -z $(find "$prefix/share/norvena" -name '.*') ]] || fail "hidden files in share/norvena"
 
 # Every option of --help is in the manual page.

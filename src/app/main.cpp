@@ -2,9 +2,12 @@
 #include "batch/batch_entry.h"
 #include "batch/batch_options.h"
 #include "data/schema.h"
+#include "help/guide_pages.h"
 #include "importer/importer.h"
 #include "importer/to_server.h"
+#include "platform/calendar_language.h"
 #include "platform/display.h"
+#include "platform/layout_mnemonics.h"
 #include "platform/qt_dialogs.h"
 #include "platform/settings_backend.h"
 #include "platform/single_copy_lock.h"
@@ -213,6 +216,9 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(startup::programIcon());
 
     platform::installRussianQtTexts();
+    // From the first box on: access keys on a Latin layout, calendars in Russian.
+    platform::installLayoutMnemonics();
+    platform::installRussianCalendars();
 
     platform::QtDialogs dialogs;
     platform::QSettingsBackend settings;
@@ -233,7 +239,7 @@ int main(int argc, char **argv)
 
     startup::MainWindow mainWindow(ctx);
     dialogs.setParent(&mainWindow);
-    registerWindows(mainWindow);
+    registerWindows(mainWindow, help::guideFolder(QCoreApplication::applicationDirPath()));
     mainWindow.showFirstTime();
     return app.exec();
 }

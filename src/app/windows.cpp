@@ -14,6 +14,7 @@
 #include "deliveries/menu_issue.h"
 #include "deliveries/product_deliveries_panel.h"
 #include "deliveries/stock_window.h"
+#include "help/guide_window.h"
 #include "lists/menu_variants_window.h"
 #include "lists/points_of_sale_window.h"
 #include "menu/add_dish.h"
@@ -227,7 +228,7 @@ void addRecipesCommand(startup::MainWindow &mainWindow)
 
 } // namespace
 
-void registerWindows(startup::MainWindow &mainWindow)
+void registerWindows(startup::MainWindow &mainWindow, const QString &guideFolder)
 {
     const auto context = std::make_shared<startup::AppContext *>(nullptr);
     mainWindow.registerWindow(QStringLiteral("fReal"), [](startup::AppContext &ctx, startup::MainWindow &) {
@@ -278,4 +279,5 @@ void registerWindows(startup::MainWindow &mainWindow)
     addDeliveryWindows(mainWindow);
     // "&Блюда" of the menu window and "&Базы" of the main menu: Alt+Б acts in the active window.
     startup::preferChildMnemonics(mainWindow);
+    help::installGuide(mainWindow, guideFolder);
 }

@@ -1,8 +1,10 @@
 #include "startup/main_window.h"
 
 #include "data/connection_registry.h"
+#include "platform/calendar_language.h"
 #include "platform/desktop_open.h"
 #include "platform/dialogs.h"
+#include "platform/layout_mnemonics.h"
 #include "platform/twips.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
@@ -153,6 +155,8 @@ void installPopupAccessibility()
 MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), m_ctx(ctx), m_mdi(new QMdiArea(this))
 {
     installPopupAccessibility();
+    platform::installLayoutMnemonics();
+    platform::installRussianCalendars();
     setObjectName(QStringLiteral("mdiMain"));
     setWindowTitle(QStringLiteral("Калькуляция"));
     setWindowIcon(programIcon());
@@ -174,7 +178,8 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
         {"&Настройки", "&Настройки", "mnuFeat", "frmFeat", QKeySequence(Qt::Key_F6), true},
         {"&Настройки", "&Варианты меню", "mnuRenameMenu", "frmRenameMenu", {}, true},
         {"&Настройки", "&Точки реализации", "mnuReal", "fReal", {}, true},
-        {"С&правка", "&О программе", "mnuAbout", nullptr, QKeySequence(Qt::Key_F1), true},
+        {"С&правка", "&Руководство", "mnuGuide", nullptr, QKeySequence(Qt::Key_F1), true},
+        {"С&правка", "&О программе", "mnuAbout", nullptr, {}, true},
     };
     QHash<QString, QMenu *> menus;
     for (const MenuItem &item : items) {
@@ -197,6 +202,11 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent) : QMainWindow(parent), 
             // the event loop.
             connect(action, &QAction::triggered, this,
                     [this, window] { guarded(m_ctx.dialogs, [&] { showWindow(window); }); });
+        } else if (action->objectName() == QLatin1String("mnuGuide")) {
+            connect(action, &QAction::triggered, this, [this] {
+                if (m_guide)
+                    guarded(m_ctx.dialogs, [&] { m_guide(activeWindowName()); });
+            });
         } else if (item.visible) {
             connect(action, &QAction::triggered, this, &MainWindow::showAbout);
         }
@@ -486,6 +496,22 @@ MainWindow::~MainWindow()
 void MainWindow::registerWindow(const QString &name, Factory factory)
 {
     m_factories.insert(name, std::move(factory));
+}
+
+QStringList MainWindow::registeredWindows() const
+{
+    QStringList names = m_factories.keys();
+    names.sort();
+    return names;
+}
+
+QString MainWindow::activeWindowName() const
+{
+    if (QWidget *active = QApplication::activeWindow(); active && active != this && !active->objectName().isEmpty())
+        return active->objectName();
+    if (QMdiSubWindow *sub = m_mdi->activeSubWindow(); sub && sub->widget())
+        return sub->widget()->objectName();
+    return {};
 }
 
 QMdiSubWindow *MainWindow::loadedWindow(const QString &name) const

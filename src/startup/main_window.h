@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 
 class QMdiArea;
@@ -45,6 +46,16 @@ public:
 
     void showAbout();
     QWidget *aboutBox() const { return m_about; }
+
+    // Справка → Руководство (F1) hands the object name of the window in use to the guide (activeWindowName).
+    using GuideHandler = std::function<void(const QString &windowName)>;
+    void setGuide(GuideHandler guide) { m_guide = std::move(guide); }
+    // The window the user works in: a window of its own that is active (the about box, the guide), else
+    // the active working window; its object name, or empty where there is none.
+    QString activeWindowName() const;
+    // The names of the registered working windows.
+    QStringList registeredWindows() const;
+    AppContext &context() const { return m_ctx; }
 
     // First show: sized to the available room of the screen it starts on (so that it fills the screen
     // also where no window manager maximises it), then maximised.
@@ -91,6 +102,7 @@ private:
     QString m_statusPath;
     QString m_lastOpenedFolder;
     bool m_settingTitle = false;
+    GuideHandler m_guide;
 };
 
 } // namespace startup

@@ -24,7 +24,7 @@ public:
 struct DemoMainWindow {
     explicit DemoMainWindow(const QStringList &variants = {QStringLiteral("Основное меню")}) : t(variants), main(t.ctx)
     {
-        registerWindows(main);
+        registerWindows(main, QStringLiteral(NORVENA_SOURCE_DIR "/data/help"));
     }
     // Shows the main window; false when it never reached the screen.
     bool show()

@@ -59,9 +59,12 @@ private slots:
         QTest::newRow("points") << "mnuReal"
                                 << "&Точки реализации"
                                 << "" << true;
+        QTest::newRow("guide") << "mnuGuide"
+                               << "&Руководство"
+                               << "F1" << true;
         QTest::newRow("about") << "mnuAbout"
                                << "&О программе"
-                               << "F1" << true;
+                               << "" << true;
         QTest::newRow("exit") << "mnuExit"
                               << "В&ыход"
                               << "Ctrl+Q" << true;
@@ -246,8 +249,8 @@ private slots:
         QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
         QTRY_COMPARE(w.windowTitle(), QStringLiteral("Калькуляция - [Меню]"));
 
-        // F1 opens the about box; Ctrl+Q ends the program.
-        QTest::keyClick(&w, Qt::Key_F1);
+        // Справка → О программе opens the about box; Ctrl+Q ends the program.
+        w.menuAction(QStringLiteral("mnuAbout"))->trigger();
         QVERIFY(w.aboutBox() && w.aboutBox()->isVisible());
         w.aboutBox()->close();
         QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);

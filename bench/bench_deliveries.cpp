@@ -9,6 +9,7 @@
 #include "bench_program.h"
 #include "bench_support.h"
 #include "data/connection_registry.h"
+#include "data/schema.h"
 #include "deliveries/delivery_notes.h"
 #include "deliveries/notes_list_model.h"
 #include "deliveries/posting.h"
@@ -125,6 +126,11 @@ void BM_StockAtDate(benchmark::State &state)
     auto &p = benchsupport::keepUntilExit<ScratchProgram>();
     fillKitchen(p, kProducts);
     QSqlDatabase calc = p.db(1);
+    // The movements go in without their indexes, which are made once over them afterwards: kept up row by row
+    // in random product order, they made the set-up run for a quarter of an hour.
+    QSqlQuery drop(calc);
+    for (const char *index : {"ix_StockMoves_KodProd", "ix_StockMoves_ID_Nakl"})
+        drop.exec(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(QLatin1String(index)));
     calc.transaction();
     QSqlQuery q(calc);
     q.prepare(QStringLiteral("INSERT INTO StockMoves (KodProd, Date, Kol, Summa, Kind) VALUES (?, ?, ?, ?, ?)"));
@@ -138,6 +144,7 @@ void BM_StockAtDate(benchmark::State &state)
         q.exec();
     }
     calc.commit();
+    data::ensureIndexes(p.ctx.registry, 1, data::DataFile::Calc, p.ctx.paths.tables);
     const QDate date(2026, 9, 30);
     benchsupport::interleave(
         state, "stock_ms", [&] { return elapsedNs([&] { return deliveries::stockOnDate(p.ctx, date).rows.size(); }); },

@@ -125,7 +125,7 @@ void addTechCardCommands(startup::MainWindow &mainWindow, const std::shared_ptr<
                 };
                 startup::guarded(ctx.dialogs, [&] {
                     if (pdf)
-                        startup::showProblems(ctx.dialogs, costing::exportAsPdf(ctx, command).problems);
+                        costing::printAsPdf(ctx, command);
                     else
                         command();
                 });

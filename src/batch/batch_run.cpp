@@ -334,7 +334,7 @@ int Run::exec()
     if (complete && o.menu) {
         int written = 0;
         startup::guarded(dialogs, [&] {
-            const costing::WrittenWorkbooks menus = costing::exportMenu(ctx, date);
+            const costing::WrittenWorkbooks menus = costing::exportMenu(ctx, date, pointName);
             startup::showProblems(dialogs, menus.problems);
             written = menus.count;
         });

@@ -87,6 +87,22 @@ void boldLabelAndValue(xlsx::Workbook &wb, const CardLayout &l, int row, const Q
     wb.setBold(row, l.sumColumn);
 }
 
+// "0.000" for 3 decimals.
+QString fixedFormat(int decimals)
+{
+    return QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
+}
+
+// The template's heading of a column, when it stands on the row above the lines and begins as expected.
+void nameUnitInHeading(xlsx::Workbook &wb, int row, int column, const QString &heading, const QString &text)
+{
+    if (row < 1)
+        return;
+    const xlsx::CellInfo cell = wb.cell(row, column);
+    if (cell.type == xlsx::CellType::Text && cell.text.trimmed().startsWith(heading))
+        wb.setText(row, column, text);
+}
+
 // A fresh spreadsheet stand-in for a command; false (and the reason among the problems) when none starts.
 bool startSpreadsheet(startup::AppContext &ctx, startup::Problems &problems)
 {
@@ -159,16 +175,25 @@ void writeCostingCard(xlsx::Workbook &wb, const CostingFigures &f, const CardLay
         setText(wb, l.organisationCell, l.organisation);
     setText(wb, l.dishCodeCell, f.dishCode);
 
+    if (!f.unit.isEmpty()) {
+        nameUnitInHeading(wb, l.firstRow, l.normColumn, QStringLiteral("Норма"), QStringLiteral("Норма, ") + f.unit);
+        nameUnitInHeading(wb, l.firstRow, l.priceColumn, QStringLiteral("Цена"),
+                          QStringLiteral("Цена за 1 %1, руб.").arg(f.unit));
+    }
+
     const int n = int(f.lines.size());
     for (const CostingLine &line : f.lines) {
         const int r = l.firstRow + line.number;
         wb.setNumber(r, l.numberColumn, line.number);
         wb.setText(r, l.nameColumn, line.name);
         setNumberOrEmpty(wb, r, l.normColumn, line.norm);
-        if (line.unitPrice)
+        wb.setNumberFormat(r, l.normColumn, fixedFormat(line.normDecimals));
+        if (line.unitPrice) {
             setNumberOrEmpty(wb, r, l.priceColumn, *line.unitPrice);
-        else
+            wb.setNumberFormat(r, l.priceColumn, fixedFormat(line.priceDecimals));
+        } else {
             wb.clearValue(r, l.priceColumn);
+        }
         setNumberOrEmpty(wb, r, l.sumColumn, line.sum100);
     }
 

@@ -11,6 +11,7 @@
 #include "startup/helpers_window.h"
 #include "startup/settings_store.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -215,14 +216,35 @@ void CostingSettingsWindow::readRecalcSwitch()
     m_recalc->setChecked(m_settings.recalcOn());
 }
 
+void CostingSettingsWindow::tellStored(int failuresBefore, const QString &what)
+{
+    // A write the store refused has its own message; the status bar never claims it.
+    if (m_ctx.settings.writeFailures() != failuresBefore)
+        return;
+    m_ctx.showStatus(QStringLiteral("Настройка сохранена: ") + what, QString());
+}
+
+namespace {
+
+QString switchedText(const QAbstractButton *box, bool on)
+{
+    return QStringLiteral("«") + box->text().remove(QLatin1Char('&')) + QStringLiteral("» — ") +
+           (on ? QStringLiteral("да") : QStringLiteral("нет"));
+}
+
+} // namespace
+
 void CostingSettingsWindow::bruttoClicked()
 {
+    const int before = m_ctx.settings.writeFailures();
     switch (m_brutto->checkState()) {
     case Qt::Unchecked:
         m_settings.storeBrutto(false);
+        tellStored(before, switchedText(m_brutto, false));
         break;
     case Qt::Checked:
         m_settings.storeBrutto(true);
+        tellStored(before, switchedText(m_brutto, true));
         break;
     default:
         break;
@@ -232,7 +254,9 @@ void CostingSettingsWindow::bruttoClicked()
 void CostingSettingsWindow::recalcToggled()
 {
     const bool on = m_recalc->isChecked();
+    const int before = m_ctx.settings.writeFailures();
     m_settings.storeRecalc(on);
+    tellStored(before, switchedText(m_recalc, on));
     if (on) {
         m_unitList->setEnabled(true);
         m_storedUnit = m_settings.recalcUnit();
@@ -257,12 +281,15 @@ void CostingSettingsWindow::unitChosen(int row)
 {
     if (m_loading)
         return;
+    const int before = m_ctx.settings.writeFailures();
     const UnitChoice choice = m_settings.chooseUnit(row, m_units->designations());
     switch (choice.kind) {
     case UnitChoice::Kind::NoUnits:
         break;
     case UnitChoice::Kind::Stored:
         m_storedUnit = choice.id;
+        tellStored(before, QStringLiteral("«%1» в «%2»")
+                               .arg(m_recalc->text().remove(QLatin1Char('&')), m_units->designations().value(row)));
         break;
     case UnitChoice::Kind::Modified:
         platform::reportError(m_ctx.dialogs, unitsModifiedMessage(choice.tableCount, choice.listCount), QString(),
@@ -279,7 +306,12 @@ void CostingSettingsWindow::storeText(QWidget *control, const QString &text)
     // The key of every text box is its name; the check boxes store their own values.
     if (control->objectName().startsWith(QLatin1String("chk"), Qt::CaseInsensitive))
         return;
+    const int before = m_ctx.settings.writeFailures();
     m_settings.storeText(control->objectName(), text);
+    QString name = control->accessibleName();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    tellStored(before, QStringLiteral("«%1» — «%2»").arg(name, text));
 }
 
 void CostingSettingsWindow::finishMarkupEntry()

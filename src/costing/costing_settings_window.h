@@ -66,6 +66,8 @@ private:
     // One step of the up-down control (+1 or -1).
     void stepMarkupBox(int direction);
     // Stores a text box's text under its object name.
+    // The status bar's «Настройка сохранена: …» once a store wrote what it was given.
+    void tellStored(int failuresBefore, const QString &what);
     void storeText(QWidget *control, const QString &text);
     void bruttoClicked();
     void recalcToggled();

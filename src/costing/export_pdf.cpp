@@ -1,16 +1,49 @@
 #include "costing/export_pdf.h"
 
-#include "platform/busy_cursor.h"
 #include "platform/desktop_open.h"
 #include "platform/office_pdf.h"
+#include "platform/russian_plural.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "startup/app_context.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <memory>
+
 namespace costing {
 
-PdfExport exportAsPdf(startup::AppContext &ctx, const std::function<void()> &command)
+namespace {
+
+// What the worker hands back: the conversion, written by the worker and read after its end only.
+struct Printing {
+    QString soffice;
+    QStringList workbooks;
+    platform::PdfConversion pdf;
+};
+
+PdfExport finish(const Printing &p)
 {
     PdfExport result;
+    result.workbooks = p.workbooks;
+    if (!p.pdf.error.isEmpty())
+        result.problems.append(startup::Problem::error(p.pdf.error));
+    if (!platform::xlsx::Spreadsheet::openingDisabled()) {
+        for (const QString &path : p.pdf.pdfs)
+            if (const QString failed = platform::notOpenedMessage(path, platform::openOnDesktop(path));
+                !failed.isEmpty())
+                result.problems.append(startup::Problem::error(failed));
+    }
+    result.pdfs = p.pdf.pdfs;
+    return result;
+}
+
+} // namespace
+
+QStringList exportAsPdf(startup::AppContext &ctx, const std::function<void()> &command,
+                        const std::function<void(const PdfExport &)> &done)
+{
     const QString soffice = platform::findLibreOffice();
     QStringList workbooks;
     // The command's stand-in: made as usual, but it only tells what it wrote.
@@ -34,26 +67,52 @@ PdfExport exportAsPdf(startup::AppContext &ctx, const std::function<void()> &com
         return {};
 
     if (soffice.isEmpty()) {
+        PdfExport result;
+        result.workbooks = workbooks;
         result.problems.append(startup::Problem::error(platform::libreOfficeMissingText()));
-        return result;
+        done(result);
+        return {};
     }
-    // LibreOffice may take minutes; no read of this command may keep another workstation's writers waiting.
+    // LibreOffice takes seconds; no read of this command may keep another workstation's writers waiting.
     ctx.registry.endReads();
-    platform::PdfConversion pdf;
-    {
-        platform::BusyCursor wait;
-        pdf = platform::printBeside(soffice, workbooks);
-    }
-    if (!pdf.error.isEmpty())
-        result.problems.append(startup::Problem::error(pdf.error));
-    if (!platform::xlsx::Spreadsheet::openingDisabled()) {
-        for (const QString &path : std::as_const(pdf.pdfs))
-            if (const QString failed = platform::notOpenedMessage(path, platform::openOnDesktop(path));
-                !failed.isEmpty())
-                result.problems.append(startup::Problem::error(failed));
-    }
-    result.pdfs = pdf.pdfs;
-    return result;
+
+    auto printing = std::make_shared<Printing>(Printing{soffice, workbooks, {}});
+    QThread *worker =
+        QThread::create([printing] { printing->pdf = platform::printBeside(printing->soffice, printing->workbooks); });
+    // finished comes from the worker; with the worker object (of this thread) as context it is queued here.
+    QObject::connect(worker, &QThread::finished, worker, [worker, printing, done] {
+        worker->deleteLater();
+        done(finish(*printing));
+    });
+    // The thread must have ended before the application object goes.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, worker, [worker] {
+            worker->disconnect();
+            worker->wait();
+        });
+    worker->start();
+    return workbooks;
+}
+
+QString pdfProgressText(qsizetype workbooks)
+{
+    return QStringLiteral("Печать в PDF: ") +
+           platform::countText(workbooks, QStringLiteral("файл"), QStringLiteral("файла"), QStringLiteral("файлов")) +
+           QStringLiteral("…");
+}
+
+QString pdfDoneText(const PdfExport &outcome)
+{
+    if (outcome.pdfs.isEmpty())
+        return QStringLiteral("PDF не сделан");
+    if (outcome.pdfs.size() == 1)
+        return QStringLiteral("Записан файл: ") + QDir::toNativeSeparators(outcome.pdfs.first());
+    QStringList names;
+    for (const QString &f : outcome.pdfs)
+        names << QFileInfo(f).fileName();
+    return QStringLiteral("Записано файлов: %1 в папку %2: %3")
+        .arg(outcome.pdfs.size())
+        .arg(QDir::toNativeSeparators(QFileInfo(outcome.pdfs.last()).absolutePath()), names.join(QStringLiteral(", ")));
 }
 
 } // namespace costing

@@ -7,8 +7,10 @@
 #include "platform/xlsx/template_cache.h"
 #include "platform/xlsx/workbook.h"
 #include "startup/app_context.h"
+#include "startup/helpers.h"
 #include "startup/settings_store.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace costing {
@@ -24,7 +26,45 @@ QString groupOf(const model::MenuModel &menu, int id)
     return lines.isEmpty() ? QString() : lines.first().baseName;
 }
 
+// The template's blank date line: a prefix, «____», a blank month, "20____ г." and whatever follows.
+const QRegularExpression &blankDateLine()
+{
+    static const QRegularExpression re(QStringLiteral("^(.*?)«_+»\\s*_+\\s*(?:20)?_+\\s*г\\.(.*)$"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+
+const QString kVariantLabel = QStringLiteral("Вариант меню:");
+const QString kPointOfSaleLabel = QStringLiteral("Точка реализации:");
+
 } // namespace
+
+void writeMenuHeading(xlsx::Workbook &wb, const MenuHeading &heading, int firstRow)
+{
+    const xlsx::Range used = wb.usedRange();
+    const int lastRow = std::min(used.lastRow, firstRow - 1);
+    for (int r = std::max(1, used.firstRow); r <= lastRow; ++r) {
+        for (int c = std::max(1, used.firstColumn); c <= used.lastColumn; ++c) {
+            const xlsx::CellInfo cell = wb.cell(r, c);
+            if (cell.type != xlsx::CellType::Text)
+                continue;
+            const QString text = cell.text.trimmed();
+            if (const QRegularExpressionMatch m = blankDateLine().match(text); m.hasMatch() && heading.date.isValid()) {
+                wb.setText(r, c,
+                           m.captured(1) +
+                               QStringLiteral("«%1» %2 %3 г.")
+                                   .arg(heading.date.toString(QStringLiteral("dd")),
+                                        startup::monthName(heading.date.month(), false, true),
+                                        heading.date.toString(QStringLiteral("yyyy"))) +
+                               m.captured(2));
+            } else if (text == kVariantLabel && !heading.variant.isEmpty()) {
+                wb.setText(r, c, kVariantLabel + QLatin1Char(' ') + heading.variant);
+            } else if (text == kPointOfSaleLabel && !heading.pointOfSale.isEmpty()) {
+                wb.setText(r, c, kPointOfSaleLabel + QLatin1Char(' ') + heading.pointOfSale);
+            }
+        }
+    }
+}
 
 QList<MenuGroup> menuGroups(const model::MenuModel &menu, int variant)
 {
@@ -69,7 +109,7 @@ QString menuWorkbookName(const QString &variantName, const QDate &date)
     return QStringLiteral("Меню ") + variantName + QLatin1Char(' ') + dateText(date);
 }
 
-WrittenWorkbooks exportMenu(startup::AppContext &ctx, const QDate &menuDate)
+WrittenWorkbooks exportMenu(startup::AppContext &ctx, const QDate &menuDate, const QString &pointOfSale)
 {
     WrittenWorkbooks result;
     const auto fail = [&](const QString &text) { result.problems.append(startup::Problem::error(text)); };
@@ -105,6 +145,7 @@ WrittenWorkbooks exportMenu(startup::AppContext &ctx, const QDate &menuDate)
         const int before = int(ctx.excel->writtenFiles().size());
         try {
             xlsx::Workbook wb = templates.open(tpl.path);
+            writeMenuHeading(wb, {menuDate, variantName, pointOfSale}, ctx.paths.menuTemplate.firstRow);
             writeMenuWorkbook(wb, ctx.menu, v, ctx.paths.menuTemplate);
             failures = ctx.excel->add(std::move(wb), menuWorkbookName(variantName, menuDate));
             failures += ctx.excel->setVisible(true);

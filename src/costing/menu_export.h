@@ -34,12 +34,25 @@ QList<MenuGroup> menuGroups(const model::MenuModel &menu, int variant);
 void writeMenuWorkbook(platform::xlsx::Workbook &workbook, const model::MenuModel &menu, int variant,
                        const startup::MenuTemplate &layout);
 
+// What the printed menu states above its dishes: the date, the variant and the point of sale.
+struct MenuHeading {
+    QDate date;
+    QString variant;
+    QString pointOfSale; // empty: the line stays as the template has it
+};
+
+// Fills the template's heading above the first row of dishes: its blank date line («на «____» ________ 20____
+// г.») becomes «на «03» января 2027 г.», and the cells labelled «Вариант меню:» and «Точка реализации:» get
+// the variant and the point of sale after the label. A template without them is left as it is.
+void writeMenuHeading(platform::xlsx::Workbook &workbook, const MenuHeading &heading, int firstRow);
+
 // "Меню Основное меню 22.12.2026".
 QString menuWorkbookName(const QString &variantName, const QDate &date);
 
 // The command "&Excel" under "&Экспорт меню": every variant with dishes gets its workbook, written to the
 // output folder in variant order. A missing template is one problem and ends the command; a workbook that
 // cannot be written is a problem naming the file and the next variant goes on.
-WrittenWorkbooks exportMenu(startup::AppContext &ctx, const QDate &menuDate);
+// Each workbook's heading states the date, the variant and the point of sale.
+WrittenWorkbooks exportMenu(startup::AppContext &ctx, const QDate &menuDate, const QString &pointOfSale = QString());
 
 } // namespace costing

@@ -12,8 +12,8 @@ namespace costing {
 menu::MenuCommands menuWindowCommands()
 {
     menu::MenuCommands commands;
-    commands.exportMenu = [](startup::AppContext &c, const QDate &date) {
-        startup::showProblems(c.dialogs, exportMenu(c, date).problems);
+    commands.exportMenu = [](startup::AppContext &c, const QDate &date, const QString &pointOfSale) {
+        startup::showProblems(c.dialogs, exportMenu(c, date, pointOfSale).problems);
     };
     commands.costingOfSelection = [](startup::AppContext &c, int variant, int dishId, const QDate &date) {
         writeCostingCards(c, variant, dishId, date);
@@ -22,10 +22,23 @@ menu::MenuCommands menuWindowCommands()
     commands.correctPrice = [](startup::AppContext &c, int variant, int dishId) {
         return correctPrice(c, variant, dishId) == CorrectionResult::Changed;
     };
-    commands.asPdf = [](startup::AppContext &c, const std::function<void()> &command) {
-        startup::showProblems(c.dialogs, exportAsPdf(c, command).problems);
-    };
+    commands.asPdf = [](startup::AppContext &c, const std::function<void()> &command) { printAsPdf(c, command); };
     return commands;
+}
+
+void printAsPdf(startup::AppContext &ctx, const std::function<void()> &command)
+{
+    const QStringList printing = exportAsPdf(ctx, command, [&ctx](const PdfExport &outcome) {
+        startup::guarded(ctx.dialogs, [&] {
+            const QString shown = !outcome.pdfs.isEmpty()        ? outcome.pdfs.last()
+                                  : !outcome.workbooks.isEmpty() ? outcome.workbooks.first()
+                                                                 : QString();
+            ctx.showStatus(pdfDoneText(outcome), shown);
+            startup::showProblems(ctx.dialogs, outcome.problems);
+        });
+    });
+    if (!printing.isEmpty())
+        ctx.showStatus(pdfProgressText(printing.size()), QString());
 }
 
 CorrectionResult correctPrice(startup::AppContext &ctx, int variant, int dishId)

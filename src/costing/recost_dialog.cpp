@@ -5,6 +5,7 @@
 #include "model/menu_model.h"
 #include "platform/busy_cursor.h"
 #include "platform/dialogs.h"
+#include "platform/russian_plural.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 
@@ -111,9 +112,14 @@ void RecostDialog::applyPrices()
 {
     if (m_applied)
         return;
-    applyRecost(m_ctx.menu, recost());
+    const int changed = applyRecost(m_ctx.menu, recost());
     m_applied = true;
     updateActions();
+    m_ctx.showStatus(
+        QStringLiteral("Текущие цены приняты в меню: ") +
+            platform::countText(changed, QStringLiteral("блюдо"), QStringLiteral("блюда"), QStringLiteral("блюд")) +
+            QStringLiteral("; меню нужно сохранить"),
+        QString());
 }
 
 void RecostDialog::writeWorkbook()

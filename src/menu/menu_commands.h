@@ -17,8 +17,8 @@ class AppContext;
 namespace menu {
 
 struct MenuCommands {
-    // "&Excel" under "&Экспорт меню": the menu exported for the window's date.
-    std::function<void(startup::AppContext &, const QDate &menuDate)> exportMenu;
+    // "&Excel" under "&Экспорт меню": the menu exported for the window's date and point of sale.
+    std::function<void(startup::AppContext &, const QDate &menuDate, const QString &pointOfSale)> exportMenu;
     // "&Excel" under "&Экспорт калькуляции": the costing card of the selected dish (dishId), or the cards of
     // every dish of the selected variant (dishId 0).
     std::function<void(startup::AppContext &, int variant, int dishId, const QDate &menuDate)> costingOfSelection;

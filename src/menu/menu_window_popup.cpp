@@ -214,7 +214,7 @@ void MenuWindow::exportMenu()
     const WrittenMark before = writtenCount();
     guard([this] {
         if (m_commands.exportMenu)
-            m_commands.exportMenu(m_ctx, menuDate());
+            m_commands.exportMenu(m_ctx, menuDate(), m_pointOfSale->currentText());
     });
     reportWritten(before);
     updatePointOfSaleLock();

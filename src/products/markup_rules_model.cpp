@@ -137,6 +137,14 @@ bool MarkupRulesModel::setData(const QModelIndex &index, const QVariant &value, 
         if (index.column() == ruleColumn::Point) {
             const qint32 picked = value.toInt();
             store([&] { storeMarkupRule(m_ctx, code, r.point, std::nullopt, picked); });
+            if (written)
+                for (const MarkupRule &rule : std::as_const(m_rules))
+                    if (rule.point == picked)
+                        m_ctx.showStatus(QStringLiteral("Правило наценки сохранено: «%1»").arg(rule.pointName) +
+                                             (rule.markup
+                                                  ? QStringLiteral(", наценка %1 %").arg(shownNumber(rule.markup))
+                                                  : QString()),
+                                         QString());
             return;
         }
         const platform::UserNumber n = enteredNumber(value);
@@ -160,6 +168,9 @@ bool MarkupRulesModel::setData(const QModelIndex &index, const QVariant &value, 
             return;
         }
         store([&] { storeMarkupRule(m_ctx, code, r.point, markup, 0); });
+        if (written)
+            m_ctx.showStatus(QStringLiteral("Наценка для «%1» сохранена: %2 %").arg(r.pointName, shownNumber(markup)),
+                             QString());
     });
     if (!met.isEmpty())
         emit problemsMet(met);

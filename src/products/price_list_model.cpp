@@ -64,7 +64,7 @@ QVariant PriceListModel::data(const QModelIndex &index, int role) const
     auto number = [edit](const std::optional<double> &v, bool entered) {
         if (edit)
             return editedNumber(v);
-        return entered && v ? platform::writeUserNumber(*v) : shownNumber(v);
+        return entered && v ? typedNumberShown(*v) : shownNumber(v);
     };
     switch (index.column()) {
     case priceColumn::Supplier:
@@ -162,6 +162,14 @@ bool PriceListModel::setData(const QModelIndex &index, const QVariant &value, in
         }
         emit dataChanged(this->index(at, 0), this->index(at, priceColumn::Count - 1));
         written = true;
+        const QString supplier = QStringLiteral(" (поставщик «%1»)").arg(s.row.supplierName);
+        if (field == PriceField::Price)
+            m_ctx.showStatus(QStringLiteral("Цена сохранена: ") + shownNumber(s.row.price) + supplier, QString());
+        else if (field == PriceField::Markup)
+            m_ctx.showStatus(QStringLiteral("Наценка сохранена: %1 %").arg(shownNumber(s.row.markup)) + supplier,
+                             QString());
+        else
+            m_ctx.showStatus(QStringLiteral("Единица измерения сохранена: ") + s.row.unitName + supplier, QString());
         emit rowWritten(at);
     });
     if (!met.isEmpty())

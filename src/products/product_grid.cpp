@@ -62,6 +62,22 @@ QString shownNumber(std::optional<double> value)
     return text;
 }
 
+QString typedNumberShown(double value)
+{
+    QString text = platform::writeUserNumber(value);
+    if (!std::isfinite(value) || text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return text;
+    const QChar point = QLocale().decimalPoint().front();
+    qsizetype at = text.lastIndexOf(point);
+    if (at < 0) {
+        text += point;
+        at = text.size() - 1;
+    }
+    while (text.size() - at - 1 < 2)
+        text += u'0';
+    return text;
+}
+
 QString editedNumber(std::optional<double> value)
 {
     if (!value)

@@ -61,6 +61,9 @@ startup::Problems editStep(const std::function<void()> &step);
 // six significant digits need, so that a stored 0.0045 reads "0,0045", 12.345 "12,345" and 34.5 "34,50";
 // empty for none.
 QString shownNumber(std::optional<double> value);
+// A number the user typed, as the grid shows it until the rows are read again: all its digits, and at least two
+// decimals, so that it stands even beside the others ("34,5" shows "34,50", "12,3456" stays).
+QString typedNumberShown(double value);
 // A stored number as an editor offers it: as shown when that reads back as exactly the value, else the
 // shortest text that does; empty for none.
 QString editedNumber(std::optional<double> value);

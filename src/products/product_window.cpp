@@ -8,6 +8,7 @@
 #include "products/processing_variants_window.h"
 #include "products/product_grid_view.h"
 #include "products/product_grid_window.h"
+#include "products/product_picker.h"
 #include "products/product_picker_window.h"
 #include "products/product_tables.h"
 #include "startup/action_guard.h"
@@ -557,10 +558,12 @@ bool ProductWindow::storeNames()
         m_fullName->setFocus();
         return false;
     }
+    const QString name = fullName.isEmpty() ? shortName : fullName;
     if (newProductMode()) {
         m_cursor.addProduct(shortName, fullName);
         showCurrentProduct();
         updateCommands();
+        m_ctx.showStatus(QStringLiteral("Продукт «%1» добавлен").arg(name), QString());
         return true;
     }
     if (!holdProduct())
@@ -573,6 +576,7 @@ bool ProductWindow::storeNames()
     m_storeAction->setEnabled(false);
     setGridsEnabled(true);
     m_deleteAction->setEnabled(true);
+    m_ctx.showStatus(QStringLiteral("Продукт «%1» сохранён").arg(name), QString());
     return true;
 }
 
@@ -638,6 +642,8 @@ void ProductWindow::deleteProduct()
     if (!storeShownRow(
             m_ctx, [this] { m_cursor.deleteCurrent(); }, [this] { showProductAgain(); }))
         return;
+    m_ctx.showStatus(QStringLiteral("Продукт «%1» удалён").arg(entryName(product->fullName, product->shortName)),
+                     QString());
     m_storeAction->setEnabled(false);
     showCurrentProduct();
     updateCommands();

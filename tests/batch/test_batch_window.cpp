@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
 
 using batchtest::Fixture;
 
@@ -148,12 +149,23 @@ class PdfEntriesTest : public QObject {
     std::unique_ptr<Fixture> f;
     std::unique_ptr<menu::MenuWindow> w;
 
+    QStringList m_told; // the status bar's messages
+
     void openLoaded()
     {
+        f->ctx.showStatus = [this](const QString &text, const QString &) { m_told << text; };
         w = std::make_unique<menu::MenuWindow>(f->ctx, windowCommands());
         auto *cboMenu = w->findChild<QComboBox *>(QStringLiteral("cboMenu"));
         cboMenu->setCurrentIndex(cboMenu->findText(batchtest::kDateText));
         w->loadChosenMenu();
+    }
+
+    // How many printings have ended: the status bar then names their PDFs, or says that none was made.
+    qsizetype printingsDone() const
+    {
+        return std::count_if(m_told.cbegin(), m_told.cend(), [](const QString &t) {
+            return t.endsWith(QStringLiteral(".pdf")) || t.startsWith(QStringLiteral("PDF не сделан"));
+        });
     }
 
 private slots:
@@ -166,6 +178,7 @@ private slots:
     {
         w.reset();
         f.reset();
+        m_told.clear();
     }
 
     // Without LibreOffice on PATH the entries are there, disabled, and their tooltip says what to install.
@@ -194,6 +207,8 @@ private slots:
         QAction *pdf = w->costingAllPdfAction();
         QVERIFY(pdf->isEnabled());
         pdf->trigger();
+        // LibreOffice prints in the background: the PDFs come once it is done.
+        QTRY_COMPARE_WITH_TIMEOUT(printingsDone(), 1, 120000);
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QStringList files = Fixture::filesIn(f->windowFolder());
         QCOMPARE(files, (QStringList{QStringLiteral("Калькуляция Борщ 22.12.2026.pdf"),
@@ -206,6 +221,7 @@ private slots:
                                      QStringLiteral("Калькуляция Щи из свежей капусты 22.12.2026.xlsx")}));
         // The same cards as «Excel» writes, and a second run never replaces the first PDFs.
         pdf->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(printingsDone(), 2, 120000);
         QCOMPARE(Fixture::filesIn(f->windowFolder()).size(), 16);
         QVERIFY(QFileInfo::exists(f->windowFolder() + QStringLiteral("/Калькуляция Борщ 22.12.2026 (2).pdf")));
     }
@@ -216,6 +232,7 @@ private slots:
             QSKIP("LibreOffice (soffice) is not installed: scripts/setup.sh installs libreoffice-calc-nogui");
         openLoaded();
         w->exportMenuPdfAction()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(printingsDone(), 1, 120000);
         QCOMPARE(Fixture::filesIn(f->windowFolder()),
                  (QStringList{QStringLiteral("Меню Диетическое меню 22.12.2026.pdf"),
                               QStringLiteral("Меню Диетическое меню 22.12.2026.xlsx"),

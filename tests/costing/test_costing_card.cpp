@@ -74,10 +74,13 @@ private slots:
         QCOMPARE(text(wb, "B8"), QStringLiteral("Свекла"));
         QCOMPARE(text(wb, "B9"), QStringLiteral("Капуста"));
         QCOMPARE(text(wb, "B10"), QStringLiteral("Говядина"));
-        QCOMPARE(number(wb, "I8"), 5.0);
-        QCOMPARE(number(wb, "I10"), 8.0);
-        QCOMPARE(number(wb, "J8"), 200.0);
-        QCOMPARE(number(wb, "J10"), 22 / 0.08); // unrounded
+        // Nothing stored: norms in kilograms, prices of one kilogram, as the heading says.
+        QCOMPARE(text(wb, "I7"), QStringLiteral("Норма, кг"));
+        QCOMPARE(text(wb, "J7"), QStringLiteral("Цена за 1 кг, руб."));
+        QCOMPARE(number(wb, "I8"), 0.05 * 100 / 1000);
+        QCOMPARE(number(wb, "I10"), 0.08 * 100 / 1000);
+        QCOMPARE(number(wb, "J8"), 10 / 0.05 * 1000);
+        QCOMPARE(number(wb, "J10"), 22 / 0.08 * 1000); // unrounded
         QCOMPARE(number(wb, "L8"), 1000.0);
         QCOMPARE(number(wb, "L9"), 800.0);
         QCOMPARE(number(wb, "L10"), 2200.0);
@@ -256,7 +259,7 @@ private slots:
         QCOMPARE(wb.cell("J8").type, CellType::Empty);
         QCOMPARE(number(wb, "I8"), 0.0);
         QCOMPARE(number(wb, "L8"), 50.0);
-        QCOMPARE(number(wb, "J9"), 60.0);
+        QCOMPARE(number(wb, "J9"), 6 / 0.1 * 1000);
         QCOMPARE(number(wb, "L10"), 650.0);
     }
 
@@ -312,7 +315,7 @@ private slots:
         QCOMPARE(text(wb, "B4"), QStringLiteral("Борщ"));
         QCOMPARE(text(wb, "A3"), QStringLiteral("КАРТОЧКА"));
         QCOMPARE(number(wb, "A21"), 1.0);
-        QCOMPARE(number(wb, "K21"), 200.0);
+        QCOMPARE(number(wb, "K21"), 10 / 0.05 * 1000);
         QCOMPARE(number(wb, "M23"), 2200.0);
         QCOMPARE(number(wb, "M24"), 4000.0);
         QCOMPARE(wb.cell("M21").borders.right, BorderStyle::Medium);
@@ -505,8 +508,8 @@ private slots:
         QCOMPARE(cellOf(4, 6), QStringLiteral("Борщ"));
         QCOMPARE(cellOf(8, 1), QStringLiteral("1"));
         QCOMPARE(cellOf(8, 2), QStringLiteral("Свекла"));
-        QCOMPARE(cellOf(8, 9), QStringLiteral("5.000"));
-        QCOMPARE(cellOf(8, 10), QStringLiteral("200.00"));
+        QCOMPARE(cellOf(8, 9), QStringLiteral("0.005"));
+        QCOMPARE(cellOf(8, 10), QStringLiteral("200000.00"));
         QCOMPARE(cellOf(10, 12), QStringLiteral("2200.00"));
         QCOMPARE(cellOf(11, 12), QStringLiteral("4000.00"));
         QCOMPARE(cellOf(12, 12), QStringLiteral("500.00"));

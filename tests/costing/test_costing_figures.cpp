@@ -23,7 +23,8 @@ class CostingFiguresTest : public QObject {
     }
 
 private slots:
-    // No costing setting stored: norm = gross mass * 100, unit price = cost / gross mass, the sum starts at 0.
+    // No costing setting stored: kilograms, norm = gross mass * 100 / 1000, unit price = cost / gross mass * 1000,
+    // the sum starts at 0.
     void threeLinesWithoutMarkup()
     {
         Fixture f;
@@ -33,6 +34,7 @@ private slots:
         QCOMPARE(params.params.priceCoefficient, 1.0);
         QCOMPARE(params.params.normCoefficient, 1.0);
         QCOMPARE(params.params.startSum, 0);
+        QVERIFY(params.params.kilograms);
         QVERIFY(!params.params.recalcWanted());
 
         const CostingFigures c = figuresOf(f, id, 0, QStringLiteral("17"));
@@ -43,9 +45,10 @@ private slots:
         QCOMPARE(c.lines[0].number, 1);
         QCOMPARE(c.lines[2].number, 3);
         QCOMPARE(c.lines[1].name, QStringLiteral("Капуста"));
-        QCOMPARE(c.lines[0].norm, 0.05 * 100);
-        QCOMPARE(*c.lines[0].unitPrice, 10 / 0.05);
-        QCOMPARE(*c.lines[2].unitPrice, 22 / 0.08);
+        QCOMPARE(c.unit, QStringLiteral("кг"));
+        QCOMPARE(c.lines[0].norm, 0.05 * 100 / 1000);
+        QCOMPARE(*c.lines[0].unitPrice, 10 / 0.05 * 1000);
+        QCOMPARE(*c.lines[2].unitPrice, 22 / 0.08 * 1000);
         QCOMPARE(c.lines[1].sum100, 800.0);
         QCOMPARE(c.rawSum, 40.0);
         QCOMPARE(c.total100, 4000.0);
@@ -67,7 +70,8 @@ private slots:
         QCOMPARE(c.salePrice, 45.0);
     }
 
-    // Stored parameters and what they do to the first line (gross 0,05, cost 10) and the sum.
+    // Stored parameters and what they do to the first line (gross 0,05, cost 10) and the sum. Without a stored
+    // coefficient the card states kilograms; with one, the coefficients as stored (a bad one counts as 1).
     void parameters_data()
     {
         QTest::addColumn<QStringList>("settings"); // key, value, key, value ...
@@ -76,14 +80,15 @@ private slots:
         QTest::addColumn<double>("rawSum");
         QTest::addColumn<QStringList>("problemKeys");
 
-        QTest::newRow("empty dKoefPrice counts as 1")
-            << QStringList{"dKoefPrice", ""} << 5.0 << 200.0 << 40.0 << QStringList();
+        QTest::newRow("empty dKoefPrice: kilograms")
+            << QStringList{"dKoefPrice", ""} << 0.005 << 200000.0 << 40.0 << QStringList();
         QTest::newRow("dKoefPrice 1,5") << QStringList{"dKoefPrice", "1,5"} << 5.0 << 300.0 << 40.0 << QStringList();
         QTest::newRow("dKoefNorm 2") << QStringList{"dKoefNorm", "2"} << 2.5 << 200.0 << 40.0 << QStringList();
-        QTest::newRow("dSumm 5") << QStringList{"dSumm", "5"} << 5.0 << 200.0 << 45.0 << QStringList();
-        QTest::newRow("dSumm 4,6 rounds to 5") << QStringList{"dSumm", "4,6"} << 5.0 << 200.0 << 45.0 << QStringList();
+        QTest::newRow("dSumm 5") << QStringList{"dSumm", "5"} << 0.005 << 200000.0 << 45.0 << QStringList();
+        QTest::newRow("dSumm 4,6 rounds to 5")
+            << QStringList{"dSumm", "4,6"} << 0.005 << 200000.0 << 45.0 << QStringList();
         QTest::newRow("recalculation with unit 0")
-            << QStringList{"bReCalcPrice", "1", "lCodeReCalc", "0"} << 5.0 << 200.0 << 40.0 << QStringList();
+            << QStringList{"bReCalcPrice", "1", "lCodeReCalc", "0"} << 0.005 << 200000.0 << 40.0 << QStringList();
         QTest::newRow("dKoefNorm 0") << QStringList{"dKoefNorm", "0"} << 5.0 << 200.0 << 40.0
                                      << QStringList{"Calc\\dKoefNorm"};
         QTest::newRow("dKoefPrice 0") << QStringList{"dKoefPrice", "0"} << 5.0 << 200.0 << 40.0
@@ -92,10 +97,10 @@ private slots:
             << QStringList{"dKoefPrice", "abc"} << 5.0 << 200.0 << 40.0 << QStringList{"Calc\\dKoefPrice"};
         QTest::newRow("dKoefNorm inf") << QStringList{"dKoefNorm", "inf"} << 5.0 << 200.0 << 40.0
                                        << QStringList{"Calc\\dKoefNorm"};
-        QTest::newRow("dSumm letters") << QStringList{"dSumm", "много"} << 5.0 << 200.0 << 40.0
+        QTest::newRow("dSumm letters") << QStringList{"dSumm", "много"} << 0.005 << 200000.0 << 40.0
                                        << QStringList{"Calc\\dSumm"};
-        QTest::newRow("lCodeReCalc letters") << QStringList{"bReCalcPrice", "1", "lCodeReCalc", "кг"} << 5.0 << 200.0
-                                             << 40.0 << QStringList{"Calc\\lCodeReCalc"};
+        QTest::newRow("lCodeReCalc letters") << QStringList{"bReCalcPrice", "1", "lCodeReCalc", "кг"} << 0.005
+                                             << 200000.0 << 40.0 << QStringList{"Calc\\lCodeReCalc"};
         QTest::newRow("two bad keys") << QStringList{"dKoefNorm", "x", "dSumm", "y"} << 5.0 << 200.0 << 40.0
                                       << QStringList{"Calc\\dKoefNorm", "Calc\\dSumm"};
     }
@@ -149,7 +154,7 @@ private slots:
         QVERIFY(!c.lines[0].unitPrice.has_value());
         QCOMPARE(c.lines[0].norm, 0.0);
         QCOMPARE(c.lines[0].sum100, 50.0);
-        QCOMPARE(*c.lines[1].unitPrice, 60.0);
+        QCOMPARE(*c.lines[1].unitPrice, 60000.0);
         QCOMPARE(c.rawSum, 6.5);
         QVERIFY(std::isfinite(c.salePrice));
         QCOMPARE(c.salePrice, 7.15);
@@ -170,12 +175,12 @@ private slots:
         QTest::newRow("kP applied twice") << "3"
                                           << "1"
                                           << "2" << int(UnitRecalc::Kind::Apply) << 0.8;
-        QTest::newRow("switch off") << "3"
-                                    << "0"
-                                    << "" << int(UnitRecalc::Kind::Off) << 200.0;
-        QTest::newRow("no such unit") << "9"
-                                      << "1"
-                                      << "" << int(UnitRecalc::Kind::Off) << 200.0;
+        QTest::newRow("switch off: kilograms") << "3"
+                                               << "0"
+                                               << "" << int(UnitRecalc::Kind::Off) << 200000.0;
+        QTest::newRow("no such unit: kilograms") << "9"
+                                                 << "1"
+                                                 << "" << int(UnitRecalc::Kind::Off) << 200000.0;
         QTest::newRow("Koef 0") << "4"
                                 << "1"
                                 << "" << int(UnitRecalc::Kind::Unusable) << -1.0;

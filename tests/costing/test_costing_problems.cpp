@@ -41,7 +41,7 @@ private slots:
 
         // The menu window's command shows them as the error report.
         const menu::MenuCommands commands = menuWindowCommands();
-        commands.exportMenu(f.ctx, kDate);
+        commands.exportMenu(f.ctx, kDate, QString());
         QCOMPARE(f.dialogs.texts(), QStringList{errReport(QStringLiteral("Нет шаблона меню"), QStringLiteral("frmMenu"),
                                                           QStringLiteral("Preview_Menu"))});
         QCOMPARE(f.dialogs.last().title, QStringLiteral("Норвена"));

@@ -150,11 +150,11 @@ private slots:
             const DemoLine &l = kBorschLines[i];
             QCOMPARE(number(wb, "A" + row), double(i + 1));
             QCOMPARE(wb.cell("B" + row).text, QString::fromUtf8(l.name));
-            QCOMPARE(number(wb, "I" + row), l.cardGross * 100);
-            // Норма x Цена = Сумма on every line, the price being the product's own.
-            QCOMPARE(number(wb, "J" + row), l.price);
+            // Kilograms for 100 portions, the product's own price of a kilogram, Норма x Цена = Сумма.
+            QCOMPARE(number(wb, "I" + row), l.cardGross * 100 / 1000);
+            QCOMPARE(number(wb, "J" + row), l.price * 1000);
             QCOMPARE(number(wb, "L" + row), l.en() * 100);
-            QCOMPARE(number(wb, "I" + row) / 100 * number(wb, "J" + row), number(wb, "L" + row) / 100);
+            QCOMPARE(number(wb, "I" + row) * number(wb, "J" + row), number(wb, "L" + row));
         }
         QCOMPARE(wb.cell("A8").borders.top, BorderStyle::Medium);
         QCOMPARE(wb.cell("L16").borders.bottom, BorderStyle::Medium);
@@ -215,6 +215,11 @@ private slots:
         QCOMPARE(f->written().size(), 2);
 
         const Workbook main = f->writtenWorkbook(0);
+        QCOMPARE(main.cell("A4").text, QStringLiteral("на «10» марта 2024 г."));
+        QCOMPARE(main.cell("A6").text, QStringLiteral("Вариант меню: Основное"));
+        QCOMPARE(main.cell("A7").text, QStringLiteral("Точка реализации: Столовая"));
+        QCOMPARE(f->writtenWorkbook(1).cell("A6").text, QStringLiteral("Вариант меню: Диетическое"));
+        QCOMPARE(f->writtenWorkbook(1).cell("A7").text, QStringLiteral("Точка реализации: Столовая"));
         QCOMPARE(main.cell(10, 2).text, QStringLiteral("Первые и третьи блюда"));
         QVERIFY(main.cell(10, 2).bold);
         QCOMPARE(main.cell(11, 1).formula, QStringLiteral("=\"1/1\""));
@@ -315,10 +320,13 @@ private slots:
         QCOMPARE(cell(cardRows, 5, 5), QStringLiteral("марта"));
         QCOMPARE(cell(cardRows, 8, 1), QStringLiteral("1"));
         QCOMPARE(cell(cardRows, 8, 2), QStringLiteral("Свекла столовая"));
-        QCOMPARE(cell(cardRows, 8, 9), QStringLiteral("5333.333"));
-        QCOMPARE(cell(cardRows, 8, 10), QStringLiteral("0.04"));
+        // As printed, 5,3333 kg x 39,60 = 211,20.
+        QCOMPARE(cell(cardRows, 7, 9), QStringLiteral("Норма, кг"));
+        QCOMPARE(cell(cardRows, 7, 10), QStringLiteral("Цена за 1 кг, руб."));
+        QCOMPARE(cell(cardRows, 8, 9), QStringLiteral("5.3333"));
+        QCOMPARE(cell(cardRows, 8, 10), QStringLiteral("39.60"));
         QCOMPARE(cell(cardRows, 8, 12), QStringLiteral("211.20"));
-        QCOMPARE(cell(cardRows, 12, 9), QStringLiteral("1200.000"));
+        QCOMPARE(cell(cardRows, 12, 9), QStringLiteral("1.200"));
         QCOMPARE(cell(cardRows, 17, 12), QStringLiteral("1205.00"));
         QCOMPARE(cell(cardRows, 18, 12), QStringLiteral("12.05"));
         QCOMPARE(cell(cardRows, 19, 9), QStringLiteral("250"));

@@ -69,6 +69,60 @@ private slots:
         QCOMPARE(wb.cell(9, 2).type, CellType::Text);
     }
 
+    // The heading states the date in the template's form, the variant and the point of sale; the other
+    // cells of the heading stay as the template has them.
+    void headingStatesDateVariantAndPointOfSale_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("dateLine");
+        QTest::newRow("3 January") << QDate(2027, 1, 3) << QStringLiteral("на «03» января 2027 г.");
+        QTest::newRow("22 December") << kDate << QStringLiteral("на «22» декабря 2026 г.");
+        QTest::newRow("31 May") << QDate(2030, 5, 31) << QStringLiteral("на «31» мая 2030 г.");
+    }
+    void headingStatesDateVariantAndPointOfSale()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, dateLine);
+        Fixture f;
+        addACB(f, 1);
+        addACB(f, 2);
+        QCOMPARE(f.shown(exportMenu(f.ctx, date, QStringLiteral("Кафе «Встреча»"))), 2);
+        const QStringList variants{QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню")};
+        for (int i = 0; i < 2; ++i) {
+            const Workbook wb = f.writtenWorkbook(i);
+            QCOMPARE(wb.cell("A3").text, QStringLiteral("МЕНЮ"));
+            QCOMPARE(wb.cell("A4").text, dateLine);
+            QCOMPARE(wb.cell("A6").text, QStringLiteral("Вариант меню: ") + variants.at(i));
+            QCOMPARE(wb.cell("A7").text, QStringLiteral("Точка реализации: Кафе «Встреча»"));
+            QCOMPARE(wb.cell("A9").text, QStringLiteral("№"));
+            QCOMPARE(wb.cell(11, 2).text, QStringLiteral("Блюдо А"));
+        }
+    }
+
+    // A template drawn otherwise: the date line found wherever it stands above the dishes, with its own
+    // prefix and suffix; a line below the first row of dishes is not touched.
+    void headingOfAnotherTemplate()
+    {
+        Fixture f;
+        f.ctx.paths.menuTemplate.firstRow = 12;
+        Workbook tpl = Workbook::open(f.templatesFolder() + QStringLiteral("/menucalc.xltx"));
+        tpl.setText("A4", QString());
+        tpl.setText("C2", QStringLiteral("Меню на «__» __________ 20__ г. (обед)"));
+        tpl.setText("A6", QString());
+        tpl.setText("B8", QStringLiteral("Точка реализации:"));
+        tpl.setText("A20", QStringLiteral("на «____» ________________ 20____ г."));
+        tpl.save(f.templatesFolder() + QStringLiteral("/menucalc.xltx"));
+        addACB(f);
+        QCOMPARE(f.shown(exportMenu(f.ctx, QDate(2027, 1, 3), QStringLiteral("Буфет"))), 1);
+        const Workbook wb = f.writtenWorkbook(0);
+        QCOMPARE(wb.cell("C2").text, QStringLiteral("Меню на «03» января 2027 г. (обед)"));
+        QCOMPARE(wb.cell("A4").type, CellType::Empty);
+        QCOMPARE(wb.cell("A6").type, CellType::Empty);
+        QCOMPARE(wb.cell("B8").text, QStringLiteral("Точка реализации: Буфет"));
+        QCOMPARE(wb.cell("A20").text, QStringLiteral("на «____» ________________ 20____ г."));
+        QCOMPARE(wb.cell(13, 2).text, QStringLiteral("Блюдо А"));
+    }
+
     void groupHeadingsNotBold()
     {
         Fixture f;

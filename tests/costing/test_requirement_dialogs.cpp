@@ -5,6 +5,7 @@
 #include "costing/requirement_dialog.h"
 #include "costing/requirement_dishes_model.h"
 #include "costing/workbook_helpers.h"
+#include "menu/add_dish.h"
 #include "menu/menu_window.h"
 #include "model/menu_model.h"
 #include "requirement_fixture.h"
@@ -255,6 +256,32 @@ private slots:
         QVERIFY(!d.applied());
         QCOMPARE(f.ctx.menu.dishCost(1), 4.542);
         QVERIFY(d.writtenFiles().isEmpty());
+    }
+
+    // «Применить» says in the status bar how many dishes took today's prices, in the noun's plural form.
+    void recostApplyIsTold_data()
+    {
+        QTest::addColumn<int>("moreSoups"); // in the second variant
+        QTest::addColumn<QString>("told");
+        QTest::newRow("2") << 0 << QStringLiteral("Текущие цены приняты в меню: 2 блюда; меню нужно сохранить");
+        QTest::newRow("5") << 3 << QStringLiteral("Текущие цены приняты в меню: 5 блюд; меню нужно сохранить");
+    }
+    void recostApplyIsTold()
+    {
+        QFETCH(int, moreSoups);
+        QFETCH(QString, told);
+        KitchenFixture f;
+        QVERIFY(f.addBoth());
+        for (int i = 0; i < moreSoups; ++i)
+            QVERIFY(menu::addDishToMenu(f.ctx, QStringLiteral("Суп"), costingtest::kBaseTable, 0, 2, 1) > 0);
+        QStringList statuses;
+        f.ctx.showStatus = [&](const QString &text, const QString &) { statuses << text; };
+        f.changePrices();
+        RecostDialog d(f.ctx, 1, kDate, QStringLiteral("Столовая"));
+        d.show();
+        QTest::mouseClick(d.applyButton(), Qt::LeftButton);
+        QVERIFY(d.applied());
+        QCOMPARE(statuses, QStringList{told});
     }
 
     // A product whose one price row holds no price is marked in the table like one without a row.

@@ -125,35 +125,36 @@ private slots:
     }
 
     // Every figure of the card, the requirement and the re-costing, composed and after storing and loading;
-    // the card's prices per gram, or recalculated into kilograms as the costing settings allow.
+    // the card in kilograms, in grams by its coefficients, or recalculated into kilograms as the costing settings
+    // allow.
     void everyDocumentAgrees_data()
     {
-        QTest::addColumn<bool>("perKilogram");
-        QTest::newRow("per gram") << false;
-        QTest::newRow("per kilogram") << true;
+        QTest::addColumn<QStringList>("settings"); // key, value, key, value ...
+        QTest::addColumn<double>("cardUnit");      // grams in the card's unit
+        QTest::newRow("per kilogram") << QStringList() << 1000.0;
+        QTest::newRow("per gram") << QStringList{"dKoefNorm", "1", "dKoefPrice", "1"} << 1.0;
+        QTest::newRow("recalculated into kilograms") << QStringList{"bReCalcPrice", "1", "lCodeReCalc", "1"} << 1000.0;
     }
     void everyDocumentAgrees()
     {
-        QFETCH(bool, perKilogram);
+        QFETCH(QStringList, settings);
+        QFETCH(double, cardUnit);
         SeasonalFixture f;
-        if (perKilogram) {
-            f.setCalc(QStringLiteral("bReCalcPrice"), QStringLiteral("1"));
-            f.setCalc(QStringLiteral("lCodeReCalc"), QStringLiteral("1"));
-        }
-        const double cardUnit = perKilogram ? 1000 : 1; // the card's price per kilogram or per gram
+        for (int i = 0; i + 1 < settings.size(); i += 2)
+            f.setCalc(settings[i], settings[i + 1]);
         QCOMPARE(f.addPuree(), 1);
         const Figures composed = figuresOf(f, 1);
 
         // The card: Норма for 100 portions, the product's own price, and Норма x Цена = Сумма on every line.
         QCOMPARE(composed.cardLines.size(), 2);
-        QCOMPARE(composed.cardLines[0][0], kPotatoGross * 100);                // 5970,149
+        QCOMPARE(composed.cardLines[0][0], kPotatoGross * 100 / cardUnit);     // 5970,149 g or 5,970 kg
         QCOMPARE(composed.cardLines[0][1], kPotatoPrice * cardUnit);           // 0,03795 or 37,95
         QCOMPARE(composed.cardLines[0][2], kPotatoPrice * kPotatoGross * 100); // 226,57
-        QCOMPARE(composed.cardLines[1][0], 1200.0);
+        QCOMPARE(composed.cardLines[1][0], 1200.0 / cardUnit);
         QCOMPARE(composed.cardLines[1][1], kOnionPrice * cardUnit);
         QCOMPARE(composed.cardLines[1][2], 36.0);
         for (const QList<double> &line : composed.cardLines)
-            QCOMPARE(line[0] / cardUnit * line[1], line[2]);
+            QCOMPARE(line[0] * line[1], line[2]);
         QCOMPARE(composed.cardTotal, (kPotatoPrice * kPotatoGross + 0.36) * 100);
 
         // The requirement for 500 portions: 29,851 kg x 37,95 = 1132,84.

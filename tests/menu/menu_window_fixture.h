@@ -44,7 +44,7 @@ struct Kitchen : testing::MenuData {
     menu::MenuCommands recording()
     {
         menu::MenuCommands c;
-        c.exportMenu = [this](startup::AppContext &, const QDate &date) {
+        c.exportMenu = [this](startup::AppContext &, const QDate &date, const QString &) {
             log << QStringLiteral("export ") + date.toString(QStringLiteral("dd.MM.yyyy"));
         };
         c.costingOfSelection = [this](startup::AppContext &, int variant, int dish, const QDate &date) {

@@ -107,7 +107,8 @@ private slots:
         QCOMPARE(productfx::priceField(f.t, 1, "Nac").toDouble(), 0.0);
         QCOMPARE(productfx::priceField(f.t, 1, "Kol").toDouble(), 15.0);
         QCOMPARE(productfx::priceField(f.t, 1, "EdI").toInt(), 1);
-        QCOMPARE(cell(f.grid("sgrPrice"), 0, 2), QStringLiteral("45,5"));
+        // Even beside the other prices, as typed: two decimals at least.
+        QCOMPARE(cell(f.grid("sgrPrice"), 0, 2), QStringLiteral("45,50"));
         // The markup grid follows the new base.
         QCOMPARE(cell(f.grid("sgrNac"), 0, 2), QStringLiteral("50,05"));
         QVERIFY(f.t.dialogs.boxes.isEmpty());
@@ -202,7 +203,8 @@ private slots:
         }
     }
 
-    // The edited cell shows the typed number in the user's format, whichever separator was typed.
+    // The edited cell shows the typed number in the user's format, whichever separator was typed, with two
+    // decimals at least, so that it stands even beside the other prices; all of its digits stay.
     void typedPriceShownInTheUsersForm_data()
     {
         QTest::addColumn<QByteArray>("locale");
@@ -214,9 +216,11 @@ private slots:
         QTest::newRow("ru price, comma") << QByteArray("ru_RU.UTF-8") << 2 << "33,75"
                                          << "33,75";
         QTest::newRow("ru markup, point") << QByteArray("ru_RU.UTF-8") << 3 << "12.5"
-                                          << "12,5";
+                                          << "12,50";
         QTest::newRow("ru whole") << QByteArray("ru_RU.UTF-8") << 2 << "40"
-                                  << "40";
+                                  << "40,00";
+        QTest::newRow("ru four decimals") << QByteArray("ru_RU.UTF-8") << 2 << "12,3456"
+                                          << "12,3456";
         QTest::newRow("C price, comma") << QByteArray("C.UTF-8") << 2 << "33,75"
                                         << "33.75";
         QTest::newRow("en price, point") << QByteArray("en_US.UTF-8") << 2 << "33.75"

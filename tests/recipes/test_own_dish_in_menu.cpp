@@ -145,7 +145,9 @@ private slots:
         QVERIFY(collectionText.startsWith(QStringLiteral("Котлета [")));
         QCOMPARE(ownText, collectionText);
 
-        // The costing cards: every cell the same.
+        // The costing cards: every cell the same (in grams, as the figures below are written).
+        k.settings.setValue(QStringLiteral("Calc"), QStringLiteral("dKoefNorm"), QStringLiteral("1"));
+        k.settings.setValue(QStringLiteral("Calc"), QStringLiteral("dKoefPrice"), QStringLiteral("1"));
         for (int dishId : {1, 2}) {
             const costing::WrittenWorkbooks card =
                 costing::exportCostingCard(k.ctx, dishId, kDate, 0, QStringLiteral("401"));

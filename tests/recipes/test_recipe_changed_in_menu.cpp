@@ -27,7 +27,7 @@ const QDate kDate(2026, 3, 10);
 const QString kNote = QStringLiteral("Рецептура изменена после добавления в меню: Котлета. В меню остались прежние "
                                      "продукты и массы; чтобы взять новую рецептуру, добавьте блюдо в меню заново.");
 
-// The cells of the costing card's first product line (beef): quantity for 100 portions and cost.
+// The cells of the costing card's first product line (beef): quantity for 100 portions (kilograms) and cost.
 QStringList beefOnCard(recipesfx::Kitchen &k, int dishId)
 {
     const costing::WrittenWorkbooks card = costing::exportCostingCard(k.ctx, dishId, kDate, 0, QStringLiteral("401"));
@@ -50,7 +50,7 @@ private slots:
         k.installTemplates();
         QCOMPARE(menu::addDishToMenu(k.ctx, recipesfx::kCutlet, kOwnTable, 0, 1, -1), 1);
         QCOMPARE(beefOnCard(k, 1),
-                 QStringList({QStringLiteral("Говядина"), QStringLiteral("10000"), QStringLiteral("5000")}));
+                 QStringList({QStringLiteral("Говядина"), QStringLiteral("10"), QStringLiteral("5000")}));
 
         // The technologist changes the beef in the recipe window and stores the dish.
         QVERIFY(f.w->showBase(kOwnTable));
@@ -64,7 +64,7 @@ private slots:
 
         // The menu's card still shows the dish as it was added.
         QCOMPARE(beefOnCard(k, 1),
-                 QStringList({QStringLiteral("Говядина"), QStringLiteral("10000"), QStringLiteral("5000")}));
+                 QStringList({QStringLiteral("Говядина"), QStringLiteral("10"), QStringLiteral("5000")}));
         QCOMPARE(k.ctx.menu.lines(1)[0].net, 80.0);
 
         // The re-costing says so, names the dish, and prices the lines the menu holds.
@@ -79,13 +79,13 @@ private slots:
             dialog.applyPrices();
         }
         QCOMPARE(k.ctx.menu.lines(1)[0].gross, 100.0);
-        QCOMPARE(beefOnCard(k, 1)[1], QStringLiteral("10000"));
+        QCOMPARE(beefOnCard(k, 1)[1], QStringLiteral("10"));
 
         // Added again, the dish comes with its new recipe, and the re-costing has nothing to say.
         QVERIFY(k.ctx.menu.removeDish(1, 1));
         QCOMPARE(menu::addDishToMenu(k.ctx, recipesfx::kCutlet, kOwnTable, 0, 1, -1), 1);
         QCOMPARE(beefOnCard(k, 1),
-                 QStringList({QStringLiteral("Говядина"), QStringLiteral("12000"), QStringLiteral("6000")}));
+                 QStringList({QStringLiteral("Говядина"), QStringLiteral("12"), QStringLiteral("6000")}));
         costing::RecostDialog again(k.ctx, -1, kDate, QStringLiteral("Столовая"));
         QVERIFY(again.recipeNote()->isHidden());
         QVERIFY(again.recipeNote()->text().isEmpty());

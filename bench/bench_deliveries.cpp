@@ -134,10 +134,11 @@ void BM_StockAtDate(benchmark::State &state)
     calc.transaction();
     QSqlQuery q(calc);
     q.prepare(QStringLiteral("INSERT INTO StockMoves (KodProd, Date, Kol, Summa, Kind) VALUES (?, ?, ?, ?, ?)"));
+    // Ten movements of each product on dates spread over the year.
     for (int i = 0; i < kMoves; ++i) {
         const bool receipt = i % 3 != 2;
-        q.addBindValue(1 + (i * 7919) % kProducts);
-        q.addBindValue(QDate(2026, 1, 1).addDays(i % 365));
+        q.addBindValue(1 + i / (kMoves / kProducts));
+        q.addBindValue(QDate(2026, 1, 1).addDays(int((qint64(i) * 7919) % 365)));
         q.addBindValue(receipt ? 1000.0 + i % 500 : -(300.0 + i % 200));
         q.addBindValue(receipt ? 50.0 + i % 40 : 0.0);
         q.addBindValue(receipt ? 1 : 2);

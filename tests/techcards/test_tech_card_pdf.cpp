@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <optional>
 
 using namespace techcards;
 using techtest::Fixture;
@@ -56,8 +57,13 @@ private slots:
         f.addDish();
 
         int written = 0;
-        const costing::PdfExport pdf = costing::exportAsPdf(
-            f.ctx, [&] { written = f.shown([&] { return exportTechCards(f.ctx, CardKind::Ttk, 1, 1, kDate); }); });
+        std::optional<costing::PdfExport> outcome;
+        costing::exportAsPdf(
+            f.ctx, [&] { written = f.shown([&] { return exportTechCards(f.ctx, CardKind::Ttk, 1, 1, kDate); }); },
+            [&](const costing::PdfExport &done) { outcome = done; });
+        // LibreOffice prints in a worker thread; the outcome comes back through the event loop.
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 180000);
+        const costing::PdfExport &pdf = *outcome;
         QCOMPARE(written, 1);
         QVERIFY2(pdf.problems.isEmpty(), qPrintable(pdf.problems.value(0).text));
         QCOMPARE(pdf.pdfs.size(), 1);

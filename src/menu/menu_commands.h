@@ -4,7 +4,6 @@
 // left empty does nothing.
 #include <QDate>
 #include <QString>
-#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 

@@ -11,7 +11,6 @@
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
-#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QWidget>

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QWidget>

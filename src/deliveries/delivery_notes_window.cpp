@@ -125,6 +125,15 @@ DeliveryNotesWindow::DeliveryNotesWindow(startup::AppContext &ctx, std::function
     refresh();
 }
 
+DeliveryNotesWindow::~DeliveryNotesWindow()
+{
+    // The list's view goes after this class, and scrolls as it goes: it neither reads more nor tells this
+    // window about it.
+    disconnect(m_model, nullptr, this, nullptr);
+    disconnect(grdNotes->selectionModel(), nullptr, this, nullptr);
+    m_model->setNotes({});
+}
+
 QAction *DeliveryNotesWindow::makeAction(const QString &text, const QString &name, const QKeySequence &key,
                                          void (DeliveryNotesWindow::*slot)())
 {
@@ -195,10 +204,12 @@ void DeliveryNotesWindow::refresh()
         filter.supplier = supplier;
     // The newest notes first, a page at a time as the list is scrolled; shown again, the list keeps as many
     // rows as it had.
+    // The source holds the context, not the window: a view being torn down with the window may still ask
+    // for the next page.
     m_model->setSource(
-        [this, filter](int offset, int limit) {
+        [&ctx = m_ctx, filter](int offset, int limit) {
             QList<NoteSummary> page;
-            startup::guarded(m_ctx.dialogs, [&] { page = listNotesPage(m_ctx, filter, offset, limit); });
+            startup::guarded(ctx.dialogs, [&] { page = listNotesPage(ctx, filter, offset, limit); });
             return page;
         },
         m_model->rowCount());

@@ -23,6 +23,7 @@ class DeliveryNotesWindow : public QWidget {
 public:
     // openNote shows a note in the note window (0: a new one).
     DeliveryNotesWindow(startup::AppContext &ctx, std::function<void(qint64)> openNote, QWidget *parent = nullptr);
+    ~DeliveryNotesWindow() override;
 
     NotesListModel *model() const { return m_model; }
     QTableView *list() const { return grdNotes; }

@@ -46,6 +46,7 @@ QStringList exportAsPdf(startup::AppContext &ctx, const std::function<void()> &c
 {
     const QString soffice = platform::findLibreOffice();
     QStringList workbooks;
+    QList<const platform::xlsx::Spreadsheet *> made;
     // The command's stand-in: made as usual, but it only tells what it wrote.
     auto previous = ctx.makeSpreadsheet;
     ctx.makeSpreadsheet = [&](const QString &folder) {
@@ -54,14 +55,22 @@ QStringList exportAsPdf(startup::AppContext &ctx, const std::function<void()> &c
         if (s) {
             s->setOpener([](const QString &) { return true; });
             s->setWrittenHook([&workbooks](const QString &path) { workbooks << path; });
+            made << s.get();
         }
         return s;
     };
     struct Restore {
         startup::AppContext &ctx;
         decltype(previous) &factory;
-        ~Restore() { ctx.makeSpreadsheet = std::move(factory); }
-    } restore{ctx, previous};
+        const QList<const platform::xlsx::Spreadsheet *> &made;
+        ~Restore()
+        {
+            ctx.makeSpreadsheet = std::move(factory);
+            // The stand-in tells this function what it writes: no later command may write through it.
+            if (made.contains(ctx.excel.get()))
+                ctx.excel.reset();
+        }
+    } restore{ctx, previous, made};
     command();
     if (workbooks.isEmpty())
         return {};

@@ -95,10 +95,14 @@ private slots:
         QVERIFY(w.costingPdfAction()->isEnabled());
 
         w.costingPdfAction()->trigger();
-        // The command has returned while LibreOffice has not finished.
-        QCOMPARE(f.written().size(), 1);
-        const QString workbook = f.written().first();
-        QVERIFY(!statuses.isEmpty());
+        // The command has returned while LibreOffice has not finished: the card is written, the status bar
+        // names it, then says that it is being printed.
+        QCOMPARE(statuses.size(), 2);
+        const QString workbook = statuses.first().path;
+        QCOMPARE(QFileInfo(workbook).fileName(), QStringLiteral("Калькуляция Борщ 22.12.2026.xlsx"));
+        QVERIFY(QFileInfo(workbook).isFile());
+        // The stand-in that told what was written is gone: the next command writes through its own.
+        QVERIFY(!f.ctx.excel);
         QCOMPARE(statuses.last().text, QStringLiteral("Печать в PDF: 1 файл…"));
         QCOMPARE(statuses.last().path, QString());
         QTRY_VERIFY(QFileInfo::exists(office.path() + QStringLiteral("/started")));
@@ -128,6 +132,13 @@ private slots:
                                                     QDir::toNativeSeparators(workbook)});
         }
         QVERIFY(QFileInfo(workbook).isFile());
+
+        // «Excel» afterwards: a workbook of its own, named in the status bar.
+        w.costingAction()->trigger();
+        QCOMPARE(f.written().size(), 1);
+        QCOMPARE(QFileInfo(f.written().first()).fileName(), QStringLiteral("Калькуляция Борщ 22.12.2026 (2).xlsx"));
+        QCOMPARE(statuses.last().text,
+                 QStringLiteral("Записан файл: ") + QDir::toNativeSeparators(f.written().first()));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "data/connection_registry.h"
 #include "data/schema.h"
 #include "platform/dialogs.h"
+#include "registry_notices.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,7 +44,7 @@ struct Fixture {
             db.close();
         }
         QSqlDatabase::removeDatabase(name);
-        registry = std::make_unique<data::ConnectionRegistry>(dialogs);
+        registry = std::make_unique<data::ConnectionRegistry>(testing::shownOn(dialogs));
         registry->setBaseFolder(dir.path());
         registry->init();
         registry->open(QStringLiteral("big.db"), QStringLiteral("small"));

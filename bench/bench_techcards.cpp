@@ -1,7 +1,10 @@
 // Technological cards (ТТК) of a 300-dish menu (20 product lines a dish, texts and nutrition), each card
 // copied from the built template, filled and saved, measured beside libxlsxwriter writing the same cells
-// (texts, numbers, bold and bordered cells, column widths) from nothing, in the same run. "flat_per_card"
-// sets the mean time of the last 30 cards against that of the first 30 (target: about 1).
+// (texts, numbers, bold and bordered cells, column widths) from nothing, in the same run. The floor is the
+// least work that gives the same workbook: a writer that knows nothing of templates puts the card's cells
+// and styles straight into a new file. The two take turns card by card (the one first that went second
+// before), so that a busy machine weighs on both alike. "flat_per_card" sets the mean time of the last 30
+// cards against that of the first 30 (target: about 1); "cpu_ratio" is the ratio of the processor time.
 #include "bench_program.h"
 #include "bench_support.h"
 
@@ -13,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <ctime>
 #include <vector>
 
 #ifdef NORVENA_HAVE_XLSXWRITER
@@ -61,6 +65,13 @@ std::vector<techcards::CardFigures> dishes()
         out.push_back(f);
     }
     return out;
+}
+
+double threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
 // One card as the program writes it; returns the nanoseconds.
@@ -154,37 +165,41 @@ void BM_TechCardsOfThreeHundredDishes(benchmark::State &state)
             cells.push_back(cellsOf(path));
         }
     }
-    double oursTotal = 0, theirsTotal = 0, first30 = 0, last30 = 0;
+    double oursTotal = 0, theirsTotal = 0, first30 = 0, last30 = 0, oursCpu = 0, theirsCpu = 0;
     bool theirsFirst = true;
     for (auto _ : state) {
         xlsx::TemplateCache templates;
-        const auto ours = [&] {
-            for (int d = 0; d < kDishes; ++d) {
+        for (int d = 0; d < kDishes; ++d) {
+            const auto ours = [&] {
+                const double cpu = threadCpuNs();
                 const double ns =
                     oursNs(templates, tpl, figures[size_t(d)], l, dir.filePath(QStringLiteral("ours %1.xlsx").arg(d)));
+                oursCpu += threadCpuNs() - cpu;
                 oursTotal += ns;
                 if (d < 30)
                     first30 += ns;
                 else if (d >= kDishes - 30)
                     last30 += ns;
-            }
-        };
-        const auto theirs = [&] {
-            for (int d = 0; d < kDishes; ++d)
+            };
+            const auto theirs = [&] {
+                const double cpu = threadCpuNs();
                 theirsTotal += xlsxwriterNs(cells[size_t(d)], dir.filePath(QStringLiteral("lxw %1.xlsx").arg(d)));
-        };
-        if (theirsFirst) {
-            theirs();
-            ours();
-        } else {
-            ours();
-            theirs();
+                theirsCpu += threadCpuNs() - cpu;
+            };
+            if (theirsFirst) {
+                theirs();
+                ours();
+            } else {
+                ours();
+                theirs();
+            }
+            theirsFirst = !theirsFirst;
         }
-        theirsFirst = !theirsFirst;
     }
     benchsupport::reportRatio(state, "ttk_ms", oursTotal, "xlsxwriter_ms", theirsTotal, 1.3);
     state.counters["cells_per_card"] = double(cells.front().size());
     state.counters["flat_per_card"] = last30 / first30;
+    state.counters["cpu_ratio"] = oursCpu / theirsCpu;
 }
 BENCHMARK(BM_TechCardsOfThreeHundredDishes)->Unit(benchmark::kMillisecond)->Iterations(3);
 #endif

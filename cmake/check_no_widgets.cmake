@@ -35,7 +35,7 @@ if(bad)
   message(FATAL_ERROR "Core files include window headers (name such files frm_*, *_window* or *_dialog*):\n${text}")
 endif()
 
-set(box_calls "#[ \t]*include[ \t]*[<\"]platform/(dialogs|qt_dialogs|console_messages)\\.h|Err_Report[ \t]*\\(|showProblems?[ \t]*\\(|guarded[ \t]*\\(|[Dd]ialogs[ \t]*(\\.|->)[ \t]*(message|input|secret|info)[ \t]*\\(")
+set(box_calls "#[ \t]*include[ \t]*[<\"]platform/(dialogs|qt_dialogs|console_messages)\\.h|platform::reportError[ \t]*\\(|showProblems?[ \t]*\\(|guarded[ \t]*\\(|[Dd]ialogs[ \t]*(\\.|->)[ \t]*(message|input|secret|info)[ \t]*\\(")
 set(shown)
 set(quiet 0)
 foreach(src ${sources})

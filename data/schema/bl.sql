@@ -10,7 +10,8 @@ CREATE TABLE IF NOT EXISTS Own_Bases (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     BD_Table TEXT
 );
--- The texts of a dish's technological card, for a dish of any base: by the base's table and the dish's name.
+-- The texts of a dish's technological card, for a dish of any base: by the base's table and the dish's name;
+-- with the dish's own losses of protein, fat and carbohydrates on cooking in percent (NULL: the settings').
 CREATE TABLE IF NOT EXISTS Dish_Texts (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     BaseTable TEXT,
@@ -18,6 +19,9 @@ CREATE TABLE IF NOT EXISTS Dish_Texts (
     Technology TEXT,
     Serving TEXT,
     Storage TEXT,
-    Quality TEXT
+    Quality TEXT,
+    LossProtein DOUBLE,
+    LossFat DOUBLE,
+    LossCarbohydrates DOUBLE
 );
 CREATE INDEX IF NOT EXISTS "ix_Dish_Texts_dish" ON "Dish_Texts" (BaseTable, DishName);

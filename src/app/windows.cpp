@@ -27,6 +27,7 @@
 #include "startup/app_context.h"
 #include "startup/main_window.h"
 #include "startup/mnemonics_window.h"
+#include "techcards/product_nutrition_panel.h"
 #include "techcards/tech_card.h"
 
 #include <QAction>
@@ -121,7 +122,8 @@ void addTechCardCommands(startup::MainWindow &mainWindow, const std::shared_ptr<
                 if (!whole && selected.isValid())
                     place = menu::MenuTreeModel::place(selected);
                 const auto command = [&ctx, kind, place, date] {
-                    techcards::exportTechCardsOfSelection(ctx, kind, place, date);
+                    startup::showProblems(ctx.dialogs,
+                                          techcards::exportTechCardsOfSelection(ctx, kind, place, date).problems);
                 };
                 startup::guarded(ctx.dialogs, [&] {
                     if (pdf)
@@ -259,6 +261,7 @@ void registerWindows(startup::MainWindow &mainWindow, const QString &guideFolder
         auto *window = new products::ProductWindow(ctx);
         // The deliveries build on the product base: their section is added here.
         deliveries::addDeliveriesSection(ctx, *window);
+        techcards::addNutritionSection(ctx, *window);
         return window;
     });
     mainWindow.registerWindow(QStringLiteral("frmPostavshiki"), [](startup::AppContext &ctx, startup::MainWindow &) {
@@ -270,8 +273,15 @@ void registerWindows(startup::MainWindow &mainWindow, const QString &guideFolder
     mainWindow.registerWindow(QStringLiteral("frmRenameMenu"), [](startup::AppContext &ctx, startup::MainWindow &) {
         return new lists::MenuVariantsWindow(ctx);
     });
-    mainWindow.registerWindow(QStringLiteral("frmRecipes"), [](startup::AppContext &ctx, startup::MainWindow &) {
-        return new recipes::RecipesWindow(ctx);
+    mainWindow.registerWindow(QStringLiteral("frmRecipes"), [](startup::AppContext &ctx, startup::MainWindow &main) {
+        auto *window = new recipes::RecipesWindow(ctx);
+        // An open menu window lists the bases and dishes as they are now.
+        QObject::connect(window, &recipes::RecipesWindow::dishBasesChanged, &main, [&main] {
+            if (QMdiSubWindow *sub = main.loadedWindow(QStringLiteral("frmMenu")))
+                if (auto *menuWindow = qobject_cast<menu::MenuWindow *>(sub->widget()))
+                    menuWindow->buildRecipeTree();
+        });
+        return window;
     });
     addMenuWindowCommands(mainWindow);
     addTechCardCommands(mainWindow, context);

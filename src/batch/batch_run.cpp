@@ -326,8 +326,10 @@ int Run::exec()
             continue;
         int written = 0;
         startup::guarded(dialogs, [&] {
-            written = variant ? techcards::exportTechCards(ctx, kind, variant, 0, date)
-                              : techcards::exportAllTechCards(ctx, kind, date);
+            const costing::WrittenWorkbooks made = variant ? techcards::exportTechCards(ctx, kind, variant, 0, date)
+                                                           : techcards::exportAllTechCards(ctx, kind, date);
+            startup::showProblems(dialogs, made.problems);
+            written = made.count;
         });
         complete = written == cards;
     }

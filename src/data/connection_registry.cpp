@@ -3,7 +3,6 @@
 
 #include "data/engine.h"
 #include "data/sql_shape.h"
-#include "platform/dialogs.h"
 
 #include <algorithm>
 
@@ -13,8 +12,8 @@ namespace {
 const QString kNoRecords = QStringLiteral("Текущая база (результат выполнения запроса) не содержит записей");
 } // namespace
 
-ConnectionRegistry::ConnectionRegistry(platform::Dialogs &dialogs)
-    : m_dialogs(dialogs), m_turnWatch(std::make_unique<QObject>())
+ConnectionRegistry::ConnectionRegistry(NoticeHandler tell)
+    : m_tell(std::move(tell)), m_turnWatch(std::make_unique<QObject>())
 {
     m_entries.push_back(std::make_unique<Entry>());
     registriesOfThread().push_back(this);
@@ -72,7 +71,8 @@ Result *ConnectionRegistry::currentResult()
 void ConnectionRegistry::reportError(const QString &message)
 {
     endReads(); // the message waits for the user
-    m_dialogs.message(message, platform::kAppTitle, platform::Icon::None, platform::Buttons::Ok);
+    if (m_tell)
+        m_tell({message, QString(), QString()});
 }
 
 void ConnectionRegistry::select(const QString &index)
@@ -307,8 +307,9 @@ bool ConnectionRegistry::hasField(const QString &fieldName)
     }
     if (e->slot.isEmpty()) {
         endReads();
-        platform::reportError(m_dialogs, QStringLiteral("Ошибочная ссылка на базу!"),
-                             QStringLiteral("Работа_с_ДБ_новая"), QStringLiteral("flExist"), 0);
+        if (m_tell)
+            m_tell({QStringLiteral("Ошибочная ссылка на базу!"), QStringLiteral("Работа_с_ДБ_новая"),
+                    QStringLiteral("flExist")});
         return false;
     }
     if (!e->result)

@@ -2,6 +2,7 @@
 // The only way the program reaches its databases: a table of open database files (connections),
 // each with one current result, and a current connection that record operations act on.
 #include "data/engine_error.h"
+#include "data/notice.h"
 
 #include <QHash>
 #include <QObject>
@@ -12,10 +13,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace platform {
-class Dialogs;
-}
 
 namespace data {
 
@@ -49,7 +46,8 @@ QString serverDisplayName(const QString &connection);
 
 class ConnectionRegistry {
 public:
-    explicit ConnectionRegistry(platform::Dialogs &dialogs);
+    // `tell` gets what a failed operation has to tell the user (see reportError).
+    explicit ConnectionRegistry(NoticeHandler tell);
     ~ConnectionRegistry();
     ConnectionRegistry(const ConnectionRegistry &) = delete;
     ConnectionRegistry &operator=(const ConnectionRegistry &) = delete;
@@ -97,6 +95,8 @@ public:
     void findFirst(const QString &criterion, const QVariantList &params = {});
     int recordCount();
     int position();
+    // Hands `message` to the owner's notice handler as a plain message (the reads of the command end
+    // first: what it shows may wait for the user).
     void reportError(const QString &message);
     void alterField(const QString &fieldName, const QString &tableName, int typeCode, bool allowZeroLength);
     bool hasField(const QString &fieldName);
@@ -263,7 +263,7 @@ private:
     void registerEntry(const QString &path, int index, const QString &name, std::shared_ptr<ConnectionCache> cache,
                        std::unique_ptr<Result> result, bool firstFree);
 
-    platform::Dialogs &m_dialogs;
+    NoticeHandler m_tell;
     ServerLogin m_server;
     QString m_baseFolder;
     QString m_catalogueTable = QStringLiteral("Base_ID");
@@ -273,9 +273,9 @@ private:
     int m_lastPosition = 0;
     Entry *m_currentEntry = nullptr; // entry m_current names, while m_currentValid
     bool m_currentValid = false;
-    int m_serial = 0;                   // distinguishes this registry's Qt SQL connection names from another's
-    int m_sessions = 0;                 // server sessions opened again after theirs broke
-    QHash<QString, QString> m_rowsRead; // path, table and row identity -> the values as read
+    int m_serial = 0;                     // distinguishes this registry's Qt SQL connection names from another's
+    int m_sessions = 0;                   // server sessions opened again after theirs broke
+    QHash<QString, QString> m_rowsRead;   // path, table and row identity -> the values as read
     std::unique_ptr<QObject> m_turnWatch; // the registry's side of the event loop's calls
     bool m_watchingTurns = false;
     bool m_endPosted = false;

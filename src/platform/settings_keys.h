@@ -100,6 +100,11 @@ inline constexpr Key TK_Signature{"Documents\\TK", "Signature", Type::Text, "З�
 inline constexpr Key TTKk_LossProtein{"Documents\\TTKk", "LossProtein", Type::Number, "6"};
 inline constexpr Key TTKk_LossFat{"Documents\\TTKk", "LossFat", Type::Number, "12"};
 inline constexpr Key TTKk_LossCarbohydrates{"Documents\\TTKk", "LossCarbohydrates", Type::Number, "9"};
+// Section Documents\TTKk_prom (index 14): the same losses for semi-finished products (dishes named "П/ф …" or
+// "Полуфабрикат …"), which leave the kitchen uncooked: none by default.
+inline constexpr Key TTKk_prom_LossProtein{"Documents\\TTKk_prom", "LossProtein", Type::Number, "0"};
+inline constexpr Key TTKk_prom_LossFat{"Documents\\TTKk_prom", "LossFat", Type::Number, "0"};
+inline constexpr Key TTKk_prom_LossCarbohydrates{"Documents\\TTKk_prom", "LossCarbohydrates", Type::Number, "0"};
 
 // Section Bl (index 2)
 inline constexpr Key Bl_NameBlBase{"Bl", "NameBlBase", Type::Text, "bl_base.mdb"};

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -234,8 +235,8 @@ void writeRows(startup::AppContext &ctx, const QString &table, const CheckedDish
     reg.select(menu::kBlConnection);
     const QString t = tableName(table);
     reg.execute(QStringLiteral("INSERT INTO ") + t +
-                       QStringLiteral(" (l1, l2, l3, l13, l15) VALUES (?, ?, ?, '0', 'bld')"),
-                   {dish.name, dish.output, dish.code.isEmpty() ? nullText() : QVariant(dish.code)});
+                    QStringLiteral(" (l1, l2, l3, l13, l15) VALUES (?, ?, ?, '0', 'bld')"),
+                {dish.name, dish.output, dish.code.isEmpty() ? nullText() : QVariant(dish.code)});
     const QString insertLine =
         QStringLiteral("INSERT INTO ") + t +
         QStringLiteral(" (l1, l13, l14, l15, l17, l18, l20, l21) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
@@ -243,8 +244,8 @@ void writeRows(startup::AppContext &ctx, const QString &table, const CheckedDish
         const CheckedLine &line = dish.lines[i];
         const QString number = QString::number(i + 1);
         reg.execute(insertLine, {dish.name, number, QString::number(line.code), QStringLiteral("pro") + number,
-                                    platform::writeMachineNumberText(line.gross),
-                                    platform::writeMachineNumberText(line.net), line.shortName, line.fullName});
+                                 platform::writeMachineNumberText(line.gross),
+                                 platform::writeMachineNumberText(line.net), line.shortName, line.fullName});
     }
 }
 
@@ -362,32 +363,37 @@ QList<DishSummary> listDishes(startup::AppContext &ctx, const QString &table)
     menu::openDishBase(ctx, table);
     data::ConnectionRegistry &reg = ctx.registry;
     reg.select(menu::kBlConnection);
-    // In stored order: the sort below gives the recipe tree's order by itself (the tree's ORDER BY l1 only
-    // decides between names the collator holds equal, and so does the comparison of the names here).
+    // In the order of the index that lists the dishes, as the recipe tree reads them; the tree's ORDER BY l1
+    // also decides between names the collator holds equal.
     reg.requireQuery(QStringLiteral("SELECT l1, l2, l3 FROM ") + tableName(table) +
-                     QStringLiteral(" WHERE l15 LIKE '%bld%'"));
-    QList<DishSummary> rows;
-    rows.reserve(reg.recordCount());
+                     QStringLiteral(" WHERE l15 LIKE '%bld%' ORDER BY l1"));
+    std::vector<DishSummary> rows;
+    rows.reserve(size_t(qMax(reg.recordCount(), 0)));
     reg.forEachRecord([&] {
-        rows.append({textField(reg, QStringLiteral("l1")), textField(reg, QStringLiteral("l2")),
-                     textField(reg, QStringLiteral("l3"))});
+        rows.push_back({textField(reg, QStringLiteral("l1")), textField(reg, QStringLiteral("l2")),
+                        textField(reg, QStringLiteral("l3"))});
     });
+    // Names sort as a Russian reader expects (letter case ignored). The index gives them mostly in that
+    // order already: only when a neighbour is out of order is the list sorted, with one key per name.
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    bool inOrder = true;
+    for (size_t i = 1; i < rows.size() && inOrder; ++i)
+        inOrder = collator.compare(rows[i - 1].name, rows[i].name) <= 0;
+    if (inOrder)
+        return QList<DishSummary>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(rows.size()));
-    for (const DishSummary &r : std::as_const(rows))
+    keys.reserve(rows.size());
+    for (const DishSummary &r : rows)
         keys.push_back(collator.sortKey(r.name));
-    std::vector<int> order(size_t(rows.size()));
+    std::vector<int> order(rows.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int byKey = keys[size_t(a)].compare(keys[size_t(b)]);
-        return byKey != 0 ? byKey < 0 : rows[a].name < rows[b].name;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
     QList<DishSummary> sorted;
-    sorted.reserve(rows.size());
+    sorted.reserve(qsizetype(rows.size()));
     for (int i : order)
-        sorted.append(rows[i]);
+        sorted.append(std::move(rows[size_t(i)]));
     return sorted;
 }
 

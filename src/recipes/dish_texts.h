@@ -3,6 +3,7 @@
 // included, which stay read only): kept in the side table Dish_Texts of the dish-base file, one row per
 // base table and dish name. No widgets here.
 #include <QString>
+#include <optional>
 
 namespace startup {
 class AppContext;
@@ -10,11 +11,26 @@ class AppContext;
 
 namespace recipes {
 
+// The dish's own losses of nutrients on cooking, in percent; an empty one is the settings' default. A value
+// that is not a number (as the window reads a bad entry) is kept as NaN so that storing it is refused.
+struct DishLosses {
+    std::optional<double> protein;
+    std::optional<double> fat;
+    std::optional<double> carbohydrates;
+    bool isEmpty() const { return !protein && !fat && !carbohydrates; }
+    bool operator==(const DishLosses &) const = default;
+};
+
+// What is wrong with the losses, in the user's words; empty when they can be stored (each from 0 up to
+// below 100 %).
+QString lossesError(const DishLosses &losses);
+
 struct DishTexts {
-    QString technology; // Technology: technology of preparation
-    QString serving;    // Serving: serving and presentation
-    QString storage;    // Storage: storage conditions and shelf life
-    QString quality;    // Quality: appearance, colour, taste, smell
+    QString technology;  // Technology: technology of preparation
+    QString serving;     // Serving: serving and presentation
+    QString storage;     // Storage: storage conditions and shelf life
+    QString quality;     // Quality: appearance, colour, taste, smell
+    DishLosses losses{}; // LossProtein, LossFat, LossCarbohydrates
     bool isEmpty() const;
     bool operator==(const DishTexts &) const = default;
 };
@@ -23,8 +39,9 @@ struct DishTexts {
 // noted as read, so that storing them later tells when another workstation changed them since.
 DishTexts readTexts(startup::AppContext &ctx, const QString &table, const QString &dishName);
 
-// Stores the texts of a dish in one transaction; texts all empty remove its row. When another
-// workstation changed them since readTexts, data::EngineError kRowChanged is thrown and nothing written.
+// Stores the texts of a dish in one transaction; texts all empty remove its row. Losses that lossesError
+// refuses throw RecipeError. When another workstation changed them since readTexts, data::EngineError
+// kRowChanged is thrown and nothing written. A table made before the losses gets their columns.
 void storeTexts(startup::AppContext &ctx, const QString &table, const QString &dishName, const DishTexts &texts);
 
 // For the dish writes, inside their write transaction on connection 3 (a file without the table has no

@@ -1,6 +1,9 @@
 #include "recipes/recipes_window.h"
 
+#include "menu/recipe_tree.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "platform/settings_keys.h"
 #include "platform/twips.h"
 #include "recipes/line_delegates.h"
 #include "recipes/own_bases.h"
@@ -8,6 +11,10 @@
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
 #include "startup/child_window.h"
+#include "startup/settings_store.h"
+
+#include <cmath>
+#include <limits>
 
 #include <QAction>
 #include <QBoxLayout>
@@ -81,6 +88,22 @@ QPlainTextEdit *textBox(const QString &name, QWidget *parent)
     return box;
 }
 
+// A loss as typed: empty is none (the settings' default), a text that is no number is NaN, which the store
+// refuses with its message.
+std::optional<double> typedLoss(const QLineEdit *edit)
+{
+    const QString text = edit->text().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const auto v = menu::massValue(text);
+    return v ? *v : std::numeric_limits<double>::quiet_NaN();
+}
+
+QString lossText(const std::optional<double> &v)
+{
+    return v && std::isfinite(*v) ? platform::writeUserNumber(*v) : QString();
+}
+
 } // namespace
 
 RecipesWindow::RecipesWindow(startup::AppContext &ctx, QWidget *parent)
@@ -146,6 +169,8 @@ RecipesWindow::RecipesWindow(startup::AppContext &ctx, QWidget *parent)
         connect(edit, &QLineEdit::textChanged, this, &RecipesWindow::updateActions);
     for (QPlainTextEdit *edit : {m_technology, m_serving, m_storage, m_quality})
         connect(edit, &QPlainTextEdit::textChanged, this, &RecipesWindow::updateActions);
+    for (QLineEdit *edit : {m_lossProtein, m_lossFat, m_lossCarbohydrates})
+        connect(edit, &QLineEdit::textChanged, this, &RecipesWindow::updateActions);
     connect(m_linesModel, &DishLinesModel::linesEdited, this, &RecipesWindow::updateActions);
     connect(m_lines->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &RecipesWindow::updateActions);
 
@@ -306,6 +331,24 @@ void RecipesWindow::buildLayout()
     cardLayout->addWidget(m_storage, 1);
     cardLayout->addWidget(labelFor(QStringLiteral("Вне&шний вид, цвет, вкус, запах:"), m_quality, card));
     cardLayout->addWidget(m_quality, 1);
+    // The dish's own losses on cooking; an empty box takes the settings' value, shown in it greyed.
+    auto *losses = new QHBoxLayout;
+    losses->addWidget(new QLabel(QStringLiteral("Потери при тепловой обработке, %:"), card));
+    const auto lossBox = [&](const char *name, const QString &label, const platform::settings::Key &key) {
+        auto *edit = new QLineEdit(card);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setPlaceholderText(m_ctx.settings.text(key));
+        edit->setToolTip(QStringLiteral("Пусто: значение из настроек"));
+        losses->addWidget(labelFor(label, edit, card));
+        losses->addWidget(edit);
+        return edit;
+    };
+    m_lossProtein = lossBox("txtLossProtein", QStringLiteral("б&елки"), platform::settings::TTKk_LossProtein);
+    m_lossFat = lossBox("txtLossFat", QStringLiteral("&жиры"), platform::settings::TTKk_LossFat);
+    m_lossCarbohydrates =
+        lossBox("txtLossCarbohydrates", QStringLiteral("у&глеводы"), platform::settings::TTKk_LossCarbohydrates);
+    losses->addStretch(1);
+    cardLayout->addLayout(losses);
 
     m_tabs = new QTabWidget(right);
     m_tabs->setObjectName(QStringLiteral("tabDish"));
@@ -445,7 +488,11 @@ DishDraft RecipesWindow::draft() const
 
 DishTexts RecipesWindow::texts() const
 {
-    return {m_technology->toPlainText(), m_serving->toPlainText(), m_storage->toPlainText(), m_quality->toPlainText()};
+    return {m_technology->toPlainText(),
+            m_serving->toPlainText(),
+            m_storage->toPlainText(),
+            m_quality->toPlainText(),
+            {typedLoss(m_lossProtein), typedLoss(m_lossFat), typedLoss(m_lossCarbohydrates)}};
 }
 
 bool RecipesWindow::isModified() const
@@ -581,6 +628,9 @@ void RecipesWindow::putIntoEditor(const DishDraft &d, const DishTexts &t)
     m_serving->setPlainText(t.serving);
     m_storage->setPlainText(t.storage);
     m_quality->setPlainText(t.quality);
+    m_lossProtein->setText(lossText(t.losses.protein));
+    m_lossFat->setText(lossText(t.losses.fat));
+    m_lossCarbohydrates->setText(lossText(t.losses.carbohydrates));
 }
 
 void RecipesWindow::loadDish(const QString &name)
@@ -719,6 +769,7 @@ bool RecipesWindow::store()
     if (own && (d != m_loaded || m_original.isEmpty())) {
         if (!startup::guarded(m_ctx.dialogs, [&] { storeDish(m_ctx, table, m_original, d); }))
             return false;
+        emit dishBasesChanged();
         name = storedName(d.name);
         m_original = name;
         m_loaded = d;
@@ -766,6 +817,7 @@ void RecipesWindow::newBase()
     if (!answer)
         return;
     const BaseEntry made = createBase(m_ctx, *answer);
+    emit dishBasesChanged();
     clearEditor();
     reloadBases(made.table);
 }
@@ -781,6 +833,7 @@ void RecipesWindow::renameBase()
     if (!answer || *answer == base.name)
         return;
     recipes::renameBase(m_ctx, base.table, *answer);
+    emit dishBasesChanged();
     m_switching = true;
     m_basesModel->load();
     m_bases->setCurrentIndex(m_basesModel->index(m_basesModel->rowOfTable(base.table), 0));
@@ -805,6 +858,7 @@ void RecipesWindow::deleteBase()
         platform::Button::Yes)
         return;
     recipes::deleteBase(m_ctx, base.table);
+    emit dishBasesChanged();
     clearEditor();
     reloadBases(QString());
 }
@@ -841,6 +895,7 @@ void RecipesWindow::deleteDish()
             platform::Icon::Question, platform::Buttons::YesNo) != platform::Button::Yes)
         return;
     recipes::deleteDish(m_ctx, table, name);
+    emit dishBasesChanged();
     clearEditor();
     reloadDishes(QString());
     updateActions();
@@ -858,6 +913,7 @@ void RecipesWindow::copyDishTo(const QString &target)
     if (!answer)
         return;
     copyDish(m_ctx, from, dish, target, *answer);
+    emit dishBasesChanged();
     // The copy is shown to be adapted.
     if (currentTable() == target)
         reloadDishes(QString());

@@ -74,6 +74,11 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // A base was made, renamed or deleted, or a dish stored, deleted or copied: what the recipe tree lists
+    // has changed (the menu window reads it again).
+    void dishBasesChanged();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -133,6 +138,9 @@ private:
     QPlainTextEdit *m_serving = nullptr;
     QPlainTextEdit *m_storage = nullptr;
     QPlainTextEdit *m_quality = nullptr;
+    QLineEdit *m_lossProtein = nullptr; // txtLossProtein, txtLossFat, txtLossCarbohydrates
+    QLineEdit *m_lossFat = nullptr;
+    QLineEdit *m_lossCarbohydrates = nullptr;
     QMenu *m_copyMenu = nullptr;
     QToolButton *m_copyButton = nullptr;
 

@@ -67,4 +67,16 @@ void showProblems(platform::Dialogs &dialogs, const Problems &problems)
         showProblem(dialogs, problem);
 }
 
+std::function<void(const Problem &)> tellThrough(platform::Dialogs &dialogs)
+{
+    return [&dialogs](const Problem &problem) { showProblem(dialogs, problem); };
+}
+
+Problem registryProblem(const data::Notice &notice)
+{
+    if (notice.module.isEmpty() && notice.procedure.isEmpty())
+        return Problem::note(notice.text);
+    return Problem::report(notice.text, notice.module, notice.procedure);
+}
+
 } // namespace startup

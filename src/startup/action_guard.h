@@ -3,6 +3,7 @@
 // that does not convert or any other std::exception is shown in a box and ends that action, so nothing
 // reaches the event loop. The problems a core function returns with its result are shown here too
 // (showProblems): the core itself never shows anything.
+#include "data/notice.h"
 #include "startup/problem.h"
 
 #include <QString>
@@ -25,5 +26,10 @@ QString errorText(const std::exception &error);
 // a core function returned.
 void showProblems(platform::Dialogs &dialogs, const Problems &problems);
 void showProblem(platform::Dialogs &dialogs, const Problem &problem);
+// The same path as a function of its own: what AppContext::tell does unless a test puts its own.
+std::function<void(const Problem &)> tellThrough(platform::Dialogs &dialogs);
+// What a notice of the connection registry is as a problem: a message without an icon under the
+// program's title, or the error report naming the registry's module and procedure.
+Problem registryProblem(const data::Notice &notice);
 
 } // namespace startup

@@ -1,7 +1,7 @@
 #include "startup/app_context.h"
 
-#include "platform/dialogs.h"
 #include "platform/settings_backend.h"
+#include "startup/action_guard.h"
 
 #include <QScopeGuard>
 #include <QTimer>
@@ -32,8 +32,9 @@ QString StartupValues::fullPath(const QString &fileName) const
 }
 
 AppContext::AppContext(platform::Dialogs &dialogs_, platform::SettingsBackend &settingsBackend)
-    : dialogs(dialogs_), settings(settingsBackend), registry(dialogs_), m_settingsBackend(settingsBackend),
-      m_reportContext(std::make_unique<QObject>())
+    : dialogs(dialogs_), tell(tellThrough(dialogs_)), settings(settingsBackend),
+      registry([this](const data::Notice &notice) { tell(registryProblem(notice)); }),
+      m_settingsBackend(settingsBackend), m_reportContext(std::make_unique<QObject>())
 {
     m_settingsBackend.onWriteFailure = [this](const QString &location) { settingsWriteFailed(location); };
 }
@@ -51,8 +52,7 @@ void AppContext::settingsWriteFailed(const QString &location)
     QTimer::singleShot(0, m_reportContext.get(), [this, location] {
         // Failures while the box is open (the focus leaving an entry writes again) are the same one.
         const auto done = qScopeGuard([this] { m_failureReportPending = false; });
-        dialogs.message(settingsNotWrittenText(location), platform::kAppTitle, platform::Icon::Warning,
-                        platform::Buttons::Ok);
+        tell(Problem::warning(settingsNotWrittenText(location)));
     });
 }
 

@@ -5,6 +5,7 @@
 #include "data/schema.h"
 #include "model/menu_model.h"
 #include "startup/build_number.h"
+#include "startup/problem.h"
 #include "startup/settings_store.h"
 
 #include <QDate>
@@ -63,6 +64,10 @@ public:
     AppContext &operator=(const AppContext &) = delete;
 
     platform::Dialogs &dialogs;
+    // How the user is told what the registry and the settings store report while a command runs (a query
+    // that failed, settings that could not be written). By default the one path that shows problems,
+    // through `dialogs` (tellThrough in action_guard.h); the context itself shows nothing.
+    std::function<void(const Problem &)> tell;
     SettingsStore settings;
     data::ConnectionRegistry registry;
     StartupValues paths;

@@ -1,6 +1,5 @@
 #include "startup/keys.h"
 
-#include "platform/dialogs.h"
 #include "startup/settings_store.h"
 
 #include <cmath>
@@ -29,19 +28,21 @@ qint16 toInt16(double v, const QString &key)
 
 } // namespace
 
-QString fourDigits(platform::Dialogs &dialogs, int n)
+QString fourDigits(int n)
 {
     const QString text = QString::number(n);
     switch (text.size()) {
-    case 1: return QStringLiteral("000") + text;
-    case 2: return QStringLiteral("00") + text;
-    case 3: return QStringLiteral("0") + text;
-    case 4: return text;
+    case 1:
+        return QStringLiteral("000") + text;
+    case 2:
+        return QStringLiteral("00") + text;
+    case 3:
+        return QStringLiteral("0") + text;
+    case 4:
+        return text;
     default:
-        dialogs.message(QStringLiteral("Невозможно обработать данное число: ") + text + QLatin1Char('\r') +
-                            QStringLiteral("Длина больше 4"),
-                        platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
-        return QString();
+        throw ConversionError(QStringLiteral("Невозможно обработать данное число: ") + text + QLatin1Char('\r') +
+                              QStringLiteral("Длина больше 4"));
     }
 }
 

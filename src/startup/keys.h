@@ -5,15 +5,11 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace platform {
-class Dialogs;
-}
-
 namespace startup {
 
-// The decimal text of n padded with zeros to four characters. A text longer than four characters shows
-// a critical box and gives an empty text. Callers pass 0 .. 9999.
-QString fourDigits(platform::Dialogs &dialogs, int n);
+// The decimal text of n padded with zeros to four characters. Throws ConversionError («Невозможно
+// обработать данное число: …») for a text longer than four characters; callers pass 0 .. 9999.
+QString fourDigits(int n);
 // The number in the four characters after the prefix; an empty key or "0" gives 0.
 // Throws ConversionError when they are missing or not a number.
 qint16 firstKeyGroup(const QString &key);

@@ -1,7 +1,6 @@
 #include "startup/startup_sequence.h"
 
 #include "data/schema.h"
-#include "platform/dialogs.h"
 #include "startup/app_context.h"
 #include "startup/build_number.h"
 #include "startup/first_start.h"
@@ -41,11 +40,6 @@ QString resolveDataPath(const QString &given, const QString &programFolder)
     return path;
 }
 
-void showEngineError(AppContext &ctx, const QString &text)
-{
-    ctx.dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
-}
-
 // A table start-up needs that its file lacks: the table and the file, the engine's text below.
 QString missingTableText(const AppContext &ctx, const QString &file, const QString &table, const data::EngineError &e)
 {
@@ -64,9 +58,9 @@ bool anyBasePresent(const StartupValues &p)
 
 // First start of an installed program: no data folder is configured and none is beside the program.
 // The user's folder in the documents is opened; when it holds no base yet, the installed demo folder is
-// copied there first. Returns false when the copy failed (the message has been shown); fresh is set to
-// the folder made.
-bool prepareFirstStart(AppContext &ctx, const ProcessFacts &facts, QString &fresh)
+// copied there first. Returns false when the copy failed (its problem is added); fresh is set to the
+// folder made.
+bool prepareFirstStart(AppContext &ctx, const ProcessFacts &facts, QString &fresh, Problems &problems)
 {
     StartupValues &p = ctx.paths;
     if (facts.installedDemoFolder.isEmpty() || facts.documentsFolder.isEmpty() ||
@@ -76,8 +70,8 @@ bool prepareFirstStart(AppContext &ctx, const ProcessFacts &facts, QString &fres
     if (anyBasePresent(p))
         return true; // made by an earlier start: the user's data, opened as they are
     if (const QString error = copyDataFolder(facts.installedDemoFolder, p.dataFolder); !error.isEmpty()) {
-        showEngineError(ctx, QStringLiteral("Не удалось создать папку данных ") + p.dataFolder + QStringLiteral(": ") +
-                                 error);
+        problems << Problem::error(QStringLiteral("Не удалось создать папку данных ") + p.dataFolder +
+                                   QStringLiteral(": ") + error);
         return false;
     }
     fresh = p.dataFolder;
@@ -93,7 +87,7 @@ QString defaultDataFolder(const QString &programFolder)
 }
 
 QString parseCommandLine(const QStringList &arguments, const QString &programFolder, const QString &dataFolder,
-                           const QString &currentFolder)
+                         const QString &currentFolder)
 {
     QString result = dataFolder;
     // One pass in order, so that of several switches in either spelling the last one wins.
@@ -155,7 +149,7 @@ QString serverFromArguments(const QStringList &arguments, const QString &server)
     return result;
 }
 
-bool openServerBases(AppContext &ctx)
+bool openServerBases(AppContext &ctx, const std::function<std::optional<QString>(const QString &)> &askPassword)
 {
     data::ConnectionRegistry &r = ctx.registry;
     const StartupValues &p = ctx.paths;
@@ -174,9 +168,9 @@ bool openServerBases(AppContext &ctx)
                 throw;
             asked = true;
             const std::optional<QString> password =
-                ctx.dialogs.secret(QStringLiteral("Пароль для сервера баз данных «") +
-                                       data::serverDisplayName(p.server) + QStringLiteral("»:"),
-                                   platform::kAppTitle);
+                askPassword ? askPassword(QStringLiteral("Пароль для сервера баз данных «") +
+                                          data::serverDisplayName(p.server) + QStringLiteral("»:"))
+                            : std::nullopt;
             if (!password)
                 return false;
             login.password = *password;
@@ -207,7 +201,7 @@ void readMenuTemplate(AppContext &ctx)
     t.highlightGroups = ctx.settings.flag(key::MenuTemplate_HighlightGroups);
 }
 
-bool checkMenuTable(AppContext &ctx)
+bool checkMenuTable(AppContext &ctx, Problems &problems)
 {
     data::ConnectionRegistry &r = ctx.registry;
     r.select(QStringLiteral("1"));
@@ -219,9 +213,9 @@ bool checkMenuTable(AppContext &ctx)
     if (columns.isEmpty()) {
         try {
             r.execute(QStringLiteral("SELECT * FROM ") + data::quoteName(ctx.paths.tables.tbMenu) +
-                         QStringLiteral(" WHERE 0 = 1"));
+                      QStringLiteral(" WHERE 0 = 1"));
         } catch (const data::EngineError &e) {
-            showEngineError(ctx, missingTableText(ctx, ctx.paths.files.calc, ctx.paths.tables.tbMenu, e));
+            problems << Problem::error(missingTableText(ctx, ctx.paths.files.calc, ctx.paths.tables.tbMenu, e));
             return false;
         }
     }
@@ -277,40 +271,47 @@ QString jetStartupMessage(const QString &path)
 namespace {
 // Opens one of the three files as the next connection. A file that cannot be opened stops start-up with
 // a message naming it (and the table, when that is what is missing), the engine's text on a second line.
-bool openBase(AppContext &ctx, const QString &file, const QString &table)
+bool openBase(AppContext &ctx, const QString &file, const QString &table, Problems &problems)
 {
     const QString path = QDir::toNativeSeparators(ctx.paths.fullPath(file));
     if (QFileInfo(ctx.paths.fullPath(file)).isFile() && QFileInfo(ctx.paths.fullPath(file)).size() == 0) {
-        showEngineError(ctx, QStringLiteral("Файл базы ") + path +
-                                 QStringLiteral(" пуст (0 байт): в нём нет таблиц программы. Восстановите его из "
-                                                "резервной копии"));
+        problems << Problem::error(QStringLiteral("Файл базы ") + path +
+                                   QStringLiteral(" пуст (0 байт): в нём нет таблиц программы. Восстановите его из "
+                                                  "резервной копии"));
         return false;
     }
     try {
         ctx.registry.open(file, table);
     } catch (const data::EngineError &e) {
         if (e.description().contains(QLatin1String("no such table"), Qt::CaseInsensitive))
-            showEngineError(ctx, missingTableText(ctx, file, table, e));
+            problems << Problem::error(missingTableText(ctx, file, table, e));
         else
-            showEngineError(ctx, QStringLiteral("Не удалось открыть базу ") + path +
-                                     QStringLiteral(": файл повреждён или это не база данных программы") +
-                                     QLatin1Char('\n') + e.description());
+            problems << Problem::error(QStringLiteral("Не удалось открыть базу ") + path +
+                                       QStringLiteral(": файл повреждён или это не база данных программы") +
+                                       QLatin1Char('\n') + e.description());
         return false;
     }
     return true;
 }
 } // namespace
 
-StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
+StartupDecision runStartup(AppContext &ctx, const ProcessFacts &facts, const StartupQuestions &ask)
 {
-    const StartupDecision exitWith{StartupDecision::Exit, 1};
+    StartupDecision decision;
+    Problems &problems = decision.problems;
+    const auto exitWith = [&decision](Problems more = {}) {
+        decision.kind = StartupDecision::Exit;
+        decision.exitCode = 1;
+        decision.problems += more;
+        return decision;
+    };
     // 1. single copy
     if (facts.anotherCopyRunning) {
-        const auto answer = ctx.dialogs.message(
-            QStringLiteral("Программа уже запущена! ") + QStringLiteral("Продолжить загрузку дополнительной копии?"),
-            QStringLiteral("Ошибка"), platform::Icon::Question, platform::Buttons::YesNo);
-        if (answer != platform::Button::Yes)
-            return {StartupDecision::Exit, 0};
+        const bool more = ask.yesNo && ask.yesNo(QStringLiteral("Программа уже запущена! ") +
+                                                     QStringLiteral("Продолжить загрузку дополнительной копии?"),
+                                                 QStringLiteral("Ошибка"));
+        if (!more)
+            return {StartupDecision::Exit, 0, {}};
     }
     // 2. build number
     ctx.paths.build = kBuildNumber;
@@ -323,13 +324,12 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
             parseCommandLine(facts.arguments, facts.programFolder, ctx.paths.dataFolder, facts.currentFolder);
         ctx.paths.server = serverFromArguments(facts.arguments, ctx.paths.server);
         const bool server = !ctx.paths.server.isEmpty();
-        if (!server && !prepareFirstStart(ctx, facts, freshDataFolder))
-            return exitWith;
+        if (!server && !prepareFirstStart(ctx, facts, freshDataFolder, problems))
+            return exitWith();
         // 5
         if (!server && !basesPresent(ctx)) {
-            platform::reportError(ctx.dialogs, QStringLiteral("Нет полного комплекта баз"), kModule,
-                                 QStringLiteral("Main"), 0);
-            return exitWith;
+            return exitWith(
+                {Problem::report(QStringLiteral("Нет полного комплекта баз"), kModule, QStringLiteral("Main"))});
         }
         // 6
         readMenuTemplate(ctx);
@@ -339,33 +339,33 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         r.setCatalogueTable(p.tables.tableBlBases);
         if (server) {
             r.setBaseFolder(p.baseFolder());
-            if (!openServerBases(ctx))
-                return exitWith;
-            if (!checkMenuTable(ctx))
-                return exitWith;
+            if (!openServerBases(ctx, ask.secret))
+                return exitWith();
+            if (!checkMenuTable(ctx, problems))
+                return exitWith();
             data::ensureAddedTables(r, 1, p.tables);
             loadMenuVariants(ctx);
-            return {};
+            return decision;
         }
         for (const QString &file : {p.files.calc, p.files.prod, p.files.bl}) {
             if (data::isJetFile(p.fullPath(file))) {
-                showEngineError(ctx, jetStartupMessage(p.fullPath(file)));
-                return exitWith;
+                return exitWith({Problem::error(jetStartupMessage(p.fullPath(file)))});
             }
         }
         r.setServer({});
         r.setBaseFolder(p.baseFolder());
         r.init();
-        for (const auto &[file, table] : {std::pair{p.files.calc, p.tables.tbNakl}, std::pair{p.files.prod, p.tables.tbProd},
-                                          std::pair{p.files.bl, p.tables.tableBlBases}}) {
-            if (!openBase(ctx, file, table))
-                return exitWith;
+        for (const auto &[file, table] :
+             {std::pair{p.files.calc, p.tables.tbNakl}, std::pair{p.files.prod, p.tables.tbProd},
+              std::pair{p.files.bl, p.tables.tableBlBases}}) {
+            if (!openBase(ctx, file, table, problems))
+                return exitWith();
         }
         if (r.connectionCount() != 3)
-            return exitWith; // the registry has shown why
+            return exitWith(); // the registry has told why
         // 8
-        if (!checkMenuTable(ctx))
-            return exitWith; // the registry has shown why
+        if (!checkMenuTable(ctx, problems))
+            return exitWith(); // the problem is added, or the registry has told it
         // Files made before the tables had their indexes get them now (where they can be written).
         data::ensureAddedTables(r, 1, p.tables);
         data::ensureIndexes(r, 1, data::DataFile::Calc, p.tables);
@@ -376,19 +376,15 @@ StartupDecision Main(AppContext &ctx, const ProcessFacts &facts)
         loadMenuVariants(ctx);
         // Said once everything opened, so the user is told of a folder that works.
         if (!freshDataFolder.isEmpty())
-            ctx.dialogs.message(firstStartMessage(freshDataFolder), platform::kAppTitle, platform::Icon::Information,
-                                platform::Buttons::Ok);
+            problems << Problem::information(firstStartMessage(freshDataFolder));
     } catch (const SettingTypeError &e) {
-        showEngineError(ctx, e.message());
-        return exitWith;
+        return exitWith({Problem::error(e.message())});
     } catch (const data::EngineError &e) {
-        showEngineError(ctx, e.description());
-        return exitWith;
+        return exitWith({Problem::error(e.description())});
     } catch (const std::exception &e) {
-        showEngineError(ctx, QString::fromLocal8Bit(e.what()));
-        return exitWith;
+        return exitWith({Problem::error(QString::fromLocal8Bit(e.what()))});
     }
-    return {};
+    return decision;
 }
 
 } // namespace startup

@@ -44,6 +44,35 @@ CookingLossesReading readCookingLosses(const startup::SettingsStore &settings)
     return r;
 }
 
+CookingLosses dishLosses(const CookingLosses &defaults, const recipes::DishLosses &own)
+{
+    CookingLosses l = defaults;
+    const auto take = [](const std::optional<double> &v, double &target) {
+        if (v && std::isfinite(*v) && *v >= 0 && *v < 100)
+            target = *v;
+    };
+    take(own.protein, l.protein);
+    take(own.fat, l.fat);
+    take(own.carbohydrates, l.carbohydrates);
+    return l;
+}
+
+CookingLossesReading readSemiFinishedLosses(const startup::SettingsStore &settings)
+{
+    CookingLossesReading r;
+    readLoss(settings, key::TTKk_prom_LossProtein, r.losses.protein, r.problems);
+    readLoss(settings, key::TTKk_prom_LossFat, r.losses.fat, r.problems);
+    readLoss(settings, key::TTKk_prom_LossCarbohydrates, r.losses.carbohydrates, r.problems);
+    return r;
+}
+
+bool isSemiFinished(const QString &dishName)
+{
+    const QString name = dishName.trimmed();
+    return name.startsWith(QStringLiteral("П/ф"), Qt::CaseInsensitive) ||
+           name.startsWith(QStringLiteral("Полуфабрикат"), Qt::CaseInsensitive);
+}
+
 double outputGrams(const QString &outputText)
 {
     try {

@@ -3,6 +3,7 @@
 // times the product's value per 100 g, divided by 100, less the losses on cooking; energy from the
 // reduced values. Per portion and per 100 g of output.
 #include "costing/costing_figures.h"
+#include "recipes/dish_texts.h"
 #include "techcards/nutrition.h"
 
 #include <QHash>
@@ -21,7 +22,8 @@ class SettingsStore;
 
 namespace techcards {
 
-// Losses of nutrients on cooking, in percent (section Documents\TTKk).
+// Losses of nutrients on cooking, in percent (section Documents\TTKk; for semi-finished products
+// Documents\TTKk_prom).
 struct CookingLosses {
     double protein = 6;
     double fat = 12;
@@ -33,6 +35,13 @@ struct CookingLossesReading {
     QList<costing::SettingProblem> problems; // a value that is not a percent from 0 up to below 100: its default
 };
 CookingLossesReading readCookingLosses(const startup::SettingsStore &settings);
+// The losses of semi-finished products (section Documents\TTKk_prom, none by default).
+CookingLossesReading readSemiFinishedLosses(const startup::SettingsStore &settings);
+// Whether a dish is a semi-finished product, as kitchens name them: "П/ф котлетный", "Полуфабрикат из рыбы"
+// (letter case aside).
+bool isSemiFinished(const QString &dishName);
+// The losses of one dish: its own (kept with its texts) where it has them, the defaults for the rest.
+CookingLosses dishLosses(const CookingLosses &defaults, const recipes::DishLosses &own);
 
 struct NutritionFigures {
     double protein = 0;

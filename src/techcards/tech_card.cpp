@@ -4,11 +4,10 @@
 #include "data/engine_error.h"
 #include "menu/recipe_tree.h"
 #include "model/menu_model.h"
-#include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
-#include "startup/action_guard.h"
+#include "startup/action_guard.h" // errorText
 #include "startup/app_context.h"
 #include "startup/conversion_error.h"
 #include "startup/helpers.h"
@@ -259,26 +258,21 @@ void writeSections(Rows &r, CardKind kind, const CardFigures &f)
     nutritionTable(r, f);
 }
 
-// The critical box of a card that could not be made (the program's title, OK).
-void showError(platform::Dialogs &dialogs, const QString &text)
-{
-    dialogs.message(text, platform::kAppTitle, platform::Icon::Critical, platform::Buttons::Ok);
-}
-
-bool startSpreadsheet(startup::AppContext &ctx)
+// A fresh spreadsheet stand-in for a command; false (and the reason among the problems) when none starts.
+bool startSpreadsheet(startup::AppContext &ctx, startup::Problems &problems)
 {
     try {
         costing::openSpreadsheet(ctx);
         return true;
     } catch (const xlsx::XlsxError &e) {
-        showError(ctx.dialogs, e.message());
+        problems.append(startup::Problem::error(e.message()));
         return false;
     }
 }
 
-void notFoundInModel(platform::Dialogs &dialogs)
+startup::Problem notFoundInModel()
 {
-    platform::reportError(dialogs, QStringLiteral("Рецептура не обнаружена в массиве!"), QString(), QString(), 0);
+    return startup::Problem::report(QStringLiteral("Рецептура не обнаружена в массиве!"));
 }
 
 QString templateStem(CardKind kind)
@@ -361,7 +355,7 @@ void TechCardRun::report(const costing::SettingProblem &problem)
     if (m_reported.contains(problem.key))
         return;
     m_reported.insert(problem.key);
-    ctx.dialogs.message(problem.message, platform::kAppTitle, platform::Icon::Warning, platform::Buttons::Ok);
+    problems.append(startup::Problem::warning(problem.message));
 }
 
 // Where the dish's texts are read from: the base its lines name, found by its name in the catalogue.
@@ -382,52 +376,57 @@ CardFigures cardFigures(startup::AppContext &ctx, int composition, const QDate &
     f.dishCode = dishCode;
     for (const model::DishLine &line : lines)
         f.lines.push_back({line.fullName.isEmpty() ? line.shortName : line.fullName, line.gross, line.net});
-    f.nutrition = dishNutrition(lines, values, losses);
     if (!lines.isEmpty()) {
         f.dishName = lines.first().dishName;
         f.output = lines.first().output;
         f.texts = textsOfDish(ctx, lines.first().baseName, f.dishName);
     }
+    f.nutrition = dishNutrition(lines, values, dishLosses(losses, f.texts.losses));
     return f;
 }
 
 bool previewTechCard(TechCardRun &run, int composition, const QDate &date, const QString &dishCode)
 {
     startup::AppContext &ctx = run.ctx;
-    if (!ctx.excel && !startSpreadsheet(ctx))
+    if (!ctx.excel && !startSpreadsheet(ctx, run.problems))
         return false;
     const QString stem = templateStem(run.kind);
     const costing::TemplateFile tpl = costing::findTemplate(ctx.paths.templatesFolder(), stem);
     if (tpl.state == costing::TemplateFile::State::Missing) {
-        platform::reportError(ctx.dialogs,
-                             QStringLiteral("Нет шаблона ") + prefixOf(run.kind) + QStringLiteral(": ") +
-                                 QDir::toNativeSeparators(ctx.paths.templatesFolder() + QLatin1Char('/') + stem +
-                                                          QStringLiteral(".xltx")),
-                             QStringLiteral("frmMenu"), QStringLiteral("Preview_TechCard"), 0);
+        run.problems.append(
+            startup::Problem::report(QStringLiteral("Нет шаблона ") + prefixOf(run.kind) + QStringLiteral(": ") +
+                                         QDir::toNativeSeparators(ctx.paths.templatesFolder() + QLatin1Char('/') +
+                                                                  stem + QStringLiteral(".xltx")),
+                                     QStringLiteral("frmMenu"), QStringLiteral("Preview_TechCard")));
         return false;
     }
     if (tpl.state == costing::TemplateFile::State::Legacy) {
-        showError(ctx.dialogs, costing::legacyTemplateMessage(tpl.path, stem));
+        run.problems.append(startup::Problem::error(costing::legacyTemplateMessage(tpl.path, stem)));
         return false;
     }
     if (ctx.menu.lines(composition).isEmpty()) {
-        notFoundInModel(ctx.dialogs);
+        run.problems.append(notFoundInModel());
         return false;
     }
     const CardLayoutReading layout = readCardLayout(ctx.settings, run.kind);
     for (const costing::SettingProblem &p : layout.problems)
         run.report(p);
-    const CookingLossesReading losses = readCookingLosses(ctx.settings);
+    // A semi-finished product is not cooked here: its losses are those of its own section.
+    const CookingLossesReading losses = isSemiFinished(ctx.menu.lines(composition).first().dishName)
+                                            ? readSemiFinishedLosses(ctx.settings)
+                                            : readCookingLosses(ctx.settings);
     for (const costing::SettingProblem &p : losses.problems)
         run.report(p);
 
     CardFigures figures;
     try {
-        figures = cardFigures(ctx, composition, date, dishCode, losses.losses, readAllNutrition(ctx));
+        if (!run.nutrition)
+            run.nutrition = readAllNutrition(ctx);
+        figures = cardFigures(ctx, composition, date, dishCode, losses.losses, *run.nutrition);
     } catch (const data::ReportedError &) {
-        return false;
+        return false; // the registry has told the user
     } catch (const data::EngineError &e) {
-        showError(ctx.dialogs, startup::errorText(e));
+        run.problems.append(startup::Problem::error(startup::errorText(e)));
         return false;
     }
 
@@ -439,69 +438,69 @@ bool previewTechCard(TechCardRun &run, int composition, const QDate &date, const
         failures = ctx.excel->add(std::move(wb), techCardName(run.kind, figures));
         failures += ctx.excel->setVisible(true);
     } catch (const xlsx::XlsxError &e) {
-        showError(ctx.dialogs, e.message());
+        run.problems.append(startup::Problem::error(e.message()));
         return false;
     }
     for (const xlsx::WriteFailure &failure : std::as_const(failures))
-        showError(ctx.dialogs, failure.message);
+        run.problems.append(startup::Problem::error(failure.message));
     const bool written = int(ctx.excel->writtenFiles().size()) > writtenBefore;
     if (written)
         ++run.cardsWritten;
     return written;
 }
 
-int exportTechCards(startup::AppContext &ctx, CardKind kind, int variant, int dishId, const QDate &menuDate)
+costing::WrittenWorkbooks exportTechCards(startup::AppContext &ctx, CardKind kind, int variant, int dishId,
+                                          const QDate &menuDate)
 {
-    if (!startSpreadsheet(ctx))
-        return 0;
     TechCardRun run(ctx, kind);
+    if (!startSpreadsheet(ctx, run.problems))
+        return run.result();
     if (dishId != 0) {
-        if (const model::DishEntry *dish = ctx.menu.dish(variant, dishId)) {
+        if (const model::DishEntry *dish = ctx.menu.dish(variant, dishId))
             previewTechCard(run, dishId, menuDate, dish->code);
-            return run.cardsWritten;
-        }
-        notFoundInModel(ctx.dialogs);
-        return 0;
+        else
+            run.problems.append(notFoundInModel());
+        return run.result();
     }
     if (variant < 1 || variant > ctx.menu.variantCount())
-        return 0;
+        return run.result();
     const QList<model::DishEntry> dishes = ctx.menu.variant(variant).dishes;
     for (const model::DishEntry &dish : dishes)
         previewTechCard(run, dish.id, menuDate, dish.code);
-    return run.cardsWritten;
+    return run.result();
 }
 
-int exportAllTechCards(startup::AppContext &ctx, CardKind kind, const QDate &menuDate)
+costing::WrittenWorkbooks exportAllTechCards(startup::AppContext &ctx, CardKind kind, const QDate &menuDate)
 {
-    if (ctx.menu.isEmpty()) {
-        ctx.dialogs.info(QStringLiteral("В меню нет блюд"));
-        return 0;
-    }
-    if (!startSpreadsheet(ctx))
-        return 0;
     TechCardRun run(ctx, kind);
+    if (ctx.menu.isEmpty()) {
+        run.problems.append(startup::Problem::information(QStringLiteral("В меню нет блюд")));
+        return run.result();
+    }
+    if (!startSpreadsheet(ctx, run.problems))
+        return run.result();
     const QList<model::MenuVariant> variants = ctx.menu.variants();
     for (const model::MenuVariant &variant : variants)
         for (const model::DishEntry &dish : variant.dishes)
             previewTechCard(run, dish.id, menuDate, dish.code);
-    return run.cardsWritten;
+    return run.result();
 }
 
-int exportTechCardsOfSelection(startup::AppContext &ctx, CardKind kind,
-                               const std::optional<menu::MenuTreeModel::Place> &selected, const QDate &menuDate)
+costing::WrittenWorkbooks exportTechCardsOfSelection(startup::AppContext &ctx, CardKind kind,
+                                                     const std::optional<menu::MenuTreeModel::Place> &selected,
+                                                     const QDate &menuDate)
 {
     if (!selected || ctx.menu.isEmpty())
         return exportAllTechCards(ctx, kind, menuDate);
     switch (selected->kind) {
     case menu::MenuTreeModel::Kind::Group:
-        ctx.dialogs.info(QStringLiteral("Просмотр группы недоступен"));
-        return 0;
+        return {0, {startup::Problem::information(QStringLiteral("Просмотр группы недоступен"))}};
     case menu::MenuTreeModel::Kind::Variant:
         return exportTechCards(ctx, kind, selected->variant, 0, menuDate);
     case menu::MenuTreeModel::Kind::Dish:
         return exportTechCards(ctx, kind, selected->variant, selected->number, menuDate);
     }
-    return 0;
+    return {};
 }
 
 } // namespace techcards

@@ -4,6 +4,7 @@
 #include "data/connection_registry.h"
 #include "data/schema.h"
 #include "platform/dialogs.h"
+#include "registry_notices.h"
 #include "script_db.h"
 
 #include <QDate>
@@ -138,7 +139,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_dialogs.clear();
-        m_reg = std::make_unique<ConnectionRegistry>(m_dialogs);
+        m_reg = std::make_unique<ConnectionRegistry>(testing::shownOn(m_dialogs));
         m_reg->setBaseFolder(m_dir->path());
         m_reg->init();
     }

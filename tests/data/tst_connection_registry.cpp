@@ -1,5 +1,6 @@
 // The connection registry: opening, queries, connections, fields, structure, catalogue and transactions.
 #include "registry_fixture.h"
+#include "registry_notices.h"
 #include "test_runner.h"
 
 #include <QRandomGenerator>
@@ -211,11 +212,11 @@ private slots:
         createDb(path(QStringLiteral("db101.mdb")), QStringLiteral("CREATE TABLE \"Меню \"\"А\"\"\" (ID INTEGER);\n"
                                                                    "INSERT INTO \"Меню \"\"А\"\"\" VALUES (7);"));
         reg().open(QStringLiteral("db101.mdb"),
-                      QStringLiteral("SELECT * FROM ") + data::quoteName(QStringLiteral("Меню \"А\"")));
+                   QStringLiteral("SELECT * FROM ") + data::quoteName(QStringLiteral("Меню \"А\"")));
         QCOMPARE(reg().field(QStringLiteral("id")).toInt(), 7);
         reg().query(QStringLiteral("SELECT * FROM ") + data::quoteName(QStringLiteral("Меню \"А\"")) +
-                           QStringLiteral(" WHERE ID = ?"),
-                       {7});
+                        QStringLiteral(" WHERE ID = ?"),
+                    {7});
         QCOMPARE(reg().recordCount(), 1);
     }
 
@@ -454,7 +455,7 @@ private slots:
         }
         // a fresh registry on the same file sees the row
         RecordingDialogs other;
-        ConnectionRegistry second(other);
+        ConnectionRegistry second(testing::shownOn(other));
         second.setBaseFolder(m_dir->path());
         second.init();
         second.open(QStringLiteral("db101.mdb"), QStringLiteral("SELECT * FROM goods WHERE Имя = 'постоянный'"));
@@ -473,6 +474,26 @@ private slots:
         reg().query(QStringLiteral("goods"));
         QCOMPARE(reg().recordCount(), 9);
         QVERIFY_THROWS_EXCEPTION(EngineError, data::Transaction(reg(), 5));
+    }
+
+    // The registry shows nothing itself: what a failed operation has to say goes to its owner's handler,
+    // a plain message or the error report naming its module and procedure.
+    void failuresGoToTheOwner()
+    {
+        QList<data::Notice> told;
+        ConnectionRegistry own([&told](const data::Notice &notice) { told << notice; });
+        own.setBaseFolder(m_dir->path());
+        own.init();
+        QCOMPARE(own.hasField(QStringLiteral("ID")), false); // the free entry
+        createDb(path(QStringLiteral("db101.mdb")), QString::fromUtf8(kGoods));
+        own.open(QStringLiteral("db101.mdb"), QStringLiteral("goods"));
+        QVERIFY(!own.query(QStringLiteral("SELECT * FROM \"Нет_такой\"")));
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told[0].text, QStringLiteral("Ошибочная ссылка на базу!"));
+        QCOMPARE(told[0].module, QStringLiteral("Работа_с_ДБ_новая"));
+        QCOMPARE(told[0].procedure, QStringLiteral("flExist"));
+        QCOMPARE(told[1], (data::Notice{QStringLiteral("no such table: Нет_такой"), QString(), QString()}));
+        QVERIFY(m_dialogs.boxes.isEmpty());
     }
 
     void initEmptiesTheTable()

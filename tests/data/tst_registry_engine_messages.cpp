@@ -2,6 +2,7 @@
 // both engines; a read-only or full file, a server role without rights, said in the program's words with the
 // base and the table, the engine's text below; a server's text never carrying the driver's own statements.
 #include "pg_cluster.h"
+#include "registry_notices.h"
 #include "test_runner.h"
 
 #include "data/connection_registry.h"
@@ -128,7 +129,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_dialogs.clear();
-        m_reg = std::make_unique<ConnectionRegistry>(m_dialogs);
+        m_reg = std::make_unique<ConnectionRegistry>(testing::shownOn(m_dialogs));
         m_reg->init();
     }
     void cleanup()

@@ -1,6 +1,7 @@
 // The registry's rules on both engines: the same cases over SQLite files and over the schemas of a
 // PostgreSQL database made from those files by the --to-server copy.
 #include "pg_cluster.h"
+#include "registry_notices.h"
 #include "test_runner.h"
 
 #include "data/connection_registry.h"
@@ -124,7 +125,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_dialogs.clear();
-        m_reg = std::make_unique<ConnectionRegistry>(m_dialogs);
+        m_reg = std::make_unique<ConnectionRegistry>(testing::shownOn(m_dialogs));
         m_reg->init();
     }
     void cleanup()

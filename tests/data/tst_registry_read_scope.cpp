@@ -1,6 +1,7 @@
 // The reads of one command share a read transaction on a file: what other workstations wrote before the
 // command is read, a write of this workstation ends it, and once the command is over another program can
 // write the file at once.
+#include "registry_notices.h"
 #include "test_runner.h"
 
 #include "data/connection_registry.h"
@@ -75,8 +76,8 @@ private slots:
         testing::createDb(file(), QString::fromUtf8(kGoods));
         m_dialogsA.clear();
         m_dialogsB.clear();
-        m_a = std::make_unique<ConnectionRegistry>(m_dialogsA);
-        m_b = std::make_unique<ConnectionRegistry>(m_dialogsB);
+        m_a = std::make_unique<ConnectionRegistry>(testing::shownOn(m_dialogsA));
+        m_b = std::make_unique<ConnectionRegistry>(testing::shownOn(m_dialogsB));
         for (ConnectionRegistry *r : {m_a.get(), m_b.get()}) {
             r->init();
             r->setBaseFolder(m_dir->path());

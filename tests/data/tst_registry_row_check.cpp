@@ -2,6 +2,7 @@
 // the program) over the same file or the same server database.
 #include "pg_cluster.h"
 #include "registry_fixture.h"
+#include "registry_notices.h"
 #include "test_runner.h"
 
 #include "data/connection_registry.h"
@@ -27,7 +28,7 @@ const QStringList kColumns{QStringLiteral("Имя"), QStringLiteral("Price"), QS
 
 struct Copy {
     platform::RecordingDialogs dialogs;
-    ConnectionRegistry reg{dialogs};
+    ConnectionRegistry reg{testing::shownOn(dialogs)};
 };
 
 // Two copies over one base; nullptr members when the engine cannot run here.

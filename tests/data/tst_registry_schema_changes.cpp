@@ -1,6 +1,7 @@
 // Two workstations on one base: what one changes in the schema (a column added, renamed or dropped, a table
 // made) the other sees at its next command, on both engines. Each workstation is a registry of its own.
 #include "pg_cluster.h"
+#include "registry_notices.h"
 #include "test_runner.h"
 
 #include "data/connection_registry.h"
@@ -116,8 +117,8 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         m_dialogsA.clear();
         m_dialogsB.clear();
-        m_a = std::make_unique<ConnectionRegistry>(m_dialogsA);
-        m_b = std::make_unique<ConnectionRegistry>(m_dialogsB);
+        m_a = std::make_unique<ConnectionRegistry>(testing::shownOn(m_dialogsA));
+        m_b = std::make_unique<ConnectionRegistry>(testing::shownOn(m_dialogsB));
         m_a->init();
         m_b->init();
     }

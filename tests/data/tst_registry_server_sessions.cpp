@@ -2,6 +2,7 @@
 // the next action opens a new one and works, or says what was not done, naming the server; never a box
 // without a text, and never a dead connection for every action after.
 #include "pg_cluster.h"
+#include "registry_notices.h"
 #include "test_runner.h"
 
 #include "data/connection_registry.h"
@@ -90,7 +91,7 @@ private slots:
         QVERIFY2(importer::copyToServer(m_dir->path() + QStringLiteral("/NV_Bases"), m_connection, {}, report),
                  qPrintable(report.text()));
         m_dialogs.clear();
-        m_reg = std::make_unique<ConnectionRegistry>(m_dialogs);
+        m_reg = std::make_unique<ConnectionRegistry>(testing::shownOn(m_dialogs));
         m_reg->init();
         m_reg->setServer({m_connection, {}});
         m_reg->openServer(QStringLiteral("calc"), QStringLiteral("goods"));

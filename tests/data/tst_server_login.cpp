@@ -2,6 +2,7 @@
 // server and libpq report rather than by their words (the same on a server that speaks Russian), and a
 // password never shown in any message.
 #include "pg_cluster.h"
+#include "registry_notices.h"
 #include "test_runner.h"
 
 #include "data/connection_registry.h"
@@ -55,7 +56,7 @@ struct Kitchen {
 std::optional<ServerError> openCalc(const QString &connection, const QString &typed = {})
 {
     platform::RecordingDialogs dialogs;
-    ConnectionRegistry reg(dialogs);
+    ConnectionRegistry reg(testing::shownOn(dialogs));
     reg.init();
     reg.setServer({connection, typed});
     try {

@@ -214,7 +214,9 @@ private slots:
         QCOMPARE(f.t.dialogs.last().text,
                  QStringLiteral("Не удалось записать настройки в /home/повар/.config/Норвена/Норвена.ini"));
         QCOMPARE(f.t.dialogs.last().icon, platform::Icon::Warning);
-        QTest::qWait(50);
+        // Nothing more is queued: delivering the pending events, and those they post, shows no second message.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(f.t.dialogs.boxes.size(), 2);
     }
 

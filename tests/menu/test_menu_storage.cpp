@@ -7,10 +7,10 @@
 #include "model/menu_model.h"
 #include "test_runner.h"
 
-#include <QDateTime>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <limits>
 
@@ -400,17 +400,16 @@ private slots:
         if (s.onServer())
             QSKIP("the second copy is a program over the data folder's files");
         const int trials = 30;
-        const qint64 step = 300;
-        const qint64 startAt = QDateTime::currentMSecsSinceEpoch() + 2000;
+        QTemporaryDir meeting;
+        QVERIFY(meeting.isValid());
         QList<QProcess *> copies;
         for (const QString &role : {QStringLiteral("first"), QStringLiteral("second")}) {
             auto *p = new QProcess(this);
             p->start(QStringLiteral(NORVENA_MENU_STORE_HELPER),
-                     {s.ctx.paths.baseFolder(), QString::number(trials), QString::number(startAt),
-                      QString::number(step), role});
+                     {s.ctx.paths.baseFolder(), QString::number(trials), meeting.path(), role});
             copies << p;
         }
-        QStringList said;
+        QList<QStringList> said;
         for (QProcess *p : copies) {
             QVERIFY(p->waitForFinished(180000));
             QCOMPARE(p->exitStatus(), QProcess::NormalExit);
@@ -418,15 +417,28 @@ private slots:
             said << QString::fromUtf8(p->readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             delete p;
         }
-        QCOMPARE(said.size(), 3 * trials);
-        QCOMPARE(said.count(QStringLiteral("rows 200")), trials);
-        // A store either went through whole or was told the file was busy, nothing else.
-        for (const QString &line : std::as_const(said))
-            QVERIFY2(line == QStringLiteral("stored") || line == QStringLiteral("rows 200") ||
-                         line == QStringLiteral("Меню \"Основное\" не сохранено. База занята другой копией программы, "
-                                                "повторите позже"),
-                     qPrintable(line));
-        QVERIFY(said.count(QStringLiteral("stored")) >= trials);
+        // The first copy: its store and the count of rows after both stored, each trial; the second: its store.
+        QCOMPARE(said[0].size(), 2 * trials);
+        QCOMPARE(said[1].size(), trials);
+        const QString busy =
+            QStringLiteral("Меню \"Основное\" не сохранено. База занята другой копией программы, повторите позже");
+        int wentThrough = 0;
+        for (int i = 0; i < trials; ++i) {
+            const QString first = said[0][2 * i], second = said[1][i];
+            const QString trial = QStringLiteral("trial %1: %2 / %3").arg(i).arg(first, second);
+            QCOMPARE(said[0][2 * i + 1], QStringLiteral("rows 200"));
+            // A store either went through whole or was told the file was busy, nothing else.
+            for (const QString &line : {first, second})
+                QVERIFY2(line == QLatin1String("stored") || line == QLatin1String("replaced") || line == busy,
+                         qPrintable(trial));
+            // Both started from no stored menu at once: one found none, and when both went through the
+            // other found its menu and replaced it; never did both find the table empty.
+            QVERIFY2(!(first == QLatin1String("stored") && second == QLatin1String("stored")), qPrintable(trial));
+            if (first != busy && second != busy)
+                QVERIFY2(first != second, qPrintable(trial));
+            wentThrough += int(first != busy) + int(second != busy);
+        }
+        QVERIFY(wentThrough >= trials);
     }
 
     // A stored menu of two copies' stores loads as the one menu it is: each dish once, with its own lines.
@@ -437,8 +449,7 @@ private slots:
             QSKIP("the second copy is a program over the data folder's files");
         QProcess copy;
         copy.start(QStringLiteral(NORVENA_MENU_STORE_HELPER),
-                   {s.ctx.paths.baseFolder(), QStringLiteral("2"), QString::number(QDateTime::currentMSecsSinceEpoch()),
-                    QStringLiteral("10"), QStringLiteral("second")});
+                   {s.ctx.paths.baseFolder(), QStringLiteral("2"), QString(), QStringLiteral("alone")});
         QVERIFY(copy.waitForFinished(60000));
         QCOMPARE(copy.exitCode(), 0);
         QCOMPARE(s.rows(QStringLiteral("NameMenu")).size(), 200);

@@ -117,7 +117,9 @@ class TestQueryPlans : public QObject {
     // Everything the composing of a menu reads and writes, with the statements traced.
     void compose(testing::MenuData &t)
     {
-        QVERIFY(startup::checkMenuTable(t.ctx));
+        startup::Problems problems;
+        QVERIFY(startup::checkMenuTable(t.ctx, problems));
+        QCOMPARE(problems, startup::Problems());
         const QList<menu::DishRow> dishes = menu::baseDishes(t.ctx, 1);
         QCOMPARE(dishes.size(), 40);
         QCOMPARE(menu::dishProducts(t.ctx, QStringLiteral("Сборник рецептур"), dishes[3].name).size(), 3);

@@ -1,5 +1,7 @@
-// Two workstations on one server database: two processes storing the same menu 50 times each end every
-// time with one whole menu, and prices stored by one are what the other reads next.
+// Two workstations on one server database: two processes storing the same menu 50 times each, round by
+// round at the same moments, end every time with one whole menu, and prices stored by one are what the other reads
+// next.
+#include "../products/two_processes.h"
 #include "data/connection_registry.h"
 #include "helper/menu_store_shown.h"
 #include "dish_builder.h"
@@ -16,6 +18,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -41,18 +44,43 @@ void composeMenu(model::MenuModel &m, int mark)
     }
 }
 
-// "-worker store-menu CONNECTION MARK": stores the same menu kStores times, agreeing to replace it each time;
-// prints how many times it was asked.
+// The mark of the menu stored now (the workstation whose store it is), -1 when none is.
+int storedMark(testing::TestContext &t)
+{
+    QSqlQuery q(QSqlDatabase::database(t.ctx.registry.sqlConnectionName(1)));
+    if (!q.exec(t.ctx.registry.engineSql(1, QStringLiteral("SELECT min(Price) FROM Menu WHERE Date = '22.12.2026' "
+                                                           "AND ID_Real = 1 AND NameMenu = 'Основное'"))) ||
+        !q.next() || q.value(0).isNull())
+        return -1;
+    return q.value(0).toInt();
+}
+
+// "-worker store-menu CONNECTION MARK MEETING ROLE": stores the same menu kStores times, agreeing to replace
+// it each time, meeting the other workstation (MEETING a folder both see, ROLE first or second) before
+// each store, so that the two store at the same moments; prints how many times it was asked and how many
+// of the menus it found stored were the other's.
 int storeMenu(const QStringList &args)
 {
+    if (args.size() != 4)
+        return 3;
     testing::TestContext t;
     t.openServer(args.value(0));
     const int mark = args.value(1).toInt();
+    const QString &meeting = args[2];
+    const QString &role = args[3];
+    const QString other = role == QLatin1String("first") ? QStringLiteral("second") : QStringLiteral("first");
     t.ctx.menuVariants = {QStringLiteral("Основное")};
     t.ctx.menu.reset(t.ctx.menuVariants);
     composeMenu(t.ctx.menu, mark);
     int asked = 0;
+    int othersFound = 0;
     for (int i = 0; i < kStores; ++i) {
+        if (!testing::meet(meeting, QStringLiteral("store") + QString::number(i), role, other))
+            return 4;
+        // Every store after the first of the two finds a menu stored; after the meeting, the other's
+        // store of the round before is in, so this one finds its menu or a newer one of the other's.
+        if (i > 0 && storedMark(t) != mark)
+            ++othersFound;
         t.dialogs.boxes.clear();
         t.dialogs.answers.enqueue(platform::Button::Yes);
         if (testing::storeVariantShown(t.ctx, kDate, 1, 1) != menu::StoreResult::Stored)
@@ -60,7 +88,7 @@ int storeMenu(const QStringList &args)
         asked += t.dialogs.boxes.size();
         t.dialogs.answers.clear();
     }
-    std::printf("%d\n", asked);
+    std::printf("%d %d\n", asked, othersFound);
     return 0;
 }
 testing::WorkerRegistrar storeMenuWorker("store-menu", storeMenu);
@@ -102,11 +130,15 @@ private slots:
         NORVENA_REQUIRE_PG(pg);
         testing::TestContext t;
         QVERIFY(t.openServerDatabases());
+        QTemporaryDir meeting;
+        QVERIFY(meeting.isValid());
         QProcess a, b;
         for (auto [p, mark] : {std::pair{&a, 1}, std::pair{&b, 2}}) {
             p->setProcessChannelMode(QProcess::SeparateChannels);
-            p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("-worker"), QStringLiteral("store-menu"),
-                                                               t.ctx.paths.server, QString::number(mark)});
+            p->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("-worker"), QStringLiteral("store-menu"), t.ctx.paths.server,
+                      QString::number(mark), meeting.path(),
+                      mark == 1 ? QStringLiteral("first") : QStringLiteral("second")});
         }
         QVERIFY(a.waitForStarted() && b.waitForStarted());
         // While both store, every state another workstation can read is one whole menu (or none yet).
@@ -122,10 +154,16 @@ private slots:
         QCOMPARE(a.exitCode(), 0);
         QCOMPARE(b.exitCode(), 0);
         QCOMPARE(storedMenuState(t), QStringLiteral("whole"));
+        const QStringList aSaid = QString::fromLatin1(a.readAllStandardOutput()).simplified().split(' ');
+        const QStringList bSaid = QString::fromLatin1(b.readAllStandardOutput()).simplified().split(' ');
+        QCOMPARE(aSaid.size(), 2);
+        QCOMPARE(bSaid.size(), 2);
         // Each store but the very first found the other's (or its own) menu stored and asked.
-        const int asked = QString::fromLatin1(a.readAllStandardOutput()).trimmed().toInt() +
-                          QString::fromLatin1(b.readAllStandardOutput()).trimmed().toInt();
-        QCOMPARE(asked, 2 * kStores - 1);
+        QCOMPARE(aSaid[0].toInt() + bSaid[0].toInt(), 2 * kStores - 1);
+        // The two really stored side by side: in every round after the first, one of them found the menu
+        // the other had stored since its own last store.
+        QVERIFY2(aSaid[1].toInt() + bSaid[1].toInt() >= kStores - 1,
+                 qPrintable(aSaid.join(' ') + " / " + bSaid.join(' ')));
         QSqlQuery q(QSqlDatabase::database(t.ctx.registry.sqlConnectionName(1)));
         QVERIFY(q.exec(t.ctx.registry.engineSql(1, QStringLiteral("SELECT count(*) FROM Menu"))));
         QVERIFY(q.next());

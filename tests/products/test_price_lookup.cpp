@@ -109,10 +109,7 @@ private slots:
         fillPrices(t);
         t.ctx.settings.save(QStringLiteral("Calc"), QStringLiteral("GlobalNac"), globalNac);
         const double price = productPrice(t.ctx, sel, prod, nac, real, edi);
-        if (expected == 0.0)
-            QCOMPARE(price, 0.0);
-        else
-            QCOMPARE(price, expected);
+        QCOMPARE(price, expected);
         QVERIFY(t.dialogs.boxes.isEmpty());
     }
 
@@ -128,24 +125,24 @@ private slots:
         QCOMPARE(QLocale().toString(productPrice(t.ctx, 0, 10, true, 7, true), 'g', 6), QStringLiteral("0,0693"));
     }
 
-    void leavesConnectionOneWithTheLastQuery()
+    // Lookups one after another, each stopping at a different step (the point's rule, the unit, two price
+    // rows), give each its own figure: none reads what the one before it left, whatever the caller had open.
+    void lookupsInARowGiveEachItsOwnFigure()
     {
         testing::TestContext t;
         t.openDatabases();
         fillPrices(t);
         t.ctx.registry.select(QStringLiteral("2"));
-        productPrice(t.ctx, 0, 10, true, 7, true);
-        QCOMPARE(t.ctx.registry.currentIndex(), 1);
-        QCOMPARE(t.ctx.registry.fieldNames(), QStringList{QStringLiteral("Nac")});
-        QCOMPARE(t.ctx.registry.field(QStringLiteral("Nac")).toDouble(), 20.0);
-
-        productPrice(t.ctx, 0, 10, true, 0, true); // last query: the unit
-        QCOMPARE(t.ctx.registry.currentIndex(), 1);
-        QCOMPARE(t.ctx.registry.fieldNames(), QStringList{QStringLiteral("Koef")});
-
-        productPrice(t.ctx, 0, 11, true, 7, true); // stops at the price rows
-        QCOMPARE(t.ctx.registry.fieldNames(), (QStringList{"Price", "Nac", "EdI"}));
-        QCOMPARE(t.ctx.registry.recordCount(), 2);
+        const QList<std::pair<int, int>> asked = {{10, 7}, {10, 0}, {11, 0}, {10, 7}, {12, 7}, {11, 0}, {17, 7}};
+        const QList<double> expected = {0.066, 0.055, 0.0, 0.066, 30.0, 0.0, 10.0};
+        QList<double> given;
+        for (const auto &[product, point] : asked)
+            given << productPrice(t.ctx, 0, product, true, point, true);
+        QCOMPARE(given.size(), expected.size());
+        for (qsizetype i = 0; i < given.size(); ++i)
+            QVERIFY2(qFuzzyCompare(given[i] + 1, expected[i] + 1),
+                     qPrintable(QStringLiteral("lookup %1: %2, not %3").arg(i).arg(given[i]).arg(expected[i])));
+        QVERIFY(t.dialogs.boxes.isEmpty());
     }
 
     void globalMarkupNotANumberIsReported()

@@ -170,13 +170,44 @@ private slots:
         QCOMPARE(names.find(QStringLiteral("номер 5"), 600, -1), 598);
         QCOMPARE(names.find(QStringLiteral("[без"), 0), 199);
         QCOMPARE(names.find(QStringLiteral("нет такого"), 0), -1);
-        // The cursor stands on the first product after all that reading.
-        t.ctx.registry.select(QStringLiteral("2"));
-        QCOMPARE(t.ctx.registry.position(), 1);
-        QCOMPARE(t.ctx.registry.field(QStringLiteral("Код")).toInt(), 1999);
         products::ProductNamesModel model(t.ctx);
         QCOMPARE(model.rowCount(), 1000);
         QCOMPARE(model.index(500, 0).data().toString(), QStringLiteral("Продукт номер 501"));
+        QVERIFY(t.dialogs.boxes.isEmpty());
+    }
+
+    // Names read far down the list move no product into the card: the picker left with Esc shows the
+    // first product, and leaving it shows the one highlighted.
+    void readingFarDownMovesNoProduct()
+    {
+        testing::TestContext t;
+        t.openDatabases();
+        t.exec(2, QStringLiteral("INSERT INTO dt010 (Код, Имя, Имя2) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL "
+                                 "SELECT n + 1 FROM c WHERE n < 1000) SELECT 2000 - n, 'П' || n, "
+                                 "'Продукт номер ' || n FROM c"));
+        products::ProductCursor cursor(t.ctx);
+        cursor.open();
+        cursor.goTo(5);
+        QPointer<products::ProductPickerWindow> picker = new products::ProductPickerWindow(t.ctx, cursor, [] {});
+        picker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(picker.data()));
+        productfx::type(picker->list(), "номер 950");
+        QCOMPARE(picker->currentEntry(), 949);
+        QTest::keyClick(picker->list(), Qt::Key_Escape); // clears the search
+        QTest::keyClick(picker->list(), Qt::Key_Escape);
+        QTRY_VERIFY(picker.isNull());
+        QCOMPARE(cursor.current()->code, 1999);
+        QCOMPARE(cursor.current()->fullName, QStringLiteral("Продукт номер 1"));
+
+        picker = new products::ProductPickerWindow(t.ctx, cursor, [] {});
+        picker->show();
+        QVERIFY(QTest::qWaitForWindowExposed(picker.data()));
+        productfx::type(picker->list(), "номер 700");
+        QCOMPARE(picker->currentEntry(), 699);
+        picker->setCurrentEntry(2);
+        picker->close();
+        QTRY_VERIFY(picker.isNull());
+        QCOMPARE(cursor.current()->code, 1997);
         QVERIFY(t.dialogs.boxes.isEmpty());
     }
 

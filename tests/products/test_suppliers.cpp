@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -42,8 +43,8 @@ QList<Row> tableRows(testing::TestContext &t)
 int priceRowsOf(testing::TestContext &t, int supplier)
 {
     QSqlQuery q(QSqlDatabase::database(t.ctx.registry.sqlConnectionName(1), false));
-    q.prepare(t.ctx.registry.engineSql(
-        1, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_Sel = ?").arg(data::quoteName(t.ctx.paths.tables.tbProdCalc))));
+    q.prepare(t.ctx.registry.engineSql(1, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID_Sel = ?")
+                                              .arg(data::quoteName(t.ctx.paths.tables.tbProdCalc))));
     q.addBindValue(supplier);
     q.exec();
     q.next();
@@ -291,7 +292,6 @@ private slots:
         QVERIFY(g->isColumnHidden(2));
         QCOMPARE(g->displayOrder(0), 1);
         QCOMPARE(g->displayOrder(1), 2);
-        QCOMPARE(g->property("Tag").toInt(), 1);
         QCOMPARE(rowCount(g), 3);
         QCOMPARE(rowTexts(g, 0), (QStringList{"Молокозавод", "по вторникам", "4"}));
         QCOMPARE(rowTexts(g, 1), (QStringList{"", "", "9"}));
@@ -354,7 +354,9 @@ private slots:
         f.open();
         QCOMPARE(f.grid()->columnWidth(0), platform::twipsToPixelsX(2100, f.grid()));
         QCOMPARE(f.grid()->columnWidth(1), platform::twipsToPixelsX(3900, f.grid()));
-        QCOMPARE(f.grid()->property("Tag").toInt(), 2);
+        // The stored sort column leaves the rows in their stored order.
+        QCOMPARE(rowTexts(f.grid(), 0), (QStringList{"Молокозавод", "по вторникам", "4"}));
+        QCOMPARE(rowTexts(f.grid(), 2), (QStringList{"Хлебокомбинат", "", "15"}));
         QCOMPARE(f.grid()->displayOrder(0), nameOrder);
         QCOMPARE(f.grid()->displayOrder(1), commentOrder);
         QCOMPARE(f.grid()->displayOrder(2), 3);
@@ -429,9 +431,13 @@ private slots:
         f.grid()->setFocus();
         QTRY_VERIFY(f.grid()->hasFocus());
         f.grid()->setCurrentIndex({});
+        QSignalSpy keys(f.grid(), &products::ProductGridView::keyPressed);
         QTest::keyClick(f.grid(), Qt::Key_Menu);
-        QTest::qWait(20);
+        // The key reached the grid, and the popup, which opens at once when it opens, stays closed.
+        QCOMPARE(keys.size(), 1);
+        QCOMPARE(keys[0][0].toInt(), int(Qt::Key_Menu));
         QVERIFY(!f.menu()->isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
         f.grid()->selectCell(2, 0);
         QTest::keyClick(f.grid(), Qt::Key_Menu);
         QTRY_VERIFY(f.menu()->isVisible());

@@ -1,3 +1,4 @@
+#include "data/engine_error.h"
 #include "platform/dialogs.h"
 #include "platform/settings_backend.h"
 #include "startup/action_guard.h"
@@ -5,7 +6,6 @@
 #include "startup/helpers_window.h"
 #include "startup/keys.h"
 #include "startup/settings_store.h"
-#include "data/engine_error.h"
 #include "test_runner.h"
 
 #include <QLineEdit>
@@ -34,15 +34,16 @@ private slots:
     {
         QFETCH(int, n);
         QFETCH(QString, key);
-        platform::RecordingDialogs dialogs;
-        QCOMPARE(fourDigits(dialogs, n), key);
-        QVERIFY(dialogs.boxes.isEmpty());
+        QCOMPARE(fourDigits(n), key);
     }
 
+    // A number of more than four digits is refused; the action that formats it ends with the message.
     void pad4TooLongShowsTheMessage()
     {
         platform::RecordingDialogs dialogs;
-        QCOMPARE(fourDigits(dialogs, 10000), QString());
+        QString key = QStringLiteral("(none)");
+        QVERIFY(!startup::guarded(dialogs, [&] { key = fourDigits(10000); }));
+        QCOMPARE(key, QStringLiteral("(none)"));
         QCOMPARE(dialogs.boxes.size(), 1);
         QCOMPARE(dialogs.last().text, QStringLiteral("Невозможно обработать данное число: 10000\rДлина больше 4"));
         QCOMPARE(dialogs.last().title, QStringLiteral("Калькуляция"));
@@ -329,10 +330,15 @@ private slots:
         bool after = false;
         const bool ok = guarded(dialogs, [&] {
             switch (kind) {
-            case 0: throw data::EngineError(3021, QStringLiteral("Нет текущей записи"));
-            case 1: throw SettingTypeError(QStringLiteral("Calc"), QStringLiteral("GlobalNac"), QStringLiteral("x"));
-            case 2: firstKeyGroup(QStringLiteral("abc")); break;
-            default: throw 42;
+            case 0:
+                throw data::EngineError(3021, QStringLiteral("Нет текущей записи"));
+            case 1:
+                throw SettingTypeError(QStringLiteral("Calc"), QStringLiteral("GlobalNac"), QStringLiteral("x"));
+            case 2:
+                firstKeyGroup(QStringLiteral("abc"));
+                break;
+            default:
+                throw 42;
             }
             after = true;
         });

@@ -91,9 +91,9 @@ private slots:
         QFETCH(QStringList, args);
         QFETCH(QString, expected);
         const QString program = QStringLiteral("/opt/norvena");
-        QCOMPARE(startup::parseCommandLine(args, program, startup::defaultDataFolder(program),
-                                             QStringLiteral("/home/cook")),
-                 expected);
+        QCOMPARE(
+            startup::parseCommandLine(args, program, startup::defaultDataFolder(program), QStringLiteral("/home/cook")),
+            expected);
     }
 
     void defaultFolder_data()
@@ -194,7 +194,7 @@ private slots:
     {
         platform::RecordingDialogs d;
         platform::reportError(d, QStringLiteral("Нет полного комплекта баз"), QStringLiteral("Start_UP"),
-                             QStringLiteral("Main"), 0);
+                              QStringLiteral("Main"), 0);
         QCOMPARE(d.boxes.size(), 1);
         QCOMPARE(d.last().text, QStringLiteral("Нет полного комплекта баз\rStart_UP\rMain\rКод: 0"));
         QCOMPARE(d.last().title, QStringLiteral("Норвена"));
@@ -280,6 +280,37 @@ private slots:
                                                 QStringLiteral(" пуст (0 байт): в нём нет таблиц программы. "
                                                                "Восстановите его из резервной копии")});
         QCOMPARE(QFileInfo(path).size(), 0);
+    }
+
+    // The sequence itself shows nothing: it asks through the functions it is given and returns what the
+    // user must be told with its decision.
+    void theSequenceReturnsItsProblems()
+    {
+        testing::TestContext t;
+        startup::ProcessFacts f = installed(t);
+        f.anotherCopyRunning = true;
+        QFile::remove(t.dir.path() + QStringLiteral("/NV_Bases/DB/db011.MDB"));
+        QStringList asked;
+        startup::StartupQuestions ask;
+        ask.yesNo = [&asked](const QString &text, const QString &title) {
+            asked << title + QStringLiteral(": ") + text;
+            return true;
+        };
+        const StartupDecision d = startup::runStartup(t.ctx, f, ask);
+        QCOMPARE(asked, QStringList{QStringLiteral(
+                            "Ошибка: Программа уже запущена! Продолжить загрузку дополнительной копии?")});
+        QCOMPARE(d.kind, StartupDecision::Exit);
+        QCOMPARE(d.exitCode, 1);
+        QCOMPARE(d.problems,
+                 (startup::Problems{startup::Problem::report(QStringLiteral("Нет полного комплекта баз"),
+                                                             QStringLiteral("Start_UP"), QStringLiteral("Main"))}));
+        QVERIFY(t.dialogs.boxes.isEmpty());
+        // Without an answer to give, the question is answered no.
+        const StartupDecision none = startup::runStartup(t.ctx, f, {});
+        QCOMPARE(none.kind, StartupDecision::Exit);
+        QCOMPARE(none.exitCode, 0);
+        QVERIFY(none.problems.isEmpty());
+        QVERIFY(t.dialogs.boxes.isEmpty());
     }
 
     void jetBaseNamesTheImport()
@@ -397,9 +428,10 @@ private slots:
         const StartupDecision d = startup::Main(t.ctx, f);
         QCOMPARE(d.kind, StartupDecision::Exit);
         QVERIFY(d.exitCode != 0);
-        QCOMPARE(t.dialogs.texts(), QStringList{QStringLiteral("В базе ") + t.dir.path() + QStringLiteral("/NV_Bases/DB/") +
-                                                file + QStringLiteral(" нет таблицы \"") + table +
-                                                QStringLiteral("\"\nno such table: ") + table});
+        QCOMPARE(t.dialogs.texts(),
+                 QStringList{QStringLiteral("В базе ") + t.dir.path() + QStringLiteral("/NV_Bases/DB/") + file +
+                             QStringLiteral(" нет таблицы \"") + table + QStringLiteral("\"\nno such table: ") +
+                             table});
         QCOMPARE(t.dialogs.last().title, QStringLiteral("Калькуляция"));
         QCOMPARE(t.dialogs.last().icon, Icon::Critical);
         QVERIFY(t.ctx.menuVariants.isEmpty());

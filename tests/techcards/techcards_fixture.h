@@ -1,15 +1,18 @@
 #pragma once
 // A running program with the built card templates, an output folder of its own, products with their
 // nutrition and a menu model filled by hand, as adding dishes would fill it.
+#include "costing/workbook_helpers.h"
 #include "dish_builder.h"
 #include "fixtures.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "platform/xlsx/workbook.h"
+#include "startup/action_guard.h"
 #include "techcards/nutrition.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <functional>
 
 namespace techtest {
 
@@ -57,6 +60,18 @@ public:
             {{3, QStringLiteral("Свекла столовая"), QStringLiteral("Свекла"), 50, 40, 0},
              {11, QStringLiteral("Говядина 1 категории"), QStringLiteral("Говядина"), 80, 60, 0},
              {17, QStringLiteral("Масло сливочное 72,5%"), QStringLiteral("Масло слив."), 5, 5, 0}});
+    }
+
+    // Runs a command of the core as the menu window and the batch commands do: the core shows no box itself,
+    // its problems are then shown, each as the box it describes; returns the number of cards written.
+    int shown(const std::function<costing::WrittenWorkbooks()> &command)
+    {
+        const qsizetype before = dialogs.boxes.size();
+        const costing::WrittenWorkbooks written = command();
+        if (dialogs.boxes.size() != before)
+            qFatal("the core showed a box: %s", qPrintable(dialogs.boxes.last().text));
+        startup::showProblems(dialogs, written.problems);
+        return written.count;
     }
 
     QList<platform::RecordingDialogs::Box> messages() const

@@ -202,7 +202,7 @@ private slots:
         f.addDishBase(techtest::kSbornik, QStringLiteral("bl_sb"));
         recipes::storeTexts(f.ctx, QStringLiteral("bl_sb"), QStringLiteral("Гуляш со свеклой"), kTexts);
         f.addDish();
-        QCOMPARE(exportTechCards(f.ctx, CardKind(kind), 1, 1, kDate), 1);
+        QCOMPARE(f.shown([&] { return exportTechCards(f.ctx, CardKind(kind), 1, 1, kDate); }), 1);
         QCOMPARE(f.messages().size(), 0);
         QCOMPARE(f.written().size(), 1);
         QCOMPARE(QFileInfo(f.written()[0]).fileName(), file);
@@ -219,7 +219,7 @@ private slots:
         Fixture f;
         kitchen(f);
         f.addDish();
-        QCOMPARE(exportTechCards(f.ctx, CardKind::Ttk, 1, 1, kDate), 1);
+        QCOMPARE(f.shown([&] { return exportTechCards(f.ctx, CardKind::Ttk, 1, 1, kDate); }), 1);
         const auto cells = cellsOf(f.writtenWorkbook(0));
         QCOMPARE(cells.value("A29").toString(), QStringLiteral("5. Технологический процесс"));
         QVERIFY(!cells.contains("A30"));
@@ -240,7 +240,7 @@ private slots:
         kitchen(f);
         storeNutrition(f.ctx, 11, std::nullopt);
         f.addDish();
-        QCOMPARE(exportTechCards(f.ctx, CardKind::Tk, 1, 1, kDate), 1);
+        QCOMPARE(f.shown([&] { return exportTechCards(f.ctx, CardKind::Tk, 1, 1, kDate); }), 1);
         const auto cells = cellsOf(f.writtenWorkbook(0));
         QCOMPARE(cells.value("A23").toString(), QStringLiteral("4. Пищевая и энергетическая ценность"));
         QCOMPARE(cells.value("A24").toString(), QStringLiteral("нет данных о пищевой ценности: Говядина 1 категории"));
@@ -265,7 +265,7 @@ private slots:
         recipes::storeTexts(f.ctx, QStringLiteral("bl_sb"), QStringLiteral("Гуляш со свеклой"),
                             {QStringLiteral("Иначе."), QString(), QString(), QString()});
         f.addDish(1, QStringLiteral("Гуляш со свеклой"), QStringLiteral("Наши блюда"), QString());
-        QCOMPARE(exportTechCards(f.ctx, CardKind::Tk, 1, 1, kDate), 1);
+        QCOMPARE(f.shown([&] { return exportTechCards(f.ctx, CardKind::Tk, 1, 1, kDate); }), 1);
         const auto cells = cellsOf(f.writtenWorkbook(0));
         QCOMPARE(cells.value("A6").toString(), QStringLiteral("ТЕХНОЛОГИЧЕСКАЯ КАРТА № "));
         QCOMPARE(cells.value("A18").toString(), QStringLiteral("Свеклу отваривают."));
@@ -279,8 +279,8 @@ private slots:
         f.addDish(1);
         f.addDish(1, QStringLiteral("Гуляш"), techtest::kSbornik, QStringLiteral("410"));
         f.addDish(2);
-        QCOMPARE(exportTechCards(f.ctx, CardKind::Ttk, 1, 0, kDate), 2);
-        QCOMPARE(exportAllTechCards(f.ctx, CardKind::Ttk, kDate), 3);
+        QCOMPARE(f.shown([&] { return exportTechCards(f.ctx, CardKind::Ttk, 1, 0, kDate); }), 2);
+        QCOMPARE(f.shown([&] { return exportAllTechCards(f.ctx, CardKind::Ttk, kDate); }), 3);
         QStringList names;
         for (const QString &path : f.written())
             names.append(QFileInfo(path).fileName());
@@ -335,7 +335,7 @@ private slots:
                                                : selected == QLatin1String("variant") ? Kind::Variant
                                                                                       : Kind::Group,
                                                variant, number};
-        QCOMPARE(exportTechCardsOfSelection(f.ctx, CardKind::Tk, place, kDate), int(files.size()));
+        QCOMPARE(f.shown([&] { return exportTechCardsOfSelection(f.ctx, CardKind::Tk, place, kDate); }), int(files.size()));
         QStringList names;
         for (const QString &path : f.written())
             names.append(QFileInfo(path).fileName());
@@ -346,7 +346,7 @@ private slots:
     void anEmptyMenu()
     {
         Fixture f;
-        QCOMPARE(exportAllTechCards(f.ctx, CardKind::Ttk, kDate), 0);
+        QCOMPARE(f.shown([&] { return exportAllTechCards(f.ctx, CardKind::Ttk, kDate); }), 0);
         QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("В меню нет блюд")});
         QVERIFY(!QFileInfo::exists(f.outputFolder()));
     }
@@ -357,12 +357,12 @@ private slots:
         kitchen(f);
         f.addDish();
         // A dish the variant does not hold.
-        QCOMPARE(exportTechCards(f.ctx, CardKind::Ttk, 2, 1, kDate), 0);
+        QCOMPARE(f.shown([&] { return exportTechCards(f.ctx, CardKind::Ttk, 2, 1, kDate); }), 0);
         QCOMPARE(f.messages().size(), 1);
         QVERIFY(f.messages()[0].text.startsWith(QStringLiteral("Рецептура не обнаружена в массиве!")));
         // No template.
         QFile::remove(f.ctx.paths.templatesFolder() + QStringLiteral("/tk.xltx"));
-        QCOMPARE(exportTechCards(f.ctx, CardKind::Tk, 1, 1, kDate), 0);
+        QCOMPARE(f.shown([&] { return exportTechCards(f.ctx, CardKind::Tk, 1, 1, kDate); }), 0);
         QCOMPARE(f.messages().size(), 2);
         QVERIFY2(f.messages()[1].text.startsWith(QStringLiteral("Нет шаблона ТК: ")), qPrintable(f.messages()[1].text));
         QVERIFY(f.written().isEmpty());
@@ -380,7 +380,7 @@ private slots:
         f.settings.setValue(section, QStringLiteral("Portions"), QStringLiteral("много"));
         f.addDish();
         f.addDish();
-        QCOMPARE(exportTechCards(f.ctx, CardKind::Tk, 1, 0, kDate), 2);
+        QCOMPARE(f.shown([&] { return exportTechCards(f.ctx, CardKind::Tk, 1, 0, kDate); }), 2);
         QCOMPARE(f.messages().size(), 1);
         QCOMPARE(f.messages()[0].text, QStringLiteral("Неверное значение настройки Documents\\TK\\Portions: \"много\"\n"
                                                       "Используется значение по умолчанию: 10"));

@@ -1,11 +1,13 @@
 // A second copy of the program for the menu storage tests: stores the same menu into the calculation
 // file of a data folder at the same moments as another copy, as a copy on another workplace would.
-//   menu_store_helper BASE_FOLDER TRIALS START_AT_MS STEP_MS first|second
+//   menu_store_helper BASE_FOLDER TRIALS MEETING first|second|alone
 // Trial i stores variant 1 (two dishes of 100 lines, each line 0.25 for one portion) for 05.03.2008 and
-// point of sale 1 at START_AT_MS + i * STEP_MS (milliseconds since the epoch), answering "yes" to
-// replacing a stored menu. Each store prints a line: "stored", or the message shown. The first copy
-// also counts the menu's rows half a step later ("rows N") and empties the table for the next trial,
-// so that every trial starts with no menu stored.
+// point of sale 1, answering "yes" to replacing a stored menu. Both copies start each trial together:
+// each leaves a mark in MEETING (a folder both see) and waits for the other's. Each store prints a line:
+// "stored" (no menu was stored), "replaced" (the other copy's menu was stored and was replaced), or the
+// message shown. When both have stored, the first copy counts the menu's rows ("rows N") and empties the
+// table for the next trial, so that every trial starts with no menu stored. A copy "alone" meets no one.
+#include "../../products/two_processes.h"
 #include "dish_builder.h"
 #include "menu_store_shown.h"
 #include "platform/dialogs.h"
@@ -13,17 +15,15 @@
 #include "startup/app_context.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTextStream>
-#include <QThread>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 6)
+    if (args.size() != 5)
         return 2;
     platform::RecordingDialogs dialogs;
     platform::MemorySettingsBackend settings;
@@ -44,39 +44,50 @@ int main(int argc, char **argv)
                          lines);
     }
 
-    const qint64 startAt = args[3].toLongLong();
-    const qint64 step = args[4].toLongLong();
-    const bool first = args[5] == QLatin1String("first");
-    auto waitUntil = [](qint64 at) {
-        while (QDateTime::currentMSecsSinceEpoch() < at)
-            QThread::msleep(1);
+    const QString &meeting = args[3];
+    const QString &role = args[4];
+    const bool first = role == QLatin1String("first");
+    const QString other = first ? QStringLiteral("second") : QStringLiteral("first");
+    const bool alone = role == QLatin1String("alone");
+    auto meet = [&](const char *point, int trial) {
+        return alone || testing::meet(meeting, QString::fromLatin1(point) + QString::number(trial), role, other);
     };
     QSqlDatabase db = QSqlDatabase::database(ctx.registry.sqlConnectionName(1), false);
 
     QTextStream out(stdout);
     const int trials = args[2].toInt();
     for (int i = 0; i < trials; ++i) {
-        waitUntil(startAt + i * step);
+        if (!meet("store", i))
+            return 4;
         dialogs.clear();
         const int stored = testing::storeMenuShown(ctx, QDate(2008, 3, 5), [] { return 1; });
         QStringList shown;
-        for (const platform::RecordingDialogs::Box &b : dialogs.boxes)
-            if (b.buttons == platform::Buttons::Ok && !b.text.startsWith(QStringLiteral("В меню: ")))
+        bool asked = false;
+        for (const platform::RecordingDialogs::Box &b : dialogs.boxes) {
+            if (b.buttons != platform::Buttons::Ok)
+                asked = true;
+            else if (!b.text.startsWith(QStringLiteral("В меню: ")))
                 shown << QString(b.text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        out << (stored == 1 ? QStringLiteral("stored") : shown.join(QLatin1Char(' '))) << Qt::endl;
-        if (!first)
-            continue;
-        waitUntil(startAt + i * step + step / 2);
-        ctx.registry.finishReading(1);
-        QSqlQuery q(db);
-        // Inside a write transaction: a store still running is waited for.
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")) || !q.exec(QStringLiteral("SELECT count(*) FROM Menu")) ||
-            !q.next())
-            return 3;
-        out << "rows " << q.value(0).toInt() << Qt::endl;
-        q.finish();
-        if (!q.exec(QStringLiteral("DELETE FROM Menu")) || !q.exec(QStringLiteral("COMMIT")))
-            return 3;
+        }
+        out << (stored == 1 ? (asked ? QStringLiteral("replaced") : QStringLiteral("stored"))
+                            : shown.join(QLatin1Char(' ')))
+            << Qt::endl;
+        if (!meet("stored", i))
+            return 4;
+        if (first) {
+            ctx.registry.finishReading(1);
+            QSqlQuery q(db);
+            // Inside a write transaction: a store still running is waited for.
+            if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")) || !q.exec(QStringLiteral("SELECT count(*) FROM Menu")) ||
+                !q.next())
+                return 3;
+            out << "rows " << q.value(0).toInt() << Qt::endl;
+            q.finish();
+            if (!q.exec(QStringLiteral("DELETE FROM Menu")) || !q.exec(QStringLiteral("COMMIT")))
+                return 3;
+        }
+        if (!meet("next", i))
+            return 4;
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "costing/costing_settings_window.h"
 #include "fixtures.h"
-#include "frm_controls.h"
+#include "window_controls.h"
 #include "locale_scope.h"
 #include "startup/helpers.h"
 #include "startup/main_window.h"

@@ -6,7 +6,7 @@
 #include "costing/requirement_dialog.h"
 #include "costing/requirement_dishes_model.h"
 #include "costing/unit_list_model.h"
-#include "frm_controls.h"
+#include "window_controls.h"
 #include "requirement_fixture.h"
 #include "test_runner.h"
 

@@ -2,7 +2,7 @@
 #include "costing/costing_settings_window.h"
 #include "data/connection_registry.h"
 #include "fixtures.h"
-#include "frm_controls.h"
+#include "window_controls.h"
 #include "test_runner.h"
 
 #include <QApplication>

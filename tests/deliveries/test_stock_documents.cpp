@@ -8,7 +8,7 @@
 #include "deliveries/stock.h"
 #include "deliveries/stock_documents.h"
 #include "delivery_fixture.h"
-#include "frm_controls.h"
+#include "window_controls.h"
 #include "test_runner.h"
 
 #include <QAction>

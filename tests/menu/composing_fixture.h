@@ -1,7 +1,7 @@
 #pragma once
 // The menu window over a small kitchen: two dish bases (the second holds Щи, Борщ and a dish without
 // products), three priced products and two points of sale.
-#include "frm_controls.h"
+#include "window_controls.h"
 #include "menu/menu_window.h"
 #include "menu_data.h"
 #include "tree_nodes.h"

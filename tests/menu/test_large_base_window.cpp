@@ -1,6 +1,6 @@
 // A dish base as large as the biggest collections, in the menu window: opening reads the catalogue only, the
 // base's dishes are read when it is first selected, and they are searched and added like any other.
-#include "frm_controls.h"
+#include "window_controls.h"
 #include "menu/menu_window.h"
 #include "menu_data.h"
 #include "test_runner.h"

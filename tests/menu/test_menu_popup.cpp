@@ -1,5 +1,5 @@
 // The menu tree's popup: its items as designed, the look from the settings, and the command behind each item.
-#include "frm_controls.h"
+#include "window_controls.h"
 #include "menu_window_fixture.h"
 #include "platform/office_pdf.h"
 #include "platform/popup_look.h"

@@ -1,5 +1,5 @@
 // The menu window's top row, loading a stored menu, the price correction in the tree and the layout.
-#include "frm_controls.h"
+#include "window_controls.h"
 #include "menu_window_fixture.h"
 #include "test_runner.h"
 

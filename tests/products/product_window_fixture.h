@@ -2,7 +2,7 @@
 // The product window over the small product base, shown and active, and what its tests do with it:
 // find a control, read what a grid shows, page to a product, type into a grid's cell as a user does.
 #include "fixtures.h"
-#include "frm_controls.h"
+#include "window_controls.h"
 #include "product_fixture.h"
 #include "products/product_grid_view.h"
 #include "products/product_window.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The recipe window over the recipes kitchen (a collection and an own base "Свои блюда"), shown offscreen.
-#include "frm_controls.h"
+#include "window_controls.h"
 #include "recipes/recipe_models.h"
 #include "recipes/recipes_window.h"
 #include "recipes_fixture.h"

@@ -65,4 +65,4 @@ private slots:
 };
 
 NORVENA_TEST(CellReferencesTest)
-#include "tst_cell_references.moc"
+#include "test_cell_references.moc"

@@ -95,4 +95,4 @@ private slots:
 };
 
 NORVENA_TEST(TestOfficeOpen)
-#include "tst_office_open.moc"
+#include "test_office_open.moc"

@@ -84,4 +84,4 @@ private slots:
 };
 
 NORVENA_TEST(TestServerRow)
-#include "tst_server_row.moc"
+#include "test_server_row.moc"

@@ -244,4 +244,4 @@ private slots:
 };
 
 NORVENA_TEST(TestRegistryServerSessions)
-#include "tst_registry_server_sessions.moc"
+#include "test_registry_server_sessions.moc"

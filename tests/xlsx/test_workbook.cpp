@@ -177,4 +177,4 @@ private slots:
 };
 
 NORVENA_TEST(TestWorkbook)
-#include "tst_workbook.moc"
+#include "test_workbook.moc"

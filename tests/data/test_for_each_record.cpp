@@ -37,4 +37,4 @@ private slots:
 };
 
 NORVENA_TEST(ForEachRecordTest)
-#include "tst_for_each_record.moc"
+#include "test_for_each_record.moc"

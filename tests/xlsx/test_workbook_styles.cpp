@@ -169,4 +169,4 @@ private slots:
 };
 
 NORVENA_TEST(WorkbookStylesTest)
-#include "tst_workbook_styles.moc"
+#include "test_workbook_styles.moc"

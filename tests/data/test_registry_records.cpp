@@ -580,4 +580,4 @@ private slots:
 };
 
 NORVENA_TEST(TestRegistryRecords)
-#include "tst_registry_records.moc"
+#include "test_registry_records.moc"

@@ -327,4 +327,4 @@ private slots:
 };
 
 NORVENA_TEST(FolderImportTest)
-#include "tst_folder_import.moc"
+#include "test_folder_import.moc"

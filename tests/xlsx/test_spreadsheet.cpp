@@ -352,4 +352,4 @@ private slots:
 
 NORVENA_TEST(TestSpreadsheet)
 NORVENA_TEST(DesktopOpeningTest)
-#include "tst_spreadsheet.moc"
+#include "test_spreadsheet.moc"

@@ -50,4 +50,4 @@ private slots:
 };
 
 NORVENA_TEST(TestPgCluster)
-#include "tst_pg_cluster.moc"
+#include "test_pg_cluster.moc"

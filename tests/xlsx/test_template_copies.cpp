@@ -367,4 +367,4 @@ private slots:
 };
 
 NORVENA_TEST(TemplateCopiesTest)
-#include "tst_template_copies.moc"
+#include "test_template_copies.moc"

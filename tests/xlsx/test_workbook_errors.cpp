@@ -163,4 +163,4 @@ private slots:
 };
 
 NORVENA_TEST(WorkbookErrorsTest)
-#include "tst_workbook_errors.moc"
+#include "test_workbook_errors.moc"

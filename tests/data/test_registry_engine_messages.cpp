@@ -293,4 +293,4 @@ private slots:
 };
 
 NORVENA_TEST(TestRegistryEngineMessages)
-#include "tst_registry_engine_messages.moc"
+#include "test_registry_engine_messages.moc"

@@ -97,4 +97,4 @@ private slots:
 };
 
 NORVENA_TEST(TestSqlShape)
-#include "tst_sql_shape.moc"
+#include "test_sql_shape.moc"

@@ -71,4 +71,4 @@ private slots:
 };
 
 NORVENA_TEST(JetFileFailureTest)
-#include "tst_jet_file_failures.moc"
+#include "test_jet_file_failures.moc"

@@ -508,4 +508,4 @@ private slots:
 };
 
 NORVENA_TEST(TestConnectionRegistry)
-#include "tst_connection_registry.moc"
+#include "test_connection_registry.moc"

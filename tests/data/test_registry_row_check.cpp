@@ -204,4 +204,4 @@ private slots:
 };
 
 NORVENA_TEST(TestRegistryRowCheck)
-#include "tst_registry_row_check.moc"
+#include "test_registry_row_check.moc"

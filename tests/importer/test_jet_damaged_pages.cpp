@@ -40,4 +40,4 @@ private slots:
 };
 
 NORVENA_TEST(JetDamagedPagesTest)
-#include "tst_jet_damaged_pages.moc"
+#include "test_jet_damaged_pages.moc"

@@ -78,4 +78,4 @@ private slots:
 };
 
 NORVENA_TEST(WorkbookNumbersTest)
-#include "tst_workbook_numbers.moc"
+#include "test_workbook_numbers.moc"

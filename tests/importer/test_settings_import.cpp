@@ -370,4 +370,4 @@ private slots:
 };
 
 NORVENA_TEST(SettingsImportTest)
-#include "tst_settings_import.moc"
+#include "test_settings_import.moc"

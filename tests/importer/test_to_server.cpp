@@ -445,4 +445,4 @@ private slots:
 };
 
 NORVENA_TEST(TestToServer)
-#include "tst_to_server.moc"
+#include "test_to_server.moc"

@@ -467,4 +467,4 @@ private slots:
 };
 
 NORVENA_TEST(JetImportTest)
-#include "tst_jet_import.moc"
+#include "test_jet_import.moc"

@@ -219,4 +219,4 @@ private slots:
 };
 
 NORVENA_TEST(TestRegistryReadScope)
-#include "tst_registry_read_scope.moc"
+#include "test_registry_read_scope.moc"

@@ -479,4 +479,4 @@ private slots:
 };
 
 NORVENA_TEST(TestRegistryWalks)
-#include "tst_registry_walks.moc"
+#include "test_registry_walks.moc"

@@ -513,4 +513,4 @@ private slots:
 };
 
 NORVENA_TEST(TestRegistryEngines)
-#include "tst_registry_engines.moc"
+#include "test_registry_engines.moc"

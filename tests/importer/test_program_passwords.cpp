@@ -186,4 +186,4 @@ private slots:
 };
 
 NORVENA_TEST(TestProgramPasswords)
-#include "tst_program_passwords.moc"
+#include "test_program_passwords.moc"

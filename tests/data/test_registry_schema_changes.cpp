@@ -242,4 +242,4 @@ private slots:
 };
 
 NORVENA_TEST(TestRegistrySchemaChanges)
-#include "tst_registry_schema_changes.moc"
+#include "test_registry_schema_changes.moc"

@@ -209,4 +209,4 @@ private slots:
 };
 
 NORVENA_TEST(JetValuesTest)
-#include "tst_jet_values.moc"
+#include "test_jet_values.moc"

@@ -114,4 +114,4 @@ private slots:
 };
 
 NORVENA_TEST(WorkbookPackageTest)
-#include "tst_workbook_package.moc"
+#include "test_workbook_package.moc"

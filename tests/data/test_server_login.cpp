@@ -275,4 +275,4 @@ private slots:
 };
 
 NORVENA_TEST(TestServerLogin)
-#include "tst_server_login.moc"
+#include "test_server_login.moc"

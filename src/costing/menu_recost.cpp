@@ -127,7 +127,10 @@ public:
         if (lines.isEmpty() || lines.first().baseName.isEmpty())
             return false;
         const model::DishLine &first = lines.first();
-        const std::optional<QString> table = menu::baseTableByName(m_ctx, first.baseName);
+        auto base = m_tables.constFind(first.baseName);
+        if (base == m_tables.constEnd())
+            base = m_tables.insert(first.baseName, menu::baseTableByName(m_ctx, first.baseName));
+        const std::optional<QString> &table = *base;
         if (!table)
             return false;
         const std::optional<BaseRecipe> recipe = readBaseRecipe(m_ctx, *table, first.dishName);
@@ -167,6 +170,7 @@ private:
 
     startup::AppContext &m_ctx;
     QHash<qint32, bool> m_seasonal;
+    QHash<QString, std::optional<QString>> m_tables; // the catalogue read once a base
 };
 
 } // namespace

@@ -212,8 +212,10 @@ void CostingSettingsWindow::load()
 
 void CostingSettingsWindow::readRecalcSwitch()
 {
-    // Setting the box runs its click handling only when its state changes.
+    // Setting the box runs its click handling only when its state changes; the unit list follows it also when
+    // the switch is off as stored, so that it does not stand enabled beside an unchecked box.
     m_recalc->setChecked(m_settings.recalcOn());
+    m_unitList->setEnabled(m_recalc->isChecked());
 }
 
 void CostingSettingsWindow::tellStored(int failuresBefore, const QString &what)

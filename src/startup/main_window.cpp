@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QShortcutEvent>
 #include <QStatusBar>
@@ -139,6 +140,90 @@ QObject *ownShortcutOf(QWidget *widget, const QKeySequence &sequence)
         if (s->isEnabled() && s->keys().contains(sequence))
             return s;
     return nullptr;
+}
+
+// Мозаикой: the windows side by side in rows as wide as the area, each at least as large as its content needs.
+// Qt's own tiling makes every tile as large as the largest window's minimum, in a square grid that may be
+// several screens wide (11 windows at 1024 x 768: four columns of 861 pixels); here a row takes the windows
+// that fit beside each other, shares out the width left, and the rows share out the height left. What does not
+// fit goes below and is reached by scrolling down, never sideways.
+struct TileRow {
+    QList<QMdiSubWindow *> windows;
+    int width = 0;  // the sum of their minimum widths
+    int height = 0; // the largest minimum height
+};
+
+QSize leastSize(const QMdiSubWindow *sub)
+{
+    return sub->minimumSizeHint().expandedTo(sub->minimumSize());
+}
+
+// The windows in rows no wider than `width` (a window wider than that alone in its row).
+QList<TileRow> tileRows(const QList<QMdiSubWindow *> &windows, int width)
+{
+    QList<TileRow> rows;
+    for (QMdiSubWindow *sub : windows) {
+        const QSize least = leastSize(sub);
+        if (rows.isEmpty() || rows.last().width + least.width() > width)
+            rows.append(TileRow());
+        TileRow &row = rows.last();
+        row.windows << sub;
+        row.width += least.width();
+        row.height = std::max(row.height, least.height());
+    }
+    return rows;
+}
+
+// The share of `spare` that falls to the part ending at `partsSoFar` of `whole`, shares given so far in
+// `given`, so that the shares add up to `spare` however it rounds.
+int shareOut(int spare, qint64 partsSoFar, qint64 whole, int &given)
+{
+    const int upToHere = whole > 0 ? int(spare * partsSoFar / whole) : 0;
+    const int share = upToHere - given;
+    given = upToHere;
+    return share;
+}
+
+void tileWithinWidth(QMdiArea *mdi)
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : mdi->subWindowList())
+        if (!sub->isMinimized() && sub->isVisible())
+            windows << sub;
+    if (windows.isEmpty())
+        return;
+    for (QMdiSubWindow *sub : std::as_const(windows))
+        if (sub->isMaximized())
+            sub->showNormal();
+    QSize room = mdi->viewport()->size();
+    QList<TileRow> rows = tileRows(windows, room.width());
+    int heights = 0;
+    for (const TileRow &row : std::as_const(rows))
+        heights += row.height;
+    // Rows taller than the area bring the vertical scroll bar, which takes its width from the rows.
+    if (QScrollBar *bar = mdi->verticalScrollBar(); heights > room.height() && !bar->isVisible()) {
+        room.rwidth() -= bar->sizeHint().width();
+        rows = tileRows(windows, room.width());
+        heights = 0;
+        for (const TileRow &row : std::as_const(rows))
+            heights += row.height;
+    }
+    const int spareHeight = std::max(0, room.height() - heights);
+    int y = 0, heightGiven = 0, heightsSoFar = 0;
+    for (const TileRow &row : std::as_const(rows)) {
+        heightsSoFar += row.height;
+        const int height = row.height + shareOut(spareHeight, heightsSoFar, heights, heightGiven);
+        const int spareWidth = std::max(0, room.width() - row.width);
+        int x = 0, widthGiven = 0, widthsSoFar = 0;
+        for (QMdiSubWindow *sub : row.windows) {
+            const int least = leastSize(sub).width();
+            widthsSoFar += least;
+            const int width = least + shareOut(spareWidth, widthsSoFar, row.width, widthGiven);
+            sub->setGeometry(x, y, width, height);
+            x += width;
+        }
+        y += height;
+    }
 }
 
 } // namespace
@@ -355,13 +440,7 @@ void MainWindow::buildWindowMenu(QMenu *menu)
         return a;
     };
     add("&Каскадом", "mnuCascade", {}, [this] { m_mdi->cascadeSubWindows(); });
-    add("&Мозаикой", "mnuTile", {}, [this] {
-        m_mdi->tileSubWindows();
-        // The tiles are cut to the scrolled area; no window is left smaller than its content needs.
-        for (QMdiSubWindow *sub : m_mdi->subWindowList())
-            if (!sub->isMinimized())
-                sub->resize(sub->size().expandedTo(sub->minimumSizeHint()));
-    });
+    add("&Мозаикой", "mnuTile", {}, [this] { tileWithinWidth(m_mdi); });
     add("&Закрыть", "mnuCloseWindow", QKeySequence(Qt::CTRL | Qt::Key_F4), [this] { m_mdi->closeActiveSubWindow(); });
     add("Закрыть &все", "mnuCloseAll", {}, [this] { m_mdi->closeAllSubWindows(); });
     menu->addSeparator();
@@ -526,6 +605,9 @@ QAction *MainWindow::menuAction(const QString &name) const
 
 QMdiSubWindow *MainWindow::showWindow(const QString &name)
 {
+    // A window opened from a window of its own (a key pressed in the guide) comes up in front, with the keys.
+    if (isVisible() && !isActiveWindow())
+        activateWindow();
     if (QMdiSubWindow *sub = loadedWindow(name)) {
         if (sub->isMinimized())
             sub->showNormal();

@@ -117,6 +117,23 @@ private slots:
         QCOMPARE(guide->currentPage(), page);
     }
 
+    // A window opened by its key while the guide has the keyboard comes up in front, and F1 then tells of it.
+    void windowOpenedFromTheGuide()
+    {
+        appfx::DemoMainWindow demo;
+        QVERIFY(demo.show());
+        demo.main.menuAction(QStringLiteral("mnuGuide"))->trigger();
+        help::GuideWindow *guide = help::guideWindowOf(demo.main);
+        QVERIFY(guide);
+        QApplication::setActiveWindow(guide);
+        QTest::keyClick(guide->browser(), Qt::Key_F6);
+        QMdiSubWindow *settings = demo.main.loadedWindow(QStringLiteral("frmFeat"));
+        QVERIFY(settings);
+        QTRY_VERIFY(demo.main.isActiveWindow());
+        QTest::keyClick(keyTarget(settings->widget()), Qt::Key_F1);
+        QCOMPARE(guide->currentPage(), QStringLiteral("settings.html"));
+    }
+
     // F1 in the requirement dialog, which blocks the main window while it is open, opens the guide above it.
     void f1InAModalDialog()
     {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTest>
 
 // Окна → Мозаикой and Каскадом with every working window open keep the main window on the screen (1366 x 768
@@ -48,6 +49,37 @@ private slots:
             main.minimumSizeHint().width() <= before.width() && main.minimumSizeHint().height() <= before.height(),
             qPrintable(
                 QStringLiteral("%1 x %2").arg(main.minimumSizeHint().width()).arg(main.minimumSizeHint().height())));
+    }
+
+    // Мозаикой on a 1024 x 768 screen: every tile lies within the area's width, none reaches past its right
+    // edge, so no window has to be scrolled to sideways.
+    void tilesStayWithinTheArea_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+    }
+    void tilesStayWithinTheArea()
+    {
+        QFETCH(QSize, screen);
+        appfx::DemoMainWindow demo;
+        startup::MainWindow &main = demo.main;
+        main.resize(screen.width(), screen.height() - 40);
+        QVERIFY(demo.show());
+        for (const QString &w : main.registeredWindows())
+            QVERIFY(main.showWindow(w));
+        QApplication::processEvents();
+        main.menuAction(QStringLiteral("mnuTile"))->trigger();
+        QApplication::processEvents();
+        const int room = main.mdiArea()->viewport()->width();
+        for (QMdiSubWindow *sub : main.mdiArea()->subWindowList()) {
+            QVERIFY2(sub->x() >= 0 && sub->geometry().right() < room, qPrintable(QStringLiteral("%1 at %2..%3 of %4")
+                                                                                     .arg(sub->windowTitle())
+                                                                                     .arg(sub->x())
+                                                                                     .arg(sub->geometry().right())
+                                                                                     .arg(room)));
+        }
+        QCOMPARE(main.mdiArea()->horizontalScrollBar()->isVisible(), false);
     }
 };
 

@@ -133,8 +133,8 @@ private slots:
         QCOMPARE(f.DirTit->toPlainText(), QStringLiteral("УТВЕРЖДАЮ: Директор"));
         QCOMPARE(f.GlobalNac->text(), QStringLiteral("0,00"));
         QVERIFY(!f.chkReCalc->isChecked());
-        // With recalculation off the unit list stays as it was: enabled and empty.
-        QVERIFY(f.cEDI->isEnabled());
+        // With recalculation off the unit list is disabled beside the unchecked box, and empty.
+        QVERIFY(!f.cEDI->isEnabled());
         QCOMPARE(f.cEDI->count(), 0);
         // Opening stores nothing.
         QVERIFY(f.t.settings.values.isEmpty());

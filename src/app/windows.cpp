@@ -248,13 +248,20 @@ void registerWindows(startup::MainWindow &mainWindow, const QString &guideFolder
             costing::showIssuingRequirementDialog(
                 ctx, parent, variant, menuDate, pointOfSale,
                 [points](startup::AppContext &ctx, QWidget *, const costing::RequirementIssue &issue) {
-                    // No such point of sale: pointOfSaleAt has said so.
-                    const qint32 point = points ? menu::pointOfSaleAt(ctx, points->currentIndex() + 1) : -1;
+                    // No such point of sale: the message says so.
+                    startup::Problems problems;
+                    const qint32 point = points ? menu::pointOfSaleAt(ctx, points->currentIndex() + 1, problems) : -1;
+                    startup::showProblems(ctx.dialogs, problems);
                     if (point >= 0)
                         deliveries::issueRequirement(ctx, point, issue);
                 });
         };
         commands.recost = &costing::showRecostDialog;
+        commands.techCards = [](startup::AppContext &c, menu::TechCard card,
+                                const std::optional<menu::MenuTreeModel::Place> &selected, const QDate &date) {
+            techcards::exportTechCardsOfSelection(
+                c, card == menu::TechCard::Ttk ? techcards::CardKind::Ttk : techcards::CardKind::Tk, selected, date);
+        };
         return new menu::MenuWindow(ctx, std::move(commands));
     });
     mainWindow.registerWindow(QStringLiteral("frmProdNew"), [](startup::AppContext &ctx, startup::MainWindow &) {

@@ -228,7 +228,11 @@ int Run::exec()
                         ? QStringLiteral("Нет точки реализации \"%1\": список точек реализации пуст").arg(o.point)
                         : QStringLiteral("Нет точки реализации \"%1\"; есть: %2").arg(o.point, quotedList(points)));
     qint32 pointOfSale = -1;
-    if (!startup::guarded(dialogs, [&] { pointOfSale = menu::pointOfSaleAt(ctx, position); }) || pointOfSale < 0)
+    startup::Problems pointProblems;
+    if (!startup::guarded(dialogs, [&] { pointOfSale = menu::pointOfSaleAt(ctx, position, pointProblems); }))
+        return BadRequest;
+    startup::showProblems(dialogs, pointProblems);
+    if (pointOfSale < 0)
         return BadRequest;
 
     // The stored menu, loaded as «Загрузить меню» loads it into a freshly opened window.

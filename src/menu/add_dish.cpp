@@ -3,7 +3,6 @@
 #include "data/connection_registry.h"
 #include "menu/recipe_tree.h"
 #include "model/menu_model.h"
-#include "platform/dialogs.h"
 #include "products/price_lookup.h"
 #include "products/product_tables.h"
 #include "startup/app_context.h"
@@ -25,9 +24,12 @@ QString textField(data::ConnectionRegistry &reg, const QString &name)
     return v.isNull() ? QString() : v.toString();
 }
 
-void box(startup::AppContext &ctx, const QString &text, platform::Icon icon = platform::Icon::None)
+// A box of the program's title for the user: a note without an icon unless said otherwise.
+void tell(startup::Problems &problems, const QString &text, startup::Problem::Kind kind = startup::Problem::Kind::Note)
 {
-    ctx.dialogs.message(text, platform::kAppTitle, icon, platform::Buttons::Ok);
+    startup::Problem p = startup::Problem::note(text);
+    p.kind = kind;
+    problems.append(p);
 }
 
 // One product row of the dish base, read and checked before anything is reported or recorded.
@@ -109,13 +111,13 @@ QHash<qint32, SeasonalFields> readSeasonal(startup::AppContext &ctx, const std::
 
 } // namespace
 
-qint32 pointOfSaleAt(startup::AppContext &ctx, int position)
+qint32 pointOfSaleAt(startup::AppContext &ctx, int position, startup::Problems &problems)
 {
     data::ConnectionRegistry &reg = ctx.registry;
     reg.select(products::kCalcConnection);
     reg.requireQuery(products::selectAllSql(products::pointsOfSaleTable(ctx)));
     if (position < 1 || position > reg.recordCount()) {
-        box(ctx, QStringLiteral("Ошибка, точка реализации отсутствует в списке"));
+        tell(problems, QStringLiteral("Ошибка, точка реализации отсутствует в списке"));
         return -1;
     }
     reg.goTo(position, 1);
@@ -123,9 +125,11 @@ qint32 pointOfSaleAt(startup::AppContext &ctx, int position)
     return id ? qint32(qRound64(*id)) : -1;
 }
 
-int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QString &baseTable, double output,
-                  int variant, qint32 pointOfSale, const QString &shownOutput)
+AddedDish addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QString &baseTable, double output,
+                        int variant, qint32 pointOfSale, const QString &shownOutput)
 {
+    AddedDish result;
+    startup::Problems &problems = result.problems;
     model::MenuModel &menuModel = ctx.menu;
     menuModel.variant(variant); // a variant that does not exist fails before anything is read
     data::ConnectionRegistry &reg = ctx.registry;
@@ -138,9 +142,9 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
                          QStringLiteral(" WHERE l1 = ? AND l2 <> '' AND l13 = '0'"),
                      {dishName});
     if (reg.recordCount() < 1) {
-        box(ctx, QStringLiteral("Ошибка в блюде.") + QLatin1Char('\n') +
+        tell(problems, QStringLiteral("Ошибка в блюде.") + QLatin1Char('\n') +
                      QStringLiteral("Возможно для данной рецептуры не указан выход"));
-        return 0;
+        return result;
     }
     const QString headerOut = textField(reg, QStringLiteral("l2"));
     const QVariant dishCode = reg.field(QStringLiteral("l3"));
@@ -148,10 +152,10 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
     try {
         baseOut = startup::sumOfParts(headerOut);
     } catch (const startup::ConversionError &) {
-        box(ctx, QStringLiteral("Ошибка в блюде \"%1\":").arg(dishName) + QLatin1Char('\n') +
+        tell(problems, QStringLiteral("Ошибка в блюде \"%1\":").arg(dishName) + QLatin1Char('\n') +
                      notANumber(QStringLiteral("выход"), headerOut) + QLatin1Char('\n') +
                      QStringLiteral("Добавление невозможно"));
-        return 0;
+        return result;
     }
     if (baseOut == 0) {
         try {
@@ -161,9 +165,9 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
         }
     }
     if (baseOut == 0) {
-        platform::reportError(ctx.dialogs, QStringLiteral("Невозможно определить выход данной рецептуры"),
-                             QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0);
-        return 0;
+        problems.append(startup::Problem::report(QStringLiteral("Невозможно определить выход данной рецептуры"),
+                             QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0));
+        return result;
     }
     const double newOut = output == 0 ? baseOut : output;
     const QString outText = startup::SettingsStore::numberText(newOut);
@@ -175,9 +179,9 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
                      {dishName});
     const int n = reg.recordCount();
     if (n < 1) {
-        box(ctx,
-            QStringLiteral("В блюде нет продуктов!") + QLatin1Char('\n') + QStringLiteral("Добавление невозможно"));
-        return 0;
+        tell(problems,
+             QStringLiteral("В блюде нет продуктов!") + QLatin1Char('\n') + QStringLiteral("Добавление невозможно"));
+        return result;
     }
     std::vector<RecipeLine> rows;
     rows.reserve(size_t(n));
@@ -199,8 +203,8 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
         else if (!net)
             fault = notANumber(QStringLiteral("масса нетто"), netText);
         if (!fault.isEmpty()) {
-            box(ctx, rowFault(dishName, i, row.fullName, fault), platform::Icon::Critical);
-            return 0;
+            tell(problems, rowFault(dishName, i, row.fullName, fault), startup::Problem::Kind::Error);
+            return result;
         }
         row.code = *code;
         row.gross = *gross * newOut / baseOut;
@@ -212,13 +216,12 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
     for (RecipeLine &row : rows) {
         if (row.gross != 0)
             continue;
-        platform::reportError(ctx.dialogs,
-                             QStringLiteral("Для компонента:") + row.fullName + QLatin1Char('\n') +
+        problems.append(startup::Problem::report(QStringLiteral("Для компонента:") + row.fullName + QLatin1Char('\n') +
                                  QStringLiteral("закладка по брутто равна нулю, калькуляция невозможна!"),
-                             QString(), QString(), 0);
+                             QString(), QString(), 0));
         if (row.net != 0) {
             row.gross = row.net;
-            box(ctx, QStringLiteral("Масса брутто приравнена к массе нетто!"), platform::Icon::Information);
+            tell(problems, QStringLiteral("Масса брутто приравнена к массе нетто!"), startup::Problem::Kind::Information);
         }
     }
 
@@ -242,10 +245,9 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
             const QVariant value = found->retention;
             const auto retention = products::monthRetention([&value](const QString &) { return value; }, month);
             if (!retention)
-                platform::reportError(ctx.dialogs,
-                                     QStringLiteral("Для продукта: ") + row.fullName + QLatin1Char('\n') +
+                problems.append(startup::Problem::report(QStringLiteral("Для продукта: ") + row.fullName + QLatin1Char('\n') +
                                          QStringLiteral("Имеется нулевое значение выхода"),
-                                     QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0);
+                                     QStringLiteral("frmMenu"), QStringLiteral("Add_Bludo_To_Menu"), 0));
             else
                 gross = row.net / (*retention / 100.0);
         }
@@ -274,7 +276,8 @@ int addDishToMenu(startup::AppContext &ctx, const QString &dishName, const QStri
     entry.output = outText;
     if (!dishCode.isNull())
         entry.code = dishCode.toString();
-    return menuModel.addDish(variant, std::move(entry), std::move(lines));
+    result.id = menuModel.addDish(variant, std::move(entry), std::move(lines));
+    return result;
 }
 
 } // namespace menu

@@ -2,11 +2,14 @@
 // The commands of the menu tree that the costing and export code carries out. That code builds on the menu
 // library, so the menu window cannot call it directly: whoever creates the window fills these in. A command
 // left empty does nothing.
+#include "menu/menu_tree_model.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -15,6 +18,9 @@ class AppContext;
 }
 
 namespace menu {
+
+// The two technological cards of a dish: the technical-technological card and the shorter technological card.
+enum class TechCard { Ttk, Tk };
 
 struct MenuCommands {
     // "&Excel" under "&Экспорт меню": the menu exported for the window's date and point of sale.
@@ -37,6 +43,11 @@ struct MenuCommands {
     std::function<bool(startup::AppContext &, QWidget *parent, qint32 pointOfSaleId, const QDate &menuDate,
                        const QString &pointOfSale)>
         recost;
+    // "&Excel" under «Экспорт ТТК» and «Экспорт ТК»: the card of the selected dish, or of every dish of the selected
+    // variant; nothing selected: of every dish of the menu.
+    std::function<void(startup::AppContext &, TechCard card, const std::optional<MenuTreeModel::Place> &selected,
+                       const QDate &menuDate)>
+        techCards;
     // The «PDF» entry beside each «Excel» of the export submenus: runs that export command and prints what it
     // wrote to PDF beside it.
     std::function<void(startup::AppContext &, const std::function<void()> &exportCommand)> asPdf;

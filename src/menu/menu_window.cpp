@@ -16,6 +16,7 @@
 #include "startup/main_window.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,8 +24,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace menu {
 
@@ -96,6 +100,8 @@ void MenuWindow::buildControls()
     m_recipeTree = new TreeView(this);
     m_recipeTree->setModel(m_recipeModel);
     m_recipeTree->setObjectName(QStringLiteral("trvBl"));
+    connect(m_recipeModel, &RecipeTreeModel::problemsMet, this,
+            [this](const startup::Problems &problems) { startup::showProblems(m_ctx.dialogs, problems); });
     m_recipeTree->setToolTip(QStringLiteral("Доступ к рецептурам системы"));
     m_recipeLabel->setBuddy(m_recipeTree);
 
@@ -425,10 +431,11 @@ MenuWindow::Adding MenuWindow::addDish()
         }
         newOut = v.value;
     }
-    const qint32 pointOfSale = pointOfSaleAt(m_ctx, m_pointOfSale->currentIndex() + 1);
+    const qint32 pointOfSale = chosenPointOfSale();
 
-    int added = 0;
+    AddedDish added;
     guard([&] { added = addDishToMenu(m_ctx, name, *table, newOut, variant, pointOfSale, shownOutput); });
+    startup::showProblems(m_ctx.dialogs, added.problems);
 
     rebuildMenuTree();
     if (const QModelIndex newest = m_menuTreeModel->newestDish(); newest.isValid()) {
@@ -439,7 +446,7 @@ MenuWindow::Adding MenuWindow::addDish()
         m_menuTree->scrollTo(newest);
     }
     // A dish priced for this point of sale locks the list; a refused one changes nothing.
-    if (added > 0) {
+    if (added.id > 0) {
         m_modified = true;
         m_touched.insert(variant);
         m_pointOfSale->setEnabled(false);
@@ -449,6 +456,14 @@ MenuWindow::Adding MenuWindow::addDish()
     }
     updatePointOfSaleLock();
     return Adding::Refused;
+}
+
+qint32 MenuWindow::chosenPointOfSale()
+{
+    startup::Problems problems;
+    const qint32 id = pointOfSaleAt(m_ctx, m_pointOfSale->currentIndex() + 1, problems);
+    startup::showProblems(m_ctx.dialogs, problems);
+    return id;
 }
 
 void MenuWindow::rememberOutput(const QString &output)
@@ -487,8 +502,45 @@ void MenuWindow::removeSelectedDish()
     });
 }
 
+void MenuWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    watchFocus();
+}
+
+void MenuWindow::watchFocus()
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (m_watchingFocus || !sub)
+        return;
+    m_watchingFocus = true;
+    sub->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && isAncestorOf(now))
+            m_focusKept = now;
+    });
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        // A change of state (maximised, restored) moved the focus on its own: the user's control is kept.
+        if (m_focusAtStateChange) {
+            m_focusKept = *m_focusAtStateChange;
+            m_focusAtStateChange.reset();
+        }
+        if (before.testFlag(Qt::WindowActive) || !now.testFlag(Qt::WindowActive))
+            return;
+        // After the area has given the focus where it would, on the next turn of the event loop.
+        QTimer::singleShot(0, this, [this] {
+            auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+            if (m_focusKept && sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() == sub &&
+                m_focusKept->isVisible() && m_focusKept->isEnabled())
+                m_focusKept->setFocus(Qt::OtherFocusReason);
+        });
+    });
+}
+
 bool MenuWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == parentWidget() && event->type() == QEvent::WindowStateChange && !m_focusAtStateChange)
+        m_focusAtStateChange = m_focusKept;
     if ((watched == m_outputBox || watched == m_output) && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !m_outputBox->view()->isVisible()) {
@@ -535,7 +587,7 @@ void MenuWindow::storeMenu()
             if (!v.dishes.isEmpty())
                 ++withDishes;
         StoreRequest request;
-        request.pointOfSale = [this] { return pointOfSaleAt(m_ctx, m_pointOfSale->currentIndex() + 1); };
+        request.pointOfSale = [this] { return chosenPointOfSale(); };
         request.askReplace = [this](const ReplaceQuestion &q) {
             return m_ctx.dialogs.message(q.text, q.title, platform::Icon::Question, platform::Buttons::YesNo) ==
                    platform::Button::Yes;
@@ -583,7 +635,7 @@ void MenuWindow::loadChosenMenu()
         const QString text = m_storedDates->currentText().trimmed();
         if (text.isEmpty() || m_storedDates->findText(text) < 0)
             return;
-        const qint32 pointOfSale = pointOfSaleAt(m_ctx, m_pointOfSale->currentIndex() + 1);
+        const qint32 pointOfSale = chosenPointOfSale();
         LoadedMenu loaded;
         {
             platform::BusyCursor busy;

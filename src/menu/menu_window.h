@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -84,6 +85,10 @@ public:
     QAction *costingPdfAction() const { return m_costingPdfAction; }
     QAction *costingAllAction() const { return m_costingAllAction; }
     QAction *costingAllPdfAction() const { return m_costingAllPdfAction; }
+    QAction *ttkAction() const { return m_ttkAction; }
+    QAction *ttkPdfAction() const { return m_ttkPdfAction; }
+    QAction *tkAction() const { return m_tkAction; }
+    QAction *tkPdfAction() const { return m_tkPdfAction; }
     QAction *priceCorrectionAction() const { return m_priceCorrectionAction; }
     QAction *requirementAction() const { return m_requirementAction; }
     QAction *recostAction() const { return m_recostAction; }
@@ -106,10 +111,13 @@ protected:
     // Closing with an unsaved menu asks «Меню не сохранено. Сохранить?» (Да stores as «Сохранить» does).
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     enum class Adding { Added, Refused, BadOutput };
     Adding addDish();
+    // The ID of the point of sale chosen in the list; -1 after the message that it is not in the table.
+    qint32 chosenPointOfSale();
     // The output just used first among the recent outputs, the field emptied.
     void rememberOutput(const QString &output);
     // Whether «Сохранить» leaves variant v alone: with dishes, as it was loaded or stored for the window's date
@@ -154,6 +162,12 @@ private:
     void exportMenuPdf();
     void costingOfSelectionPdf();
     void costingOfAllPdf();
+    // «Экспорт ТТК», «Экспорт ТК»: the cards of the selection (MenuCommands::techCards).
+    void techCards(TechCard card);
+    void ttk() { techCards(TechCard::Ttk); }
+    void tk() { techCards(TechCard::Tk); }
+    void ttkPdf() { asPdf(&MenuWindow::ttk); }
+    void tkPdf() { asPdf(&MenuWindow::tk); }
 
     startup::AppContext &m_ctx;
     MenuCommands m_commands;
@@ -184,6 +198,10 @@ private:
     QAction *m_costingPdfAction = nullptr;
     QAction *m_costingAllAction = nullptr;
     QAction *m_costingAllPdfAction = nullptr;
+    QAction *m_ttkAction = nullptr;
+    QAction *m_ttkPdfAction = nullptr;
+    QAction *m_tkAction = nullptr;
+    QAction *m_tkPdfAction = nullptr;
     QAction *m_priceCorrectionAction = nullptr;
     QAction *m_requirementAction = nullptr;
     QAction *m_recostAction = nullptr;
@@ -208,6 +226,13 @@ private:
     StoredState m_stored;
     // The variants a dish was added to or removed from since the menu was last loaded, stored or cleared.
     QSet<int> m_touched;
+    // The control the user last put the focus in; it has it again when the window comes back to the front. A
+    // change of the window's state (maximised, restored as another window takes the front) moves the focus on
+    // its own: what it moves is not remembered.
+    void watchFocus();
+    QPointer<QWidget> m_focusKept;
+    std::optional<QPointer<QWidget>> m_focusAtStateChange; // from the state change's start to its signal
+    bool m_watchingFocus = false;
 };
 
 } // namespace menu

@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/office_pdf.h"
 #include "platform/popup_look.h"
+#include "platform/russian_plural.h"
 #include "platform/xlsx/spreadsheet.h"
 #include "startup/action_guard.h"
 #include "startup/app_context.h"
@@ -84,29 +85,41 @@ void MenuWindow::buildPopupMenu()
 
     m_saveAction = add(m_popupMenu, "mnuSave", QStringLiteral("&Сохранить"), QStringLiteral("Сохранить меню в базу"),
                        &MenuWindow::storeMenu);
-    QMenu *exportMenu = submenu("mnuExportMenuGroup", QStringLiteral("&Экспорт меню"), QStringLiteral("Экспорт меню"));
+    QMenu *exportMenu = submenu("mnuExportMenuGroup", QStringLiteral("&Экспорт меню"),
+                                QStringLiteral("Меню на дату окна: все варианты с блюдами, с ценами"));
     m_exportMenuAction = add(exportMenu, "mnuExportMenuExcel", excel, inExcel, &MenuWindow::exportMenu);
     m_exportMenuPdfAction = pdf(exportMenu, "mnuExportMenuPdf", &MenuWindow::exportMenuPdf);
     add(exportMenu, "mnuExportMenuWord", word, inWord, nullptr);
     m_clearAction = add(m_popupMenu, "mnuClear", QStringLiteral("&Очистить"),
                         QStringLiteral("Очистить составленное меню"), &MenuWindow::clearAsked);
     separator("mnuSeparator1");
-    QMenu *costing = submenu("mnuCalcGroup", QStringLiteral("&Экспорт калькуляции"), QStringLiteral("Экспорт меню"));
+    QMenu *costing =
+        submenu("mnuCalcGroup", QStringLiteral("Экспорт ка&лькуляции"),
+                QStringLiteral("Калькуляционная карточка выделенного блюда или всех блюд выделенного варианта"));
     m_costingAction = add(costing, "mnuCalcExcel", excel, inExcel, &MenuWindow::costingOfSelection);
     m_costingPdfAction = pdf(costing, "mnuCalcPdf", &MenuWindow::costingOfSelectionPdf);
     add(costing, "mnuCalcWord", word, inWord, nullptr);
-    QMenu *costingAll =
-        submenu("mnuCalcAllGroup", QStringLiteral("Экспорт &всей калькуляции"), QStringLiteral("Экспорт меню"));
+    QMenu *costingAll = submenu("mnuCalcAllGroup", QStringLiteral("Экспорт &всей калькуляции"),
+                                QStringLiteral("Калькуляционные карточки всех блюд меню"));
     m_costingAllAction = add(costingAll, "mnuCalcAllExcel", excel, inExcel, &MenuWindow::costingOfAll);
     m_costingAllPdfAction = pdf(costingAll, "mnuCalcAllPdf", &MenuWindow::costingOfAllPdf);
     add(costingAll, "mnuCalcAllWord", word, inWord, nullptr);
+    QMenu *ttk = submenu("mnuTtkCardGroup", QStringLiteral("Экспорт &ТТК"),
+                         QStringLiteral("Технико-технологическая карта выделенного блюда или всех блюд выделенного "
+                                        "варианта"));
+    m_ttkAction = add(ttk, "mnuTtkCardExcel", excel, inExcel, &MenuWindow::ttk);
+    m_ttkPdfAction = pdf(ttk, "mnuTtkCardPdf", &MenuWindow::ttkPdf);
+    QMenu *tk = submenu("mnuTkCardGroup", QStringLiteral("Экспорт Т&К"),
+                        QStringLiteral("Технологическая карта выделенного блюда или всех блюд выделенного варианта"));
+    m_tkAction = add(tk, "mnuTkCardExcel", excel, inExcel, &MenuWindow::tk);
+    m_tkPdfAction = pdf(tk, "mnuTkCardPdf", &MenuWindow::tkPdf);
     separator("mnuSeparator2");
     m_priceCorrectionAction =
-        add(m_popupMenu, "mnuCorPrice", QStringLiteral("Корректировка цены"), QString(), &MenuWindow::correctPrice);
+        add(m_popupMenu, "mnuCorPrice", QStringLiteral("Ко&рректировка цены"), QString(), &MenuWindow::correctPrice);
     separator("mnuSeparator3");
-    m_requirementAction = add(m_popupMenu, "mnuTreb", QStringLiteral("Требование на продукты…"),
+    m_requirementAction = add(m_popupMenu, "mnuTreb", QStringLiteral("Тре&бование на продукты…"),
                               QStringLiteral("Что выдать со склада на блюда меню"), &MenuWindow::showRequirement);
-    m_recostAction = add(m_popupMenu, "mnuRecost", QStringLiteral("Переоценка по текущим ценам…"),
+    m_recostAction = add(m_popupMenu, "mnuRecost", QStringLiteral("&Переоценка по текущим ценам…"),
                          QStringLiteral("Цены блюд меню по сегодняшним ценам продуктов"), &MenuWindow::showRecost);
     // The price correction applies to a dish: its item follows the menu tree's selection.
     const auto followSelection = [this] {
@@ -180,6 +193,20 @@ void MenuWindow::costingOfAll()
     reportWritten(before);
 }
 
+void MenuWindow::techCards(TechCard card)
+{
+    const WrittenMark before = writtenCount();
+    guard([&] {
+        if (!m_commands.techCards)
+            return;
+        std::optional<MenuTreeModel::Place> selected;
+        if (m_menuTree->selectedIndex().isValid())
+            selected = selectedPlace();
+        m_commands.techCards(m_ctx, card, selected, menuDate());
+    });
+    reportWritten(before);
+}
+
 void MenuWindow::showRequirement()
 {
     guard([this] {
@@ -196,7 +223,7 @@ void MenuWindow::showRecost()
     guard([this] {
         if (!m_commands.recost)
             return;
-        const qint32 pointOfSale = pointOfSaleAt(m_ctx, m_pointOfSale->currentIndex() + 1);
+        const qint32 pointOfSale = chosenPointOfSale();
         if (!m_commands.recost(m_ctx, this, pointOfSale, menuDate(), m_pointOfSale->currentText()))
             return;
         setModified(true);
@@ -241,11 +268,13 @@ void MenuWindow::reportWritten(WrittenMark before)
     QStringList names;
     for (const QString &f : files)
         names << QFileInfo(f).fileName();
-    m_ctx.showStatus(
-        QStringLiteral("Записано файлов: %1 в папку %2: %3")
-            .arg(files.size())
-            .arg(QDir::toNativeSeparators(QFileInfo(files.last()).absolutePath()), names.join(QStringLiteral(", "))),
-        files.last());
+    // The status bar shows the first line; the names, one a line, are in its tooltip.
+    m_ctx.showStatus(QStringLiteral("Записано %1 в папку %2:")
+                             .arg(platform::countText(files.size(), QStringLiteral("файл"), QStringLiteral("файла"),
+                                                      QStringLiteral("файлов")),
+                                  QDir::toNativeSeparators(QFileInfo(files.last()).absolutePath())) +
+                         QLatin1Char('\n') + names.join(QLatin1Char('\n')),
+                     files.last());
 }
 
 bool MenuWindow::hasUnsavedMenu() const
@@ -328,9 +357,18 @@ void MenuWindow::showPopup(QPoint pos)
 
 void MenuWindow::menuTreeKey(int key)
 {
-    if (key == Qt::Key_Menu)
-        openPopup(QPoint(0, 0));
-    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+    if (key == Qt::Key_Menu) {
+        // At the selected node, under its text, as a right click there would open it; nothing selected: at the
+        // tree's corner.
+        QPoint at(0, 0);
+        if (const QModelIndex current = m_menuTree->selectedIndex(); current.isValid()) {
+            m_menuTree->scrollTo(current);
+            const QRect item = m_menuTree->visualRect(current);
+            if (item.isValid())
+                at = m_menuTree->viewport()->mapTo(m_menuTree, QPoint(item.left(), item.bottom()));
+        }
+        openPopup(at);
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter)
         correctPrice();
 }
 

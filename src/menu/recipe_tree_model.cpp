@@ -1,6 +1,6 @@
 #include "menu/recipe_tree_model.h"
 
-#include "startup/action_guard.h"
+#include "products/product_grid.h"
 #include "startup/app_context.h"
 
 #include <vector>
@@ -213,7 +213,8 @@ bool RecipeTreeModel::canFetchMore(const QModelIndex &parent) const
 
 void RecipeTreeModel::fetchMore(const QModelIndex &parent)
 {
-    startup::guarded(m_ctx.dialogs, [&] { load(parent); });
+    if (const startup::Problems problems = products::editStep([&] { load(parent); }); !problems.isEmpty())
+        emit problemsMet(problems);
 }
 
 } // namespace menu

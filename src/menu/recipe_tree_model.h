@@ -5,6 +5,7 @@
 // stands for in roles (its kind, the dish's name and shown output, the base's name); nothing is read back from
 // a node's text. A base or dish whose rows are none is read again the next time. No widgets here.
 #include "menu/recipe_tree.h"
+#include "startup/problem.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>
@@ -50,9 +51,13 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool hasChildren(const QModelIndex &parent = {}) const override;
-    // Opening a node the view shows reads its children; a failure is shown and ends only that.
+    // Opening a node the view shows reads its children; a failure ends only that and is handed to the window
+    // (problemsMet), since the view that asks has no one to hand an exception to.
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
+
+signals:
+    void problemsMet(const startup::Problems &problems);
 
 private:
     struct Node;

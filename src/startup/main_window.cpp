@@ -523,7 +523,8 @@ void MainWindow::changeEvent(QEvent *event)
 void MainWindow::showStatus(const QString &text, const QString &path)
 {
     statusBar()->clearMessage();
-    m_statusText->setText(text);
+    // A message of several lines (a list of files) shows its first; the whole is its tooltip.
+    m_statusText->setText(text.section(QLatin1Char('\n'), 0, 0));
     m_statusText->setToolTip(text);
     m_statusPath = path;
     m_openFolder->setVisible(!path.isEmpty());

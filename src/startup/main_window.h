@@ -62,7 +62,7 @@ public:
     void showFirstTime();
 
     // The status bar: the open data folder at the right; a message at the left, with a button that opens
-    // the folder of `path` when one is given.
+    // the folder of `path` when one is given. Of a text of several lines the first shows, the whole as its tooltip.
     void showStatus(const QString &text, const QString &path = {});
     QLabel *dataFolderLabel() const { return m_folderLabel; }
     QLabel *statusLabel() const { return m_statusText; }

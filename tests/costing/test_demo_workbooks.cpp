@@ -199,9 +199,9 @@ private slots:
         QVERIFY2(f->dialogs.boxes.isEmpty(), qPrintable(f->dialogs.texts().join(QLatin1Char('|'))));
         QCOMPARE(f->written().size(), 2);
         QCOMPARE(status.size(), 1);
-        QVERIFY(status.first().startsWith(QStringLiteral("Записано файлов: 2 в папку ")));
+        QVERIFY(status.first().startsWith(QStringLiteral("Записано 2 файла в папку ")));
         QVERIFY(status.first().endsWith(
-            QStringLiteral(": Меню Основное 10.03.2024.xlsx, Меню Диетическое 10.03.2024.xlsx")));
+            QStringLiteral(":\nМеню Основное 10.03.2024.xlsx\nМеню Диетическое 10.03.2024.xlsx")));
         QCOMPARE(QFileInfo(f->written()[0]).fileName(), QStringLiteral("Меню Основное 10.03.2024.xlsx"));
         QCOMPARE(QFileInfo(f->written()[1]).fileName(), QStringLiteral("Меню Диетическое 10.03.2024.xlsx"));
         QCOMPARE(f->writtenWorkbook(0).cell("J11").text, QStringLiteral("15,00"));

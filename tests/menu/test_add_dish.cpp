@@ -1,3 +1,4 @@
+#include "helper/menu_store_shown.h"
 #include "menu/add_dish.h"
 #include "menu_data.h"
 #include "model/menu_model.h"
@@ -71,7 +72,7 @@ private slots:
         QFETCH(double, factor);
         testing::MenuData d;
         cutletBase(d);
-        QCOMPARE(addDishToMenu(d.ctx, kCutlet, kTable, newOut, 1, 1, QStringLiteral("150/50")), 1);
+        QCOMPARE(testing::addDishShown(d.ctx, kCutlet, kTable, newOut, 1, 1, QStringLiteral("150/50")), 1);
         QVERIFY2(d.dialogs.boxes.isEmpty(), qPrintable(d.dialogs.texts().join(QLatin1Char('|'))));
 
         model::MenuModel &m = d.ctx.menu;
@@ -107,9 +108,9 @@ private slots:
     {
         testing::MenuData d;
         cutletBase(d);
-        QCOMPARE(addDishToMenu(d.ctx, kCutlet, kTable, 0, 1, 1), 1);
-        QCOMPARE(addDishToMenu(d.ctx, kCutlet, kTable, 0, 2, 1), 2);
-        QCOMPARE(addDishToMenu(d.ctx, kCutlet, kTable, 100, 1, 1), 3);
+        QCOMPARE(testing::addDishShown(d.ctx, kCutlet, kTable, 0, 1, 1), 1);
+        QCOMPARE(testing::addDishShown(d.ctx, kCutlet, kTable, 0, 2, 1), 2);
+        QCOMPARE(testing::addDishShown(d.ctx, kCutlet, kTable, 100, 1, 1), 3);
         QCOMPARE(describe(d.ctx.menu),
                  QStringLiteral("v1:Котлета#1/200 v1:Котлета#3/100 v2:Котлета#2/200 slots=3 1:Говядина=100 "
                                 "1:Хлеб пшеничный=20.5 2:Говядина=100 2:Хлеб пшеничный=20.5 3:Говядина=50 "
@@ -122,7 +123,7 @@ private slots:
         cutletBase(d);
         d.dish(kTable, QStringLiteral("Морс клюквенный"), QStringLiteral("200"));
         const QString empty = describe(d.ctx.menu);
-        QCOMPARE(addDishToMenu(d.ctx, QStringLiteral("Морс клюквенный"), kTable, 0, 1, 1), 0);
+        QCOMPARE(testing::addDishShown(d.ctx, QStringLiteral("Морс клюквенный"), kTable, 0, 1, 1), 0);
         QCOMPARE(d.dialogs.boxes.size(), 1);
         QCOMPARE(d.dialogs.last().text, QStringLiteral("В блюде нет продуктов!\nДобавление невозможно"));
         QCOMPARE(d.dialogs.last().title, QStringLiteral("Калькуляция"));
@@ -130,12 +131,33 @@ private slots:
         QCOMPARE(describe(d.ctx.menu), empty);
         QVERIFY(d.ctx.menu.isEmpty());
         // The next dish still gets identifier 1.
-        QCOMPARE(addDishToMenu(d.ctx, kCutlet, kTable, 0, 2, 1), 1);
+        QCOMPARE(testing::addDishShown(d.ctx, kCutlet, kTable, 0, 2, 1), 1);
         // A refusal with dishes in the menu gives no slot away either.
         const QString one = describe(d.ctx.menu);
-        QCOMPARE(addDishToMenu(d.ctx, QStringLiteral("Морс клюквенный"), kTable, 0, 1, 1), 0);
+        QCOMPARE(testing::addDishShown(d.ctx, QStringLiteral("Морс клюквенный"), kTable, 0, 1, 1), 0);
         QCOMPARE(describe(d.ctx.menu), one);
-        QCOMPARE(addDishToMenu(d.ctx, kCutlet, kTable, 0, 1, 1), 2);
+        QCOMPARE(testing::addDishShown(d.ctx, kCutlet, kTable, 0, 1, 1), 2);
+    }
+
+    // Adding shows nothing itself: the refusal, or the point of sale that is not in the list, comes back to the
+    // caller, who shows it.
+    void problemsComeBackToTheCaller()
+    {
+        testing::MenuData d;
+        cutletBase(d);
+        d.dish(kTable, QStringLiteral("Морс клюквенный"), QStringLiteral("200"));
+        const menu::AddedDish refused = menu::addDishToMenu(d.ctx, QStringLiteral("Морс клюквенный"), kTable, 0, 1, 1);
+        QCOMPARE(refused.id, 0);
+        QCOMPARE(refused.problems, startup::Problems{startup::Problem::note(
+                                       QStringLiteral("В блюде нет продуктов!\nДобавление невозможно"))});
+        const menu::AddedDish added = menu::addDishToMenu(d.ctx, kCutlet, kTable, 0, 1, 1);
+        QCOMPARE(added.id, 1);
+        QVERIFY(added.problems.isEmpty());
+        startup::Problems problems;
+        QCOMPARE(menu::pointOfSaleAt(d.ctx, 7, problems), -1);
+        QCOMPARE(problems, startup::Problems{startup::Problem::note(
+                               QStringLiteral("Ошибка, точка реализации отсутствует в списке"))});
+        QVERIFY(d.dialogs.boxes.isEmpty());
     }
 
     void missingHeader_data()
@@ -153,7 +175,7 @@ private slots:
             d.dish(kTable, QStringLiteral("Плов"), out);
         d.product(kTable, QStringLiteral("Плов"), QStringLiteral("1"), QStringLiteral("10"), QStringLiteral("8"),
                   QStringLiteral("Говядина"));
-        QCOMPARE(addDishToMenu(d.ctx, QStringLiteral("Плов"), kTable, 0, 1, 1), 0);
+        QCOMPARE(testing::addDishShown(d.ctx, QStringLiteral("Плов"), kTable, 0, 1, 1), 0);
         QCOMPARE(d.dialogs.boxes.size(), 1);
         QCOMPARE(d.dialogs.last().text,
                  QStringLiteral("Ошибка в блюде.\nВозможно для данной рецептуры не указан выход"));
@@ -170,7 +192,7 @@ private slots:
         d.dish(kTable, QStringLiteral("Компот"), QStringLiteral("0"));
         d.product(kTable, QStringLiteral("Компот"), QStringLiteral("2"), QStringLiteral("50"), QStringLiteral("50"),
                   QStringLiteral("Хлеб пшеничный"));
-        QCOMPARE(addDishToMenu(d.ctx, QStringLiteral("Компот"), kTable, 125, 1, 1, QStringLiteral("250")), 1);
+        QCOMPARE(testing::addDishShown(d.ctx, QStringLiteral("Компот"), kTable, 125, 1, 1, QStringLiteral("250")), 1);
         QVERIFY(d.dialogs.boxes.isEmpty());
         QCOMPARE(d.ctx.menu.variant(1).dishes[0].output, QStringLiteral("125"));
         QCOMPARE(d.ctx.menu.lines(1)[0].gross, 25.0);
@@ -191,7 +213,7 @@ private slots:
         d.dish(kTable, QStringLiteral("Компот"), QStringLiteral("0"));
         d.product(kTable, QStringLiteral("Компот"), QStringLiteral("2"), QStringLiteral("50"), QStringLiteral("50"),
                   QStringLiteral("Хлеб пшеничный"));
-        QCOMPARE(addDishToMenu(d.ctx, QStringLiteral("Компот"), kTable, 0, 1, 1, treeText), 0);
+        QCOMPARE(testing::addDishShown(d.ctx, QStringLiteral("Компот"), kTable, 0, 1, 1, treeText), 0);
         QCOMPARE(d.dialogs.boxes.size(), 1);
         QCOMPARE(d.dialogs.last().text,
                  QStringLiteral("Невозможно определить выход данной рецептуры\rfrmMenu\rAdd_Bludo_To_Menu\rКод: 0"));
@@ -235,14 +257,14 @@ private slots:
         QFETCH(QString, fault);
         testing::MenuData d;
         cutletBase(d);
-        QCOMPARE(addDishToMenu(d.ctx, kCutlet, kTable, 0, 1, 1), 1);
+        QCOMPARE(testing::addDishShown(d.ctx, kCutlet, kTable, 0, 1, 1), 1);
         // The first line would raise a gross-mass report; the bad line stops the dish before any report.
         d.dish(kTable, QStringLiteral("Пюре"), QStringLiteral("200"));
         d.product(kTable, QStringLiteral("Пюре"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("4"),
                   QStringLiteral("Хлеб пшеничный"));
         d.product(kTable, QStringLiteral("Пюре"), kod, gross, net, QStringLiteral("Картофель"));
         const QString before = describe(d.ctx.menu);
-        QCOMPARE(addDishToMenu(d.ctx, QStringLiteral("Пюре"), kTable, 0, 1, 1), 0);
+        QCOMPARE(testing::addDishShown(d.ctx, QStringLiteral("Пюре"), kTable, 0, 1, 1), 0);
         QCOMPARE(d.dialogs.boxes.size(), 1);
         QCOMPARE(d.dialogs.last().text, QStringLiteral("Ошибка в блюде \"Пюре\", продукт 2 \"Картофель\":\n") + fault +
                                             QStringLiteral("\nДобавление невозможно"));
@@ -258,7 +280,7 @@ private slots:
         d.dish(kTable, QStringLiteral("Пюре"), QStringLiteral("порция"));
         d.product(kTable, QStringLiteral("Пюре"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("4"),
                   QStringLiteral("Хлеб пшеничный"));
-        QCOMPARE(addDishToMenu(d.ctx, QStringLiteral("Пюре"), kTable, 0, 1, 1), 0);
+        QCOMPARE(testing::addDishShown(d.ctx, QStringLiteral("Пюре"), kTable, 0, 1, 1), 0);
         QCOMPARE(d.dialogs.texts(),
                  QStringList{QStringLiteral(
                      "Ошибка в блюде \"Пюре\":\nвыход \"порция\" не является числом\nДобавление невозможно")});
@@ -288,7 +310,7 @@ private slots:
                   QStringLiteral("Лук репчатый"));
         d.productRecord(5, QStringLiteral("Лук репчатый"));
         d.price(5, 0.2);
-        QCOMPARE(addDishToMenu(d.ctx, QStringLiteral("Зажарка"), kTable, 0, 1, 1), 1);
+        QCOMPARE(testing::addDishShown(d.ctx, QStringLiteral("Зажарка"), kTable, 0, 1, 1), 1);
         QCOMPARE(d.dialogs.texts(), texts);
         QCOMPARE(d.dialogs.boxes[0].title, QStringLiteral("Норвена"));
         QCOMPARE(d.dialogs.boxes[0].icon, Icon::Critical);
@@ -327,7 +349,7 @@ private slots:
         d.productRecord(7, QStringLiteral("Картофель"), 1, 3, retention);
         d.price(7, 0.03);
         d.ctx.today = [month] { return QDate(2024, month, 15); };
-        QCOMPARE(addDishToMenu(d.ctx, QStringLiteral("Пюре"), kTable, 0, 1, 1), 1);
+        QCOMPARE(testing::addDishShown(d.ctx, QStringLiteral("Пюре"), kTable, 0, 1, 1), 1);
         const model::DishLine &line = d.ctx.menu.lines(1)[0];
         QCOMPARE(line.gross, gross);
         QCOMPARE(line.net, 40.0);
@@ -348,7 +370,7 @@ private slots:
         d.dish(kTable, QStringLiteral("Пюре"), QStringLiteral("200"));
         d.product(kTable, QStringLiteral("Пюре"), QStringLiteral("99"), QStringLiteral("53,3"), QStringLiteral("40"),
                   QStringLiteral("Картофель"));
-        QCOMPARE(addDishToMenu(d.ctx, QStringLiteral("Пюре"), kTable, 0, 1, 1), 1);
+        QCOMPARE(testing::addDishShown(d.ctx, QStringLiteral("Пюре"), kTable, 0, 1, 1), 1);
         QVERIFY(d.dialogs.boxes.isEmpty());
         const model::DishLine &line = d.ctx.menu.lines(1)[0];
         QCOMPARE(line.gross, 53.3);
@@ -367,7 +389,7 @@ private slots:
         d.productRecord(7, QStringLiteral("Картофель"), 1);
         d.productRecord(5, QStringLiteral("Лук репчатый"), 1);
         d.ctx.today = [] { return QDate(2024, 3, 1); };
-        QCOMPARE(addDishToMenu(d.ctx, QStringLiteral("Рагу"), kTable, 0, 1, 1), 1);
+        QCOMPARE(testing::addDishShown(d.ctx, QStringLiteral("Рагу"), kTable, 0, 1, 1), 1);
         const QStringList texts = d.dialogs.texts();
         QCOMPARE(texts.size(), 4);
         QVERIFY(texts[0].startsWith(QStringLiteral("Для компонента:Лук репчатый\n")));
@@ -380,15 +402,15 @@ private slots:
     {
         testing::MenuData d;
         cutletBase(d);
-        QCOMPARE(addDishToMenu(d.ctx, kCutlet, kTable, 0, 1, 1), 1); // no rule at Столовая
-        QCOMPARE(addDishToMenu(d.ctx, kCutlet, kTable, 0, 1, 2), 2); // 20 % for beef at Кафе
+        QCOMPARE(testing::addDishShown(d.ctx, kCutlet, kTable, 0, 1, 1), 1); // no rule at Столовая
+        QCOMPARE(testing::addDishShown(d.ctx, kCutlet, kTable, 0, 1, 2), 2); // 20 % for beef at Кафе
         const double plain = d.ctx.menu.lines(1)[0].cost;
         const double marked = d.ctx.menu.lines(2)[0].cost;
         QCOMPARE(plain, 50.0);
         QCOMPARE(marked, 1.2 * plain);
         QCOMPARE(d.ctx.menu.lines(2)[1].cost, d.ctx.menu.lines(1)[1].cost);
         // No point of sale (-1): no rule applies.
-        QCOMPARE(addDishToMenu(d.ctx, kCutlet, kTable, 0, 1, -1), 3);
+        QCOMPARE(testing::addDishShown(d.ctx, kCutlet, kTable, 0, 1, -1), 3);
         QCOMPARE(d.ctx.menu.lines(3)[0].cost, plain);
     }
 
@@ -399,12 +421,12 @@ private slots:
         d.pointOfSale(QStringLiteral("Столовая"));
         d.pointOfSale(QStringLiteral("Кафе"));
         d.exec(1, QStringLiteral("DELETE FROM dt103 WHERE l1 = 'Старая'"));
-        QCOMPARE(pointOfSaleAt(d.ctx, 1), 2);
-        QCOMPARE(pointOfSaleAt(d.ctx, 2), 3);
+        QCOMPARE(testing::pointOfSaleShown(d.ctx, 1), 2);
+        QCOMPARE(testing::pointOfSaleShown(d.ctx, 2), 3);
         QVERIFY(d.dialogs.boxes.isEmpty());
         for (int position : {0, 3}) {
             d.dialogs.clear();
-            QCOMPARE(pointOfSaleAt(d.ctx, position), -1);
+            QCOMPARE(testing::pointOfSaleShown(d.ctx, position), -1);
             QCOMPARE(d.dialogs.texts(), QStringList{QStringLiteral("Ошибка, точка реализации отсутствует в списке")});
             QCOMPARE(d.dialogs.last().title, QStringLiteral("Калькуляция"));
             QCOMPARE(d.dialogs.last().icon, Icon::None);
@@ -421,7 +443,7 @@ private slots:
                   QStringLiteral("25"), QStringLiteral("Капуста"));
         d.productRecord(1, QStringLiteral("Капуста"));
         d.price(1, 0.1);
-        QCOMPARE(addDishToMenu(d.ctx, QStringLiteral("Салат 'Весна'"), table, 0, 1, -1), 1);
+        QCOMPARE(testing::addDishShown(d.ctx, QStringLiteral("Салат 'Весна'"), table, 0, 1, -1), 1);
         QVERIFY(d.dialogs.boxes.isEmpty());
         QCOMPARE(d.ctx.menu.lines(1)[0].baseName, QStringLiteral("Кухня д'Артаньяна"));
         QCOMPARE(d.ctx.menu.lines(1)[0].cost, 3.0);
@@ -431,12 +453,12 @@ private slots:
     {
         testing::MenuData d;
         cutletBase(d);
-        QCOMPARE(addDishToMenu(d.ctx, kCutlet, kTable, 0, 1, 1), 1);
+        QCOMPARE(testing::addDishShown(d.ctx, kCutlet, kTable, 0, 1, 1), 1);
         const QString before = describe(d.ctx.menu);
         d.ctx.settings.saveAt(startup::section::Calc, QStringLiteral("GlobalNac"), QStringLiteral("много"));
-        QVERIFY_THROWS_EXCEPTION(startup::SettingTypeError, addDishToMenu(d.ctx, kCutlet, kTable, 0, 2, 1));
+        QVERIFY_THROWS_EXCEPTION(startup::SettingTypeError, testing::addDishShown(d.ctx, kCutlet, kTable, 0, 2, 1));
         QCOMPARE(describe(d.ctx.menu), before);
-        QVERIFY_THROWS_EXCEPTION(model::ModelError, addDishToMenu(d.ctx, kCutlet, kTable, 0, 3, 1));
+        QVERIFY_THROWS_EXCEPTION(model::ModelError, testing::addDishShown(d.ctx, kCutlet, kTable, 0, 3, 1));
         QCOMPARE(describe(d.ctx.menu), before);
     }
 };

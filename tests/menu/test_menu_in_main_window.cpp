@@ -4,9 +4,11 @@
 #include "platform/twips.h"
 #include "startup/main_window.h"
 #include "test_runner.h"
+#include "window_controls.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -57,8 +59,9 @@ private slots:
         auto *w = qobject_cast<menu::MenuWindow *>(sub->widget());
         QMenu *menu = w->popupMenu();
         QCOMPARE(menu->objectName(), QStringLiteral("cPMenu"));
-        const QStringList names{"mnuSave",         "mnuExportMenuGroup", "mnuClear",    "mnuSeparator1", "mnuCalcGroup",
-                                "mnuCalcAllGroup", "mnuSeparator2",      "mnuCorPrice", "mnuSeparator3", "mnuTreb",
+        const QStringList names{"mnuSave",       "mnuExportMenuGroup", "mnuClear",        "mnuSeparator1",
+                                "mnuCalcGroup",  "mnuCalcAllGroup",    "mnuTtkCardGroup", "mnuTkCardGroup",
+                                "mnuSeparator2", "mnuCorPrice",        "mnuSeparator3",   "mnuTreb",
                                 "mnuRecost"};
         QStringList shown;
         for (QAction *a : menu->actions())
@@ -136,6 +139,48 @@ private slots:
         QCOMPARE(main.mdiArea()->subWindowList().size(), 2);
         k.dialogs.answers.enqueue(Button::No);
         QVERIFY(main.close());
+    }
+
+    // Ctrl+Tab to another window and back to the maximised «Меню»: the focus is where the user left it.
+    void focusComesBackAfterCtrlTab_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("recipe tree") << "trvBl";
+        QTest::newRow("output field") << "txtOut";
+        QTest::newRow("menu tree") << "trvMenu";
+    }
+    void focusComesBackAfterCtrlTab()
+    {
+        QFETCH(QString, control);
+        Kitchen k;
+        startup::MainWindow main(k.ctx);
+        registerMenu(main);
+        main.registerWindow(QStringLiteral("fReal"), [](startup::AppContext &, startup::MainWindow &) {
+            auto *other = new QWidget;
+            other->setWindowTitle(QStringLiteral("Точки реализации"));
+            auto *field = new QLineEdit(other);
+            field->setObjectName(QStringLiteral("otherField"));
+            return other;
+        });
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QApplication::setActiveWindow(&main);
+        QMdiSubWindow *other = main.showWindow(QStringLiteral("fReal"));
+        QMdiSubWindow *sub = main.showWindow(QStringLiteral("frmMenu"));
+        sub->showMaximized();
+        auto *w = qobject_cast<menu::MenuWindow *>(sub->widget());
+        auto *output = w->findChild<QWidget *>(control);
+        QVERIFY(output);
+        output->setFocus();
+        QTRY_VERIFY(output->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_COMPARE(main.mdiArea()->activeSubWindow(), other);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_COMPARE(main.mdiArea()->activeSubWindow(), sub);
+        QVERIFY(sub->isMaximized());
+        QTRY_VERIFY2(output->hasFocus(),
+                     QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "no focus");
+        k.dialogs.answers.enqueue(Button::No);
     }
 
     void helpTextsInTheStatusBar()

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QSet>
 #include <QTest>
 
 using menuwindowfx::Kitchen;
@@ -53,26 +54,41 @@ private slots:
         const QString pdf = platform::findLibreOffice().isEmpty() ? QStringLiteral("off") : QStringLiteral("on");
         const QStringList expected{
             "&Сохранить | Сохранить меню в базу | on",
-            "&Экспорт меню | Экспорт меню | on",
+            "&Экспорт меню | Меню на дату окна: все варианты с блюдами, с ценами | on",
             "    &Excel | в Excel | on",
             "    &PDF | в PDF | " + pdf,
             "    &Word | в Word | off",
             "&Очистить | Очистить составленное меню | on",
             "-",
-            "&Экспорт калькуляции | Экспорт меню | on",
+            "Экспорт ка&лькуляции | Калькуляционная карточка выделенного блюда или всех блюд выделенного варианта | on",
             "    &Excel | в Excel | on",
             "    &PDF | в PDF | " + pdf,
             "    &Word | в Word | off",
-            "Экспорт &всей калькуляции | Экспорт меню | on",
+            "Экспорт &всей калькуляции | Калькуляционные карточки всех блюд меню | on",
             "    &Excel | в Excel | on",
             "    &PDF | в PDF | " + pdf,
             "    &Word | в Word | off",
+            "Экспорт &ТТК | Технико-технологическая карта выделенного блюда или всех блюд выделенного варианта | on",
+            "    &Excel | в Excel | on",
+            "    &PDF | в PDF | " + pdf,
+            "Экспорт Т&К | Технологическая карта выделенного блюда или всех блюд выделенного варианта | on",
+            "    &Excel | в Excel | on",
+            "    &PDF | в PDF | " + pdf,
             "-",
-            "Корректировка цены |  | off", // no dish selected
+            "Ко&рректировка цены |  | off", // no dish selected
             "-",
-            "Требование на продукты… | Что выдать со склада на блюда меню | on",
-            "Переоценка по текущим ценам… | Цены блюд меню по сегодняшним ценам продуктов | on",
+            "Тре&бование на продукты… | Что выдать со склада на блюда меню | on",
+            "&Переоценка по текущим ценам… | Цены блюд меню по сегодняшним ценам продуктов | on",
         };
+        // Each item of the popup has its own access letter.
+        QStringList letters;
+        for (const QAction *a : menu->actions())
+            if (!a->isSeparator()) {
+                const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
+                QVERIFY2(amp >= 0, qPrintable(a->text()));
+                letters << a->text().mid(amp + 1, 1).toLower();
+            }
+        QCOMPARE(QSet<QString>(letters.begin(), letters.end()).size(), letters.size());
         QCOMPARE(shown(menu), expected);
         // Without LibreOffice the «PDF» items say what to install.
         for (QAction *a : {w.exportMenuPdfAction(), w.costingPdfAction(), w.costingAllPdfAction()})
@@ -94,7 +110,7 @@ private slots:
         // The setting that is not a flag is named; the popup is built all the same.
         QCOMPARE(k.dialogs.texts(),
                  QStringList{QStringLiteral("Неверное значение настройки Меню\\Popup_Meh_GradientHighlight: \"да\"")});
-        QCOMPARE(shown(w.popupMenu()).size(), 20);
+        QCOMPARE(shown(w.popupMenu()).size(), 26);
     }
 
     void popupItemsRunTheirCommands_data()
@@ -227,12 +243,13 @@ private slots:
         QVERIFY(t.w->priceCorrectionAction()->isEnabled());
         t.closePopup();
 
-        // The context-menu key opens it at the tree's top-left corner.
+        // The context-menu key opens it at the selected node, under its text.
         testing::select(t.trvMenu, t.variant(2));
         t.trvMenu->setFocus();
         QTest::keyClick(t.trvMenu, Qt::Key_Menu);
         QVERIFY(menu->isVisible());
-        QCOMPARE(menu->pos(), t.trvMenu->mapToGlobal(QPoint(0, 0)));
+        const QRect item = t.trvMenu->visualRect(t.variant(2).index());
+        QCOMPARE(menu->pos(), t.trvMenu->viewport()->mapToGlobal(QPoint(item.left(), item.bottom())));
         QVERIFY(!t.w->priceCorrectionAction()->isEnabled());
         t.closePopup();
         QVERIFY(t.k.log.isEmpty());

@@ -569,6 +569,40 @@ private slots:
         QCOMPARE(s.dialogs.texts(),
                  QStringList{QStringLiteral("\"2008-03-05\" не является датой\nВыберите дату из списка")});
     }
+
+    // Storing and loading show nothing themselves: what they met comes back with their result, the replace
+    // question goes to the caller's function.
+    void storingAndLoadingTellTheirCaller()
+    {
+        Storage s;
+        addDish(s.ctx.menu, 1, QStringLiteral("Борщ"), kDiet, kBorsch, 10, QStringLiteral("Р-12"));
+        menu::StoreRequest request;
+        request.pointOfSale = [] { return 1; };
+        const menu::StoredMenu first = menu::storeMenu(s.ctx, QDate(2008, 3, 5), request);
+        QCOMPARE(first.stored, 1);
+        QCOMPARE(first.written, QList<int>{1});
+        QCOMPARE(first.empty, QStringList{QStringLiteral("Диетическое")});
+        QCOMPARE(first.problems, startup::Problems{startup::Problem::information(
+                                     QStringLiteral("В меню: Диетическое\nнет рецептур"), QStringLiteral("Меню"))});
+        QStringList asked;
+        request.askReplace = [&asked](const menu::ReplaceQuestion &q) {
+            asked << q.title + QLatin1Char('|') + q.text;
+            return false;
+        };
+        request.untouched = [](int v) { return v == 2; };
+        const menu::StoredMenu kept = menu::storeMenu(s.ctx, QDate(2008, 3, 5), request);
+        QCOMPARE(asked, QStringList{QStringLiteral("Удаление меню|Основное на 05.03.2008\n уже существует в базе.\n "
+                                                   "Удалить его?")});
+        QCOMPARE(kept.stored, 0);
+        QVERIFY(kept.problems.isEmpty()); // Диетическое untouched: not named
+        QStringList names;
+        const menu::LoadedMenu wrong = menu::loadStoredMenu(s.ctx, QStringLiteral("2008-03-05"), 1, names);
+        QVERIFY(!wrong.date);
+        QCOMPARE(wrong.problems.size(), 1);
+        QCOMPARE(wrong.problems[0].text, QStringLiteral("\"2008-03-05\" не является датой\nВыберите дату из списка"));
+        QCOMPARE(wrong.problems[0].title, QStringLiteral("Меню"));
+        QVERIFY(s.dialogs.boxes.isEmpty());
+    }
 };
 
 NORVENA_TEST(TestMenuStorage)

@@ -123,8 +123,8 @@ class TestQueryPlans : public QObject {
         const QList<menu::DishRow> dishes = menu::baseDishes(t.ctx, 1);
         QCOMPARE(dishes.size(), 40);
         QCOMPARE(menu::dishProducts(t.ctx, QStringLiteral("Сборник рецептур"), dishes[3].name).size(), 3);
-        QCOMPARE(menu::addDishToMenu(t.ctx, QStringLiteral("Блюдо 7"), QStringLiteral("bl_main"), 0, 1, 2), 1);
-        QCOMPARE(menu::addDishToMenu(t.ctx, QStringLiteral("Блюдо 12"), QStringLiteral("bl_main"), 100, 1, 2), 2);
+        QCOMPARE(testing::addDishShown(t.ctx, QStringLiteral("Блюдо 7"), QStringLiteral("bl_main"), 0, 1, 2), 1);
+        QCOMPARE(testing::addDishShown(t.ctx, QStringLiteral("Блюдо 12"), QStringLiteral("bl_main"), 100, 1, 2), 2);
         QCOMPARE(testing::storeVariantShown(t.ctx, QStringLiteral("10.03.2025"), 2, 1), menu::StoreResult::Stored);
         t.dialogs.answers.enqueue(platform::Button::Yes);
         QCOMPARE(testing::storeVariantShown(t.ctx, QStringLiteral("10.03.2025"), 2, 1), menu::StoreResult::Stored);
@@ -301,7 +301,7 @@ private slots:
                                     QStringLiteral("index ix_bl_ro_l1")}));
         QVERIFY(indexesOf(t, 3).isEmpty()); // the file itself is as it was
         QCOMPARE(menu::dishProducts(t.ctx, QStringLiteral("Сборник"), after[0].name).size(), 1);
-        QCOMPARE(menu::addDishToMenu(t.ctx, QStringLiteral("Блюдо 7"), QStringLiteral("bl_ro"), 100, 1, -1), 1);
+        QCOMPARE(testing::addDishShown(t.ctx, QStringLiteral("Блюдо 7"), QStringLiteral("bl_ro"), 100, 1, -1), 1);
         QCOMPARE(t.ctx.menu.lines(1).size(), 1);
         QCOMPARE(t.ctx.menu.lines(1)[0].gross, 25.0);
         QVERIFY(t.dialogs.boxes.isEmpty());

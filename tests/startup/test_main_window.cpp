@@ -315,6 +315,23 @@ private slots:
         QCOMPARE(t.dialogs.last().icon, platform::Icon::Critical);
     }
 
+    // A message of several lines (the files an export wrote) shows its first line beside «Открыть папку»; the
+    // whole is the tooltip.
+    void statusOfSeveralLines()
+    {
+        testing::TestContext t;
+        startup::MainWindow w(t.ctx);
+        w.resize(1024, 740);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QString text = QStringLiteral("Записано 3 файла в папку /tmp/out:\nА.xlsx\nБ.xlsx\nВ.xlsx");
+        t.ctx.showStatus(text, QStringLiteral("/tmp/out/В.xlsx"));
+        QCOMPARE(w.statusLabel()->text(), QStringLiteral("Записано 3 файла в папку /tmp/out:"));
+        QCOMPARE(w.statusLabel()->toolTip(), text);
+        QTRY_VERIFY(w.openFolderButton()->isVisible());
+        QVERIFY(w.statusLabel()->width() >= w.statusLabel()->sizeHint().width());
+    }
+
     // The status bar is as high as its texts: the data folder's text is not cut at the bottom edge, on
     // a laptop's screen as on any other, with a message and its button beside it or without.
     void statusBarAsHighAsItsText()

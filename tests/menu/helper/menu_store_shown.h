@@ -1,6 +1,7 @@
 #pragma once
-// Storing and loading as the menu window does it: the replace question asked through the context's dialogs
-// (a Yes/No box), and what the core returns shown through them too.
+// Adding, storing and loading as the menu window does it: the replace question asked through the context's
+// dialogs (a Yes/No box), and what the core returns shown through them too.
+#include "menu/add_dish.h"
 #include "menu/menu_storage.h"
 #include "platform/dialogs.h"
 #include "startup/action_guard.h"
@@ -42,6 +43,25 @@ inline std::optional<QDate> loadStoredMenuShown(startup::AppContext &ctx, const 
     const menu::LoadedMenu loaded = menu::loadStoredMenu(ctx, dateText, pointOfSale, names);
     startup::showProblems(ctx.dialogs, loaded.problems);
     return loaded.date;
+}
+
+// The point of sale at a position of the list, its message shown.
+inline qint32 pointOfSaleShown(startup::AppContext &ctx, int position)
+{
+    startup::Problems problems;
+    const qint32 id = menu::pointOfSaleAt(ctx, position, problems);
+    startup::showProblems(ctx.dialogs, problems);
+    return id;
+}
+
+// The dish added and what adding it met shown; returns its identifier (0: refused).
+inline int addDishShown(startup::AppContext &ctx, const QString &dishName, const QString &baseTable, double output,
+                        int variant, qint32 pointOfSale, const QString &shownOutput = {})
+{
+    const menu::AddedDish added =
+        menu::addDishToMenu(ctx, dishName, baseTable, output, variant, pointOfSale, shownOutput);
+    startup::showProblems(ctx.dialogs, added.problems);
+    return added.id;
 }
 
 } // namespace testing

@@ -116,12 +116,15 @@ QString pdfDoneText(const PdfExport &outcome)
         return QStringLiteral("PDF не сделан");
     if (outcome.pdfs.size() == 1)
         return QStringLiteral("Записан файл: ") + QDir::toNativeSeparators(outcome.pdfs.first());
+    // As the menu window says what it wrote: the status bar shows the first line, its tooltip the names.
     QStringList names;
     for (const QString &f : outcome.pdfs)
         names << QFileInfo(f).fileName();
-    return QStringLiteral("Записано файлов: %1 в папку %2: %3")
-        .arg(outcome.pdfs.size())
-        .arg(QDir::toNativeSeparators(QFileInfo(outcome.pdfs.last()).absolutePath()), names.join(QStringLiteral(", ")));
+    return QStringLiteral("Записано %1 в папку %2:")
+               .arg(platform::countText(outcome.pdfs.size(), QStringLiteral("файл"), QStringLiteral("файла"),
+                                        QStringLiteral("файлов")),
+                    QDir::toNativeSeparators(QFileInfo(outcome.pdfs.last()).absolutePath())) +
+           QLatin1Char('\n') + names.join(QLatin1Char('\n'));
 }
 
 } // namespace costing

@@ -140,6 +140,39 @@ private slots:
         QCOMPARE(statuses.last().text,
                  QStringLiteral("Записан файл: ") + QDir::toNativeSeparators(f.written().first()));
     }
+
+    // Several cards: the status bar's first line says how many went where, the names follow one a line.
+    void severalPdfsAreListed()
+    {
+        QTemporaryDir office;
+        writeSlowOffice(QDir(office.path()), 0);
+        QFile release(office.path() + QStringLiteral("/release"));
+        QVERIFY(release.open(QIODevice::WriteOnly));
+        release.close();
+        const PathFirst path(office.path());
+
+        Fixture f;
+        f.exec(1, QStringLiteral("INSERT INTO %1 (ID, l1) VALUES (1, 'Столовая')")
+                      .arg(data::quoteName(f.ctx.paths.tables.tbReal)));
+        QList<Status> statuses;
+        f.ctx.showStatus = [&](const QString &text, const QString &p) { statuses.append({text, p}); };
+        menu::MenuWindow w(f.ctx, costing::menuWindowCommands());
+        w.show();
+        w.setMenuDate(kDate);
+        f.addBorsch();
+        f.addDish(1, QStringLiteral("Щи"), {{QStringLiteral("Капуста"), 0.1, 5}});
+        w.rebuildMenuTree();
+        testing::select(w.menuTree(), testing::variantNode(w.menuTree(), 1));
+        w.costingPdfAction()->trigger();
+        QCOMPARE(statuses.last().text, QStringLiteral("Печать в PDF: 2 файла…"));
+        QTRY_VERIFY(!statuses.last().text.startsWith(QStringLiteral("Печать в PDF")));
+        const QString folder = f.outputFolder();
+        QCOMPARE(statuses.last().text, QStringLiteral("Записано 2 файла в папку ") + QDir::toNativeSeparators(folder) +
+                                           QStringLiteral(":\nКалькуляция Борщ 22.12.2026.pdf\nКалькуляция Щи "
+                                                          "22.12.2026.pdf"));
+        QCOMPARE(statuses.last().path, folder + QStringLiteral("/Калькуляция Щи 22.12.2026.pdf"));
+        QCOMPARE(f.dialogs.texts().join(u'|'), QString());
+    }
 };
 
 NORVENA_TEST(PdfInBackgroundTest)

@@ -1,13 +1,17 @@
 // Deliveries and stock on data of a large kitchen's size, each beside its bare counterpart:
 //  - posting a note of 200 lines against the bare writes of its rows (a price row, a stock movement and
-//    the line's mark each) in one transaction: at most 2x;
+//    the line's mark each) with statements prepared once in one transaction: at most 2x. The floor is the
+//    least work a posting can do: those rows must be written, atomically, and nothing else is;
 //  - the stock at a date for 100 000 products over 1 000 000 movements against a bare indexed GROUP BY of
-//    the same rows: at most 2x;
-//  - the notes list of 10 000 notes against a list of 100: at most 1.2x.
+//    the same rows: at most 2x. The floor reads each movement up to the date once, as the stock must;
+//  - the notes list of 10 000 notes opened (the model over its pages, newest first) against the same for a
+//    list of 100: at most 1.2x. The floor is the list a kitchen opens on its first days.
 #include "bench_program.h"
 #include "bench_support.h"
 #include "data/connection_registry.h"
+#include "data/schema.h"
 #include "deliveries/delivery_notes.h"
+#include "deliveries/notes_list_model.h"
 #include "deliveries/posting.h"
 #include "deliveries/stock.h"
 
@@ -122,19 +126,26 @@ void BM_StockAtDate(benchmark::State &state)
     auto &p = benchsupport::keepUntilExit<ScratchProgram>();
     fillKitchen(p, kProducts);
     QSqlDatabase calc = p.db(1);
+    // The movements go in without their indexes, which are made once over them afterwards: kept up row by row
+    // in random product order, they made the set-up run for a quarter of an hour.
+    QSqlQuery drop(calc);
+    for (const char *index : {"ix_StockMoves_KodProd", "ix_StockMoves_ID_Nakl"})
+        drop.exec(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(QLatin1String(index)));
     calc.transaction();
     QSqlQuery q(calc);
     q.prepare(QStringLiteral("INSERT INTO StockMoves (KodProd, Date, Kol, Summa, Kind) VALUES (?, ?, ?, ?, ?)"));
+    // Ten movements of each product on dates spread over the year.
     for (int i = 0; i < kMoves; ++i) {
         const bool receipt = i % 3 != 2;
-        q.addBindValue(1 + (i * 7919) % kProducts);
-        q.addBindValue(QDate(2026, 1, 1).addDays(i % 365));
+        q.addBindValue(1 + i / (kMoves / kProducts));
+        q.addBindValue(QDate(2026, 1, 1).addDays(int((qint64(i) * 7919) % 365)));
         q.addBindValue(receipt ? 1000.0 + i % 500 : -(300.0 + i % 200));
         q.addBindValue(receipt ? 50.0 + i % 40 : 0.0);
         q.addBindValue(receipt ? 1 : 2);
         q.exec();
     }
     calc.commit();
+    data::ensureIndexes(p.ctx.registry, 1, data::DataFile::Calc, p.ctx.paths.tables);
     const QDate date(2026, 9, 30);
     benchsupport::interleave(
         state, "stock_ms", [&] { return elapsedNs([&] { return deliveries::stockOnDate(p.ctx, date).rows.size(); }); },
@@ -191,10 +202,17 @@ void BM_NotesList(benchmark::State &state)
     deliveries::NoteFilter filter;
     filter.from = QDate(2026, 12, 1);
     filter.to = QDate(2026, 12, 31);
+    // The list as its window opens it: the model reads its first page.
+    const auto open = [&filter](ScratchProgram &p) {
+        return elapsedNs([&] {
+            deliveries::NotesListModel model;
+            model.setSource(
+                [&](int offset, int limit) { return deliveries::listNotesPage(p.ctx, filter, offset, limit); });
+            return model.rowCount();
+        });
+    };
     benchsupport::interleave(
-        state, "notes_10000_ms",
-        [&] { return elapsedNs([&] { return deliveries::listNotes(large.ctx, filter).size(); }); }, "notes_100_ms",
-        [&] { return elapsedNs([&] { return deliveries::listNotes(small.ctx, filter).size(); }); }, 1.2);
+        state, "notes_10000_ms", [&] { return open(large); }, "notes_100_ms", [&] { return open(small); }, 1.2);
 }
 BENCHMARK(BM_NotesList)->Unit(benchmark::kMillisecond)->Iterations(10);
 

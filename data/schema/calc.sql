@@ -27,6 +27,8 @@ CREATE TABLE IF NOT EXISTS {tbNakl} (
     Date DATE,
     ID_Sel INTEGER
 );
+-- The notes list reads a page at a time, newest first, in the order of this index.
+CREATE INDEX IF NOT EXISTS {tbNakl_Date} ON {tbNakl} (Date, Nom);
 CREATE TABLE IF NOT EXISTS {tbEDI} (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     Pref TEXT,

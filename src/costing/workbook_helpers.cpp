@@ -149,6 +149,13 @@ WrittenWorkbook writeCommandWorkbook(startup::AppContext &ctx, const QString &st
                                      const QString &procedure, const QString &name,
                                      const std::function<void(platform::xlsx::Workbook &)> &fill)
 {
+    return writeCommandWorkbook(ctx, stem, missingText, QStringLiteral("frmMenu"), procedure, name, fill);
+}
+
+WrittenWorkbook writeCommandWorkbook(startup::AppContext &ctx, const QString &stem, const QString &missingText,
+                                     const QString &module, const QString &procedure, const QString &name,
+                                     const std::function<void(platform::xlsx::Workbook &)> &fill)
+{
     namespace xlsx = platform::xlsx;
     WrittenWorkbook result;
     if (!ctx.excel) {
@@ -161,8 +168,8 @@ WrittenWorkbook writeCommandWorkbook(startup::AppContext &ctx, const QString &st
     }
     const TemplateFile tpl = findTemplate(ctx.paths.templatesFolder(), stem);
     if (tpl.state == TemplateFile::State::Missing) {
-        result.problems.append(startup::Problem::report(missingText + QDir::toNativeSeparators(tpl.path),
-                                                        QStringLiteral("frmMenu"), procedure));
+        result.problems.append(
+            startup::Problem::report(missingText + QDir::toNativeSeparators(tpl.path), module, procedure));
         return result;
     }
     if (tpl.state == TemplateFile::State::Legacy) {

@@ -84,5 +84,9 @@ struct WrittenWorkbooks {
 WrittenWorkbook writeCommandWorkbook(startup::AppContext &ctx, const QString &stem, const QString &missingText,
                                      const QString &procedure, const QString &name,
                                      const std::function<void(platform::xlsx::Workbook &)> &fill);
+// The same for a command of another window: `module` is the window the report names.
+WrittenWorkbook writeCommandWorkbook(startup::AppContext &ctx, const QString &stem, const QString &missingText,
+                                     const QString &module, const QString &procedure, const QString &name,
+                                     const std::function<void(platform::xlsx::Workbook &)> &fill);
 
 } // namespace costing

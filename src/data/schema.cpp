@@ -34,6 +34,7 @@ QString schemaSql(DataFile file, const TableNames &n)
         sql.replace(QStringLiteral("{Table_Client}"), quoteName(n.tableClient));
         sql.replace(QStringLiteral("{tbProdCalc}"), quoteName(n.tbProdCalc));
         sql.replace(QStringLiteral("{tbReal}"), quoteName(n.tbReal));
+        sql.replace(QStringLiteral("{tbNakl_Date}"), indexName(n.tbNakl, QStringLiteral("Date")));
         sql.replace(QStringLiteral("{tbNakl}"), quoteName(n.tbNakl));
         sql.replace(QStringLiteral("{tbEDI}"), quoteName(n.tbEDI));
         sql.replace(QStringLiteral("{tbMenu_Date}"), indexName(n.tbMenu, QStringLiteral("Date")));

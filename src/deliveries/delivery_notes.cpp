@@ -8,6 +8,7 @@
 #include "startup/app_context.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace deliveries {
@@ -297,7 +298,10 @@ void deleteDraft(startup::AppContext &ctx, qint64 noteId)
     transaction.commit();
 }
 
-QList<NoteSummary> listNotes(startup::AppContext &ctx, const NoteFilter &filter)
+namespace {
+// The notes of the filter in that order, a page of them when limit > 0.
+QList<NoteSummary> readNotes(startup::AppContext &ctx, const NoteFilter &filter, bool newestFirst, int offset,
+                             int limit)
 {
     requireTable(ctx, linesTable(ctx));
     data::ConnectionRegistry &reg = ctx.registry;
@@ -325,7 +329,14 @@ QList<NoteSummary> listNotes(startup::AppContext &ctx, const NoteFilter &filter)
         sql += QStringLiteral(" AND n.%1 = ?").arg(q(note::Supplier));
         params << *filter.supplier;
     }
-    sql += QStringLiteral(" ORDER BY n.%1, n.%2, n.%3").arg(q(note::Date), q(note::Number), q(note::ID));
+    // The index on the date and number gives the order, so that a page reads only its own notes.
+    sql += newestFirst ? QStringLiteral(" ORDER BY n.%1 DESC, n.%2 DESC, n.%3 DESC")
+                             .arg(q(note::Date), q(note::Number), q(note::ID))
+                       : QStringLiteral(" ORDER BY n.%1, n.%2, n.%3").arg(q(note::Date), q(note::Number), q(note::ID));
+    if (limit > 0) {
+        sql += QStringLiteral(" LIMIT ? OFFSET ?");
+        params << limit << std::max(offset, 0);
+    }
     reg.requireQuery(sql, params);
     QList<NoteSummary> out;
     reg.forEachRecord([&] {
@@ -340,6 +351,17 @@ QList<NoteSummary> listNotes(startup::AppContext &ctx, const NoteFilter &filter)
         out.append(s);
     });
     return out;
+}
+} // namespace
+
+QList<NoteSummary> listNotes(startup::AppContext &ctx, const NoteFilter &filter)
+{
+    return readNotes(ctx, filter, false, 0, 0);
+}
+
+QList<NoteSummary> listNotesPage(startup::AppContext &ctx, const NoteFilter &filter, int offset, int limit)
+{
+    return readNotes(ctx, filter, true, offset, std::max(limit, 1));
 }
 
 QHash<qint32, QString> productNames(startup::AppContext &ctx, const QList<qint32> &codes)

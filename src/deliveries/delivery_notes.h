@@ -81,6 +81,9 @@ struct NoteFilter {
 };
 // The notes of a period and supplier, by date and number.
 QList<NoteSummary> listNotes(startup::AppContext &ctx, const NoteFilter &filter);
+// A page of them newest first (by date, number and ID, descending): at most `limit` notes after the first
+// `offset`.
+QList<NoteSummary> listNotesPage(startup::AppContext &ctx, const NoteFilter &filter, int offset, int limit);
 
 // Full names (the short one when it has none) of products by code; a code without a product is missing.
 QHash<qint32, QString> productNames(startup::AppContext &ctx, const QList<qint32> &codes);

@@ -107,9 +107,15 @@ DeliveryNotesWindow::DeliveryNotesWindow(startup::AppContext &ctx, std::function
     layout->addWidget(grdNotes, 1);
     layout->addLayout(commands);
 
-    connect(dtpFrom, &QDateEdit::dateChanged, this, &DeliveryNotesWindow::refresh);
-    connect(dtpTo, &QDateEdit::dateChanged, this, &DeliveryNotesWindow::refresh);
-    connect(cboSupplier, &QComboBox::activated, this, &DeliveryNotesWindow::refresh);
+    // Another period or supplier starts again from the first page.
+    const auto filterChanged = [this] {
+        m_model->setNotes({});
+        refresh();
+    };
+    connect(dtpFrom, &QDateEdit::dateChanged, this, filterChanged);
+    connect(dtpTo, &QDateEdit::dateChanged, this, filterChanged);
+    connect(cboSupplier, &QComboBox::activated, this, filterChanged);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DeliveryNotesWindow::showTotal);
     connect(grdNotes, &QTableView::doubleClicked, this, [this] { action(QStringLiteral("actOpen"))->trigger(); });
     connect(grdNotes->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DeliveryNotesWindow::updateActions);
@@ -182,20 +188,37 @@ void DeliveryNotesWindow::selectNote(qint64 id)
 void DeliveryNotesWindow::refresh()
 {
     const qint64 selected = selectedNote();
-    startup::guarded(m_ctx.dialogs, [&] {
-        NoteFilter filter;
-        filter.from = dtpFrom->date();
-        filter.to = dtpTo->date();
-        if (const qint32 supplier = cboSupplier->currentData().toInt(); supplier > 0)
-            filter.supplier = supplier;
-        m_model->setNotes(listNotes(m_ctx, filter));
-    });
+    NoteFilter filter;
+    filter.from = dtpFrom->date();
+    filter.to = dtpTo->date();
+    if (const qint32 supplier = cboSupplier->currentData().toInt(); supplier > 0)
+        filter.supplier = supplier;
+    // The newest notes first, a page at a time as the list is scrolled; shown again, the list keeps as many
+    // rows as it had.
+    m_model->setSource(
+        [this, filter](int offset, int limit) {
+            QList<NoteSummary> page;
+            startup::guarded(m_ctx.dialogs, [&] { page = listNotesPage(m_ctx, filter, offset, limit); });
+            return page;
+        },
+        m_model->rowCount());
+    showTotal();
+    selectNote(selected);
+    updateActions();
+}
+
+void DeliveryNotesWindow::showTotal()
+{
+    if (m_model->hasMore()) {
+        lblTotal->setText(
+            QStringLiteral("Показаны последние %1 накладных; прокрутите список, чтобы увидеть более ранние")
+                .arg(m_model->rowCount()));
+        return;
+    }
     double total = 0;
     for (const NoteSummary &n : m_model->notes())
         total += n.sum;
     lblTotal->setText(QStringLiteral("Накладных: %1    Сумма: %2").arg(m_model->rowCount()).arg(moneyText(total)));
-    selectNote(selected);
-    updateActions();
 }
 
 void DeliveryNotesWindow::updateActions()

@@ -46,6 +46,8 @@ protected:
 private:
     void fillSuppliers();
     void updateActions();
+    // The count and sum of the notes listed; while the list has more to read, how many are shown.
+    void showTotal();
     QAction *makeAction(const QString &text, const QString &name, const QKeySequence &key,
                         void (DeliveryNotesWindow::*slot)());
 

@@ -153,17 +153,18 @@ void writeCountWorkbook(xlsx::Workbook &wb, const CountSheet &sheet, const QDate
 costing::WrittenWorkbook previewNote(startup::AppContext &ctx, qint64 id)
 {
     const PrintedNote p = printedNote(ctx, id);
-    return costing::writeCommandWorkbook(
-        ctx, QStringLiteral("nakl"), QStringLiteral("Нет шаблона накладной: "), QStringLiteral("Preview_Nakl"),
-        QStringLiteral("Накладная ") + p.note.number + QLatin1Char(' ') + dateText(p.note.date),
-        [&](xlsx::Workbook &wb) { writeNoteWorkbook(wb, p); });
+    return costing::writeCommandWorkbook(ctx, QStringLiteral("nakl"), QStringLiteral("Нет шаблона накладной: "),
+                                         QStringLiteral("frmPostavka"), QStringLiteral("Preview_Nakl"),
+                                         QStringLiteral("Накладная ") + p.note.number + QLatin1Char(' ') +
+                                             dateText(p.note.date),
+                                         [&](xlsx::Workbook &wb) { writeNoteWorkbook(wb, p); });
 }
 
 costing::WrittenWorkbook previewRegister(startup::AppContext &ctx, const NoteFilter &filter, const QString &supplier)
 {
     const QList<NoteSummary> notes = listNotes(ctx, filter);
     return costing::writeCommandWorkbook(
-        ctx, QStringLiteral("reestr"), QStringLiteral("Нет шаблона реестра накладных: "),
+        ctx, QStringLiteral("reestr"), QStringLiteral("Нет шаблона реестра накладных: "), QStringLiteral("frmNakl"),
         QStringLiteral("Preview_Reestr"), QStringLiteral("Реестр накладных ") + dateText(ctx.today()),
         [&](xlsx::Workbook &wb) { writeRegisterWorkbook(wb, filter, supplier, notes, ctx.today()); });
 }
@@ -171,7 +172,7 @@ costing::WrittenWorkbook previewRegister(startup::AppContext &ctx, const NoteFil
 costing::WrittenWorkbook previewStock(startup::AppContext &ctx, const StockReport &stock)
 {
     return costing::writeCommandWorkbook(ctx, QStringLiteral("ostatki"), QStringLiteral("Нет шаблона остатков: "),
-                                         QStringLiteral("Preview_Ostatki"),
+                                         QStringLiteral("frmOstatki"), QStringLiteral("Preview_Ostatki"),
                                          QStringLiteral("Остатки ") + dateText(stock.date),
                                          [&](xlsx::Workbook &wb) { writeStockWorkbook(wb, stock, ctx.today()); });
 }
@@ -179,7 +180,7 @@ costing::WrittenWorkbook previewStock(startup::AppContext &ctx, const StockRepor
 costing::WrittenWorkbook previewCountSheet(startup::AppContext &ctx, const CountSheet &sheet)
 {
     return costing::writeCommandWorkbook(
-        ctx, QStringLiteral("inventar"), QStringLiteral("Нет шаблона инвентаризации: "),
+        ctx, QStringLiteral("inventar"), QStringLiteral("Нет шаблона инвентаризации: "), QStringLiteral("frmInvent"),
         QStringLiteral("Preview_Invent"), QStringLiteral("Инвентаризация ") + dateText(sheet.date),
         [&](xlsx::Workbook &wb) { writeCountWorkbook(wb, sheet, ctx.today()); });
 }

@@ -7,8 +7,45 @@ namespace deliveries {
 void NotesListModel::setNotes(const QList<NoteSummary> &notes)
 {
     beginResetModel();
+    m_source = nullptr;
+    m_more = false;
     m_notes = notes;
     endResetModel();
+}
+
+QList<NoteSummary> NotesListModel::read(int offset, int count)
+{
+    QList<NoteSummary> page = m_source ? m_source(offset, count + 1) : QList<NoteSummary>();
+    m_more = page.size() > count;
+    if (m_more)
+        page.resize(count);
+    return page;
+}
+
+void NotesListModel::setSource(Source source, int atLeast)
+{
+    beginResetModel();
+    m_source = std::move(source);
+    m_notes.clear();
+    m_notes = read(0, std::max(kPageSize, atLeast));
+    endResetModel();
+}
+
+bool NotesListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_more;
+}
+
+void NotesListModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || !m_more)
+        return;
+    const QList<NoteSummary> page = read(int(m_notes.size()), kPageSize);
+    if (page.isEmpty())
+        return;
+    beginInsertRows({}, int(m_notes.size()), int(m_notes.size() + page.size()) - 1);
+    m_notes += page;
+    endInsertRows();
 }
 
 int NotesListModel::rowCount(const QModelIndex &parent) const

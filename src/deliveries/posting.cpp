@@ -10,10 +10,12 @@
 #include "products/product_tables.h"
 #include "startup/app_context.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QThread>
 #include <cmath>
 
 namespace deliveries {
@@ -99,8 +101,58 @@ struct Plan {
     Note note;
     QHash<qint32, QString> names;
     QHash<qint32, Unit> units;
+    // The price rows of the note's products, as posting the lines one by one changes them.
+    QHash<qint32, QList<products::PriceRecord>> prices;
     PostCheck check;
 };
+
+std::optional<qint32> optionalInt(const QVariant &v)
+{
+    if (v.isNull() || v.toString().trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint32 n = v.toInt(&ok);
+    return ok ? std::optional<qint32>(n) : std::nullopt;
+}
+
+// The price rows (ID_Sel > 0) of the products, in stored order, with a few queries for the whole note.
+QHash<qint32, QList<products::PriceRecord>> priceRowsOfProducts(startup::AppContext &ctx, const QList<qint32> &codes)
+{
+    using namespace products;
+    QHash<qint32, QList<PriceRecord>> out;
+    data::ConnectionRegistry &reg = ctx.registry;
+    constexpr int kChunk = 500;
+    for (int from = 0; from < codes.size(); from += kChunk) {
+        QStringList marks;
+        QVariantList params;
+        for (qint32 c : codes.mid(from, kChunk)) {
+            marks << QStringLiteral("?");
+            params << c;
+        }
+        reg.select(kCalcConnection);
+        reg.requireQuery(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9 WHERE %2 IN (%10) AND %3 > 0 "
+                                        "ORDER BY %2, %1")
+                             .arg(q(price::ID), q(price::KodProd), q(price::ID_Sel), q(price::Kol), q(price::Price),
+                                  q(price::Nac), q(price::Date), q(price::EdI), q(pricesTable(ctx)))
+                             .arg(marks.join(QLatin1Char(','))),
+                         params);
+        reg.forEachRecord([&] {
+            PriceRecord r;
+            r.id = reg.field(price::ID).toLongLong();
+            r.product = reg.field(price::KodProd).toInt();
+            r.supplier = reg.field(price::ID_Sel).toInt();
+            r.quantity = numberField(price::Kol, reg.field(price::Kol));
+            r.price = numberField(price::Price, reg.field(price::Price));
+            r.markup = numberField(price::Nac, reg.field(price::Nac));
+            const QVariant date = reg.field(price::Date);
+            r.date = storedDate(date);
+            r.dateText = date.toString();
+            r.unit = optionalInt(reg.field(price::EdI));
+            out[r.product].append(r);
+        });
+    }
+    return out;
+}
 
 QString lineName(const Plan &p, int i)
 {
@@ -152,6 +204,7 @@ Plan makePlan(startup::AppContext &ctx, qint64 id)
         if (l.product > 0)
             codes << l.product;
     p.names = productNames(ctx, codes);
+    p.prices = priceRowsOfProducts(ctx, codes);
     for (int i = 0; i < n.lines.size(); ++i) {
         const NoteLine &l = n.lines[i];
         const QString at = lineName(p, i);
@@ -184,7 +237,7 @@ Plan makePlan(startup::AppContext &ctx, qint64 id)
         if (asked.contains(l.product))
             continue;
         asked.insert(l.product);
-        const QList<products::PriceRecord> rows = products::priceRowsOf(ctx, l.product);
+        const QList<products::PriceRecord> rows = p.prices.value(l.product);
         if (rows.size() < 2)
             continue;
         QStringList described;
@@ -197,11 +250,24 @@ Plan makePlan(startup::AppContext &ctx, qint64 id)
     return p;
 }
 
-// Makes the product's price row this delivery's when no later delivery holds it; the row's ID, or 0 when
-// the price stays as it is.
-qint64 takePrice(startup::AppContext &ctx, const NoteLine &l, qint32 supplier, const QDate &date, QString *replaced)
+// Rewrites the delivery's figures of a price row (supplier, quantity, price, date, unit), never its markup.
+void rewritePriceRow(startup::AppContext &ctx, const products::PriceRecord &row)
 {
-    const QList<products::PriceRecord> rows = products::priceRowsOf(ctx, l.product);
+    using namespace products;
+    ctx.registry.select(kCalcConnection);
+    ctx.registry.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ? WHERE %7 = ?")
+                             .arg(q(pricesTable(ctx)), q(price::ID_Sel), q(price::Kol), q(price::Price), q(price::Date),
+                                  q(price::EdI), q(price::ID)),
+                         {row.supplier, row.quantity ? QVariant(*row.quantity) : QVariant(),
+                          row.price ? QVariant(*row.price) : QVariant(), row.date,
+                          row.unit ? QVariant(*row.unit) : QVariant(), row.id});
+}
+
+// Makes the product's price row this delivery's when no later delivery holds it; the row's ID, or 0 when
+// the price stays as it is. `rows` are the product's price rows, left as the line leaves them.
+qint64 takePrice(startup::AppContext &ctx, const NoteLine &l, qint32 supplier, const QDate &date,
+                 QList<products::PriceRecord> &rows, QString *replaced)
+{
     if (rows.size() == 1 && rows[0].date.isValid() && rows[0].date > date)
         return 0; // a later delivery's price
     *replaced = keptRows(rows);
@@ -215,8 +281,10 @@ qint64 takePrice(startup::AppContext &ctx, const NoteLine &l, qint32 supplier, c
     row.markup = 0.0;
     if (rows.size() == 1) {
         row.id = rows[0].id;
-        row.markup = rows[0].markup.value_or(0);
-        products::updatePriceRow(ctx, row);
+        row.markup = rows[0].markup;
+        row.dateText = date.toString(Qt::ISODate);
+        rewritePriceRow(ctx, row);
+        rows[0] = row;
         return row.id;
     }
     // Several rows: they become one; their markup is kept when they all had the same.
@@ -227,7 +295,25 @@ qint64 takePrice(startup::AppContext &ctx, const NoteLine &l, qint32 supplier, c
         row.markup = rows[0].markup.value_or(0);
     for (const products::PriceRecord &r : rows)
         products::retirePriceRow(ctx, r.id);
-    return products::insertPriceRow(ctx, row);
+    row.id = products::insertPriceRow(ctx, row);
+    row.dateText = date.toString(Qt::ISODate);
+    rows = {row};
+    return row.id;
+}
+
+// The test of atomic posting stops a posting here, its transaction begun and a line written, and kills the
+// program: NORVENA_POSTING_PAUSE names a file that is made and then waited on while it exists.
+void pauseWhenAsked()
+{
+    const QString mark = qEnvironmentVariable("NORVENA_POSTING_PAUSE");
+    if (mark.isEmpty())
+        return;
+    QFile file(mark);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.close();
+    while (QFile::exists(mark))
+        QThread::msleep(10);
 }
 
 qint64 nextPostNumber(startup::AppContext &ctx)
@@ -266,26 +352,25 @@ void postNote(startup::AppContext &ctx, qint64 noteId, bool confirmed)
     data::ConnectionRegistry &reg = ctx.registry;
     data::Transaction transaction(reg, calc(), data::Transaction::Kind::Write);
     reg.lockKey(calc(), kPostingKey);
-    const Plan p = makePlan(ctx, noteId);
+    Plan p = makePlan(ctx, noteId);
     if (!p.check.errors.isEmpty())
         throw DeliveryError(p.check.errors.join(QLatin1Char('\n')));
     if (!confirmed && !p.check.questions.isEmpty())
         throw DeliveryError(p.check.questions.join(QLatin1Char('\n')));
     qint64 postNo = nextPostNumber(ctx);
+    // One statement for every receipt: prepared once by the connection.
+    const QString receipt = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8) VALUES (?, ?, ?, ?, ?, ?, ?)")
+                                .arg(q(movesTable(ctx)), q(movement::Product), q(movement::Date), q(movement::Quantity),
+                                     q(movement::Value), q(movement::Kind), q(movement::Note), q(movement::Line));
     for (const NoteLine &l : p.note.lines) {
         QString replaced;
-        const qint64 row = takePrice(ctx, l, p.note.supplier, p.note.date, &replaced);
+        const qint64 row = takePrice(ctx, l, p.note.supplier, p.note.date, p.prices[l.product], &replaced);
         markLine(ctx, l.id, postNo++, row, replaced);
-        products::openTableForAdding(ctx, kCalcConnection, movesTable(ctx));
-        reg.addNew();
-        reg.setField(movement::Product, l.product);
-        reg.setField(movement::Date, p.note.date);
-        reg.setField(movement::Quantity, baseQuantity(l.quantity, *p.units.value(*l.unit).koef));
-        reg.setField(movement::Value, l.sum);
-        reg.setField(movement::Kind, int(MoveKind::Receipt));
-        reg.setField(movement::Note, noteId);
-        reg.setField(movement::Line, l.id);
-        reg.update();
+        reg.select(kCalcConnection);
+        reg.execute(receipt, {l.product, p.note.date, baseQuantity(l.quantity, *p.units.value(*l.unit).koef), l.sum,
+                              int(MoveKind::Receipt), noteId, l.id});
+        if (&l == &p.note.lines.first())
+            pauseWhenAsked();
     }
     transaction.commit();
     // The lines as posted are what this copy has read now.
@@ -333,8 +418,8 @@ QStringList cancelPosting(startup::AppContext &ctx, qint64 noteId)
                             .arg(names.value(l.product), reg.field(noteNumber).toString(),
                                  dateText(products::storedDate(reg.field(noteDate))));
                 reg.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                                   .arg(q(linesTable(ctx)), q(line::Replaced), q(line::ID)),
-                               {replaced, later});
+                                .arg(q(linesTable(ctx)), q(line::Replaced), q(line::ID)),
+                            {replaced, later});
             } else {
                 const QList<products::PriceRecord> before = rowsKept(replaced, l.product);
                 if (before.size() == 1 && before[0].id == priceRow.toLongLong()) {
@@ -367,7 +452,8 @@ QStringList cancelPosting(startup::AppContext &ctx, qint64 noteId)
                         waiting.unit = reg.field(line::Unit).toInt();
                         const qint32 supplier = reg.field(QStringLiteral("norvena_supplier")).toInt();
                         QString kept;
-                        const qint64 row = takePrice(ctx, waiting, supplier, date, &kept);
+                        QList<products::PriceRecord> rows = products::priceRowsOf(ctx, l.product);
+                        const qint64 row = takePrice(ctx, waiting, supplier, date, rows, &kept);
                         markLine(ctx, waiting.id, nextPostNumber(ctx), row, kept);
                     }
                 }
@@ -377,8 +463,8 @@ QStringList cancelPosting(startup::AppContext &ctx, qint64 noteId)
     }
     reg.select(kCalcConnection);
     reg.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
-                       .arg(q(movesTable(ctx)), q(movement::Note), q(movement::Kind)),
-                   {noteId, int(MoveKind::Receipt)});
+                    .arg(q(movesTable(ctx)), q(movement::Note), q(movement::Kind)),
+                {noteId, int(MoveKind::Receipt)});
     transaction.commit();
     readNote(ctx, noteId);
     return told;

@@ -7,8 +7,10 @@
 #include "products/product_tables.h"
 #include "startup/app_context.h"
 
+#include <QCollator>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace deliveries {
 
@@ -58,10 +60,22 @@ StockReport stockOnDate(startup::AppContext &ctx, const QDate &date)
         report.total += row.value;
         report.rows.append(row);
     }
-    std::sort(report.rows.begin(), report.rows.end(), [](const StockRow &a, const StockRow &b) {
-        const int c = a.name.localeAwareCompare(b.name);
-        return c != 0 ? c < 0 : a.code < b.code;
+    // By name as the user's language sorts it: each name's collation key is made once, not at every
+    // comparison (100 000 products).
+    const QCollator collator;
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    keys.reserve(size_t(report.rows.size()));
+    for (qsizetype i = 0; i < report.rows.size(); ++i)
+        keys.emplace_back(collator.sortKey(report.rows[i].name), i);
+    std::sort(keys.begin(), keys.end(), [&report](const auto &a, const auto &b) {
+        const int c = a.first.compare(b.first);
+        return c != 0 ? c < 0 : report.rows[a.second].code < report.rows[b.second].code;
     });
+    QList<StockRow> sorted;
+    sorted.reserve(report.rows.size());
+    for (const auto &k : keys)
+        sorted.append(std::move(report.rows[k.second]));
+    report.rows = std::move(sorted);
     report.total = std::round(report.total * 100) / 100;
     return report;
 }

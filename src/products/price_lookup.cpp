@@ -5,6 +5,7 @@
 #include "startup/app_context.h"
 #include "startup/helpers.h"
 
+#include <QSet>
 #include <cmath>
 
 namespace products {
@@ -134,10 +135,13 @@ QHash<qint32, PurchaseUnit> purchaseUnits(startup::AppContext &ctx, const QList<
     };
     QHash<qint32, Rows> rows;
     QList<qint32> asked;
+    QSet<qint32> seen; // a list's contains() made 100 000 codes take seconds
     for (qint32 code : codes) {
         const qint32 key = code == 0 ? 1 : code;
-        if (!asked.contains(key))
+        if (!seen.contains(key)) {
+            seen.insert(key);
             asked.append(key);
+        }
     }
     const auto priceRowsSql = [&](const QString &keyMarks) {
         return QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IN (%4) AND %5 > 0")

@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlDatabase>
 #include <QTableView>
 #include <QTest>
 
@@ -205,6 +206,53 @@ private slots:
         QCOMPARE(priceList(t, kCucumber).size(), 1);
     }
 
+    void aLongListComesAPageAtATime()
+    {
+        testing::TestContext t;
+        t.openDatabases();
+        fill(t);
+        // 250 notes of December, one line of 10,00 each: Н-001 on 01.12 … Н-250, several a day.
+        QSqlDatabase calc = QSqlDatabase::database(t.ctx.registry.sqlConnectionName(1));
+        calc.transaction();
+        for (int i = 1; i <= 250; ++i) {
+            t.exec(1, QStringLiteral("INSERT INTO dt104 (ID, Nom, Date, ID_Sel) VALUES (?, ?, ?, 1)"),
+                   {i, QStringLiteral("Н-%1").arg(i, 3, 10, QLatin1Char('0')), QDate(2026, 12, 1 + (i - 1) / 10)});
+            t.exec(1,
+                   QStringLiteral("INSERT INTO NaklLines (ID_Nakl, NPP, KodProd, Kol, EdI, Price, Summa) VALUES (?, 1, "
+                                  "2, 1, 1, 10, 10)"),
+                   {i});
+        }
+        calc.commit();
+        deliveries::DeliveryNotesWindow w(t.ctx, [](qint64) {});
+        auto *m = qobject_cast<deliveries::NotesListModel *>(w.list()->model());
+        QCOMPARE(m->rowCount(), 100);
+        QCOMPARE(rowTexts(m, 0)[1], QStringLiteral("Н-250"));
+        QCOMPARE(rowTexts(m, 99)[1], QStringLiteral("Н-151"));
+        QCOMPARE(control<QLabel>(w, "lblTotal")->text(),
+                 QStringLiteral("Показаны последние 100 накладных; прокрутите список, чтобы увидеть более ранние"));
+        QVERIFY(m->canFetchMore({}));
+        // Scrolled to the end: the view asks for the next page.
+        w.resize(600, 300);
+        w.show();
+        w.list()->scrollToBottom();
+        QTRY_COMPARE(m->rowCount(), 200);
+        QCOMPARE(rowTexts(m, 100)[1], QStringLiteral("Н-150"));
+        m->fetchMore({});
+        QCOMPARE(m->rowCount(), 250);
+        QVERIFY(!m->canFetchMore({}));
+        QCOMPARE(rowTexts(m, 249)[1], QStringLiteral("Н-001"));
+        QCOMPARE(control<QLabel>(w, "lblTotal")->text(), QStringLiteral("Накладных: 250    Сумма: 2500,00"));
+        // Shown again (a note posted from the list), the list keeps the rows it had, and the one selected.
+        w.list()->setCurrentIndex(m->index(240, 0));
+        w.refresh();
+        QCOMPARE(m->rowCount(), 250);
+        QCOMPARE(w.selectedNote(), qint64(10));
+        // Another period starts from the first page again.
+        control<QDateEdit>(w, "dtpTo")->setDate(QDate(2026, 12, 20));
+        QCOMPARE(m->rowCount(), 100);
+        QCOMPARE(rowTexts(m, 0)[1], QStringLiteral("Н-200"));
+    }
+
     void theNotesList()
     {
         testing::TestContext t;
@@ -220,12 +268,13 @@ private slots:
         QCOMPARE(control<QDateEdit>(w, "dtpTo")->date(), kToday);
         QAbstractItemModel *m = w.list()->model();
         QCOMPARE(m->rowCount(), 2);
+        // The newest first.
         QCOMPARE(rowTexts(m, 0),
-                 (QStringList{QStringLiteral("20.12.2026"), QStringLiteral("Н-1"), QStringLiteral("Овощебаза"),
-                              QStringLiteral("900,00"), QStringLiteral("проведена")}));
-        QCOMPARE(rowTexts(m, 1),
                  (QStringList{QStringLiteral("02.01.2027"), QStringLiteral("М-2"), QStringLiteral("Мясник"),
                               QStringLiteral("100,00"), QStringLiteral("черновик")}));
+        QCOMPARE(rowTexts(m, 1),
+                 (QStringList{QStringLiteral("20.12.2026"), QStringLiteral("Н-1"), QStringLiteral("Овощебаза"),
+                              QStringLiteral("900,00"), QStringLiteral("проведена")}));
         QCOMPARE(control<QLabel>(w, "lblTotal")->text(), QStringLiteral("Накладных: 2    Сумма: 1000,00"));
         chooseSupplier(w, kButcher);
         QCOMPARE(m->rowCount(), 1);

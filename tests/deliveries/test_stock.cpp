@@ -4,6 +4,7 @@
 #include "deliveries/delivery_workbooks.h"
 #include "deliveries/posting.h"
 #include "deliveries/stock.h"
+#include "deliveries/stock_documents.h"
 #include "deliveries/stock_model.h"
 #include "delivery_fixture.h"
 #include "platform/xlsx/spreadsheet.h"
@@ -184,20 +185,43 @@ private slots:
         QCOMPARE(reg.cell(QStringLiteral("D9")).number, 800.0);
     }
 
+    void aMissingTemplateIsReported_data()
+    {
+        QTest::addColumn<QString>("workbook");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("note") << "nakl"
+                              << "Нет шаблона накладной: %1\rfrmPostavka\rPreview_Nakl\rКод: 0";
+        QTest::newRow("register") << "reestr"
+                                  << "Нет шаблона реестра накладных: %1\rfrmNakl\rPreview_Reestr\rКод: 0";
+        QTest::newRow("stock") << "ostatki"
+                               << "Нет шаблона остатков: %1\rfrmOstatki\rPreview_Ostatki\rКод: 0";
+        QTest::newRow("count") << "inventar"
+                               << "Нет шаблона инвентаризации: %1\rfrmInvent\rPreview_Invent\rКод: 0";
+    }
+
     void aMissingTemplateIsReported()
     {
+        // Each workbook's report names the window and the command that writes it.
+        QFETCH(QString, workbook);
+        QFETCH(QString, message);
         testing::TestContext t;
         t.openDatabases();
         fill(t);
         t.ctx.excel = std::make_shared<platform::xlsx::Spreadsheet>(t.dir.path() + QStringLiteral("/out"));
-        const costing::WrittenWorkbook written =
-            deliveries::previewStock(t.ctx, deliveries::stockOnDate(t.ctx, kToday));
+        costing::WrittenWorkbook written;
+        if (workbook == QLatin1String("nakl"))
+            written = deliveries::previewNote(
+                t.ctx, draft(t, kVegBase, QStringLiteral("1"), QDate(2026, 12, 1), {{kOnion, 10, kKg, 90}}));
+        else if (workbook == QLatin1String("reestr"))
+            written = deliveries::previewRegister(t.ctx, {}, {});
+        else if (workbook == QLatin1String("ostatki"))
+            written = deliveries::previewStock(t.ctx, deliveries::stockOnDate(t.ctx, kToday));
+        else
+            written = deliveries::previewCountSheet(t.ctx, deliveries::countSheet(t.ctx, kToday));
         QVERIFY(written.path.isEmpty());
         startup::showProblems(t.dialogs, written.problems);
-        QCOMPARE(t.dialogs.texts(),
-                 QStringList{QStringLiteral("Нет шаблона остатков: %1\rfrmMenu\rPreview_Ostatki\rКод: 0")
-                                 .arg(QDir::toNativeSeparators(t.ctx.paths.templatesFolder() +
-                                                               QStringLiteral("/ostatki.xltx")))});
+        QCOMPARE(t.dialogs.texts(), QStringList{message.arg(QDir::toNativeSeparators(
+                                        t.ctx.paths.templatesFolder() + QLatin1Char('/') + workbook + ".xltx"))});
     }
 };
 

@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>

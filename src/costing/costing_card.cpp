@@ -11,7 +11,6 @@
 #include "startup/helpers.h"
 #include "startup/settings_store.h"
 
-#include <cmath>
 
 namespace costing {
 

@@ -11,7 +11,6 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 
 namespace platform::xlsx {
 class Workbook;

@@ -8,8 +8,6 @@
 #include "startup/helpers.h"
 #include "startup/settings_store.h"
 
-#include <QLocale>
-#include <cmath>
 
 namespace costing {
 

@@ -11,9 +11,7 @@
 #include "startup/app_context.h"
 #include "startup/helpers.h"
 
-#include <QDir>
 #include <QHash>
-#include <QLocale>
 
 #include <cmath>
 

@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QString>
-#include <QVariant>
 #include <optional>
 #include <vector>
 

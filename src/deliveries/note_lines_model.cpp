@@ -5,7 +5,6 @@
 #include "products/price_rows.h"
 #include "startup/app_context.h"
 
-#include <QBrush>
 #include <cmath>
 
 namespace deliveries {

@@ -7,7 +7,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

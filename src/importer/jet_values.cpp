@@ -2,7 +2,6 @@
 
 #include "platform/numbers.h"
 
-#include <QByteArray>
 #include <QLocale>
 #include <cmath>
 

@@ -6,7 +6,6 @@
 
 #include <QDate>
 #include <QString>
-#include <QStringList>
 #include <QtGlobal>
 #include <functional>
 #include <optional>

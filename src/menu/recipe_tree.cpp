@@ -10,7 +10,6 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 
 namespace menu {

@@ -1,7 +1,6 @@
 #include "platform/popup_look.h"
 
 #include <QMenu>
-#include <QVariant>
 
 namespace platform {
 

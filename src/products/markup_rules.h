@@ -1,7 +1,6 @@
 #pragma once
 // The markup rules of the product window: one rule per point of sale for the current product, with its
 // markup and the sale price it gives over the base price of the price row selected in the price list.
-#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>

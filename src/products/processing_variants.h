@@ -3,7 +3,6 @@
 // processing with its retention Out, up to twelve named variants in the slots Список/Потери 1 .. 12, or,
 // for a seasonal product, one retention per calendar month in the Потери slots.
 #include <QString>
-#include <QStringList>
 #include <optional>
 #include <vector>
 

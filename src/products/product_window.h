@@ -10,7 +10,6 @@
 #include "products/product_grid.h"
 #include "products/product_picker_window.h"
 
-#include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>

@@ -6,7 +6,6 @@
 #include <QLocale>
 
 #include <climits>
-#include <cmath>
 #include <cstddef>
 
 namespace startup {

@@ -4,7 +4,6 @@
 #include "platform/settings_keys.h"
 
 #include <QString>
-#include <QVariant>
 #include <optional>
 #include <stdexcept>
 

@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QRegularExpression>
-#include <cmath>
 
 namespace techcards {
 

@@ -18,7 +18,6 @@
 #include <QDate>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 #include <vector>
 
 namespace platform::xlsx {

@@ -1,5 +1,9 @@
 #include "platform/xlsx/workbook_parts.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
 namespace platform::xlsx {
 
 QVariant CellInfo::value() const

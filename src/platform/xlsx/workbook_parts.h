@@ -9,9 +9,6 @@
 #include "platform/numbers.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <zip.h>
@@ -19,8 +16,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>

@@ -1,5 +1,7 @@
 #include "platform/xlsx/workbook_parts.h"
 
+#include <cmath>
+
 namespace platform::xlsx {
 
 void Workbook::Impl::swapSheetState(SheetSlot &slot)

@@ -8,7 +8,7 @@
 namespace costing {
 
 namespace {
-int shown(startup::AppContext &ctx, const WrittenWorkbooks &written)
+int shown(const startup::AppContext &ctx, const WrittenWorkbooks &written)
 {
     startup::showProblems(ctx.dialogs, written.problems);
     return written.count;

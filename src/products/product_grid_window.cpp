@@ -48,7 +48,8 @@ QAction *GridController::addCommand(const QString &caption, const QString &tip, 
     return action;
 }
 
-bool storeShownRow(startup::AppContext &ctx, const std::function<void()> &write, const std::function<void()> &reload)
+bool storeShownRow(const startup::AppContext &ctx, const std::function<void()> &write,
+                   const std::function<void()> &reload)
 {
     if (const std::optional<startup::Problem> problem = writeShownRow(write)) {
         startup::showProblem(ctx.dialogs, *problem);
@@ -58,7 +59,7 @@ bool storeShownRow(startup::AppContext &ctx, const std::function<void()> &write,
     return true;
 }
 
-int storedNumber(startup::AppContext &ctx, platform::settings::Place place, int defaultValue)
+int storedNumber(const startup::AppContext &ctx, platform::settings::Place place, int defaultValue)
 {
     // A placement or width that does not read as a number falls back to its default.
     place.fallback = QString::number(defaultValue);
@@ -66,7 +67,7 @@ int storedNumber(startup::AppContext &ctx, platform::settings::Place place, int 
     return v ? *v : defaultValue;
 }
 
-void setUpColumns(startup::AppContext &ctx, ProductGridView *view, const QList<GridColumn> &columns,
+void setUpColumns(const startup::AppContext &ctx, ProductGridView *view, const QList<GridColumn> &columns,
                   const platform::settings::Key &widths)
 {
     for (int i = 0; i < columns.size(); ++i) {

@@ -54,13 +54,14 @@ protected:
 
 // Runs a write of a row the window shows (writeShownRow); when another copy changed or deleted the row
 // meanwhile, that is said and `reload` shows the rows as they are stored. False then.
-bool storeShownRow(startup::AppContext &ctx, const std::function<void()> &write, const std::function<void()> &reload);
+bool storeShownRow(const startup::AppContext &ctx, const std::function<void()> &write,
+                   const std::function<void()> &reload);
 
 // A number of the window's section of the settings; the default when it is missing or not a number.
-int storedNumber(startup::AppContext &ctx, platform::settings::Place place, int defaultValue);
+int storedNumber(const startup::AppContext &ctx, platform::settings::Place place, int defaultValue);
 // Gives the view's columns the widths `widths` (numbered from 1) stored last, the columns' own by default,
 // and hides the columns that do not show.
-void setUpColumns(startup::AppContext &ctx, ProductGridView *view, const QList<GridColumn> &columns,
+void setUpColumns(const startup::AppContext &ctx, ProductGridView *view, const QList<GridColumn> &columns,
                   const platform::settings::Key &widths);
 // Stores the width the user gives a column of the view, under `widths` numbered from 1.
 void keepColumnWidths(startup::AppContext &ctx, ProductGridView *view, const platform::settings::Key &widths);

@@ -113,6 +113,9 @@ void ProductDeliveriesPanel::showChart()
     QChart *chart = m_chartView->chart();
     chart->setTitle(m_history.points.isEmpty() ? QString() : QStringLiteral("Цена за 1 %1").arg(m_history.unit));
     const QList<QAbstractAxis *> x = chart->axes(Qt::Horizontal), y = chart->axes(Qt::Vertical);
+    // With nothing to chart the axes would stand at their defaults (0..1 over 01.01.70): none are shown.
+    for (QAbstractAxis *axis : x + y)
+        axis->setVisible(!points.isEmpty());
     if (points.isEmpty() || x.isEmpty() || y.isEmpty())
         return;
     // A single delivery, or all on one day, still gets a span to stand in.

@@ -23,6 +23,17 @@ using namespace deliveryfx;
 
 namespace {
 
+#ifdef NORVENA_HAVE_CHARTS
+// How many of the chart's axes are shown.
+int visibleAxes(deliveries::ProductDeliveriesPanel &panel)
+{
+    int n = 0;
+    for (const QAbstractAxis *axis : panel.chartView()->chart()->axes())
+        n += axis->isVisible() ? 1 : 0;
+    return n;
+}
+#endif
+
 // Лук: 5000 г at 0,08 from Мясник on 20.11.2026, 10 кг at 90 on 01.12.2026 and 4 кг at 110 on 10.12.2026 from
 // Овощебаза (the last posted first); a note posted and cancelled and a draft, neither of which counts.
 void deliveriesOfOnion(testing::TestContext &t)
@@ -122,6 +133,8 @@ private slots:
 #ifdef NORVENA_HAVE_CHARTS
         QVERIFY(panel->priceSeries()->points().isEmpty());
         QCOMPARE(panel->chartView()->chart()->title(), QString());
+        // No axes at their defaults (0..1 over 01.01.70) for a product never delivered.
+        QCOMPARE(visibleAxes(*panel), 0);
 #endif
         // A delivery posted meanwhile (its two price rows replaced, as confirmed) shows when the section is
         // refreshed.
@@ -129,6 +142,9 @@ private slots:
             t.ctx, draft(t, kButcher, QStringLiteral("М-9"), QDate(2026, 12, 28), {{kCucumber, 3, kKg, 70.5}}), true);
         panel->refresh();
         QCOMPARE(rowsOf(*panel), QStringList{"28.12.2026 | Мясник | М-9 | 3 | кг | 70,50"});
+#ifdef NORVENA_HAVE_CHARTS
+        QCOMPARE(visibleAxes(*panel), 2);
+#endif
         w.goBack();
         QCOMPARE(rowsOf(*panel).size(), 3);
         // "+" shows no product.

@@ -46,6 +46,7 @@ QStringList exportAsPdf(startup::AppContext &ctx, const std::function<void()> &c
 {
     const QString soffice = platform::findLibreOffice();
     QStringList workbooks;
+    QList<const platform::xlsx::Spreadsheet *> made;
     // The command's stand-in: made as usual, but it only tells what it wrote.
     auto previous = ctx.makeSpreadsheet;
     ctx.makeSpreadsheet = [&](const QString &folder) {
@@ -54,14 +55,22 @@ QStringList exportAsPdf(startup::AppContext &ctx, const std::function<void()> &c
         if (s) {
             s->setOpener([](const QString &) { return true; });
             s->setWrittenHook([&workbooks](const QString &path) { workbooks << path; });
+            made << s.get();
         }
         return s;
     };
     struct Restore {
         startup::AppContext &ctx;
         decltype(previous) &factory;
-        ~Restore() { ctx.makeSpreadsheet = std::move(factory); }
-    } restore{ctx, previous};
+        const QList<const platform::xlsx::Spreadsheet *> &made;
+        ~Restore()
+        {
+            ctx.makeSpreadsheet = std::move(factory);
+            // The stand-in tells this function what it writes: no later command may write through it.
+            if (made.contains(ctx.excel.get()))
+                ctx.excel.reset();
+        }
+    } restore{ctx, previous, made};
     command();
     if (workbooks.isEmpty())
         return {};
@@ -107,12 +116,15 @@ QString pdfDoneText(const PdfExport &outcome)
         return QStringLiteral("PDF не сделан");
     if (outcome.pdfs.size() == 1)
         return QStringLiteral("Записан файл: ") + QDir::toNativeSeparators(outcome.pdfs.first());
+    // As the menu window says what it wrote: the status bar shows the first line, its tooltip the names.
     QStringList names;
     for (const QString &f : outcome.pdfs)
         names << QFileInfo(f).fileName();
-    return QStringLiteral("Записано файлов: %1 в папку %2: %3")
-        .arg(outcome.pdfs.size())
-        .arg(QDir::toNativeSeparators(QFileInfo(outcome.pdfs.last()).absolutePath()), names.join(QStringLiteral(", ")));
+    return QStringLiteral("Записано %1 в папку %2:")
+               .arg(platform::countText(outcome.pdfs.size(), QStringLiteral("файл"), QStringLiteral("файла"),
+                                        QStringLiteral("файлов")),
+                    QDir::toNativeSeparators(QFileInfo(outcome.pdfs.last()).absolutePath())) +
+           QLatin1Char('\n') + names.join(QLatin1Char('\n'));
 }
 
 } // namespace costing

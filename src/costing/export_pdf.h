@@ -31,7 +31,8 @@ QStringList exportAsPdf(startup::AppContext &ctx, const std::function<void()> &c
 // The status bar's line while the workbooks are printed: «Печать в PDF: 2 файла…».
 QString pdfProgressText(qsizetype workbooks);
 
-// The status bar's line once they are: the PDF written, or how many and where; the reason when none was.
+// The status bar's line once they are: «Записан файл: …pdf», or «Записано 3 файла в папку …:» with the names on
+// the lines below; «PDF не сделан» when none was.
 QString pdfDoneText(const PdfExport &outcome);
 
 } // namespace costing

@@ -95,10 +95,14 @@ private slots:
         QVERIFY(w.costingPdfAction()->isEnabled());
 
         w.costingPdfAction()->trigger();
-        // The command has returned while LibreOffice has not finished.
-        QCOMPARE(f.written().size(), 1);
-        const QString workbook = f.written().first();
-        QVERIFY(!statuses.isEmpty());
+        // The command has returned while LibreOffice has not finished: the card is written, the status bar
+        // names it, then says that it is being printed.
+        QCOMPARE(statuses.size(), 2);
+        const QString workbook = statuses.first().path;
+        QCOMPARE(QFileInfo(workbook).fileName(), QStringLiteral("Калькуляция Борщ 22.12.2026.xlsx"));
+        QVERIFY(QFileInfo(workbook).isFile());
+        // The stand-in that told what was written is gone: the next command writes through its own.
+        QVERIFY(!f.ctx.excel);
         QCOMPARE(statuses.last().text, QStringLiteral("Печать в PDF: 1 файл…"));
         QCOMPARE(statuses.last().path, QString());
         QTRY_VERIFY(QFileInfo::exists(office.path() + QStringLiteral("/started")));
@@ -128,6 +132,46 @@ private slots:
                                                     QDir::toNativeSeparators(workbook)});
         }
         QVERIFY(QFileInfo(workbook).isFile());
+
+        // «Excel» afterwards: a workbook of its own, named in the status bar.
+        w.costingAction()->trigger();
+        QCOMPARE(f.written().size(), 1);
+        QCOMPARE(QFileInfo(f.written().first()).fileName(), QStringLiteral("Калькуляция Борщ 22.12.2026 (2).xlsx"));
+        QCOMPARE(statuses.last().text,
+                 QStringLiteral("Записан файл: ") + QDir::toNativeSeparators(f.written().first()));
+    }
+
+    // Several cards: the status bar's first line says how many went where, the names follow one a line.
+    void severalPdfsAreListed()
+    {
+        QTemporaryDir office;
+        writeSlowOffice(QDir(office.path()), 0);
+        QFile release(office.path() + QStringLiteral("/release"));
+        QVERIFY(release.open(QIODevice::WriteOnly));
+        release.close();
+        const PathFirst path(office.path());
+
+        Fixture f;
+        f.exec(1, QStringLiteral("INSERT INTO %1 (ID, l1) VALUES (1, 'Столовая')")
+                      .arg(data::quoteName(f.ctx.paths.tables.tbReal)));
+        QList<Status> statuses;
+        f.ctx.showStatus = [&](const QString &text, const QString &p) { statuses.append({text, p}); };
+        menu::MenuWindow w(f.ctx, costing::menuWindowCommands());
+        w.show();
+        w.setMenuDate(kDate);
+        f.addBorsch();
+        f.addDish(1, QStringLiteral("Щи"), {{QStringLiteral("Капуста"), 0.1, 5}});
+        w.rebuildMenuTree();
+        testing::select(w.menuTree(), testing::variantNode(w.menuTree(), 1));
+        w.costingPdfAction()->trigger();
+        QCOMPARE(statuses.last().text, QStringLiteral("Печать в PDF: 2 файла…"));
+        QTRY_VERIFY(!statuses.last().text.startsWith(QStringLiteral("Печать в PDF")));
+        const QString folder = f.outputFolder();
+        QCOMPARE(statuses.last().text, QStringLiteral("Записано 2 файла в папку ") + QDir::toNativeSeparators(folder) +
+                                           QStringLiteral(":\nКалькуляция Борщ 22.12.2026.pdf\nКалькуляция Щи "
+                                                          "22.12.2026.pdf"));
+        QCOMPARE(statuses.last().path, folder + QStringLiteral("/Калькуляция Щи 22.12.2026.pdf"));
+        QCOMPARE(f.dialogs.texts().join(u'|'), QString());
     }
 };
 

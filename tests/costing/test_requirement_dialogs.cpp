@@ -239,6 +239,56 @@ private slots:
         QVERIFY2(f.dialogs.boxes.isEmpty(), qPrintable(f.dialogs.texts().join(u'|')));
     }
 
+    // After «Применить» the menu tree keeps the node selected before, whichever kind it is and whatever
+    // variant it is in, never the last variant.
+    void recostKeepsTheSelection_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("dish of the first variant") << "dish 1";
+        QTest::newRow("dish of the second variant") << "dish 2";
+        QTest::newRow("group") << "group";
+        QTest::newRow("first variant") << "variant 1";
+        QTest::newRow("empty variant") << "variant 2 empty";
+    }
+    void recostKeepsTheSelection()
+    {
+        QFETCH(QString, kind);
+        KitchenFixture f;
+        menu::MenuCommands commands;
+        commands.recost = &showRecostDialog;
+        menu::MenuWindow w(f.ctx, commands);
+        w.show();
+        w.setMenuDate(kDate);
+        QVERIFY(f.addBoth(1));
+        if (kind != QLatin1String("variant 2 empty"))
+            QVERIFY(f.addBoth(2));
+        w.rebuildMenuTree();
+        menu::TreeView *tree = w.menuTree();
+        const auto node = [&] {
+            if (kind == QLatin1String("dish 1"))
+                return testing::dishNode(tree, 1, 2);
+            if (kind == QLatin1String("dish 2"))
+                return testing::dishNode(tree, 2, 3);
+            if (kind == QLatin1String("group"))
+                return testing::groupNode(tree, 1, 1);
+            if (kind == QLatin1String("variant 1"))
+                return testing::variantNode(tree, 1);
+            return testing::variantNode(tree, 2);
+        };
+        testing::select(tree, node());
+        f.changePrices();
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<RecostDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            QTest::mouseClick(d->applyButton(), Qt::LeftButton);
+            QTest::mouseClick(d->closeButton(), Qt::LeftButton);
+        });
+        w.showRecost();
+        QVERIFY(w.isModified());
+        QCOMPARE(testing::selectedNode(tree), node());
+    }
+
     // Enter in the re-costing table closes it: today's prices are not taken unasked.
     void recostEnterClosesWithoutApplying()
     {

@@ -31,6 +31,7 @@ struct StatusFeat {
         QApplication::setActiveWindow(w.get());
     }
     template <class T> T *control(const char *name) { return testing::control<T>(*w, name); }
+    QString last() const { return statuses.isEmpty() ? QString() : statuses.last(); }
 };
 
 // Types a text key by key, Cyrillic letters included.
@@ -53,29 +54,28 @@ private slots:
         QCOMPARE(f.statuses, QStringList()); // opening stores nothing and says nothing
 
         QTest::mouseClick(f.control<QCheckBox>("chkBrutto"), Qt::LeftButton);
-        QCOMPARE(f.statuses.last(), QStringLiteral("Настройка сохранена: «Использовать вместо сохранности массу "
-                                                   "брутто в базе продуктов» — да"));
+        QCOMPARE(f.last(), QStringLiteral("Настройка сохранена: «Использовать вместо сохранности массу "
+                                          "брутто в базе продуктов» — да"));
 
         auto *dirTit = f.control<QPlainTextEdit>("DirTit");
         dirTit->setFocus();
         dirTit->moveCursor(QTextCursor::End);
         type(dirTit, QStringLiteral("а"));
-        QCOMPARE(f.statuses.last(),
-                 QStringLiteral("Настройка сохранена: «Строка - 'Директор'» — «УТВЕРЖДАЮ: Директора»"));
+        QCOMPARE(f.last(), QStringLiteral("Настройка сохранена: «Строка - 'Директор'» — «УТВЕРЖДАЮ: Директора»"));
 
         auto *markup = f.control<QLineEdit>("GlobalNac");
         markup->setFocus();
         markup->selectAll();
         type(markup, QStringLiteral("12,5"));
-        QCOMPARE(f.statuses.last(), QStringLiteral("Настройка сохранена: «Общая наценка» — «12,5»"));
+        QCOMPARE(f.last(), QStringLiteral("Настройка сохранена: «Общая наценка» — «12,5»"));
 
         QTest::mouseClick(f.control<QCheckBox>("chkReCalc"), Qt::LeftButton);
-        QCOMPARE(f.statuses.last(), QStringLiteral("Настройка сохранена: «Пересчитывать стоимость» — да"));
+        QCOMPARE(f.last(), QStringLiteral("Настройка сохранена: «Пересчитывать стоимость» — да"));
         auto *units = f.control<QComboBox>("cEDI");
         units->setFocus();
         units->setCurrentIndex(0);
         QTest::keyClick(units, Qt::Key_Down);
-        QCOMPARE(f.statuses.last(), QStringLiteral("Настройка сохранена: «Пересчитывать стоимость» в «г»"));
+        QCOMPARE(f.last(), QStringLiteral("Настройка сохранена: «Пересчитывать стоимость» в «г»"));
         QCOMPARE(f.t.settings.value(QStringLiteral("Calc"), QStringLiteral("lCodeReCalc")).value_or(QString()),
                  QStringLiteral("2"));
         QCOMPARE(f.t.dialogs.texts(), QStringList());

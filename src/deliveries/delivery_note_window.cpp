@@ -1,4 +1,5 @@
 #include "deliveries/delivery_note_window.h"
+#include "deliveries/deliveries_window_actions.h"
 
 #include "data/connection_registry.h"
 #include "deliveries/delivery_error.h"
@@ -275,24 +276,12 @@ DeliveryNoteWindow::DeliveryNoteWindow(startup::AppContext &ctx, QWidget *parent
 QAction *DeliveryNoteWindow::makeAction(const QString &text, const QString &name, const QKeySequence &key,
                                         void (DeliveryNoteWindow::*slot)())
 {
-    auto *a = new QAction(text, this);
-    a->setObjectName(name);
-    if (!key.isEmpty()) {
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-    addAction(a);
-    connect(a, &QAction::triggered, this, [this, slot] { startup::guarded(m_ctx.dialogs, [&] { (this->*slot)(); }); });
-    m_actions << a;
-    return a;
+    return addWindowAction(*this, m_actions, m_ctx.dialogs, text, name, key, [this, slot] { (this->*slot)(); });
 }
 
 QAction *DeliveryNoteWindow::action(const QString &name) const
 {
-    for (QAction *a : m_actions)
-        if (a->objectName() == name)
-            return a;
-    return nullptr;
+    return windowAction(m_actions, name);
 }
 
 void DeliveryNoteWindow::fillSuppliers()

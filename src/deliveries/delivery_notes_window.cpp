@@ -1,4 +1,5 @@
 #include "deliveries/delivery_notes_window.h"
+#include "deliveries/deliveries_window_actions.h"
 
 #include "deliveries/delivery_notes.h"
 #include "deliveries/delivery_workbooks.h"
@@ -137,24 +138,12 @@ DeliveryNotesWindow::~DeliveryNotesWindow()
 QAction *DeliveryNotesWindow::makeAction(const QString &text, const QString &name, const QKeySequence &key,
                                          void (DeliveryNotesWindow::*slot)())
 {
-    auto *a = new QAction(text, this);
-    a->setObjectName(name);
-    if (!key.isEmpty()) {
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-    addAction(a);
-    connect(a, &QAction::triggered, this, [this, slot] { startup::guarded(m_ctx.dialogs, [&] { (this->*slot)(); }); });
-    m_actions << a;
-    return a;
+    return addWindowAction(*this, m_actions, m_ctx.dialogs, text, name, key, [this, slot] { (this->*slot)(); });
 }
 
 QAction *DeliveryNotesWindow::action(const QString &name) const
 {
-    for (QAction *a : m_actions)
-        if (a->objectName() == name)
-            return a;
-    return nullptr;
+    return windowAction(m_actions, name);
 }
 
 bool DeliveryNotesWindow::event(QEvent *event)
